@@ -7,29 +7,18 @@
 #include <string.h>
 #include "pdev.h"
 
+using namespace hookutil;
+
 namespace {
-
-PDEV *PdevOf(DHPDEV dhpdev) { return IsValidPdev(dhpdev) ? (PDEV *)dhpdev : NULL; }
-PDEV *PdevOf(SURFOBJ *pso) { return pso ? PdevOf(pso->dhpdev) : NULL; }
-
-template <typename T> T Invalid(T answer)
-{
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return answer;
-}
-
-template <typename T> T NotBuilt(T answer)
-{
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-    return answer;
-}
 
 // Every drawing call marks the page; it ends here, drawing nothing, outside an active band or
 // while output is being discarded.
 bool DrawingGated(PDEV *pdev)
 {
-    pdev->bPageDrawn = 1;
-    return !pdev->bBandActive || pdev->bDiscard;
+    pdev->dwPageDrawn = 1;
+    const BandState &band = pdev->band;
+    bool active = band.iCurrent >= 0 && band.iCurrent < band.cBands && (band.aBands[band.iCurrent].fActive & 1);
+    return !active || pdev->job.dwDiscardOutput;
 }
 
 // The end of a drawing hook for one of our device states, until its drawing is built.
@@ -47,12 +36,11 @@ BOOL DrawingWithoutFallback(SURFOBJ *pso)
     return pdev ? GatedDrawing(pdev) : FALSE;
 }
 
-// Hooks that answer FALSE with ERROR_INVALID_PARAMETER for a foreign state.
-BOOL RefusingHook(SURFOBJ *pso) { return PdevOf(pso) ? NotBuilt(FALSE) : Invalid(FALSE); }
-
 #define WHITE_RGB 0xFFFFFF
 
 }  // namespace
+
+PDEV *hookutil::PdevOf(DHPDEV dhpdev) { return IsValidPdev(dhpdev) ? (PDEV *)dhpdev : NULL; }
 
 BOOL IsValidPdev(const void *pdev)
 {
@@ -74,53 +62,6 @@ BOOL IsValidPdev(const void *pdev)
 namespace drvhook {
 
 VOID APIENTRY DrvDisableDriver(VOID) {}
-
-DHPDEV APIENTRY DrvEnablePDEV(DEVMODEW *, LPWSTR, ULONG, HSURF *, ULONG, ULONG *, ULONG, DEVINFO *, HDEV, LPWSTR,
-                              HANDLE)
-{
-    return NotBuilt<DHPDEV>(NULL);
-}
-
-BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew)
-{
-    if (!PdevOf(dhpdevOld) || !PdevOf(dhpdevNew))
-        return Invalid(FALSE);
-    return NotBuilt(FALSE);
-}
-
-VOID APIENTRY DrvCompletePDEV(DHPDEV dhpdev, HDEV)
-{
-    if (!PdevOf(dhpdev)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return;
-    }
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-}
-
-VOID APIENTRY DrvDisablePDEV(DHPDEV dhpdev)
-{
-    if (!PdevOf(dhpdev)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return;
-    }
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-}
-
-HSURF APIENTRY DrvEnableSurface(DHPDEV dhpdev)
-{
-    if (!PdevOf(dhpdev))
-        return Invalid<HSURF>(NULL);
-    return NotBuilt<HSURF>(NULL);
-}
-
-VOID APIENTRY DrvDisableSurface(DHPDEV dhpdev)
-{
-    if (!PdevOf(dhpdev)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return;
-    }
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-}
 
 BOOL APIENTRY DrvBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
                         RECTL *prclTrg, POINTL *pptlSrc, POINTL *pptlMask, BRUSHOBJ *pbo, POINTL *pptlBrush,
@@ -187,8 +128,8 @@ BOOL APIENTRY DrvTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco
     if (!pdev)
         return EngTextOut(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
     // Text does not look at the band's mark, only at the discard flag.
-    pdev->bPageDrawn = 1;
-    if (pdev->bDiscard)
+    pdev->dwPageDrawn = 1;
+    if (pdev->job.dwDiscardOutput)
         return TRUE;
     return NotBuilt(FALSE);
 }
@@ -202,7 +143,7 @@ ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ *)
 
 BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ *, SURFOBJ *psoTarget, SURFOBJ *, SURFOBJ *, XLATEOBJ *, ULONG)
 {
-    return RefusingHook(psoTarget);
+    return PdevOf(psoTarget) ? NotBuilt(FALSE) : Invalid(FALSE);
 }
 
 BOOL APIENTRY DrvPaint(SURFOBJ *pso, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX)
@@ -234,36 +175,6 @@ BOOL APIENTRY DrvLineTo(SURFOBJ *pso, CLIPOBJ *, BRUSHOBJ *, LONG, LONG, LONG, L
 BOOL APIENTRY DrvStrokePath(SURFOBJ *pso, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *, LINEATTRS *, MIX)
 {
     return DrawingWithoutFallback(pso);
-}
-
-BOOL APIENTRY DrvStartDoc(SURFOBJ *pso, LPWSTR, DWORD)
-{
-    return RefusingHook(pso);
-}
-
-BOOL APIENTRY DrvStartPage(SURFOBJ *pso)
-{
-    return RefusingHook(pso);
-}
-
-BOOL APIENTRY DrvSendPage(SURFOBJ *pso)
-{
-    return RefusingHook(pso);
-}
-
-BOOL APIENTRY DrvEndDoc(SURFOBJ *pso, FLONG)
-{
-    return RefusingHook(pso);
-}
-
-BOOL APIENTRY DrvStartBanding(SURFOBJ *pso, POINTL *)
-{
-    return RefusingHook(pso);
-}
-
-BOOL APIENTRY DrvNextBand(SURFOBJ *pso, POINTL *)
-{
-    return RefusingHook(pso);
 }
 
 IFIMETRICS *APIENTRY DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG_PTR *)

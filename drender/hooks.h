@@ -62,6 +62,29 @@ ULONG APIENTRY DrvEscape(SURFOBJ *pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG
 
 }  // namespace drvhook
 
+// What every hook shares: the PDEV check and the answers for a state that is not ours or a
+// call whose work is not built.
+struct tagPDEV;
+
+namespace hookutil {
+
+tagPDEV* PdevOf(DHPDEV dhpdev);
+inline tagPDEV* PdevOf(SURFOBJ* pso) { return pso ? PdevOf(pso->dhpdev) : NULL; }
+
+template <typename T> T Invalid(T answer)
+{
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return answer;
+}
+
+template <typename T> T NotBuilt(T answer)
+{
+    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+    return answer;
+}
+
+}  // namespace hookutil
+
 // The hook table handed out by QueryFunctionTblPtr.
 #define DRV_HOOK_COUNT 32
 extern const DRVFN DrvFnTable[DRV_HOOK_COUNT];

@@ -118,6 +118,13 @@ typedef struct _COLORINFO {
     LDECI4 MagentaInYellowDye;
 } COLORINFO, *PCOLORINFO;
 
+typedef struct _DEVHTINFO {
+    DWORD HTFlags;
+    DWORD HTPatternSize;
+    DWORD DevPelsDPI;
+    COLORINFO ColorInfo;
+} DEVHTINFO, *PDEVHTINFO;
+
 typedef struct _GDIINFO {
     ULONG ulVersion;
     ULONG ulTechnology;

@@ -239,14 +239,15 @@ TEST_F(RendererLibrary, DrawingIsGatedByBandAndDiscard)
     so.iType = STYPE_DEVICE;
     auto paint = Hook<FnPaint>(17);
     auto lineTo = Hook<FnLineTo>(31);
-    p->bBandActive = 0;
+    p->band.cBands = 1;
+    p->band.aBands[0].fActive = 0;
     EXPECT_TRUE(paint(&so, NULL, NULL, NULL, 0x0D0D));
-    EXPECT_EQ(1u, p->bPageDrawn);
-    p->bPageDrawn = 0;
-    p->bBandActive = 1;
-    p->bDiscard = 1;
+    EXPECT_EQ(1u, p->dwPageDrawn);
+    p->dwPageDrawn = 0;
+    p->band.aBands[0].fActive = 1;
+    p->job.dwDiscardOutput = 1;
     EXPECT_TRUE(lineTo(&so, NULL, NULL, 0, 0, 1, 1, NULL, 0x0D0D));
-    EXPECT_EQ(1u, p->bPageDrawn);
+    EXPECT_EQ(1u, p->dwPageDrawn);
 }
 
 TEST(RendererAttach, RefusedWithoutItsPrinterDescription)
