@@ -242,7 +242,8 @@ typedef struct tagPDEV {
     union {
         BYTE abFontArea[PDEV_FONT_AREA];
     };
-    BYTE reserved16328[17216 - 16328];
+    XlSink sink;                     // every writer's way into WriteJobData
+    BYTE reserved16352[17216 - 16352];
     DWORD dwJobId;                   // given to DrvStartDoc; 0 before
     PageGeometry geometry[3];        // the third is the one reported to the engine
     GraphicsStateCache gsCache;
@@ -275,7 +276,7 @@ static_assert(sizeof(PDEV) == PDEV_SIZE, "PDEV size");
 static_assert(offsetof(PDEV, dmBlock) == 8 && offsetof(PDEV, dmBlock.dm.oem) == 232 &&
                   offsetof(PDEV, dmBlock.priv.devOption) == 10956,
               "PDEV settings");
-static_assert(offsetof(PDEV, reserved16328) == 16328 && offsetof(PDEV, reserved17980) == 17980 &&
+static_assert(offsetof(PDEV, sink) == 16328 && offsetof(PDEV, reserved17980) == 17980 &&
                   offsetof(PDEV, reserved23396) == 23396,
               "PDEV areas");
 static_assert(offsetof(PDEV, dwJobId) == 17216 && offsetof(PDEV, geometry[2]) == 17300 &&

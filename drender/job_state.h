@@ -1,0 +1,32 @@
+// The job-level state of a device state: the job's opening and closing bytes, the one sink
+// every byte of the stream passes through, the per-page settings snapshot, the graphics-state
+// reset between pages, and the carry-over to a new device state.
+#pragma once
+
+#include <windows.h>
+#include "pdev.h"
+
+// The one sink of the job stream: into the page being recorded while pages are captured,
+// else to the output buffer. 1 when stored, 0 when the write failed.
+DWORD WriteJobData(PDEV* pdev, const BYTE* pb, DWORD cb);
+
+// Points pdev->sink at WriteJobData for this device state (at enable, and again after a
+// failure has been reported, so that a new document starts clean).
+void InitJobSink(PDEV* pdev);
+
+// The first-page work: capture decision, PJL job header, stream header, BeginSession and
+// OpenDataSource (the header once per job).
+void StartJobOutput(PDEV* pdev);
+// The last-page and trailer work at the end of the document.
+void EndJobOutput(PDEV* pdev);
+
+// Every cached printer state unknown again (after each page and wherever a stream ends).
+void ResetGraphicsStateCache(PDEV* pdev);
+void RemoveDownloadedFonts(PDEV* pdev);
+
+// Copies the page-dependent settings out of the working OEMDEV, and back into an OEMDEV.
+void CapturePageSettings(PDEV* pdev, PageSettings* pOut);
+void ApplyPageSettings(OEMDEV* pOem, const PageSettings* pSettings);
+
+// Moves the running job from the old device state to the new one (DrvResetPDEV).
+void CarryJobState(PDEV* pOld, PDEV* pNew);
