@@ -369,6 +369,13 @@ OptionEntry *OptionListFindId(const OptionEntry *list, DWORD stride, INT32 id)
     return NULL;
 }
 
+const OptionEntry *OptionListFindOwnId(const OptionEntry *list, INT32 id)
+{
+    if (!list || list->dwSize < sizeof(OptionEntry))
+        return NULL;
+    return OptionListFindId(list, list->dwSize, id);
+}
+
 OptionEntry *OptionListFindKeyword(const OptionEntry *list, DWORD stride, LPCSTR keyword)
 {
     DWORD n = OptionListCount(list, stride);

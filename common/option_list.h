@@ -220,6 +220,8 @@ static_assert(sizeof(PddPaperRecord) == 620 && offsetof(PddPaperRecord, dotMargi
 DWORD OptionListCount(const OptionEntry *list, DWORD stride);
 OptionEntry *OptionListAt(const OptionEntry *list, DWORD stride, DWORD index);
 OptionEntry *OptionListFindId(const OptionEntry *list, DWORD stride, INT32 id);
+// The first entry with that id, stepping by the list's own entry size; null for a null list.
+const OptionEntry *OptionListFindOwnId(const OptionEntry *list, INT32 id);
 // Case-insensitive, whole keyword.
 OptionEntry *OptionListFindKeyword(const OptionEntry *list, DWORD stride, LPCSTR keyword);
 

@@ -55,14 +55,6 @@ void ReadPublicPart(const DEVMODEW *app, DEVMODEW *out)
             out->dmFields &= ~f.flag;
 }
 
-// The first entry of a model list with that id; entries step by the list's own entry size.
-const OptionEntry *FindListId(const OptionEntry *list, INT32 id)
-{
-    if (!list || list->dwSize < sizeof(OptionEntry))
-        return NULL;
-    return OptionListFindId(list, list->dwSize, id);
-}
-
 // Copies the printer's default DEVMODE, at most the block's DEVMODE size; FALSE without one.
 BOOL ReadStoredDevmode(DevModeWorkBlock *block, HANDLE hPrinter)
 {
@@ -133,7 +125,7 @@ void MergePaperSize(OEMDEV &oem, const DEVMODEW &dm)
     if (dm.dmPaperSize == oem.nPaperSize && dm.dmPaperSize != PAPER_CODE_USER)
         return;
     const ModelInfo *model = g_pModelInfo;
-    const PaperSizeEntry *e = model ? (const PaperSizeEntry *)FindListId(model->PaperSizeList, dm.dmPaperSize) : NULL;
+    const PaperSizeEntry *e = model ? (const PaperSizeEntry *)OptionListFindOwnId(model->PaperSizeList, dm.dmPaperSize) : NULL;
     if (!e)
         return;
     oem.nPaperSize = dm.dmPaperSize;
@@ -277,11 +269,11 @@ void MergePublicDevmodeFields(DevModeWorkBlock *block, const DEVMODEW *app, LPCW
         oem.nOrientation = (BYTE)dm.dmOrientation;
     if (dm.dmFields & DM_PAPERSIZE)
         MergePaperSize(oem, dm);
-    if ((dm.dmFields & DM_MEDIATYPE) && model && FindListId(model->MediaTypeList, (INT32)dm.dmMediaType))
+    if ((dm.dmFields & DM_MEDIATYPE) && model && OptionListFindOwnId(model->MediaTypeList, (INT32)dm.dmMediaType))
         oem.nMediaType = (SHORT)dm.dmMediaType;
     if (dm.dmFields & DM_COPIES)
         MergeCopies(oem, dm);
-    if ((dm.dmFields & DM_DEFAULTSOURCE) && model && FindListId(model->InTrayList, dm.dmDefaultSource))
+    if ((dm.dmFields & DM_DEFAULTSOURCE) && model && OptionListFindOwnId(model->InTrayList, dm.dmDefaultSource))
         oem.nDefaultSource = dm.dmDefaultSource;
     if (dm.dmFields & DM_DUPLEX)
         MergeDuplex(oem, dm);
@@ -323,7 +315,7 @@ void RefreshPublicDevmodeFields(DevModeWorkBlock *block, LPCWSTR printerName)
     dm.dmICMIntent = DMICM_CONTRAST;
     dm.dmMediaType = (DWORD)(INT32)oem.nMediaType;
     const PaperSizeEntry *paper =
-        model ? (const PaperSizeEntry *)FindListId(model->PaperSizeList, oem.nPaperSize) : NULL;
+        model ? (const PaperSizeEntry *)OptionListFindOwnId(model->PaperSizeList, oem.nPaperSize) : NULL;
     if (paper) {
         memset(dm.dmFormName, 0, sizeof dm.dmFormName);
         lstrcpynW(dm.dmFormName, paper->szName, DEVICE_NAME_KEEP + 1);
