@@ -14,6 +14,9 @@
 #include "xl_gstate.h"
 #include "xl_text_writers.h"
 
+struct CaptureBuffer;
+struct PageRecord;
+
 #define PDEV_SIGNATURE 0x8940
 #define PDEV_SIZE 32856
 
@@ -167,12 +170,12 @@ struct JobPageState
     BYTE  abReserved26600[24];
     DWORD dwCapturing;
     DWORD dwFontsPerPage;          // downloaded fonts are removed after every recorded page
-    void* pPageBuffer;             // CaptureBuffer of the page being recorded
-    void* pJobStore;               // CaptureBuffer of every recorded byte of the job
-    void* pJobItems;               // head and tail records
+    CaptureBuffer* pPageBuffer;    // the page being recorded (memory)
+    CaptureBuffer* pJobStore;      // every recorded byte of the job (temporary file)
+    PageRecord* pJobItems;         // head and tail records
     DWORD cJobItems;
     BYTE  abReserved26660[4];
-    void* pPageRecords;
+    PageRecord* pPageRecords;      // one per recorded page, in page order
     DWORD cPageRecords;
     XlPageState page;              // last media, duplex and copies sent, sides, page origin
     BYTE  bSheetOrientation;       // of the first page of the current sheet
