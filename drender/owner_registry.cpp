@@ -1,0 +1,273 @@
+// The job owner's registry key, printer name qualification, inter-sheet lists and user values.
+#include "owner_registry.h"
+
+#include <strsafe.h>
+#include <string.h>
+#include <winspool.h>
+
+#include "ui_utils.h"
+
+namespace {
+
+const WCHAR kCsrPrefix[] = L"CSR|";
+
+LPCWSTR SkipBackslashes(LPCWSTR name)
+{
+    while (*name == L'\\')
+        name++;
+    return name;
+}
+
+BOOL StartsWith(LPCWSTR text, LPCWSTR prefix, int cchPrefix)
+{
+    return lstrlenW(text) >= cchPrefix && memcmp(text, prefix, cchPrefix * sizeof(WCHAR)) == 0;
+}
+
+// GetJobW at a level into a new LocalAlloc block; null when the job cannot be read.
+BYTE *GetJobInfo(HANDLE hPrinter, DWORD jobId, DWORD level)
+{
+    DWORD need = 0;
+    if (GetJobW(hPrinter, jobId, level, nullptr, 0, &need) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || !need)
+        return nullptr;
+    BYTE *info = (BYTE *)LocalAlloc(LPTR, need);
+    if (info && !GetJobW(hPrinter, jobId, level, info, need, &need)) {
+        LocalFree(info);
+        info = nullptr;
+    }
+    return info;
+}
+
+}  // namespace
+
+LONG OpenJobOwnerKey(BOOL create, LPCWSTR subKey, REGSAM access, HKEY *key)
+{
+    if (!key)
+        return ERROR_INVALID_PARAMETER;
+    *key = NULL;
+    if (create)
+        return OpenUserRegKey(subKey, access, key);
+    // The same root as the per-user key, opened only.
+    HANDLE token = NULL;
+    LPWSTR sidText = nullptr;
+    if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &token) ||
+        (GetLastError() == ERROR_NO_TOKEN && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))) {
+        DWORD cch = 0;
+        if (GetTokenUserSidText(token, nullptr, &cch) == ERROR_INSUFFICIENT_BUFFER && cch &&
+            (sidText = (LPWSTR)LocalAlloc(LPTR, cch * sizeof(WCHAR))) != nullptr &&
+            GetTokenUserSidText(token, sidText, &cch) != ERROR_SUCCESS) {
+            LocalFree(sidText);
+            sidText = nullptr;
+        }
+        CloseHandle(token);
+    }
+    LPCWSTR sub = subKey ? subKey : L"";
+    if (!sidText)
+        return RegOpenKeyExW(HKEY_CURRENT_USER, sub, 0, access, key);
+    DWORD cch = (DWORD)(lstrlenW(sidText) + 1 + lstrlenW(sub) + 1);
+    LPWSTR path = (LPWSTR)LocalAlloc(LPTR, cch * sizeof(WCHAR));
+    LONG result = ERROR_NOT_ENOUGH_MEMORY;
+    if (path) {
+        StringCchCopyW(path, cch, sidText);
+        if (sub[0]) {
+            StringCchCatW(path, cch, L"\\");
+            StringCchCatW(path, cch, sub);
+        }
+        result = RegOpenKeyExW(HKEY_USERS, path, 0, access, key);
+        LocalFree(path);
+    }
+    LocalFree(sidText);
+    return result;
+}
+
+LONG QualifyPrinterName(LPCWSTR printerName, LPCWSTR computer, LPWSTR out, DWORD cch)
+{
+    if (!printerName || !out || !cch)
+        return ERROR_INVALID_PARAMETER;
+    out[0] = 0;
+    LPCWSTR name = SkipBackslashes(printerName);
+    if (StartsWith(name, kCsrPrefix, ARRAYSIZE(kCsrPrefix) - 1)) {
+        WCHAR resolved[PRINTER_KEY_NAME_CHARS];
+        LONG result = ResolvePrinterKeyName(name, resolved);
+        if (result == ERROR_SUCCESS && FAILED(StringCchCopyW(out, cch, resolved))) {
+            out[0] = 0;
+            result = ERROR_INSUFFICIENT_BUFFER;
+        }
+        return result;
+    }
+    int cchComputer = computer ? lstrlenW(computer) : 0;
+    BOOL prefixed = !computer || (StartsWith(name, computer, cchComputer) && name[cchComputer] == L'\\');
+    if (prefixed) {
+        if ((DWORD)lstrlenW(name) + 1 > cch)
+            return ERROR_INSUFFICIENT_BUFFER;
+        StringCchCopyW(out, cch, name);
+        return ERROR_SUCCESS;
+    }
+    if ((DWORD)(cchComputer + lstrlenW(name)) + 2 > cch)
+        return ERROR_INSUFFICIENT_BUFFER;
+    StringCchCopyW(out, cch, computer);
+    StringCchCatW(out, cch, L"\\");
+    StringCchCatW(out, cch, name);
+    return ERROR_SUCCESS;
+}
+
+LONG QualifyPrinterNameForMachine(LPCWSTR printerName, LPCWSTR jobMachine, LPWSTR out, DWORD cch)
+{
+    WCHAR computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    LPCWSTR prefix = nullptr;
+    if (jobMachine) {
+        DWORD size = ARRAYSIZE(computer);
+        // Without this computer's name there is nothing to put in front.
+        if (GetComputerNameW(computer, &size) && computer[0] && lstrcmpW(computer, jobMachine) != 0)
+            prefix = computer;
+    }
+    return QualifyPrinterName(printerName, prefix, out, cch);
+}
+
+BOOL GetJobMachineName(HANDLE hPrinter, DWORD jobId, LPWSTR out, DWORD cch)
+{
+    if (!out || !cch)
+        return FALSE;
+    out[0] = 0;
+    if (jobId == 0)
+        return FALSE;
+    JOB_INFO_1W *job = (JOB_INFO_1W *)GetJobInfo(hPrinter, jobId, 1);
+    if (!job)
+        return FALSE;
+    if (job->pMachineName)
+        StringCchCopyW(out, cch, SkipBackslashes(job->pMachineName));
+    LocalFree(job);
+    return out[0] != 0;
+}
+
+LONG QualifyJobPrinterName(LPCWSTR printerName, HANDLE hPrinter, DWORD jobId, LPWSTR out, DWORD cch)
+{
+    WCHAR machine[PRINTER_KEY_NAME_CHARS];
+    BOOL have = GetJobMachineName(hPrinter, jobId, machine, ARRAYSIZE(machine));
+    return QualifyPrinterNameForMachine(printerName, have ? machine : nullptr, out, cch);
+}
+
+HKEY OpenOwnerInterSheetKey(LPCWSTR jobMachine, LPCWSTR printerName, LPCWSTR driverName, INT list)
+{
+    WCHAR printer[PRINTER_KEY_NAME_CHARS];
+    if (!printerName || !driverName ||
+        QualifyPrinterNameForMachine(SkipBackslashes(printerName), jobMachine, printer, ARRAYSIZE(printer)) !=
+            ERROR_SUCCESS)
+        return NULL;
+    WCHAR path[USER_KEY_PATH_CHARS];
+    WCHAR tail[32];
+    StringCchPrintfW(tail, ARRAYSIZE(tail), L"\\InterSheetList%d", list);
+    if (FAILED(StringCchCopyW(path, ARRAYSIZE(path), L"Software\\")) ||
+        FAILED(StringCchCatW(path, ARRAYSIZE(path), g_VendorWord)) || FAILED(StringCchCatW(path, ARRAYSIZE(path), L"\\")) ||
+        FAILED(StringCchCatW(path, ARRAYSIZE(path), driverName)) || FAILED(StringCchCatW(path, ARRAYSIZE(path), L"\\")) ||
+        FAILED(StringCchCatW(path, ARRAYSIZE(path), printer)) || FAILED(StringCchCatW(path, ARRAYSIZE(path), tail)))
+        return NULL;
+    HKEY key = NULL;
+    // Reading needs no more than the values.
+    if (OpenJobOwnerKey(TRUE, path, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return NULL;
+    return key;
+}
+
+InterSheetListRec *ReadOwnerInterSheetList(LPCWSTR jobMachine, LPCWSTR printerName, LPCWSTR driverName, INT list)
+{
+    HKEY key = OpenOwnerInterSheetKey(jobMachine, printerName, driverName, list);
+    InterSheetListRec *rec = ReadInterSheetListFromKey(key, TRUE);
+    if (key)
+        RegCloseKey(key);
+    return rec;
+}
+
+BOOL JobUsesPerPageList(PDEV *pdev)
+{
+    const OEMDEV &oem = pdev->dmBlock.dm.oem;
+    if (!oem.CoverMFP.bUsePerPageSet)
+        return FALSE;
+    HANDLE hPrinter = pdev->handles.hPrinter;
+    WCHAR machine[PRINTER_KEY_NAME_CHARS];
+    BOOL haveMachine = GetJobMachineName(hPrinter, pdev->job.dwKeptJobId, machine, ARRAYSIZE(machine));
+    WCHAR driver[DRIVER_NAME_UNITS];
+    lstrcpynW(driver, GetDriverNameStatic(hPrinter), DRIVER_NAME_UNITS);
+    InterSheetListRec *list =
+        ReadOwnerInterSheetList(haveMachine ? machine : nullptr, pdev->szPrinterName, driver, oem.CoverMFP.nPerPageList);
+    BOOL uses = FALSE;
+    for (DWORD i = 0; list && list->pEntries && i < list->ISPerPageNum && !uses; i++)
+        uses = list->pEntries[i].szPageNumber[0] != 0;
+    FreeInterSheetList(list);
+    return uses;
+}
+
+BOOL GetJobUserName(HANDLE hPrinter, DWORD jobId, LPWSTR out)
+{
+    if (!out)
+        return FALSE;
+    out[0] = 0;
+    JOB_INFO_2W *job = (JOB_INFO_2W *)GetJobInfo(hPrinter, jobId, 2);
+    if (!job)
+        return FALSE;
+    if (job->pUserName)
+        lstrcpynW(out, job->pUserName, PRINTER_KEY_NAME_CHARS);
+    LocalFree(job);
+    return out[0] != 0;
+}
+
+BOOL WideToMultiByteAlloc(LPCWSTR text, INT cch, LPSTR out, DWORD cb, UINT codePage)
+{
+    if (!out || !cb)
+        return FALSE;
+    memset(out, 0, cb);
+    if (!text)
+        return FALSE;
+    INT chars = cch < 0 ? lstrlenW(text) : cch;
+    if (chars <= 0)
+        return FALSE;
+    // Three bytes per UTF-16 unit hold any code page's form (a surrogate pair takes four for two).
+    DWORD cbTemp = (DWORD)chars * 3;
+    LPSTR temp = (LPSTR)LocalAlloc(LPTR, cbTemp);
+    if (!temp)
+        return FALSE;
+    int produced = WideCharToMultiByte(codePage, 0, text, chars, temp, (int)cbTemp, nullptr, nullptr);
+    if (produced > 0) {
+        DWORD copy = (DWORD)produced < cb ? (DWORD)produced : cb;
+        memcpy(out, temp, copy);
+    }
+    LocalFree(temp);
+    return produced > 0;
+}
+
+BOOL WideToUtf8(LPCWSTR text, INT cch, LPSTR out, DWORD cb) { return WideToMultiByteAlloc(text, cch, out, cb, CP_UTF8); }
+
+BOOL GetJobOwnerName(HANDLE hPrinter, LPSTR out, DWORD cb, DWORD type, DWORD jobId)
+{
+    if (!out || !cb)
+        return FALSE;
+    out[0] = 0;
+    WCHAR name[PRINTER_KEY_NAME_CHARS] = {};
+    DWORD size = ARRAYSIZE(name);
+    BOOL got = GetUserNameW(name, &size);
+    // A service's own account names nobody: the job's user then stands for the owner.
+    if (!got || size == 0 || lstrcmpW(name, L"system") == 0 || lstrcmpW(name, L"SYSTEM") == 0)
+        GetJobUserName(hPrinter, jobId, name);
+    name[ARRAYSIZE(name) - 1] = 0;
+    if (!name[0])
+        return FALSE;
+    if (type == PJL_TEXT_UTF8)
+        WideToUtf8(name, -1, out, cb);
+    else if (type == PJL_TEXT_ANSI)
+        WideToMultiByteAlloc(name, -1, out, cb, GetACP());
+    return out[0] != 0;
+}
+
+BOOL GetHostNameText(const PDEV *pdev, DWORD cb, LPSTR out, DWORD type)
+{
+    if (!pdev || !out || !cb)
+        return FALSE;
+    WCHAR host[HOST_NAME_CHARS + 1] = {};
+    memcpy(host, (const BYTE *)&pdev->dmBlock + HOST_NAME_BLOCK_AT, HOST_NAME_CHARS * sizeof(WCHAR));
+    if (!host[0])
+        return FALSE;
+    if (type == PJL_TEXT_UTF8)
+        return WideToUtf8(host, -1, out, cb);
+    if (type == PJL_TEXT_ANSI)
+        return WideToMultiByteAlloc(host, -1, out, cb, GetACP());
+    return FALSE;
+}

@@ -1,0 +1,876 @@
+// The PJL variable resolver: placeholder parsing, the variable table with its formatters, and
+// the value's conversion, cleaning, encryption and cut.
+#include "pjl_resolver.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "cipher.h"
+#include "crypto_wipe.h"
+#include "model_info.h"
+#include "option_list.h"
+#include "owner_registry.h"
+#include "paper_geometry.h"
+#include "paper_queries.h"
+#include "renderer_model.h"
+#include "settings_queries.h"
+#include "tray_keywords.h"
+#include "pclxl_encode.h"
+#include "pjl_encrypt.h"
+#include "pjl_template.h"
+
+namespace {
+
+const char kPlaceholder[] = "%s{";
+const char kHexDigits[] = "0123456789ABCDEF";
+
+BOOL AsciiPrefixNoCase(LPCSTR text, LPCSTR prefix)
+{
+    for (; *prefix; text++, prefix++) {
+        char a = *text, b = *prefix;
+        if (a >= 'a' && a <= 'z')
+            a = (char)(a - 32);
+        if (a != b)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// The length field: blanks, an optional sign, digits; "-" with digits means no limit.
+INT32 ParseLength(LPCSTR p, LPCSTR end)
+{
+    while (p < end && *p == ' ')
+        p++;
+    BOOL negative = FALSE;
+    if (p < end && (*p == '+' || *p == '-'))
+        negative = *p++ == '-';
+    INT32 value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; p++)
+        value = value * 10 + (*p - '0');
+    return negative && value > 0 ? -value : value;
+}
+
+/* ---------------------------------------------------------------------------------------------
+ * Value sources
+ * ------------------------------------------------------------------------------------------- */
+
+struct Job {
+    const PjlResolveContext *ctx;
+    const OEMDEV *oem;
+    const PjlPlaceholder *ph;
+};
+
+enum Width : BYTE { W_I8, W_U8, W_I16, W_U16, W_I32 };
+
+INT32 ReadNumber(const OEMDEV *oem, WORD offset, Width width)
+{
+    const BYTE *p = (const BYTE *)oem + offset;
+    switch (width) {
+    case W_I8: return (INT8)p[0];
+    case W_U8: return p[0];
+    case W_I16: { SHORT v; memcpy(&v, p, 2); return v; }
+    case W_U16: { WORD v; memcpy(&v, p, 2); return v; }
+    default: { INT32 v; memcpy(&v, p, 4); return v; }
+    }
+}
+
+void PutNumber(LPSTR out, DWORD cb, INT32 value) { snprintf(out, cb, "%d", value); }
+
+// An ANSI text field, up to its terminator or the end of the field.
+void CopyAnsiField(const OEMDEV *oem, WORD offset, WORD size, LPSTR out, DWORD cb)
+{
+    DWORD n = (DWORD)strnlen((LPCSTR)oem + offset, size);
+    if (n >= cb)
+        n = cb - 1;
+    memcpy(out, (LPCSTR)oem + offset, n);
+    out[n] = 0;
+}
+
+// A UTF-16 text field converted as the charset asks; FALSE when it is empty.
+BOOL ConvertWideField(const Job &job, const WCHAR *field, DWORD chars, LPSTR out, DWORD cb)
+{
+    WCHAR text[PJL_VALUE_BUFFER_SIZE] = {};
+    memcpy(text, field, (chars < PJL_VALUE_BUFFER_SIZE ? chars : PJL_VALUE_BUFFER_SIZE - 1) * sizeof(WCHAR));
+    text[chars < PJL_VALUE_BUFFER_SIZE ? chars : PJL_VALUE_BUFFER_SIZE - 1] = 0;
+    if (!text[0])
+        return FALSE;
+    if (job.ph->fUtf8)
+        WideToUtf8(text, -1, out, cb);
+    else
+        WideToMultiByteAlloc(text, -1, out, cb, GetACP());
+    out[cb - 1] = 0;
+    return TRUE;
+}
+
+// A password field deciphered into out; the clear text never outlives the call's buffers.
+void DecipherField(const Job &job, WORD offset, WORD size, WORD lengthOffset, LPSTR out, DWORD cb)
+{
+    char clear[128] = {};
+    memcpy(clear, (const BYTE *)job.oem + offset, size);
+    SHORT length = (SHORT)ReadNumber(job.oem, lengthOffset, W_I16);
+    if (length > 0 && length <= (SHORT)size)
+        DecipherPassword(job.ctx->pdev->handles.hPrinter, clear, length, size);
+    else
+        memset(clear, 0, sizeof clear);
+    clear[size < sizeof clear ? size : sizeof clear - 1] = 0;
+    lstrcpynA(out, clear, (int)cb);
+    CryptoWipe(clear, sizeof clear);
+}
+
+// The value text of the option with an id in a model list; null when not listed.
+LPCSTR ListText(const OptionEntry *list, INT32 id)
+{
+    const OptionEntry *e = OptionListFindOwnId(list, id);
+    if (!e)
+        return nullptr;
+    switch (e->dwSize) {
+    case sizeof(TextOptionEntry):
+    case sizeof(InTrayEntry):
+    case sizeof(FinishingEntry):
+        return ((const TextOptionEntry *)e)->szText;
+    case sizeof(LongTextOptionEntry):
+        return ((const LongTextOptionEntry *)e)->szText;
+    default:
+        return nullptr;
+    }
+}
+
+LPCSTR ListTextOr(const OptionEntry *list, INT32 id, LPCSTR fallback)
+{
+    LPCSTR text = ListText(list, id);
+    return text ? text : fallback;
+}
+
+const ModelInfo *Model() { return g_pModelInfo; }
+
+/* ---------------------------------------------------------------------------------------------
+ * Formatters
+ * ------------------------------------------------------------------------------------------- */
+
+typedef BOOL (*Formatter)(const Job &job, LPSTR out, DWORD cb);
+
+BOOL FmtUserName(const Job &job, LPSTR out, DWORD cb)
+{
+    PDEV *pdev = job.ctx->pdev;
+    DWORD jobId = pdev->dwJobId ? pdev->dwJobId : pdev->job.dwKeptJobId;
+    return GetJobOwnerName(pdev->handles.hPrinter, out, cb, job.ph->fUtf8 ? PJL_TEXT_UTF8 : PJL_TEXT_ANSI, jobId);
+}
+
+BOOL FmtDateStamp(const Job &job, LPSTR out, DWORD cb)
+{
+    const char *date = job.ctx->pdev->job.szDateText;
+    DWORD n = (DWORD)strnlen(date, sizeof job.ctx->pdev->job.szDateText);
+    lstrcpynA(out, date, (int)(n + 1 < cb ? n + 1 : cb));
+    return TRUE;
+}
+
+BOOL FmtJobName(const Job &job, LPSTR out, DWORD cb)
+{
+    return ConvertWideField(job, job.ctx->pdev->szDocName, PDEV_NAME_CHARS, out, cb);
+}
+
+BOOL FmtHostName(const Job &job, LPSTR out, DWORD cb)
+{
+    return GetHostNameText(job.ctx->pdev, cb, out, job.ph->fUtf8 ? PJL_TEXT_UTF8 : PJL_TEXT_ANSI);
+}
+
+BOOL FmtDriverJobId(const Job &job, LPSTR out, DWORD cb)
+{
+    const char *id = job.ctx->pdev->job.szJobIdentifier;
+    DWORD n = (DWORD)strnlen(id, sizeof job.ctx->pdev->job.szJobIdentifier);
+    lstrcpynA(out, id, (int)(n + 1 < cb ? n + 1 : cb));
+    return TRUE;
+}
+
+BOOL FmtBoxFileName(const Job &job, LPSTR out, DWORD cb)
+{
+    return ConvertWideField(job, job.oem->szBoxFileName, ARRAYSIZE(job.oem->szBoxFileName), out, cb);
+}
+
+BOOL FmtRecipientUserName(const Job &job, LPSTR out, DWORD cb)
+{
+    return ConvertWideField(job, job.oem->szAuthUserName, ARRAYSIZE(job.oem->szAuthUserName), out, cb);
+}
+
+#define PASSWORD_FORMATTER(fn, field, lengthField)                                                                 \
+    BOOL fn(const Job &job, LPSTR out, DWORD cb)                                                                   \
+    {                                                                                                              \
+        DecipherField(job, offsetof(OEMDEV, field), sizeof(job.oem->field), offsetof(OEMDEV, lengthField), out, cb); \
+        return TRUE;                                                                                               \
+    }
+PASSWORD_FORMATTER(FmtSecPassword, szSecretPrintPass, nSecretPrintPassLen)
+PASSWORD_FORMATTER(FmtRecipientPassword, szAuthUserPass, nAuthUserPassLen)
+PASSWORD_FORMATTER(FmtDepartmentPassword, szDepartmentPass, nDepartmentPassLen)
+PASSWORD_FORMATTER(FmtExpensePassword, szExpensePass, nExpensePassLen)
+
+// The tray media lookup: type, weight, colour and pre-punch of a tray; FALSE when the tray is
+// neither the automatic tray nor one of the records.
+BOOL TrayMedia(const OEMDEV *oem, INT32 tray, INT32 media[4])
+{
+    if (tray == 0x7FFF)
+        tray = oem->nDefaultSource;
+    const PTInfo *info = nullptr;
+    if (tray == 7)
+        info = &oem->PTInfoAuto;
+    for (int i = 0; !info && i < 10; i++)
+        if (oem->PTInfoEach[i].nValue == tray)
+            info = &oem->PTInfoEach[i];
+    if (!info) {
+        media[0] = media[1] = media[2] = media[3] = 0;
+        return FALSE;
+    }
+    media[0] = info->nPaperType2;
+    media[1] = info->nPaperWeight;
+    media[2] = info->nPaperColor;
+    media[3] = info->nPaperPrePunched;
+    return TRUE;
+}
+
+BOOL FmtInTray(const Job &job, LPSTR out, DWORD cb)
+{
+    const ModelInfo *m = Model();
+    lstrcpynA(out, ListTextOr(m ? m->InTrayList : nullptr, job.oem->nDefaultSource, ""), (int)cb);
+    return TRUE;
+}
+
+// MediaType, MediaWeight, MediaColor of the current tray (index 0, 1, 2).
+BOOL MediaOfCurrentTray(const Job &job, int which, LPSTR out, DWORD cb)
+{
+    const ModelInfo *m = Model();
+    INT32 media[4];
+    INT32 id;
+    if (m && m->MediaTypeDetail) {
+        if (!TrayMedia(job.oem, job.oem->nDefaultSource, media))
+            return FALSE;
+        id = media[which];
+    } else {
+        if (which != 0)
+            return FALSE;
+        id = job.oem->nMediaType;
+    }
+    const OptionEntry *lists[3] = {m ? m->MediaTypeList : nullptr, m ? m->MediaWeightList : nullptr,
+                                   m ? m->MediaColorList : nullptr};
+    lstrcpynA(out, ListTextOr(lists[which], id, ""), (int)cb);
+    return TRUE;
+}
+BOOL FmtMediaType(const Job &job, LPSTR out, DWORD cb) { return MediaOfCurrentTray(job, 0, out, cb); }
+BOOL FmtMediaWeight(const Job &job, LPSTR out, DWORD cb) { return MediaOfCurrentTray(job, 1, out, cb); }
+BOOL FmtMediaColor(const Job &job, LPSTR out, DWORD cb) { return MediaOfCurrentTray(job, 2, out, cb); }
+
+BOOL FmtOutputTray(const Job &job, LPSTR out, DWORD cb)
+{
+    const ModelInfo *m = Model();
+    if (!m || !m->OutputTrayList)
+        return FALSE;
+    lstrcpynA(out, ListTextOr(m->OutputTrayList, job.oem->nOutBin, ""), (int)cb);
+    return TRUE;
+}
+
+BOOL FmtPaperArrangement(const Job &job, LPSTR out, DWORD cb)
+{
+    const ModelInfo *m = Model();
+    if (!m || !m->PaperArrangementList)
+        return FALSE;
+    lstrcpynA(out, ListTextOr(m->PaperArrangementList, job.oem->bPaperArrangement, ""), (int)cb);
+    return TRUE;
+}
+
+BOOL FmtDuplex(const Job &job, LPSTR out, DWORD cb)
+{
+    BYTE duplex = job.oem->nDuplex;
+    BOOL off = duplex == 1 || (duplex == 3 && !GetModelFeatureFlag(0));
+    lstrcpynA(out, off ? "OFF" : "ON", (int)cb);
+    return TRUE;
+}
+
+LPCSTR StapleModeText(INT32 mode)
+{
+    return mode == 3 ? "LEFT1POINT" : mode == 4 ? "RIGHT1POINT" : (mode >= 5 && mode <= 7) ? "ANY2POINT" : "OFF";
+}
+
+BOOL FmtStaple(const Job &job, LPSTR out, DWORD cb)
+{
+    const OEMDEV *o = job.oem;
+    LPCSTR text = o->bStaple ? StapleModeText(o->nStapleMode) : o->bCenterStapleFold ? "CENTER" : "OFF";
+    lstrcpynA(out, text, (int)cb);
+    return TRUE;
+}
+
+BOOL FmtHolePunch(const Job &job, LPSTR out, DWORD cb)
+{
+    const OEMDEV *o = job.oem;
+    static const char *const kHoles[] = {"OFF", "2", "3", "4"};
+    lstrcpynA(out, o->bPunch && o->nPunchNum >= 1 && o->nPunchNum <= 3 ? kHoles[o->nPunchNum] : "OFF", (int)cb);
+    return TRUE;
+}
+
+BOOL FmtNumberingColor(const Job &job, LPSTR out, DWORD cb)
+{
+    BYTE c = job.oem->nNumberingColor;
+    lstrcpynA(out, c == 1 ? "RED" : c == 2 ? "BLUE" : "BLACK", (int)cb);
+    return TRUE;
+}
+
+LPCSTR DateCode(INT32 form)
+{
+    static const char *const kDates[] = {"DATE1", "DATE2", "DATE3", "DATE4", "DATE5"};
+    return form >= 1 && form <= 4 ? kDates[form] : kDates[0];
+}
+LPCSTR TimeCode(INT32 form) { return form == 1 ? "TIME1" : form == 2 ? "TIME2" : "OFF"; }
+
+BOOL FmtDpeDate(const Job &job, LPSTR out, DWORD cb)
+{
+    if (!job.oem->DateTimePageNo.bDateTime)
+        return FALSE;
+    lstrcpynA(out, DateCode(job.oem->DPE_DateTime.wDateFormat), (int)cb);
+    return TRUE;
+}
+
+BOOL FmtDpeTime(const Job &job, LPSTR out, DWORD cb)
+{
+    if (!job.oem->DateTimePageNo.bDateTime)
+        return FALSE;
+    INT32 form = job.oem->DPE_DateTime.bTimeFormat ? job.oem->DPE_DateTime.wTimeFormat : 0;
+    lstrcpynA(out, TimeCode(form), (int)cb);
+    return TRUE;
+}
+
+BOOL FmtCpDate(const Job &job, LPSTR out, DWORD cb)
+{
+    if (!job.oem->bTimeDate)
+        return FALSE;
+    lstrcpynA(out, DateCode(job.oem->nDateFormat), (int)cb);
+    return TRUE;
+}
+
+BOOL FmtCpDate2(const Job &job, LPSTR out, DWORD cb)
+{
+    if (!job.oem->bTimeDate)
+        return FALSE;
+    lstrcpynA(out, DateCode(job.oem->CP_DateTime.wDateFormat), (int)cb);
+    return TRUE;
+}
+
+BOOL FmtCpTime(const Job &job, LPSTR out, DWORD cb)
+{
+    if (!job.oem->bTimeDate)
+        return FALSE;
+    lstrcpynA(out, TimeCode(job.oem->nTimeFormat), (int)cb);
+    return TRUE;
+}
+
+BOOL FmtCpTime2(const Job &job, LPSTR out, DWORD cb)
+{
+    if (!job.oem->bTimeDate)
+        return FALSE;
+    INT32 form = job.oem->CP_DateTime.bTimeFormat ? job.oem->CP_DateTime.wTimeFormat : 0;
+    lstrcpynA(out, TimeCode(form), (int)cb);
+    return TRUE;
+}
+
+BOOL FmtPbMode(const Job &job, LPSTR out, DWORD cb)
+{
+    BYTE mode = job.oem->nPBCoverMode;
+    lstrcpynA(out, mode == 2 ? "1IN1" : mode == 3 ? "2IN1" : mode == 4 ? "3IN1" : "BLANK", (int)cb);
+    return TRUE;
+}
+
+BOOL FmtPbDuplex(const Job &job, LPSTR out, DWORD cb)
+{
+    lstrcpynA(out, job.oem->bPBCoverDuplex ? "ON" : "OFF", (int)cb);
+    return TRUE;
+}
+
+BOOL FmtPbTrim(const Job &job, LPSTR out, DWORD cb)
+{
+    lstrcpynA(out, job.oem->bPBCoverTrimming ? "ON" : "OFF", (int)cb);
+    return TRUE;
+}
+
+BOOL FmtPbTray(const Job &job, LPSTR out, DWORD cb)
+{
+    const ModelInfo *m = Model();
+    INT32 t = job.oem->nPBCoverTray;
+    char tray[16];
+    LPCSTR media[3] = {"NOSET", "NOSET", "NOSET"};
+    if (t >= 1 && t <= 8) {
+        snprintf(tray, sizeof tray, "TRAY%d", t);
+        const PTInfo &info = job.oem->PTInfoEach[t - 1];
+        if (m) {
+            media[0] = ListTextOr(m->MediaTypeList, info.nPaperType2, "NOSET");
+            media[1] = ListTextOr(m->MediaWeightList, info.nPaperWeight, "NOSET");
+            media[2] = ListTextOr(m->MediaColorList, info.nPaperColor, "NOSET");
+        }
+    } else if (t >= 9 && t <= 13) {
+        snprintf(tray, sizeof tray, "PITRAY%d", t - 8);
+    } else {
+        snprintf(tray, sizeof tray, "PBTRAY");
+    }
+    snprintf(out, cb, "%s,%s,%s,%s", tray, media[0], media[1], media[2]);
+    return TRUE;
+}
+
+// Cover tray media: the tray of the front or back cover, 0x7FFF meaning the body's tray.
+BOOL CoverMedia(const Job &job, BOOL back, int which, LPSTR out, DWORD cb)
+{
+    const ModelInfo *m = Model();
+    INT32 tray = back ? job.oem->nBackCoverTray : job.oem->nFrontCoverTray;
+    INT32 media[4];
+    TrayMedia(job.oem, tray, media);
+    if (which == 3) {
+        lstrcpynA(out, media[3] ? "ON" : "OFF", (int)cb);
+        return TRUE;
+    }
+    if (which == 0)
+        media[0] = GetTrayMediaType(tray, job.oem);
+    const OptionEntry *lists[3] = {m ? m->MediaTypeList : nullptr, m ? m->MediaWeightList : nullptr,
+                                   m ? m->MediaColorList : nullptr};
+    lstrcpynA(out, ListTextOr(lists[which], media[which], "NOSET"), (int)cb);
+    return TRUE;
+}
+BOOL FmtFcType(const Job &j, LPSTR o, DWORD c) { return CoverMedia(j, FALSE, 0, o, c); }
+BOOL FmtFcWeight(const Job &j, LPSTR o, DWORD c) { return CoverMedia(j, FALSE, 1, o, c); }
+BOOL FmtFcColor(const Job &j, LPSTR o, DWORD c) { return CoverMedia(j, FALSE, 2, o, c); }
+BOOL FmtFcPunched(const Job &j, LPSTR o, DWORD c) { return CoverMedia(j, FALSE, 3, o, c); }
+BOOL FmtBcType(const Job &j, LPSTR o, DWORD c) { return CoverMedia(j, TRUE, 0, o, c); }
+BOOL FmtBcWeight(const Job &j, LPSTR o, DWORD c) { return CoverMedia(j, TRUE, 1, o, c); }
+BOOL FmtBcColor(const Job &j, LPSTR o, DWORD c) { return CoverMedia(j, TRUE, 2, o, c); }
+BOOL FmtBcPunched(const Job &j, LPSTR o, DWORD c) { return CoverMedia(j, TRUE, 3, o, c); }
+
+// The value text of a tray keyword table row; FALSE when no row has the tray.
+BOOL TrayRowText(INT32 tray, LPSTR out, DWORD cb)
+{
+    for (int i = 0; TrayKeywordTable[i].szKeyword[0]; i++) {
+        if (TrayKeywordTable[i].nTrayId == tray) {
+            lstrcpynA(out, TrayKeywordTable[i].szText, (int)cb);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+BOOL FmtFrontCoverTray(const Job &job, LPSTR out, DWORD cb)
+{
+    INT32 t = job.oem->nFrontCoverTray;
+    return TrayRowText(t == 0x7FFF ? job.oem->nDefaultSource : t, out, cb);
+}
+BOOL FmtBackCoverTray(const Job &job, LPSTR out, DWORD cb)
+{
+    INT32 t = job.oem->nBackCoverTray;
+    return TrayRowText(t == 0x7FFF ? job.oem->nDefaultSource : t, out, cb);
+}
+BOOL FmtOhpTray(const Job &job, LPSTR out, DWORD cb) { return TrayRowText(job.oem->nOHPTray, out, cb); }
+
+BOOL FmtImgShift(const Job &, const ImageShiftSide &side, BOOL vertical, LPSTR out, DWORD cb)
+{
+    INT32 v = vertical ? side.nY : side.nX;
+    if ((vertical ? side.byVShift : side.byHShift) == 0)
+        v = -v;
+    PutNumber(out, cb, v);
+    return TRUE;
+}
+BOOL FmtImgFrontH(const Job &j, LPSTR o, DWORD c) { return FmtImgShift(j, j.oem->ImgShiftFronSide, FALSE, o, c); }
+BOOL FmtImgFrontV(const Job &j, LPSTR o, DWORD c) { return FmtImgShift(j, j.oem->ImgShiftFronSide, TRUE, o, c); }
+BOOL FmtImgBackH(const Job &j, LPSTR o, DWORD c) { return FmtImgShift(j, j.oem->ImgShiftBackSide, FALSE, o, c); }
+BOOL FmtImgBackV(const Job &j, LPSTR o, DWORD c) { return FmtImgShift(j, j.oem->ImgShiftBackSide, TRUE, o, c); }
+
+BOOL FmtPpsIndex(const Job &job, LPSTR out, DWORD cb)
+{
+    DWORD k = ParseDecimal(job.ph->szName + 8);
+    if (k == 0)
+        k = 1;
+    PutNumber(out, cb, (SHORT)(job.ctx->dwExpansionIndex + k));
+    return TRUE;
+}
+
+BOOL FmtCustomPaper(const Job &job, BOOL length, BOOL inch, LPSTR out, DWORD cb)
+{
+    INT32 width = 0, len = 0, margins[4];
+    const ModelInfo *m = Model();
+    if (!GetOutPaperSizeMargins(job.oem, &width, &len, margins))
+        width = len = 0;
+    INT32 v = length ? len : width;
+    INT32 lo = m ? (length ? m->UserPaperLengthMin : m->UserPaperWidthMin) : 0;
+    INT32 hi = m ? (length ? m->UserPaperLengthMax : m->UserPaperWidthMax) : 0x7FFF;
+    if (inch) {
+        v = (INT32)(((LONGLONG)v * 1000 + 127) / 254);
+        lo = (INT32)(((LONGLONG)lo * 1000 + 127) / 254);
+        hi = (INT32)(((LONGLONG)hi * 1000 + 127) / 254);
+    }
+    if (v < lo)
+        v = lo;
+    if (hi > 0 && v > hi)
+        v = hi;
+    snprintf(out, cb, "%u", (unsigned)v);
+    return TRUE;
+}
+BOOL FmtCustomWM(const Job &j, LPSTR o, DWORD c) { return FmtCustomPaper(j, FALSE, FALSE, o, c); }
+BOOL FmtCustomHM(const Job &j, LPSTR o, DWORD c) { return FmtCustomPaper(j, TRUE, FALSE, o, c); }
+BOOL FmtCustomWI(const Job &j, LPSTR o, DWORD c) { return FmtCustomPaper(j, FALSE, TRUE, o, c); }
+BOOL FmtCustomHI(const Job &j, LPSTR o, DWORD c) { return FmtCustomPaper(j, TRUE, TRUE, o, c); }
+
+BOOL FmtOutPaperSize(const Job &job, LPSTR out, DWORD cb)
+{
+    LPCSTR keyword = nullptr;
+    if (!GetOutPaperInfo(job.oem, &keyword, nullptr, nullptr, nullptr) || !keyword)
+        return FALSE;
+    if (job.oem->bBasicsCheck == 1) {
+        if (strncmp(keyword, "WIDE", 4) == 0)
+            snprintf(out, cb, "WFB%s", keyword + 4);
+        else
+            snprintf(out, cb, "FB%s", keyword);
+    } else {
+        lstrcpynA(out, keyword, (int)cb);
+    }
+    return TRUE;
+}
+
+BOOL FmtBinding(const Job &job, LPSTR out, DWORD cb)
+{
+    const OEMDEV *o = job.oem;
+    INT32 b = o->nBinding;
+    if (b == 14)
+        b = GetPrintedAutoBindingPosition(ResolveOutPaperSize(o->nPaperSize, o->nOutPaperSize), o->nOrientation, o);
+    LPCSTR text = (b == 1 || b == 5 || b == 16) ? "RIGHT" : (b == 2 || b == 6 || b == 17) ? "TOP" : "LEFT";
+    lstrcpynA(out, text, (int)cb);
+    return TRUE;
+}
+
+BOOL FmtPublicUser(const Job &, LPSTR out, DWORD cb) { lstrcpynA(out, "Public", (int)cb); return TRUE; }
+BOOL FmtDateStampType(const Job &, LPSTR out, DWORD cb) { lstrcpynA(out, "TYPE1", (int)cb); return TRUE; }
+BOOL FmtFail(const Job &, LPSTR, DWORD) { return FALSE; }
+
+/* ---------------------------------------------------------------------------------------------
+ * The variable table
+ * ------------------------------------------------------------------------------------------- */
+
+enum RowKind : BYTE { RK_NUMBER, RK_TEXT, RK_FORMAT };
+enum RowFlags : BYTE {
+    RF_API = 0x01,        // needs the "API" marker
+    RF_CONVERTED = 0x02,  // the formatter gives the final character set
+};
+// Conditions under which a row is empty whatever its marker.
+enum RowEmpty : BYTE { RE_NEVER, RE_ALWAYS, RE_MATCH_NOT_0, RE_MATCH_NOT_1, RE_NO_PB, RE_NO_TIS };
+
+struct VarRow {
+    const char *name;
+    RowKind kind;
+    BYTE flags;
+    RowEmpty empty;
+    WORD offset;          // RK_NUMBER, RK_TEXT: the OEMDEV field
+    BYTE size;            // RK_NUMBER: Width; RK_TEXT: field bytes
+    Formatter fn;         // RK_FORMAT
+};
+
+#define NUM(name, field, w) {name, RK_NUMBER, 0, RE_NEVER, (WORD)offsetof(OEMDEV, field), w, nullptr}
+#define NUMC(name, field, w, e) {name, RK_NUMBER, 0, e, (WORD)offsetof(OEMDEV, field), w, nullptr}
+#define TXT(name, field) {name, RK_TEXT, 0, RE_NEVER, (WORD)offsetof(OEMDEV, field), sizeof(((OEMDEV *)0)->field), nullptr}
+#define FMT(name, fn) {name, RK_FORMAT, 0, RE_NEVER, 0, 0, fn}
+#define FMTF(name, fn, f, e) {name, RK_FORMAT, f, e, 0, 0, fn}
+#define CA ColorAdjustMFP
+
+// name | kind | flags | empty when | field | width or size | formatter
+const VarRow kVariables[] = {
+    FMTF("UserName", FmtUserName, RF_API | RF_CONVERTED, RE_NEVER),
+    FMTF("DateStamp", FmtDateStamp, RF_API, RE_NEVER),
+    FMTF("JobName", FmtJobName, RF_API | RF_CONVERTED, RE_NEVER),
+    FMT("JobNameCustom", FmtFail),
+    FMTF("HostName", FmtHostName, RF_CONVERTED, RE_NEVER),
+    TXT("EmailAddress", szEmailAddress),
+    TXT("AccessNumber", szAccessNumber),
+    NUM("Copies", nCopies, W_U16),
+    TXT("SecurePrintId", szSecretPrintID),
+    FMT("SecPassword", FmtSecPassword),
+    TXT("BoxNum", szBoxNumber),
+    FMTF("BoxFileName", FmtBoxFileName, RF_CONVERTED, RE_NEVER),
+    FMT("DriverJobId", FmtDriverJobId),
+    FMTF("RecipientUserName", FmtRecipientUserName, RF_CONVERTED, RE_NEVER),
+    FMT("RecipientPassword", FmtRecipientPassword),
+    FMT("PublicUser", FmtPublicUser),
+    TXT("DepartmentName", szDepartmentName),
+    FMT("DepartmentPassword", FmtDepartmentPassword),
+    NUM("ServerSetting", nAuthServer, W_I16),
+    TXT("TreeDomainName", szTreeDomainName),
+    TXT("ExpenseCode", szExpenseCode),
+    FMT("ExpenseCodePassword", FmtExpensePassword),
+    // Colour adjustment, as signed numbers.
+    NUM("ColAdj_Brightness", CA.All.Match.nBrightness, W_I8),
+    NUM("ColAdj_BrightnessText", CA.EachText.Match.nBrightness, W_I8),
+    NUM("ColAdj_BrightnessPhoto", CA.EachPhoto.Match.nBrightness, W_I8),
+    NUM("ColAdj_Contrast", CA.All.Match.nContrast, W_I8),
+    NUM("ColAdj_ContrastText", CA.EachText.Match.nContrast, W_I8),
+    NUM("ColAdj_ContrastPhoto", CA.EachPhoto.Match.nContrast, W_I8),
+    NUM("ColAdj_Saturation", CA.All.Match.nSaturation, W_I8),
+    NUM("ColAdj_SaturationText", CA.EachText.Match.nSaturation, W_I8),
+    NUM("ColAdj_SaturationPhoto", CA.EachPhoto.Match.nSaturation, W_I8),
+    NUMC("ColAdj_Cyan", CA.All.Balance.nCyan, W_I8, RE_MATCH_NOT_0),
+    NUMC("ColAdj_Magenta", CA.All.Balance.nMagenta, W_I8, RE_MATCH_NOT_0),
+    NUMC("ColAdj_Yellow", CA.All.Balance.nYellow, W_I8, RE_MATCH_NOT_0),
+    NUMC("ColAdj_Black", CA.All.Balance.nBlack, W_I8, RE_MATCH_NOT_0),
+    NUMC("ColAdj_CyanText", CA.EachText.Balance.nCyan, W_I8, RE_MATCH_NOT_1),
+    NUMC("ColAdj_MagentaText", CA.EachText.Balance.nMagenta, W_I8, RE_MATCH_NOT_1),
+    NUMC("ColAdj_YellowText", CA.EachText.Balance.nYellow, W_I8, RE_MATCH_NOT_1),
+    NUMC("ColAdj_BlackText", CA.EachText.Balance.nBlack, W_I8, RE_MATCH_NOT_1),
+    NUMC("ColAdj_CyanPhoto", CA.EachPhoto.Balance.nCyan, W_I8, RE_MATCH_NOT_1),
+    NUMC("ColAdj_MagentaPhoto", CA.EachPhoto.Balance.nMagenta, W_I8, RE_MATCH_NOT_1),
+    NUMC("ColAdj_YellowPhoto", CA.EachPhoto.Balance.nYellow, W_I8, RE_MATCH_NOT_1),
+    NUMC("ColAdj_BlackPhoto", CA.EachPhoto.Balance.nBlack, W_I8, RE_MATCH_NOT_1),
+    // Paper, media and trays.
+    FMT("OutPaperSize", FmtOutPaperSize),
+    FMT("CustomPaperWidthM", FmtCustomWM),
+    FMT("CustomPaperHeightM", FmtCustomHM),
+    FMT("CustomPaperWidthI", FmtCustomWI),
+    FMT("CustomPaperHeightI", FmtCustomHI),
+    FMT("InTray", FmtInTray),
+    FMT("MediaType", FmtMediaType),
+    FMT("MediaWeight", FmtMediaWeight),
+    FMT("MediaColor", FmtMediaColor),
+    FMT("OutputTray", FmtOutputTray),
+    FMT("PaperArrangement", FmtPaperArrangement),
+    FMT("FCTrayMediaType", FmtFcType),
+    FMT("FCTrayMediaWeight", FmtFcWeight),
+    FMT("FCTrayMediaColor", FmtFcColor),
+    FMT("FCTrayMediaPrePunched", FmtFcPunched),
+    FMT("BCTrayMediaType", FmtBcType),
+    FMT("BCTrayMediaWeight", FmtBcWeight),
+    FMT("BCTrayMediaColor", FmtBcColor),
+    FMT("BCTrayMediaPrePunched", FmtBcPunched),
+    FMT("FrontCoverTray", FmtFrontCoverTray),
+    FMT("BackCoverTray", FmtBackCoverTray),
+    FMT("OHPOpTray", FmtOhpTray),
+    // Finishing.
+    FMT("Duplex", FmtDuplex),
+    FMT("Staple", FmtStaple),
+    FMT("HolePunch", FmtHolePunch),
+    FMT("Binding", FmtBinding),
+    NUM("DivideFinish", nPageLoopNum, W_I16),
+    FMT("ImgShiftMFP_FrontH", FmtImgFrontH),
+    FMT("ImgShiftMFP_FrontV", FmtImgFrontV),
+    NUM("ImgShiftMFP_FrontI", ImgShiftFronSide.nInterval, W_I16),
+    NUM("ImgShiftMFP_FrontO", ImgShiftFronSide.nOffset, W_I16),
+    FMT("ImgShiftMFP_BackH", FmtImgBackH),
+    FMT("ImgShiftMFP_BackV", FmtImgBackV),
+    NUM("ImgShiftMFP_BackI", ImgShiftBackSide.nInterval, W_I16),
+    NUM("ImgShiftMFP_BackO", ImgShiftBackSide.nOffset, W_I16),
+    FMTF("PBMode", FmtPbMode, 0, RE_NO_PB),
+    FMTF("PBTray", FmtPbTray, 0, RE_NO_PB),
+    FMTF("PBDuplex", FmtPbDuplex, 0, RE_NO_PB),
+    FMTF("PBTrim", FmtPbTrim, 0, RE_NO_PB),
+    NUMC("PBSpin", nPBSpinWidth, W_I16, RE_NO_PB),
+    NUMC("TISInfo", nTabImageShift, W_I16, RE_NO_TIS),
+    // Stamps, numbering, header and footer.
+    FMT("DateStampType", FmtDateStampType),
+    FMT("DPE_DateTimeDate", FmtDpeDate),
+    FMT("DPE_DateTimeTime", FmtDpeTime),
+    NUM("PageStampStartPage", nPageStampStartPage, W_I16),
+    NUM("PageStampStartNumber", nPageStampStartNum, W_I16),
+    NUM("DPE_PageNumStartPage", DateTimePageNo.nPN_StartPage, W_I32),
+    NUM("DPE_PageNumStartNum", DateTimePageNo.nPN_StartNum, W_I32),
+    NUM("NumberingDensity", nNumberingDensity, W_U8),
+    FMT("NumberingColor", FmtNumberingColor),
+    NUM("NumberingStartNumber", nNumberingStartNum, W_I16),
+    NUM("StartNumber", dwStartNumber, W_I32),
+    NUM("HFE_SelectDevSetting", nHFE_DevSetting, W_I16),
+    NUM("HFE_HeadStartNum", dwHFE_StartNumber, W_I32),
+    NUM("HFE_FootStartNum", dwHFE_StartNumber, W_I32),
+    // Copy protection dates and times.
+    FMT("CP_Date", FmtCpDate),
+    FMT("CP_Date2", FmtCpDate2),
+    FMT("CP_Time", FmtCpTime),
+    FMT("CP_Time2", FmtCpTime2),
+    // Per-page items.
+    FMTF("PPSInsertPage", FmtFail, 0, RE_ALWAYS),
+};
+
+const VarRow *FindVariable(LPCSTR name)
+{
+    if (strncmp(name, "PPSIndex", 8) == 0) {
+        static const VarRow kPpsIndex = FMT("PPSIndex", FmtPpsIndex);
+        return &kPpsIndex;
+    }
+    for (const VarRow &row : kVariables)
+        if (strcmp(row.name, name) == 0)
+            return &row;
+    return nullptr;
+}
+
+BOOL IsEmptyBeforeMarker(const VarRow &row, const OEMDEV *oem)
+{
+    switch (row.empty) {
+    case RE_ALWAYS: return TRUE;
+    case RE_MATCH_NOT_0: return oem->ColorAdjustMFP.nMatchSettings != 0;
+    case RE_MATCH_NOT_1: return oem->ColorAdjustMFP.nMatchSettings != 1;
+    case RE_NO_PB: return oem->bPerfectBinding == 0;
+    case RE_NO_TIS: return oem->bTabImageShift == 0;
+    default: return FALSE;
+    }
+}
+
+// The row's value into out (cb bytes): in the final character set when *converted is set, else
+// in the ANSI code page. FALSE when the variable fails.
+BOOL ProduceValue(const Job &job, const VarRow &row, LPSTR out, DWORD cb, BOOL *converted)
+{
+    *converted = (row.flags & RF_CONVERTED) != 0;
+    if (IsEmptyBeforeMarker(row, job.oem))
+        return TRUE;
+    if (job.ph->fApi != ((row.flags & RF_API) != 0))
+        return FALSE;
+    switch (row.kind) {
+    case RK_NUMBER:
+        PutNumber(out, cb, ReadNumber(job.oem, row.offset, (Width)row.size));
+        return TRUE;
+    case RK_TEXT:
+        CopyAnsiField(job.oem, row.offset, row.size, out, cb);
+        return TRUE;
+    default:
+        return row.fn(job, out, cb);
+    }
+}
+
+// Where a UTF-8 text may be cut: never inside a character.
+DWORD Utf8CutPoint(LPCSTR text, DWORD cut)
+{
+    while (cut > 0 && ((BYTE)text[cut] & 0xC0) == 0x80)
+        cut--;
+    return cut;
+}
+
+// Enciphers the value in place; for AES the form becomes upper-case hexadecimal. Returns the
+// new length; 0 when the enciphered form cannot be carried.
+DWORD EncipherValue(const Job &job, LPSTR value, DWORD cbValue, DWORD n)
+{
+    PDEV *pdev = job.ctx->pdev;
+    INT32 length = EncipherPjlValue(pdev->handles.hPrinter, &pdev->dmBlock.priv.devOption, value, (INT32)n);
+    if (length <= 0)
+        return 0;
+    if (GetPjlCipherFamily() != PJL_CIPHER_AES)
+        return (DWORD)length;
+    if ((DWORD)length * 2 >= cbValue)
+        return 0;
+    BYTE cipher[PJL_VALUE_BUFFER_SIZE];
+    memcpy(cipher, value, (size_t)length);
+    for (INT32 i = 0; i < length; i++) {
+        value[2 * i] = kHexDigits[cipher[i] >> 4];
+        value[2 * i + 1] = kHexDigits[cipher[i] & 15];
+    }
+    value[2 * length] = 0;
+    return (DWORD)length * 2;
+}
+
+}  // namespace
+
+DWORD StripPjlUnsafe(LPSTR text)
+{
+    DWORD w = 0;
+    for (DWORD r = 0; text[r]; r++) {
+        BYTE c = (BYTE)text[r];
+        if (c < 0x20 || c == 0x7F || c == '"')
+            continue;
+        text[w++] = (char)c;
+    }
+    text[w] = 0;
+    return w;
+}
+
+BOOL PutPjlValue(LPCSTR text, BOOL toUtf8, LPSTR dest, DWORD size)
+{
+    if (!dest || !size)
+        return TRUE;
+    char clean[PJL_VALUE_BUFFER_SIZE] = {};
+    lstrcpynA(clean, text ? text : "", sizeof clean);
+    StripPjlUnsafe(clean);
+    char utf8[PJL_VALUE_BUFFER_SIZE * 3 + 1] = {};
+    LPCSTR source = clean;
+    if (toUtf8 && clean[0]) {
+        WCHAR wide[PJL_VALUE_BUFFER_SIZE] = {};
+        MultiByteToWideChar(CP_ACP, 0, clean, -1, wide, PJL_VALUE_BUFFER_SIZE - 1);
+        WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, (int)sizeof utf8 - 1, nullptr, nullptr);
+        source = utf8;
+    }
+    DWORD n = (DWORD)strlen(source);
+    if (n >= size) {
+        n = toUtf8 ? Utf8CutPoint(source, size - 1) : size - 1;
+    }
+    memcpy(dest, source, n);
+    dest[n] = 0;
+    CryptoWipe(clean, sizeof clean);
+    return TRUE;
+}
+
+BOOL ParsePjlPlaceholder(LPCSTR pszText, PjlPlaceholder *ph, DWORD *pdwCipher)
+{
+    memset(ph, 0, sizeof *ph);
+    LPCSTR p = strchr(pszText, '%');
+    if (!p || strncmp(p, kPlaceholder, 3) != 0)
+        return FALSE;
+    p += 3;
+    // Every field lies before the closing brace.
+    LPCSTR brace = strchr(p, '}');
+    LPCSTR open = strchr(p, '(');
+    if (!brace || !open || open > brace)
+        return FALSE;
+    ph->fApi = AsciiPrefixNoCase(p, "API");
+    LPCSTR close = strchr(open + 1, ')');
+    if (!close || close > brace || close - open - 1 > PJL_NAME_MAX)
+        return FALSE;
+    memcpy(ph->szName, open + 1, (size_t)(close - open - 1));
+    LPCSTR c1 = strchr(close, ',');
+    LPCSTR c2 = c1 ? strchr(c1 + 1, ',') : nullptr;
+    LPCSTR c3 = c2 ? strchr(c2 + 1, ',') : nullptr;
+    if (!c3 || c3 > brace || c2 - c1 - 1 > 3)
+        return FALSE;
+    ph->nLength = ParseLength(c1 + 1, c2);
+    ph->fUtf8 = AsciiPrefixNoCase(c2 + 1, "UTF8");
+    ph->dwCipher = AsciiPrefixNoCase(c3 + 1, "DES") ? PJL_CIPHER_DES
+                   : AsciiPrefixNoCase(c3 + 1, "AES") ? PJL_CIPHER_AES
+                                                     : PJL_CIPHER_NONE;
+    if (pdwCipher)
+        *pdwCipher = ph->dwCipher;
+    if (ph->dwCipher == PJL_CIPHER_DES)
+        ph->nLength = PJL_DES_VALUE_LEN;
+    return TRUE;
+}
+
+BOOL ResolvePjlVariable(void *pContext, LPCSTR pszText, LPSTR pValue, DWORD cbValue, DWORD *pcbValue,
+                        DWORD *pdwCipher)
+{
+    const PjlResolveContext *ctx = (const PjlResolveContext *)pContext;
+    if (pcbValue)
+        *pcbValue = 0;
+    if (pdwCipher)
+        *pdwCipher = 0;
+    if (!ctx || !ctx->pdev || !pszText || !pValue || !cbValue || !pcbValue)
+        return FALSE;
+    memset(pValue, 0, cbValue);
+    LPCSTR p = strchr(pszText, '%');
+    if (!p || strncmp(p, kPlaceholder, 3) != 0)
+        return TRUE;
+    PjlPlaceholder ph;
+    if (!ParsePjlPlaceholder(p, &ph, pdwCipher))
+        return FALSE;
+    DWORD n = ph.nLength >= 0 && ph.nLength < (INT32)PJL_VALUE_BUFFER_SIZE ? (DWORD)ph.nLength : PJL_VALUE_BUFFER_SIZE;
+    if (n > cbValue)
+        n = cbValue;
+    const VarRow *row = FindVariable(ph.szName);
+    if (!row)
+        return TRUE;
+
+    Job job = {ctx, &ctx->pdev->dmBlock.dm.oem, &ph};
+    char text[PJL_VALUE_BUFFER_SIZE] = {};
+    BOOL converted = FALSE;
+    BOOL result = ProduceValue(job, *row, text, sizeof text, &converted);
+    if (n > 0)
+        PutPjlValue(text, ph.fUtf8 && !converted, pValue, n);
+    CryptoWipe(text, sizeof text);
+    // A value that fills its room exactly keeps no terminator; its length is what counts.
+    DWORD length = (DWORD)strnlen(pValue, n);
+    if (ph.dwCipher != PJL_CIPHER_NONE) {
+        length = EncipherValue(job, pValue, cbValue, n);
+        // An enciphered form longer than the placeholder allows cannot be cut: it is left out.
+        if (ph.nLength >= 0 && length > (DWORD)ph.nLength)
+            length = 0;
+        if (length == 0)
+            memset(pValue, 0, cbValue);
+    }
+    *pcbValue = length;
+    return result;
+}
