@@ -111,6 +111,13 @@ struct XlGraphics
     BOOL                fWatermark;       // a watermark is being drawn
     BOOL                fClipOff;         // the clip is not to be changed
     const struct XlPageClip* pPageClip;   // the page's clip-to-page inputs; null: whole page
+    // Settings that shape pens, brushes and patterns.
+    BOOL                fPrintBlack;      // gray fills and text that are not white print black
+    BOOL                fColorPattern;    // patterns are drawn at four times their size
+    BOOL                fWatermarkBackground;  // fills under a watermark become see-through
+    DWORD               crWatermark;      // the watermark's colour (0x00BBGGRR)
+    BOOL                fSolidWatermark;  // the model draws the see-through brush solid
+    INT32               nResolution;      // dots per inch across; 0 counts as 600
 };
 
 // A fresh cache: everything unknown, nothing allocated (as for a new device state).

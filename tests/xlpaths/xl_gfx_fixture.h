@@ -23,7 +23,9 @@ struct GfxFixture
     {
         MemSinkInit(&mem);
         InitGraphicsStateCache(&cache);
-        gfx = XlGraphics{&mem.sink, &cache, FALSE, FALSE, FALSE, FALSE, nullptr};
+        gfx = XlGraphics{};
+        gfx.pSink = &mem.sink;
+        gfx.pCache = &cache;
     }
     ~GfxFixture() { ResetGraphicsStateCache(&cache); }
     GfxFixture(const GfxFixture&) = delete;
