@@ -22,14 +22,14 @@ enum XlImageCompression : INT32
 // What the image output needs of one device context for one call.
 struct XlImageJob
 {
-    XlGraphics*      pGfx;
-    INT32            nCompression;    // XlImageCompression
-    BYTE             bJpegSampling;   // JPEG_SAMPLING_*
-    BYTE             bJpegQuality;    // 1-100
-    HMODULE          hRenderer;       // the JPEG library is looked for beside this module
-    BOOL             fDeltaRow;       // the printer decodes delta-row rows (PCL XL above 2.0)
-    BOOL             fPrintBlack;     // bPrintBlack with nPrintBlack 1 ("print everything black")
-    BOOL             fFormOrOverlay;  // bCreateForm or bOverlay
+    XlGraphics* pGfx;
+    INT32       nCompression;    // XlImageCompression
+    BYTE        bJpegSampling;   // JPEG_SAMPLING_*
+    BYTE        bJpegQuality;    // 1-100
+    HMODULE     hRenderer;       // the JPEG library is looked for beside this module
+    BOOL        fDeltaRow;       // the printer decodes delta-row rows (PCL XL above 2.0)
+    BOOL        fBlackAll;       // bPrintBlack with nPrintBlack 1: everything prints black
+    BOOL        fBlackGradient;  // bPrintBlack without bCreateForm and bOverlay
 };
 
 // Fills the job view (and its XlGraphics) from a device context and the loaded model.
@@ -59,6 +59,10 @@ ULONG XlSendBltImageJob(XlImageJob* pJob, CLIPOBJ* pco, SURFOBJ* psoSrc, const S
                         const POINTL* pptlSrc, const RECTL* prclDest, XLATEOBJ* pxlo,
                         COLORADJUSTMENT* pca, POINTL* pptlHTOrg, BRUSHOBJ* pbo, ROP4 rop4,
                         BOOL fClipSet, BOOL fGradient);
+
+// Bits per pixel of a source format the image output sends (BMF_1BPP ... BMF_32BPP); 0 for
+// any other format.
+ULONG XlImageBitsPerPixel(ULONG iFormat);
 
 // The image sender: the source rectangle clipped to the surface, placed at the destination.
 // fBlit: called for a bit-block transfer (row coding only). 1 when sent or nothing to send;
