@@ -121,26 +121,6 @@ BOOL APIENTRY DrvStretchBltROP(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMa
     return GatedDrawing(pdev);
 }
 
-BOOL APIENTRY DrvTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *prclExtra,
-                         RECTL *prclOpaque, BRUSHOBJ *pboFore, BRUSHOBJ *pboOpaque, POINTL *pptlOrg, MIX mix)
-{
-    PDEV *pdev = PdevOf(pso);
-    if (!pdev)
-        return EngTextOut(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
-    // Text does not look at the band's mark, only at the discard flag.
-    pdev->dwPageDrawn = 1;
-    if (pdev->job.dwDiscardOutput)
-        return TRUE;
-    return NotBuilt(FALSE);
-}
-
-ULONG APIENTRY DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ *)
-{
-    if (!PdevOf(dhpdev))
-        return Invalid<ULONG>(0);
-    return NotBuilt<ULONG>(0);
-}
-
 BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ *, SURFOBJ *psoTarget, SURFOBJ *, SURFOBJ *, XLATEOBJ *, ULONG)
 {
     return PdevOf(psoTarget) ? NotBuilt(FALSE) : Invalid(FALSE);
@@ -175,36 +155,6 @@ BOOL APIENTRY DrvLineTo(SURFOBJ *pso, CLIPOBJ *, BRUSHOBJ *, LONG, LONG, LONG, L
 BOOL APIENTRY DrvStrokePath(SURFOBJ *pso, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *, LINEATTRS *, MIX)
 {
     return DrawingWithoutFallback(pso);
-}
-
-IFIMETRICS *APIENTRY DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG_PTR *)
-{
-    if (!PdevOf(dhpdev))
-        return Invalid<IFIMETRICS *>(NULL);
-    return NotBuilt<IFIMETRICS *>(NULL);
-}
-
-PVOID APIENTRY DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR *)
-{
-    if (!PdevOf(dhpdev))
-        return Invalid<PVOID>(NULL);
-    return NotBuilt<PVOID>(NULL);
-}
-
-LONG APIENTRY DrvQueryFontData(DHPDEV dhpdev, FONTOBJ *, ULONG, HGLYPH, GLYPHDATA *, PVOID, ULONG)
-{
-    if (!PdevOf(dhpdev))
-        return Invalid<LONG>((LONG)FD_ERROR);
-    return NotBuilt<LONG>((LONG)FD_ERROR);
-}
-
-VOID APIENTRY DrvDestroyFont(FONTOBJ *) {}
-
-LONG APIENTRY DrvQueryTrueTypeOutline(DHPDEV dhpdev, FONTOBJ *, HGLYPH, BOOL, GLYPHDATA *, ULONG, PVOID)
-{
-    if (!PdevOf(dhpdev))
-        return Invalid<LONG>((LONG)FD_ERROR);
-    return NotBuilt<LONG>((LONG)FD_ERROR);
 }
 
 ULONG APIENTRY DrvEscape(SURFOBJ *pso, ULONG, ULONG, PVOID, ULONG, PVOID)

@@ -13,6 +13,9 @@
 #include "pjl_command_data.h"
 #include "xl_gstate.h"
 #include "xl_text_writers.h"
+#include "device_fonts.h"
+#include "text_output.h"
+#include "tt_download.h"
 
 struct CaptureBuffer;
 struct PageRecord;
@@ -235,8 +238,8 @@ typedef struct tagPDEV {
     HalftoneDefaults halftone;
     PjlCommandTables commands;       // BeginPage, PJL_StartCommand, PJL_EndCommand
     PjlCommandEntry* pColorSettingCommands;
-    void* pDeviceFonts;              // DeviceFontEntry table of the font module
-    void* pFontCache;                // downloaded-font cache
+    DeviceFontEntry* pDeviceFonts;   // table of the font module's fonts
+    FontDownloadEntry* pFontCache;   // downloaded-font cache
     DWORD dwPageDrawn;               // something was drawn on this page
     DWORD dwReservedFlags[3];
     union {
@@ -244,6 +247,7 @@ typedef struct tagPDEV {
     };
     union {
         BYTE abFontArea[PDEV_FONT_AREA];
+        FontDownloadState fontDl;
     };
     XlSink sink;                     // every writer's way into WriteJobData
     BYTE reserved16352[17216 - 16352];
@@ -252,6 +256,7 @@ typedef struct tagPDEV {
     GraphicsStateCache gsCache;
     union {
         XlCharAttrCache charAttrs;
+        PdevTextState text;              // begins with charAttrs
         BYTE abTextArea[PDEV_TEXT_AREA];
     };
     BYTE reserved17980[18784 - 17980];
@@ -273,7 +278,10 @@ static_assert(sizeof(PageSettings) == 516 && offsetof(PageSettings, nDuplex) == 
                   offsetof(PageSettings, WmkInfo) == 46 && offsetof(PageSettings, bJobHeaderWritten) == 514,
               "PageSettings layout");
 static_assert(sizeof(BandEntry) == 32 && sizeof(BandState) <= PDEV_BAND_AREA, "band state");
-static_assert(sizeof(XlCharAttrCache) <= PDEV_TEXT_AREA, "text area");
+static_assert(sizeof(XlCharAttrCache) <= PDEV_TEXT_AREA && sizeof(PdevTextState) <= PDEV_TEXT_AREA &&
+                  offsetof(PdevTextState, attrs) == 0,
+              "text area");
+static_assert(sizeof(FontDownloadState) <= PDEV_FONT_AREA, "font area");
 static_assert(sizeof(JobPageState) == 26848 - 25868, "job state size");
 static_assert(sizeof(PDEV) == PDEV_SIZE, "PDEV size");
 static_assert(offsetof(PDEV, dmBlock) == 8 && offsetof(PDEV, dmBlock.dm.oem) == 232 &&
