@@ -1,11 +1,16 @@
-// The conduct every graphics hook shares: the PDEV check, the fallbacks to the engine for a
-// device state that is not ours, and the gate in front of every drawing call. The drawing,
-// document, font and escape work behind the gate is not built yet: such calls fail with
-// ERROR_CALL_NOT_IMPLEMENTED rather than pretend.
+// The conduct every graphics hook shares (the PDEV check, the fallbacks to the engine for a
+// device state that is not ours, the gate in front of every drawing call) and the drawing
+// hooks: paths, lines, area fills and brush realization go to the PCL XL writers; the image
+// hooks pass the gate and answer ERROR_CALL_NOT_IMPLEMENTED until their output is built.
 #include "hooks.h"
 
 #include <string.h>
 #include "pdev.h"
+#include "pdev_graphics.h"
+#include "realize_brush.h"
+#include "xl_brush.h"
+#include "xl_clip.h"
+#include "xl_path.h"
 
 using namespace hookutil;
 
@@ -29,14 +34,67 @@ BOOL GatedDrawing(PDEV *pdev)
     return NotBuilt(FALSE);
 }
 
-// Drawing hooks without an engine fallback answer FALSE, with no error, for a foreign state.
-BOOL DrawingWithoutFallback(SURFOBJ *pso)
+#define WHITE_RGB 0xFFFFFF
+
+// Drawing operations the device state handles itself (PdevDevicePart::flDrawHooks).
+#define DRAWS_LINES 0x20000
+#define DRAWS_PATHS 0x40000
+
+// The ROP3 of a GDI mix: its foreground (low byte) binary raster operation.
+BYTE RopOfMix(MIX mix)
 {
-    PDEV *pdev = PdevOf(pso);
-    return pdev ? GatedDrawing(pdev) : FALSE;
+    return (BYTE)((MixToRop3(mix & 0xFF) >> 16) & 0xFF);
 }
 
-#define WHITE_RGB 0xFFFFFF
+SHORT ToShort(LONG v)
+{
+    return (SHORT)(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+}
+
+void Rectangle(XlGraphics *pGfx, const RECTL &rc)
+{
+    XlRectangle(pGfx, ToShort(rc.left), ToShort(rc.top), ToShort(rc.right), ToShort(rc.bottom));
+}
+
+// The path of a stroke or fill after its paint state: NewPath, the path, PaintPath.
+BOOL PaintEnginePath(XlGraphics *pGfx, PATHOBJ *ppo)
+{
+    XlNewPath(pGfx);
+    XlWritePath(pGfx, ppo, XL_PATH_DRAW);
+    XlPaintPath(pGfx);
+    return TRUE;
+}
+
+// Each rectangle of a clip region, one per enumeration call.
+void FillClipRectangles(XlGraphics *pGfx, CLIPOBJ *pco)
+{
+    CLIPOBJ_cEnumStart(pco, FALSE, CT_RECTANGLES, CD_ANY, 0);
+    BOOL more;
+    do {
+        ENUMRECTS er = {};
+        more = CLIPOBJ_bEnum(pco, sizeof er, (ULONG *)&er);
+        if (er.c > 0)
+            Rectangle(pGfx, er.arcl[0]);
+    } while (more);
+}
+
+// The background fill an old presentation program sends as a page's first drawing call, which
+// the job asks to leave out: a solid white (or black, inverted) fill, or whiteness.
+bool IsPresentationBackground(PDEV *pdev, BRUSHOBJ *pbo, ROP4 rop4)
+{
+    const OEMDEV &oem = pdev->dmBlock.dm.oem;
+    if (!oem.bPPTRmvWhiteBkg || !pbo || pbo->iSolidColor == 0xFFFFFFFF)
+        return false;
+    WCHAR host[16];
+    memcpy(host, oem.szHostProgram, 15 * sizeof(WCHAR));
+    host[15] = 0;
+    DWORD version = oem.dwHostVersion;
+    if (lstrcmpiW(host, L"POWERPNT.EXE") != 0 || version >= 12)
+        return false;
+    BYTE rop3 = (BYTE)(rop4 & 0xFF);
+    ULONG color = pbo->iSolidColor;
+    return (rop3 == 0xF0 && color == WHITE_RGB) || (rop3 == 0x0F && color == 0) || rop3 == 0xFF;
+}
 
 }  // namespace
 
@@ -70,6 +128,11 @@ BOOL APIENTRY DrvBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIP
     PDEV *pdev = PdevOf(psoTrg);
     if (!pdev)
         return EngBitBlt(psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4);
+    if (!pdev->dwPageDrawn) {
+        pdev->dwPageDrawn = 1;
+        if (IsPresentationBackground(pdev, pbo, rop4))
+            return TRUE;
+    }
     return GatedDrawing(pdev);
 }
 
@@ -121,19 +184,59 @@ BOOL APIENTRY DrvStretchBltROP(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMa
     return GatedDrawing(pdev);
 }
 
-BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ *, SURFOBJ *psoTarget, SURFOBJ *, SURFOBJ *, XLATEOBJ *, ULONG)
+BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPattern, SURFOBJ *, XLATEOBJ *pxlo,
+                              ULONG iHatch)
 {
-    return PdevOf(psoTarget) ? NotBuilt(FALSE) : Invalid(FALSE);
+    PDEV *pdev = PdevOf(psoTarget);
+    if (!pdev)
+        return Invalid(FALSE);
+    return RealizeBrush(pdev, pbo, psoPattern, pxlo, iHatch);
 }
 
-BOOL APIENTRY DrvPaint(SURFOBJ *pso, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX)
+BOOL APIENTRY DrvPaint(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *, MIX mix)
 {
-    return DrawingWithoutFallback(pso);
+    PDEV *pdev = PdevOf(pso);
+    if (!pdev)
+        return FALSE;
+    if (DrawingGated(pdev))
+        return TRUE;
+    XlGraphics gfx;
+    PdevGraphics(pdev, &gfx);
+    if (!XlSetClip(&gfx, pco))
+        return FALSE;
+    EnsureBrushRealized(pdev, pbo);
+    XlSetBrush(&gfx, pbo, 0, TRUE);
+    XlSetRop(&gfx, 0, RopOfMix(mix));
+    XlSetPen(&gfx, NULL, NULL, NULL, FALSE);
+    XlSetFillMode(&gfx, eNonZeroWinding);
+    if (!pco)
+        return TRUE;
+    if (pco->iDComplexity == DC_COMPLEX)
+        FillClipRectangles(&gfx, pco);
+    else
+        Rectangle(&gfx, pco->rclBounds);
+    return TRUE;
 }
 
-BOOL APIENTRY DrvFillPath(SURFOBJ *pso, PATHOBJ *, CLIPOBJ *, BRUSHOBJ *, POINTL *, MIX, FLONG)
+BOOL APIENTRY DrvFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *, MIX mix, FLONG flOptions)
 {
-    return DrawingWithoutFallback(pso);
+    PDEV *pdev = PdevOf(pso);
+    if (!pdev)
+        return FALSE;
+    if (DrawingGated(pdev))
+        return TRUE;
+    if (!(pdev->device.flDrawHooks & DRAWS_PATHS))
+        return FALSE;
+    XlGraphics gfx;
+    PdevGraphics(pdev, &gfx);
+    if (!XlSetClip(&gfx, pco))
+        return FALSE;
+    EnsureBrushRealized(pdev, pbo);
+    XlSetBrush(&gfx, pbo, 0, TRUE);
+    XlSetRop(&gfx, 0, RopOfMix(mix));
+    XlSetPen(&gfx, NULL, NULL, NULL, FALSE);
+    XlSetFillMode(&gfx, (flOptions & FP_ALTERNATEMODE) ? eEvenOdd : eNonZeroWinding);
+    return PaintEnginePath(&gfx, ppo);
 }
 
 BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pboStroke,
@@ -144,17 +247,76 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFO
     if (!pdev)
         return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill,
                                     flOptions);
-    return GatedDrawing(pdev);
+    if (DrawingGated(pdev))
+        return TRUE;
+    if (!(pdev->device.flDrawHooks & DRAWS_PATHS))
+        return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill,
+                                    flOptions);
+    XlGraphics gfx;
+    PdevGraphics(pdev, &gfx);
+    if (!XlSetClip(&gfx, pco))
+        return FALSE;
+    EnsureBrushRealized(pdev, pboStroke);
+    XlSetPen(&gfx, plineattrs, pboStroke, pxo, FALSE);
+    EnsureBrushRealized(pdev, pboFill);
+    XlSetBrush(&gfx, pboFill, 0, TRUE);
+    XlSetRop(&gfx, 0, RopOfMix(mixFill));
+    EnsureBrushRealized(pdev, pboStroke);
+    XlSetPen(&gfx, plineattrs, pboStroke, pxo, TRUE);
+    XlSetFillMode(&gfx, (flOptions & FP_ALTERNATEMODE) ? eEvenOdd : eNonZeroWinding);
+    return PaintEnginePath(&gfx, ppo);
 }
 
-BOOL APIENTRY DrvLineTo(SURFOBJ *pso, CLIPOBJ *, BRUSHOBJ *, LONG, LONG, LONG, LONG, RECTL *, MIX)
+BOOL APIENTRY DrvLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL *,
+                        MIX mix)
 {
-    return DrawingWithoutFallback(pso);
+    PDEV *pdev = PdevOf(pso);
+    if (!pdev)
+        return FALSE;
+    if (DrawingGated(pdev))
+        return TRUE;
+    if (!(pdev->device.flDrawHooks & DRAWS_LINES))
+        return FALSE;
+    XlGraphics gfx;
+    PdevGraphics(pdev, &gfx);
+    if (!XlSetClip(&gfx, pco))
+        return FALSE;
+    XlSetBrush(&gfx, NULL, 0, FALSE);
+    XlSetRop(&gfx, 0, RopOfMix(mix));
+    LINEATTRS la = {};
+    la.fl = LA_ALTERNATE;
+    la.iJoin = JOIN_BEVEL;
+    la.iEndCap = ENDCAP_BUTT;
+    la.elWidth.l = 1;
+    XlSetPen(&gfx, &la, pbo, NULL, FALSE);
+    XlSetFillMode(&gfx, eNonZeroWinding);
+    XlNewPath(&gfx);
+    XlSetCursor(&gfx, x1, y1);
+    XlPoint end = {ToShort(x2), ToShort(y2)};
+    XlLinePath(&gfx, 1, &end);
+    XlPaintPath(&gfx);
+    return TRUE;
 }
 
-BOOL APIENTRY DrvStrokePath(SURFOBJ *pso, PATHOBJ *, CLIPOBJ *, XFORMOBJ *, BRUSHOBJ *, POINTL *, LINEATTRS *, MIX)
+BOOL APIENTRY DrvStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo, POINTL *,
+                            LINEATTRS *plineattrs, MIX mix)
 {
-    return DrawingWithoutFallback(pso);
+    PDEV *pdev = PdevOf(pso);
+    if (!pdev)
+        return FALSE;
+    if (DrawingGated(pdev))
+        return TRUE;
+    if (!(pdev->device.flDrawHooks & DRAWS_PATHS))
+        return FALSE;
+    XlGraphics gfx;
+    PdevGraphics(pdev, &gfx);
+    if (!XlSetClip(&gfx, pco))
+        return FALSE;
+    XlSetBrush(&gfx, NULL, 0, FALSE);
+    XlSetRop(&gfx, 0, RopOfMix(mix));
+    XlSetPen(&gfx, plineattrs, pbo, pxo, FALSE);
+    XlSetFillMode(&gfx, eNonZeroWinding);
+    return PaintEnginePath(&gfx, ppo);
 }
 
 ULONG APIENTRY DrvEscape(SURFOBJ *pso, ULONG, ULONG, PVOID, ULONG, PVOID)
