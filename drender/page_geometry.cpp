@@ -29,22 +29,6 @@ void ConvertMargins(INT32 dots[4], const INT32 tenths[4], INT32 resolution)
         dots[i] = DotsFromTenthMm(tenths[i], resolution);
 }
 
-// The paper's own margins at a resolution: its dot-margin row, else its 0.1 mm margins.
-void PaperMarginsDots(INT32 dots[4], const PaperSizeEntry *paper, INT32 resolution)
-{
-    if (paper->bHasDotMargins) {
-        for (const PaperDotMargin &row : paper->dotMargins)
-            if (row.nResolution == resolution) {
-                const INT32 m[4] = {row.nLeft, row.nTop, row.nRight, row.nBottom};
-                memcpy(dots, m, sizeof m);
-                return;
-            }
-        return;   // no row for this resolution: the defaults stay
-    }
-    if (paper->bHasMargins)
-        ConvertMargins(dots, paper->margins, resolution);
-}
-
 // The last dot-table row of a resolution; null without one.
 const PaperDotExtent *DotRow(const PaperSizeEntry *paper, INT32 resolution)
 {
@@ -94,6 +78,45 @@ INT GetNupMode(const DevModeWorkBlock *block)
     return oem.nNup;
 }
 
+void ApplyPaperMarginsDots(INT32 dots[4], const PaperDotMargin rows[PAPER_DOT_ROWS], BOOL hasDotMargins,
+                           const INT32 tenths[4], BOOL hasMargins, INT32 resolution)
+{
+    if (hasDotMargins) {
+        for (int i = 0; i < PAPER_DOT_ROWS; i++)
+            if (rows[i].nResolution == resolution) {
+                const INT32 m[4] = {rows[i].nLeft, rows[i].nTop, rows[i].nRight, rows[i].nBottom};
+                memcpy(dots, m, sizeof m);
+                return;
+            }
+        return;   // no row for this resolution: the margins given stay
+    }
+    if (hasMargins)
+        ConvertMargins(dots, tenths, resolution);
+}
+
+void SetPageDots(PageGeometry *g, const PaperSizeEntry *paper, BOOL portrait, INT32 resoX, INT32 resoY)
+{
+    // Dot tables hold the portrait width and length; a landscape page reads them crosswise.
+    const PaperDotExtent *across = DotRow(paper, resoX), *along = DotRow(paper, resoY);
+    g->nPageWidthDots = across ? (portrait ? across->nWidth : across->nLength) : PageDots(g->nPageWidth, resoX);
+    g->nPageLengthDots = along ? (portrait ? along->nLength : along->nWidth) : PageDots(g->nPageLength, resoY);
+}
+
+void SetPrintableDots(PageGeometry *g, const INT32 m[4], BOOL portrait, BOOL rotate270)
+{
+    if (portrait) {
+        g->nPrintableWidthDots = g->nPageWidthDots - (m[M_LEFT] + m[M_RIGHT]);
+        g->nPrintableLengthDots = g->nPageLengthDots - (m[M_TOP] + m[M_BOTTOM]);
+        g->nLeftMarginDots = m[M_LEFT];
+        g->nTopMarginDots = m[M_TOP];
+    } else {
+        g->nPrintableWidthDots = g->nPageWidthDots - (m[M_TOP] + m[M_BOTTOM]);
+        g->nPrintableLengthDots = g->nPageLengthDots - (m[M_LEFT] + m[M_RIGHT]);
+        g->nLeftMarginDots = rotate270 ? m[M_TOP] : m[M_BOTTOM];
+        g->nTopMarginDots = rotate270 ? m[M_RIGHT] : m[M_LEFT];
+    }
+}
+
 void ComputePageGeometry(PageGeometry *out, BYTE *extra, const DevModeWorkBlock *block, INT orientation)
 {
     const OEMDEV &oem = block->dm.oem;
@@ -102,7 +125,6 @@ void ComputePageGeometry(PageGeometry *out, BYTE *extra, const DevModeWorkBlock 
     const INT32 PW = W - oem.rcMargin.right - oem.rcMargin.left;
     const INT32 PL = L - oem.rcMargin.bottom - oem.rcMargin.top;
     const INT32 resoH = oem.nResoH, resoV = oem.nResoV;
-    const INT32 RX = portrait ? resoH : resoV, RY = portrait ? resoV : resoH;
     PageGeometry g = {};
     g.nPageWidth = portrait ? W : L;
     g.nPageLength = portrait ? L : W;
@@ -113,24 +135,9 @@ void ComputePageGeometry(PageGeometry *out, BYTE *extra, const DevModeWorkBlock 
     GetDefaultMarginsDots(m, resoH);
     const PaperSizeEntry *paper = FindPaper(g_pModelInfo, oem.nPaperSize);
     if (paper)
-        PaperMarginsDots(m, paper, resoH);
-
-    // Dot tables hold the portrait width and length; a landscape page reads them crosswise.
-    const PaperDotExtent *across = DotRow(paper, RX), *along = DotRow(paper, RY);
-    g.nPageWidthDots = across ? (portrait ? across->nWidth : across->nLength) : PageDots(g.nPageWidth, RX);
-    g.nPageLengthDots = along ? (portrait ? along->nLength : along->nWidth) : PageDots(g.nPageLength, RY);
-
-    if (portrait) {
-        g.nPrintableWidthDots = g.nPageWidthDots - (m[M_LEFT] + m[M_RIGHT]);
-        g.nPrintableLengthDots = g.nPageLengthDots - (m[M_TOP] + m[M_BOTTOM]);
-        g.nLeftMarginDots = m[M_LEFT];
-        g.nTopMarginDots = m[M_TOP];
-    } else {
-        g.nPrintableWidthDots = g.nPageWidthDots - (m[M_TOP] + m[M_BOTTOM]);
-        g.nPrintableLengthDots = g.nPageLengthDots - (m[M_LEFT] + m[M_RIGHT]);
-        g.nLeftMarginDots = oem.bRotate270 ? m[M_TOP] : m[M_BOTTOM];
-        g.nTopMarginDots = oem.bRotate270 ? m[M_RIGHT] : m[M_LEFT];
-    }
+        ApplyPaperMarginsDots(m, paper->dotMargins, paper->bHasDotMargins, paper->margins, paper->bHasMargins, resoH);
+    SetPageDots(&g, paper, portrait, portrait ? resoH : resoV, portrait ? resoV : resoH);
+    SetPrintableDots(&g, m, portrait, oem.bRotate270);
     if (out)
         *out = g;
     if (extra)

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include "devmode.h"
+#include "option_list.h"
 
 #pragma pack(push, 1)
 // Oriented as printed: width runs across the printed page.
@@ -29,3 +30,14 @@ INT GetNupMode(const DevModeWorkBlock *block);
 // The geometry of the block's paper for an orientation (1 portrait, anything else landscape);
 // `extra`, 16 bytes, is cleared. Reads the process model; a paper it lacks gets the defaults.
 void ComputePageGeometry(PageGeometry *out, BYTE *extra, const DevModeWorkBlock *block, INT orientation);
+
+// Dot margins (left, top, right, bottom) of a paper at a resolution: the first row of its
+// dot-margin table for the resolution (none: the margins stay), else its 0.1 mm margins
+// converted, else the margins stay.
+void ApplyPaperMarginsDots(INT32 dots[4], const PaperDotMargin rows[PAPER_DOT_ROWS], BOOL hasDotMargins,
+                           const INT32 tenths[4], BOOL hasMargins, INT32 resolution);
+// Page dots across and along from the paper entry's dot table (the last row of each
+// resolution), else from the 0.1 mm page size; a null entry has no table.
+void SetPageDots(PageGeometry *g, const PaperSizeEntry *paper, BOOL portrait, INT32 resoX, INT32 resoY);
+// Printable dots and the margins reported for the page from its dot margins.
+void SetPrintableDots(PageGeometry *g, const INT32 margins[4], BOOL portrait, BOOL rotate270);

@@ -61,11 +61,11 @@ void XlSetClipIntersect(XlGraphics* pGfx)
 
 void GetLogicalPageSize(const XlPageClip* pPage, LONG* pWidth, LONG* pLength)
 {
-    const PageAreaRecord& p = pPage->page;
-    LONG right = p.nPaperWidthDots - p.nPrintableWidthDots - p.nLeftMarginDots;
-    LONG bottom = p.nPaperLengthDots - p.nPrintableLengthDots - p.nTopMarginDots;
-    LONG w = p.nPaperWidthDots - 2 * (p.nLeftMarginDots > right ? p.nLeftMarginDots : right);
-    LONG l = p.nPaperLengthDots - 2 * (p.nTopMarginDots > bottom ? p.nTopMarginDots : bottom);
+    const PageGeometry& p = pPage->page;
+    LONG right = p.nPageWidthDots - p.nPrintableWidthDots - p.nLeftMarginDots;
+    LONG bottom = p.nPageLengthDots - p.nPrintableLengthDots - p.nTopMarginDots;
+    LONG w = p.nPageWidthDots - 2 * (p.nLeftMarginDots > right ? p.nLeftMarginDots : right);
+    LONG l = p.nPageLengthDots - 2 * (p.nTopMarginDots > bottom ? p.nTopMarginDots : bottom);
     // 2-up, 6-up and booklets turn the cell across the sheet.
     BOOL fSwap = pPage->nupMode == 1 || pPage->nupMode == 3 || pPage->fDriverBooklet;
     *pWidth = fSwap ? l : w;
@@ -74,8 +74,8 @@ void GetLogicalPageSize(const XlPageClip* pPage, LONG* pWidth, LONG* pLength)
 
 void GetZoomedClipSize(const XlPageClip* pPage, LONG* pWidth, LONG* pLength)
 {
-    const PageAreaRecord& d = pPage->docPaper;
-    const PageAreaRecord& p = pPage->page;
+    const PageGeometry& d = pPage->docPaper;
+    const PageGeometry& p = pPage->page;
     LONG s = pPage->nScale;
     *pWidth = p.nPrintableWidthDots;
     *pLength = p.nPrintableLengthDots;
@@ -117,8 +117,8 @@ static BOOL IsNupOrBooklet(const XlPageClip* pPage)
 
 static BOOL OutPaperDiffers(const XlPageClip* pPage)
 {
-    return pPage->nOutPaperWidth != pPage->page.nPaperWidth ||
-           pPage->nOutPaperLength != pPage->page.nPaperLength;
+    return pPage->nOutPaperWidth != pPage->page.nPageWidth ||
+           pPage->nOutPaperLength != pPage->page.nPageLength;
 }
 
 void XlClipToPage(XlGraphics* pGfx)

@@ -5,20 +5,9 @@
 #include <windows.h>
 #include <winddi.h>
 
+#include "page_geometry.h"
 #include "xl_gstate.h"
 
-#pragma pack(push, 1)
-// One page's paper and printable area, as the job control computes it for the page.
-struct PageAreaRecord
-{
-    INT32 nPaperWidth, nPaperLength;          // 0.1 mm
-    INT32 nPrintableWidth, nPrintableLength;  // 0.1 mm
-    INT32 nPaperWidthDots, nPaperLengthDots;
-    INT32 nPrintableWidthDots, nPrintableLengthDots;
-    INT32 nLeftMarginDots, nTopMarginDots;
-};
-#pragma pack(pop)
-static_assert(sizeof(PageAreaRecord) == 40, "page area record");
 
 // What the clip to the page depends on, taken from the job's settings and layout by the job
 // control for the current page.
@@ -35,8 +24,8 @@ struct XlPageClip
     BOOL  fPoster;             // a poster layout (N-up 7 to 9)
     BOOL  fBookletJob;         // the job prints a booklet
     BOOL  fModelBooklet;       // the model makes booklets in the driver
-    PageAreaRecord page;       // the current page
-    PageAreaRecord docPaper;   // the document's paper in the document's orientation
+    PageGeometry page;         // the current page
+    PageGeometry docPaper;     // the output paper's area in the document's orientation
 };
 
 // Brings the printer's clip in line with the CLIPOBJ (null: no clip). Always TRUE.
