@@ -12,6 +12,7 @@
 #include "pdev_graphics.h"
 #include "renderer_model.h"
 #include "tt_download.h"
+#include "xl_brush.h"
 #include "xl_clip.h"
 #include "xl_gstate.h"
 #include "xl_path.h"
@@ -30,19 +31,8 @@ bool WatermarkBehind(PDEV* pdev)
            pdev->job.currentPage.WmkInfo.bBkGrnd;
 }
 
-// The brush of a text run: its solid colour (red in the low byte), black for anything else.
-void SelectBrush(XlGraphics* pGfx, BRUSHOBJ* pbo)
-{
-    ULONG color = pbo && pbo->iSolidColor != 0xFFFFFFFF ? pbo->iSolidColor : 0;
-    BYTE r = (BYTE)color, g = (BYTE)(color >> 8), b = (BYTE)(color >> 16);
-    if (pGfx->fGrayMode) {
-        BYTE gray = (BYTE)((r * 30 + g * 59 + b * 11) / 100);
-        XlSetBrushSource(pGfx, &gray, FALSE);
-    } else {
-        const BYTE rgb[3] = {r, g, b};
-        XlSetBrushSource(pGfx, rgb, FALSE);
-    }
-}
+// The brush of a text run, with the black-text rule of the job.
+void SelectBrush(XlGraphics* pGfx, BRUSHOBJ* pbo) { XlSetBrush(pGfx, pbo, 0, TRUE); }
 
 void SetRopFor(PDEV* pdev, XlGraphics* pGfx, BYTE rop3)
 {

@@ -106,9 +106,12 @@ void FreeFontCache(PDEV* pdev)
     pdev->fontDl.cCapacity = 0;
 }
 
-void MakeDownloadFontName(PDEV*, LONG lFontKey, BYTE, BOOL, LPCSTR pszFace, char* pszOut)
+void MakeDownloadFontName(PDEV*, LONG lFontKey, BYTE, BOOL fGlyphIndex, LPCSTR pszFace, char* pszOut)
 {
-    snprintf(pszOut, FONT_DL_NAME_MAX, "BP%08ld%s", (long)lFontKey, pszFace ? pszFace : "");
+    // Glyph-index text numbers its characters by glyph, not by character: it goes to a font
+    // of its own, so that the two numberings never meet in one printer font.
+    snprintf(pszOut, FONT_DL_NAME_MAX, fGlyphIndex ? "BG%08ld%s" : "BP%08ld%s", (long)lFontKey,
+             pszFace ? pszFace : "");
 }
 
 BOOL AddDownloadFont(PDEV* pdev, LPCSTR pszName, LONG lFontKey, BYTE bStyle, BOOL fGlyphIndex, WORD iEntry,

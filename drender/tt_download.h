@@ -83,7 +83,8 @@ void RemoveCachedFonts(tagPDEV* pdev);
 // RemoveCachedFonts, then frees the array.
 void FreeFontCache(tagPDEV* pdev);
 
-// "BP%08ld%s" of the font key and the face name, cut to 63 characters.
+// "BP%08ld%s" of the font key and the face name ("BG..." for glyph-index text), cut to 63
+// characters.
 void MakeDownloadFontName(tagPDEV* pdev, LONG lFontKey, BYTE bStyle, BOOL fGlyphIndex, LPCSTR pszFace,
                           char* pszOut);
 BOOL FindDownloadFont(tagPDEV* pdev, LPCSTR pszName, LONG lFontKey, BYTE bStyle, BOOL fGlyphIndex, BOOL fBitmap);

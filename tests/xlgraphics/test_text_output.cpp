@@ -64,8 +64,9 @@ struct TextOutputTest : ::testing::Test
         }
         FreeFontCache(pdev);
         FreeDeviceFonts(pdev);
-        if (pdev->handles.hFontModule)
-            EngFreeModule(pdev->handles.hFontModule);
+        HANDLE hModule = pdev->handles.hFontModule;
+        if (hModule)
+            EngFreeModule(hModule);
         ResetGraphicsStateCache(&pdev->gsCache);
         GlobalFree(pdev);
     }
@@ -82,10 +83,12 @@ struct TextOutputTest : ::testing::Test
     void LoadResidentFonts()
     {
         std::u16string path = DriverFileW("TQDRLAVF.DLL");
-        pdev->handles.hFontModule = EngLoadModule((LPWSTR)path.c_str());
-        ASSERT_NE(pdev->handles.hFontModule, nullptr);
+        HANDLE hModule = EngLoadModule((LPWSTR)path.c_str());
+        ASSERT_NE(hModule, nullptr);
+        pdev->handles.hFontModule = hModule;
         LoadDeviceFonts(pdev);
-        ASSERT_NE(pdev->pDeviceFonts, nullptr);
+        DeviceFontEntry* pTable = pdev->pDeviceFonts;  // packed record: read by value
+        ASSERT_NE(pTable, nullptr);
     }
 
     // Substitutes family `family` (1-based) for the face `face`.
@@ -557,6 +560,87 @@ TEST_F(TextOutputTest, DamagedFontFilesAreRefusedCleanly)
         EXPECT_EQ(hdr[4], 254) << "bitmap font header";
         EXPECT_EQ(Count(ops, "Text"), 1u);
     }
+}
+
+TEST_F(TextOutputTest, GlyphIndexTextGetsAFontOfItsOwn)
+{
+    FONTOBJ* pfo = Font(kLatinFont, 30);
+    ASSERT_TRUE(TextOut(pfo, u"$", 0, 100, 1252));
+    STROBJ* pstro = PlatDdiCreateString(pfo, (LPCWSTR)u"$", 1, 0, 0, 0, 1252, 0);
+    WORD glyph = (WORD)pstro->pgp[0].hg;
+    PlatDdiDeleteString(pstro);
+    std::u16string byIndex(1, (char16_t)glyph);
+    ASSERT_TRUE(TextOut(pfo, byIndex, 0, 200, 1252, 0, SO_GLYPHINDEX_TEXTOUT));
+    std::vector<std::string> ops = Ops();
+    EXPECT_EQ(Matching(ops, "BeginFontHeader"),
+              (std::vector<std::string>{"BeginFontHeader FontName=\"" + DownloadName(pfo, 1252, "DejaVu Sans") + "\" FontFormat=0",
+                                        "BeginFontHeader FontName=\"BG" + DownloadName(pfo, 1252, "DejaVu Sans").substr(2) +
+                                            "\" FontFormat=0"}));
+    std::vector<std::string> chars = Matching(ops, "ReadChar");
+    ASSERT_EQ(chars.size(), 4u);
+    // The same outline, by character code or by glyph index.
+    EXPECT_EQ(chars[1].substr(0, 21), "ReadChar CharCode=36 ");
+    EXPECT_EQ(chars[3].substr(0, 18 + std::to_string(glyph).size() + 1), "ReadChar CharCode=" + std::to_string(glyph) + " ");
+    EXPECT_EQ(chars[1].substr(chars[1].find(" CharDataSize")), chars[3].substr(chars[3].find(" CharDataSize")));
+    // Again, both ways: nothing more is downloaded.
+    ASSERT_TRUE(TextOut(pfo, u"$", 0, 100, 1252));
+    ASSERT_TRUE(TextOut(pfo, byIndex, 0, 200, 1252, 0, SO_GLYPHINDEX_TEXTOUT));
+    ops = Ops();
+    EXPECT_EQ(Count(ops, "BeginFontHeader") + Count(ops, "ReadChar"), 0u) << Joined(ops);
+}
+
+TEST_F(TextOutputTest, GlyphModeByFontKind)
+{
+    struct
+    {
+        FLONG flSim;
+        BYTE charSet;
+        ULONG mode;
+    } cases[] = {
+        {0, 0, FO_HGLYPHS},
+        {FO_DBCS_FONT, 0, FO_GLYPHBITS},      // a double-byte font of another character set
+        {FO_DBCS_FONT, 128, FO_HGLYPHS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flSim);
+        FONTOBJ* pfo = Font(kLatinFont, 30, c.flSim, c.charSet);
+        EXPECT_EQ(drvhook::DrvGetGlyphMode((DHPDEV)pdev, pfo), c.mode);
+    }
+}
+
+// A collection: the font whose family name matches is taken, else the first.
+TEST_F(TextOutputTest, CollectionFontByFamilyName)
+{
+    std::vector<BYTE> single = ReadFile(kLatinFont);
+    const DWORD shift = 20;
+    DWORD numTables = (single[4] << 8) | single[5];
+    std::vector<BYTE> ttc(shift, 0);
+    memcpy(ttc.data(), "ttcf\0\1\0\0\0\0\0\2", 12);
+    ttc.insert(ttc.end(), single.begin(), single.end());
+    for (DWORD i = 0; i < numTables; i++) {
+        BYTE* d = ttc.data() + shift + 12 + 16 * i;
+        DWORD off = Be32(d + 8) + shift;
+        d[8] = (BYTE)(off >> 24), d[9] = (BYTE)(off >> 16), d[10] = (BYTE)(off >> 8), d[11] = (BYTE)off;
+    }
+    // The first font: the same tables, but without a name table.
+    DWORD first = (DWORD)ttc.size();
+    ttc.insert(ttc.end(), ttc.begin() + shift, ttc.begin() + shift + 12 + 16 * numTables);
+    for (DWORD i = 0; i < numTables; i++)
+        if (memcmp(ttc.data() + first + 12 + 16 * i, "name", 4) == 0)
+            memcpy(ttc.data() + first + 12 + 16 * i, "nam_", 4);
+    const DWORD offsets[2] = {first, shift};
+    for (int i = 0; i < 2; i++)
+        for (int b = 0; b < 4; b++)
+            ttc[12 + 4 * i + b] = (BYTE)(offsets[i] >> (24 - 8 * b));
+    TtFile file = {ttc.data(), (DWORD)ttc.size(), 0};
+
+    FONTOBJ* pfo = Font(kLatinFont, 30);
+    EXPECT_EQ(FindCollectionFont(&file, FONTOBJ_pifi(pfo)), shift);
+    FONTOBJ* other = Font(kJapaneseFont, 30);
+    EXPECT_EQ(FindCollectionFont(&file, FONTOBJ_pifi(other)), first);
+    // A damaged header: a font count the file cannot hold.
+    ttc[8] = 0x7F;
+    EXPECT_EQ(FindCollectionFont(&file, FONTOBJ_pifi(pfo)), 0u);
 }
 
 }  // namespace
