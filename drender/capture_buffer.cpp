@@ -12,7 +12,7 @@
 
 namespace {
 
-void* AllocZeroed(SIZE_T cb) { return (void*)GlobalAlloc(GPTR, cb); }
+void* NewZeroed(SIZE_T cb) { return (void*)GlobalAlloc(GPTR, cb); }
 void FreeMem(void* pv)
 {
     if (pv)
@@ -57,10 +57,10 @@ BOOL InitMemoryBuffer(CaptureBuffer* pBuffer)
     pBuffer->nKind = CAPTURE_MEMORY;
     pBuffer->szPath[0] = 0;
     pBuffer->hFile = INVALID_HANDLE_VALUE;
-    pBuffer->ppBlocks = (BYTE**)AllocZeroed(sizeof(BYTE*));
+    pBuffer->ppBlocks = (BYTE**)NewZeroed(sizeof(BYTE*));
     if (!pBuffer->ppBlocks)
         return FALSE;
-    pBuffer->ppBlocks[0] = (BYTE*)AllocZeroed(CAPTURE_BLOCK_SIZE);
+    pBuffer->ppBlocks[0] = (BYTE*)NewZeroed(CAPTURE_BLOCK_SIZE);
     if (!pBuffer->ppBlocks[0]) {
         FreeMem(pBuffer->ppBlocks);
         pBuffer->ppBlocks = NULL;
@@ -129,7 +129,7 @@ void CopyBlocks(CaptureBuffer* pBuffer, DWORD dwOffset, BYTE* pFlat, DWORD cb, b
 
 CaptureBuffer* CreateCaptureBuffer(DWORD dwJobId, SHORT nKind)
 {
-    CaptureBuffer* pBuffer = (CaptureBuffer*)AllocZeroed(sizeof(CaptureBuffer));
+    CaptureBuffer* pBuffer = (CaptureBuffer*)NewZeroed(sizeof(CaptureBuffer));
     if (!pBuffer)
         return NULL;
     pBuffer->hFile = INVALID_HANDLE_VALUE;
@@ -190,13 +190,13 @@ DWORD GrowCaptureBuffer(CaptureBuffer* pBuffer, DWORD cbNeeded)
     DWORD count = (DWORD)(((ULONGLONG)cbNeeded + CAPTURE_BLOCK_SIZE - 1) / CAPTURE_BLOCK_SIZE);
     if (count > 0xFFFF)
         return 0;
-    BYTE** ppBlocks = (BYTE**)AllocZeroed(count * sizeof(BYTE*));
+    BYTE** ppBlocks = (BYTE**)NewZeroed(count * sizeof(BYTE*));
     if (!ppBlocks)
         return 0;
     if (pBuffer->cBlocks)
         memcpy(ppBlocks, pBuffer->ppBlocks, pBuffer->cBlocks * sizeof(BYTE*));
     for (DWORD i = pBuffer->cBlocks; i < count; i++) {
-        ppBlocks[i] = (BYTE*)AllocZeroed(CAPTURE_BLOCK_SIZE);
+        ppBlocks[i] = (BYTE*)NewZeroed(CAPTURE_BLOCK_SIZE);
         if (!ppBlocks[i]) {
             // Keep the blocks already made: they are taken over, so nothing leaks.
             count = i;
@@ -253,7 +253,7 @@ DWORD CaptureCopy(CaptureBuffer* pSource, DWORD dwSourceOffset, CaptureBuffer* p
 {
     if (!pSource || !pTarget || dwSourceOffset >= pSource->cbSize)
         return 0;
-    BYTE* pScratch = (BYTE*)AllocZeroed(CAPTURE_BLOCK_SIZE);
+    BYTE* pScratch = (BYTE*)NewZeroed(CAPTURE_BLOCK_SIZE);
     if (!pScratch)
         return 0;
     DWORD ok = 1;
