@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include "pjl_encrypt.h"
+
 namespace {
 
 const DWORD kNameLen = 32;
@@ -123,6 +125,7 @@ void LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables)
     if (file == nullptr)
         return;
     ReadPjlCommandTables(file, pTables);
+    LoadPjlEncryptionSettings(file);
     PddClose(file);
 }
 

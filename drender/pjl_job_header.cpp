@@ -701,6 +701,325 @@ void RuleEdge(Header &h, const PjlCommandEntry *e)
     }
 }
 
+/* ---------------------------------------------------------------------------------------------
+ * Stamps, header and footer, copy protection
+ * ------------------------------------------------------------------------------------------- */
+
+BOOL StampAllowed(const Header &h)
+{
+    const ModelInfo *m = g_pModelInfo;
+    return m && ((m->HeaderFooterNumber_HF && h.oem->bHeadFooter) || m->HeaderFooterNumber_Num);
+}
+
+BOOL CopyProtectActive(const OEMDEV *o)
+{
+    return o->bCopyProtect && (o->bStamp || o->bTimeDate || o->bSerialNo || o->bDistributionNumber || o->bJobNumber);
+}
+
+void RuleDateStamp(Header &h, const PjlCommandEntry *e)
+{
+    if (!h.v1)
+        return;
+    if (StampAllowed(h) && h.oem->bDateStamp)
+        Opt(h, e, h.oem->nDateStampMode == 2 ? "DateStampFrntCvr" : "DateStampAllPages");
+    else
+        Opt(h, e, "DateStampNone");
+}
+
+void RuleNumbering(Header &h, const PjlCommandEntry *e)
+{
+    if (!h.v1)
+        return;
+    if (!StampAllowed(h) || !h.oem->bNumbering)
+        Opt(h, e, "NumberingNone");
+    else if (h.oem->nNumberingType)
+        Opt(h, e, "WatermarkNumber");
+    else
+        Opt(h, e, h.oem->nNumberingMode == 1 ? "NumberingFrntCvr" : "NumberingAllPages");
+}
+
+void RulePageStamp(Header &h, const PjlCommandEntry *e)
+{
+    BYTE mode = h.oem->nPageStampMode;
+    if (h.oem->bHeadFooter && h.oem->bPageStamp)
+        Opt(h, e, mode == 1 ? "PageStampNoFrntCvr" : mode == 2 ? "PageStampNoCvr" : "PageStampAllPages");
+    else if (!h.v1)
+        Opt(h, e, "PageStampNone");
+}
+
+void RuleDpeDateTime(Header &h, const PjlCommandEntry *e)
+{
+    if (!h.v1)
+        Opt(h, e, h.oem->DateTimePageNo.bDateTime ? "DPE_DateTimeON" : "DPE_DateTimeOFF");
+}
+
+BOOL DateTimeShown(const Header &h) { return !h.v1 && h.oem->DateTimePageNo.bDateTime; }
+BOOL PageNumberShown(const Header &h) { return !h.v1 && h.oem->DateTimePageNo.bPageNo; }
+
+void RuleDpeOwnName(Header &h, const PjlCommandEntry *e)
+{
+    if (DateTimeShown(h))
+        Opt(h, e, e->szName);
+}
+
+void RuleDpePagetoPrint(Header &h, const PjlCommandEntry *e)
+{
+    if (DateTimeShown(h))
+        Opt(h, e, h.oem->DateTimePageNo.nDT_PagetoPrint == 2 ? "DPE_DateTime1stPageOnly" : "DPE_DateTimeAllPages");
+}
+
+// "<prefix><position>" and "<prefix><colour>" of the date/time and page-number stamps.
+void OptWithPrefix(Header &h, const PjlCommandEntry *e, LPCSTR prefix, LPCSTR suffix)
+{
+    char name[64];
+    lstrcpynA(name, prefix, sizeof name);
+    lstrcatA(name, suffix);
+    Opt(h, e, name);
+}
+
+LPCSTR PositionName(INT32 v)
+{
+    static const char *const kPositions[] = {"TopLeft", "TopLeft", "Top", "TopRight", "Left", "Center", "Right",
+                                             "BottomLeft", "Bottom", "BottomRight"};
+    return v >= 2 && v <= 9 ? kPositions[v] : kPositions[0];
+}
+
+LPCSTR ColorName(INT32 v)
+{
+    static const char *const kColors[] = {"Black", "Black", "Red", "Green", "Blue", "Yellow", "Magenta", "Cyan"};
+    return v >= 2 && v <= 7 ? kColors[v] : kColors[0];
+}
+
+void RuleDpeDatePosition(Header &h, const PjlCommandEntry *e)
+{
+    if (DateTimeShown(h))
+        OptWithPrefix(h, e, "DPE_DateTime", PositionName(h.oem->DateTimePageNo.nDT_Position));
+}
+
+void RuleDpeDateColor(Header &h, const PjlCommandEntry *e)
+{
+    if (DateTimeShown(h))
+        OptWithPrefix(h, e, "DPE_DateTime", ColorName(h.oem->DateTimePageNo.nDT_Color));
+}
+
+void RuleDpePageNumber(Header &h, const PjlCommandEntry *e)
+{
+    const auto &d = h.oem->DateTimePageNo;
+    if (d.bPageNo) {
+        if (d.bPN_PrintCoverCK)
+            Opt(h, e, d.nPN_PrintCover == 2 ? "DPE_PageNumPrintBCover" : "DPE_PageNumPrintFBCover");
+        else
+            Opt(h, e, "DPE_PageNumPrintNotCover");
+    } else if (!h.v1) {
+        Opt(h, e, "DPE_PageNumberOFF");
+    }
+}
+
+void RuleDpePageNumPosition(Header &h, const PjlCommandEntry *e)
+{
+    if (PageNumberShown(h))
+        OptWithPrefix(h, e, "DPE_PageNum", PositionName(h.oem->DateTimePageNo.nPN_PrintNumPos));
+}
+
+void RuleDpePageNumColor(Header &h, const PjlCommandEntry *e)
+{
+    if (PageNumberShown(h))
+        OptWithPrefix(h, e, "DPE_PageNum", ColorName(h.oem->DateTimePageNo.nPN_PrintNumColor));
+}
+
+BOOL HeaderFooterShown(const Header &h) { return !h.v1 && h.oem->bHeadFooter; }
+
+void RuleHeaderFooter(Header &h, const PjlCommandEntry *e)
+{
+    if (!h.v1)
+        Opt(h, e, h.oem->bHeadFooter ? "HeaderFooterON" : "HeaderFooterOFF");
+}
+
+void RuleHfeSelect(Header &h, const PjlCommandEntry *e)
+{
+    if (HeaderFooterShown(h))
+        Opt(h, e, "HFE_SelectDevSetting");
+}
+
+void RuleHfeDistNum(Header &h, const PjlCommandEntry *e)
+{
+    if (!HeaderFooterShown(h))
+        return;
+    BOOL print = e->szName[4] == 'H' ? h.oem->bHFE_PrintHeader : h.oem->bHFE_PrintFooter;
+    OptSuffix(h, e, !print ? "OFF" : h.oem->bHFE_Digit ? "NumOnly" : "Fixed");
+}
+
+void RuleHfeStartNum(Header &h, const PjlCommandEntry *e)
+{
+    BOOL print = e->szName[4] == 'H' ? h.oem->bHFE_PrintHeader : h.oem->bHFE_PrintFooter;
+    if (HeaderFooterShown(h) && print)
+        Opt(h, e, e->szName);
+}
+
+void RuleHfePagetoPrint(Header &h, const PjlCommandEntry *e)
+{
+    if (HeaderFooterShown(h))
+        Opt(h, e, h.oem->nHFE_PagetoPrint == 1 ? "HFE_PagetoPrintFirstPage" : "HFE_PagetoPrintAllPages");
+}
+
+void RuleHfeTextColor(Header &h, const PjlCommandEntry *e)
+{
+    if (HeaderFooterShown(h))
+        OptWithPrefix(h, e, "HFE_TextColor", ColorName(h.oem->nHFE_TextColor));
+}
+
+void RuleCopyProtect(Header &h, const PjlCommandEntry *e)
+{
+    Opt(h, e, CopyProtectActive(h.oem) ? "CopyProtectON" : "CopyProtectOFF");
+}
+
+void RuleCpeCompositeMethod(Header &h, const PjlCommandEntry *e)
+{
+    if (!h.v1 && CopyProtectActive(h.oem))
+        Opt(h, e, h.oem->bCompositeMethod ? "CPE_CopyProtect" : "CPE_Stamp");
+}
+
+void RuleCpPattern(Header &h, const PjlCommandEntry *e)
+{
+    if (CopyProtectActive(h.oem) || h.v1)
+        Opt(h, e, "CP_PatternON");
+}
+
+void RuleCpPatternIndex(Header &h, const PjlCommandEntry *e)
+{
+    if ((h.oem->bCopyProtect && h.oem->bStamp) || h.v1)
+        Opt(h, e, "CP_PatternIndex");
+}
+
+void RuleCpDateTime(Header &h, const PjlCommandEntry *e)
+{
+    if (h.oem->bCopyProtect && h.oem->bTimeDate)
+        Opt(h, e, "CP_DateTimeON");
+    else if (h.v1)
+        Opt(h, e, "CP_DateTimeOFF");
+}
+
+void RuleCpStampText(Header &h, const PjlCommandEntry *e)
+{
+    if (CopyProtectActive(h.oem))
+        Opt(h, e, "CP_StampTextON");
+    else if (h.v1)
+        Opt(h, e, "CP_StampTextOFF");
+}
+
+void RuleStartNumber(Header &h, const PjlCommandEntry *e)
+{
+    if (!h.v1 && h.oem->bCopyProtect && h.oem->bDistributionNumber)
+        Opt(h, e, h.oem->bDigit ? "StartNumberRequireDigit" : "StartNumber8DigitFix");
+}
+
+void RuleCpeCpPattern(Header &h, const PjlCommandEntry *e)
+{
+    if (h.v1 || !CopyProtectActive(h.oem) || !h.oem->bCompositeMethod)
+        return;
+    BYTE p = h.oem->nBackPattern;
+    char name[32];
+    wsprintfA(name, "CPE_CP_Pattern%u", (unsigned)(p >= 2 && p <= 8 ? p : 1));
+    Opt(h, e, name);
+}
+
+/* ---------------------------------------------------------------------------------------------
+ * User authentication and the device input controls
+ * ------------------------------------------------------------------------------------------- */
+
+enum AuthKind { AUTH_OTHER, AUTH_DIS, AUTH_INTERSV, AUTH_ENGIN, AUTH_GENERALSV };
+
+AuthKind DeviceAuthKind(const Header &h)
+{
+    static const struct {
+        const char *value;
+        AuthKind kind;
+    } kKinds[] = {{"DevUserAuthentic_Dis", AUTH_DIS},
+                  {"DevUserAuthentic_InterSV", AUTH_INTERSV},
+                  {"DevUserAuthentic_Engin", AUTH_ENGIN},
+                  {"DevUserAuthentic_GeneralSV", AUTH_GENERALSV}};
+    for (const auto &k : kKinds)
+        if (IsDevOptionValue(&h.ctx.pdev->dmBlock.priv.devOption, "DevUserAuthentication", k.value))
+            return k.kind;
+    return AUTH_OTHER;
+}
+
+// Options of one device input control, by its type and (date and time) form.
+void WriteInputControl(Header &h, const PjlCommandEntry *e, const BYTE *control)
+{
+    static const char *const kDate[] = {"Interim_Year", "Interim_Month", "Interim_Day"};
+    static const char *const kTime[] = {"Interim_Hour", "Interim_Minute"};
+    BYTE type = control[INPUT_CONTROL_TYPE_AT], form = control[INPUT_CONTROL_FORM_AT];
+    Opt(h, e, "Interim_ControlID");
+    Opt(h, e, "Interim_ControlType");
+    if (type == 1 || type == 9 || type == 10)
+        Opt(h, e, "Interim_String");
+    else if (type == 2)
+        Opt(h, e, "Interim_Numeric");
+    else if (type == 3)
+        Opt(h, e, "Interim_Toggle");
+    else if (type == 6)
+        Opt(h, e, "Interim_Select");
+    else if (type == 4 && form >= 1 && form <= 4) {
+        if (form != 3)
+            for (const char *o : kDate)
+                Opt(h, e, o);
+        if (form != 2)
+            for (const char *o : kTime)
+                Opt(h, e, o);
+        if (form == 4) {
+            Opt(h, e, "Interim_TimeZoneHour");
+            Opt(h, e, "Interim_TimeZoneMinute");
+        }
+    }
+}
+
+void WriteInputControls(Header &h, const PjlCommandEntry *e)
+{
+    Opt(h, e, "Interim_SelectType_Flex");
+    Opt(h, e, "Interim_ControlCount");
+    const BYTE *area = (const BYTE *)&h.oem->MiddleServerInput;
+    DWORD count = InputControlCount(area);
+    for (DWORD i = 0; i < count; i++) {
+        const BYTE *control = area + INPUT_CONTROLS_AT + i * INPUT_CONTROL_SIZE;
+        if (control[INPUT_CONTROL_TYPE_AT] == 5)
+            continue;
+        h.ctx.dwInputControl = i;
+        WriteInputControl(h, e, control);
+    }
+    Opt(h, e, "Interim_ScreenID");
+}
+
+void RuleUserAuthentication(Header &h, const PjlCommandEntry *e)
+{
+    AuthKind kind = DeviceAuthKind(h);
+    BOOL interimOn = g_pModelInfo && g_pModelInfo->InterimAuthenticSetting;
+    if (kind == AUTH_DIS || (kind == AUTH_INTERSV && !interimOn)) {
+        BYTE method = h.oem->nOutputMethod;
+        if (method != 3 && method != 9 && method != 10)
+            Opt(h, e, "UserAuthenticationOFF");
+        return;
+    }
+    if (h.oem->byUserType != 1) {
+        Opt(h, e, "PublicUser");
+        Opt(h, e, "UserAuthSVType_None");
+        return;
+    }
+    Opt(h, e, "RecipientUser");
+    if (kind != AUTH_INTERSV) {
+        Opt(h, e, "RecipientUserName");
+        Opt(h, e, "RecipientPassword");
+    }
+    if (kind == AUTH_ENGIN) {
+        Opt(h, e, "UserAuthSVType_None");
+    } else if (kind == AUTH_GENERALSV) {
+        Opt(h, e, "UserAuthSVType_Numb");
+        Opt(h, e, "ServerSetting");
+    } else if (kind == AUTH_INTERSV) {
+        WriteInputControls(h, e);
+    }
+}
+
 struct RuleRow {
     const char *entry;
     Rule fn;
@@ -786,6 +1105,35 @@ const RuleRow kRules[] = {
     {"Img_Edge", RuleEdge},
     {"Text_Edge", RuleEdge},
     {"Graph_Edge", RuleEdge},
+    {"DateStamp", RuleDateStamp},
+    {"Numbering", RuleNumbering},
+    {"PageStamp", RulePageStamp},
+    {"DPE_DateTime", RuleDpeDateTime},
+    {"DPE_DateTimeDate", RuleDpeOwnName},
+    {"DPE_DateTimeTime", RuleDpeOwnName},
+    {"DPE_DateTimePagetoPrint", RuleDpePagetoPrint},
+    {"DPE_DateTimePosition", RuleDpeDatePosition},
+    {"DPE_DateTimeColor", RuleDpeDateColor},
+    {"DPE_PageNumber", RuleDpePageNumber},
+    {"DPE_PageNumPosition", RuleDpePageNumPosition},
+    {"DPE_PageNumColor", RuleDpePageNumColor},
+    {"HeaderFooter", RuleHeaderFooter},
+    {"HFE_SelectDevSetting", RuleHfeSelect},
+    {"HFE_HeadDistNum", RuleHfeDistNum},
+    {"HFE_FootDistNum", RuleHfeDistNum},
+    {"HFE_HeadStartNum", RuleHfeStartNum},
+    {"HFE_FootStartNum", RuleHfeStartNum},
+    {"HFE_PagetoPrint", RuleHfePagetoPrint},
+    {"HFE_TextColor", RuleHfeTextColor},
+    {"CopyProtect", RuleCopyProtect},
+    {"CPE_CompositeMethod", RuleCpeCompositeMethod},
+    {"CP_Pattern", RuleCpPattern},
+    {"CP_PatternIndex", RuleCpPatternIndex},
+    {"CP_DateTime", RuleCpDateTime},
+    {"CP_StampText", RuleCpStampText},
+    {"StartNumber", RuleStartNumber},
+    {"CPE_CP_Pattern", RuleCpeCpPattern},
+    {"UserAuthentication", RuleUserAuthentication},
 };
 
 // The colour-setting row of the job: by nColorMatch, "Color_Auto" for the others.

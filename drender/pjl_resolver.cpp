@@ -524,16 +524,314 @@ BOOL FmtOutPaperSize(const Job &job, LPSTR out, DWORD cb)
     return TRUE;
 }
 
-BOOL FmtBinding(const Job &job, LPSTR out, DWORD cb)
+
+
+/* Copy protection ------------------------------------------------------------------------- */
+
+BOOL CpPattern(const Job &job, BOOL second, LPSTR out, DWORD cb)
 {
     const OEMDEV *o = job.oem;
-    INT32 b = o->nBinding;
-    if (b == 14)
-        b = GetPrintedAutoBindingPosition(ResolveOutPaperSize(o->nPaperSize, o->nOutPaperSize), o->nOrientation, o);
-    LPCSTR text = (b == 1 || b == 5 || b == 16) ? "RIGHT" : (b == 2 || b == 6 || b == 17) ? "TOP" : "LEFT";
+    const char *slots[8] = {"OFF", "OFF", "OFF", "OFF", "OFF", "OFF", "OFF", "OFF"};
+    int n = 0;
+    if (o->bStamp)
+        slots[n++] = o->nStampType == 1 ? "ARBITRARY" : o->bCopyProtect ? "FIXED" : "OFF";
+    if (o->bTimeDate) {
+        slots[n++] = "DATE";
+        if (second ? o->CP_DateTime.bTimeFormat != 0 : o->nTimeFormat != 0)
+            slots[n++] = "TIME";
+    }
+    if (o->bSerialNo)
+        slots[n++] = "SERIALNUMBER";
+    if (second && o->bDistributionNumber)
+        slots[n++] = "NUMBERING";
+    if (second && o->bJobNumber)
+        slots[n++] = "JOBID";
+    snprintf(out, cb, "%s,%s,%s,%s,%s,%s,%s,%s", slots[0], slots[1], slots[2], slots[3], slots[4], slots[5], slots[6],
+             slots[7]);
+    return TRUE;
+}
+BOOL FmtCpPattern(const Job &j, LPSTR o, DWORD c) { return CpPattern(j, FALSE, o, c); }
+BOOL FmtCpPattern2(const Job &j, LPSTR o, DWORD c) { return CpPattern(j, TRUE, o, c); }
+
+BOOL FmtCpPatIdx(const Job &job, LPSTR out, DWORD cb)
+{
+    const OEMDEV *o = job.oem;
+    INT32 index = o->bCopyProtect && o->bStamp ? (o->nStampType == 1 ? o->nRecordStamp : o->nFixedStamp) : 0;
+    snprintf(out, cb, "%d,0,0,0,0,0,0,0", index);
+    return TRUE;
+}
+
+BOOL PutText(LPCSTR text, LPSTR out, DWORD cb)
+{
     lstrcpynA(out, text, (int)cb);
     return TRUE;
 }
+
+BOOL FmtCpPatSize(const Job &job, LPSTR out, DWORD cb)
+{
+    BYTE v = job.oem->nPatternSize;
+    return PutText(v == 1 ? "NORMAL" : v == 3 ? "LARGE" : "SMALL", out, cb);
+}
+
+BOOL FmtCpEffect(const Job &job, LPSTR out, DWORD cb) { return PutText(job.oem->nPattern == 1 ? "EFFECT2" : "EFFECT1", out, cb); }
+
+BOOL FmtCpComposition(const Job &job, LPSTR out, DWORD cb)
+{
+    const OEMDEV *o = job.oem;
+    BYTE placement = o->bCompositeMethod ? o->nCPE_CP_Placement : o->nCPE_SS_Placement;
+    return PutText(placement == 1 ? "COMPOSITION2" : "COMPOSITION1", out, cb);
+}
+
+BOOL FmtCpColor(const Job &job, LPSTR out, DWORD cb)
+{
+    const OEMDEV *o = job.oem;
+    SHORT color = o->bCompositeMethod ? o->nCPE_CP_Color : o->nCPE_SS_Color;
+    return PutText(color == 6 ? "MAGENTA" : color == 7 ? "CYAN" : "BLACK", out, cb);
+}
+
+BOOL FmtCpDensity(const Job &job, LPSTR out, DWORD cb)
+{
+    const OEMDEV *o = job.oem;
+    SHORT density = o->bCompositeMethod ? o->nCPE_CP_Density : o->nCPE_SS_Density;
+    return PutText(density == -1 ? "DENSITYL1" : density == 1 ? "DENSITYD1" : "DENSITYN", out, cb);
+}
+
+BOOL FmtCpContrast(const Job &job, LPSTR out, DWORD cb)
+{
+    SHORT c = job.oem->bCompositeMethod ? job.oem->nCPE_CP_Contrast : 0;
+    return PutText(c == -2 ? "CONTRASTM2" : c == -1 ? "CONTRASTM1" : c == 1 ? "CONTRASTP1" : c == 2 ? "CONTRASTP2"
+                                                                                         : "CONTRASTN",
+                   out, cb);
+}
+
+BOOL FmtCpAngle(const Job &job, LPSTR out, DWORD cb)
+{
+    SHORT a = job.oem->nAngle;
+    return PutText(a == 0 ? "45" : a == 2 ? "315" : "0", out, cb);
+}
+
+/* Chapter pages ---------------------------------------------------------------------------- */
+
+BOOL FmtChapter(const Job &job, LPSTR out, DWORD cb)
+{
+    CopyAnsiField(job.oem, offsetof(OEMDEV, szChapterPage), sizeof job.oem->szChapterPage, out, cb);
+    return TRUE;
+}
+
+/* Per-page items --------------------------------------------------------------------------- */
+
+LPCSTR BindingSide(const OEMDEV *o)
+{
+    INT32 b = o->nBinding;
+    if (b == 14)
+        b = GetPrintedAutoBindingPosition(ResolveOutPaperSize(o->nPaperSize, o->nOutPaperSize), o->nOrientation, o);
+    return (b == 1 || b == 5 || b == 16) ? "RIGHT" : (b == 2 || b == 6 || b == 17) ? "TOP" : "LEFT";
+}
+
+// A per-page staple value: 255 the job's own setting, 1 the job's mode, 261 to 266 fixed ones.
+LPCSTR PerPageStaple(const OEMDEV *o, INT32 staple)
+{
+    if (staple == 255)
+        return o->bCenterStapleFold ? "CENTER" : o->bStaple ? StapleModeText(o->nStapleMode) : "OFF";
+    if (staple == 1)
+        return StapleModeText(o->nStapleMode);
+    return staple == 261 ? "LEFT1POINT" : staple == 262 ? "RIGHT1POINT" : (staple >= 263 && staple <= 265) ? "ANY2POINT"
+           : staple == 266 ? "CENTER" : "OFF";
+}
+
+LPCSTR PerPagePunch(const OEMDEV *o, INT32 punch)
+{
+    const ModelInfo *m = Model();
+    if (!m || !m->PPS_HolePunch)
+        return "OFF";
+    INT32 v = punch == 255 ? (o->bPunch ? o->nPunchNum : 0) : punch == 1 ? o->nPunchNum : -1;
+    return (v >= 4 && v <= 6) ? "2" : (v >= 7 && v <= 9) ? "3" : (v >= 10 && v <= 12) ? "4" : "OFF";
+}
+
+BOOL FmtPpsParam(const Job &job, LPSTR out, DWORD cb)
+{
+    const InterSheetListRec *list = job.ctx->pExpansionList;
+    DWORD index = job.ctx->dwExpansionIndex;
+    if (!list || !list->pEntries || index >= list->ISPerPageNum)
+        return FALSE;
+    const PerPageEntry &e = list->pEntries[index];
+    const OEMDEV *o = job.oem;
+    const ModelInfo *m = Model();
+    INT32 print = e.nPrintType;
+    LPCSTR sides = print == 2 ? "ON" : print == 3 ? (o->nDuplex == 1 ? "OFF" : "ON") : "OFF";
+    INT32 tray = e.nPaperSource == 0x7FFF ? o->nDefaultSource : e.nPaperSource;
+    char trayText[TRAY_TEXT_LEN + 1] = {};
+    TrayRowText(tray, trayText, sizeof trayText);
+    INT32 media[4];
+    LPCSTR type = "NOSET", weight = "NOSET", color = "NOSET", punched = "OFF";
+    if (tray != 1001 && tray != 1002 && TrayMedia(o, tray, media) && m) {
+        type = ListTextOr(m->MediaTypeList, media[0], "NOSET");
+        weight = ListTextOr(m->MediaWeightList, media[1], "NOSET");
+        color = ListTextOr(m->MediaColorList, media[2], "NOSET");
+        punched = media[3] ? "ON" : "OFF";
+    }
+    char tab[8] = "NONE";
+    INT32 tabs = list->TabPaper.nNumberOfTab;
+    if (e.fgUseTabPaper && tabs == 1)
+        lstrcpynA(tab, "TAB", sizeof tab);
+    else if (e.fgUseTabPaper && tabs >= 2 && tabs <= 15)
+        snprintf(tab, sizeof tab, "TAB%d", tabs);
+    char pages[21] = {};
+    WideToMultiByteAlloc(e.szPageNumber, -1, pages, sizeof pages, GetACP());
+    pages[sizeof pages - 1] = 0;
+    snprintf(out, cb, "%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s", print >= 1 && print <= 3 ? "PRINT" : "BLANK",
+             BindingSide(o), sides, trayText, type, weight, color, punched, tab, PerPageStaple(o, e.nStaple),
+             PerPagePunch(o, e.nHolePunch), e.fgStapleEnd == 1 ? "END" : "CONT", pages);
+    return TRUE;
+}
+
+/* Device input controls -------------------------------------------------------------------- */
+
+const BYTE *CurrentControl(const Job &job)
+{
+    const BYTE *area = (const BYTE *)&job.oem->MiddleServerInput;
+    DWORD i = job.ctx->dwInputControl < INPUT_CONTROL_MAX ? job.ctx->dwInputControl : 0;
+    return area + INPUT_CONTROLS_AT + i * INPUT_CONTROL_SIZE;
+}
+
+// A value of the current control deciphered into out.
+void ControlValue(const Job &job, DWORD at, DWORD size, DWORD lengthAt, LPSTR out, DWORD cb)
+{
+    const BYTE *control = CurrentControl(job);
+    char clear[INPUT_CONTROL_SIZE] = {};
+    memcpy(clear, control + at, size);
+    SHORT length;
+    memcpy(&length, control + lengthAt, sizeof length);
+    if (length > 0 && (DWORD)length <= size)
+        DecipherStoredText(job.ctx->pdev->handles.hPrinter, clear, length, (INT32)size);
+    else
+        memset(clear, 0, sizeof clear);
+    clear[size] = 0;
+    lstrcpynA(out, clear, (int)cb);
+    CryptoWipe(clear, sizeof clear);
+}
+
+// A signed decimal text: blanks, a sign, digits.
+INT32 ParseSigned(LPCSTR text)
+{
+    while (*text == ' ')
+        text++;
+    BOOL negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        text++;
+    INT32 v = 0;
+    for (; *text >= '0' && *text <= '9'; text++)
+        v = v * 10 + (*text - '0');
+    return negative ? -v : v;
+}
+
+BOOL FmtInpControlCount(const Job &job, LPSTR out, DWORD cb)
+{
+    const BYTE *area = (const BYTE *)&job.oem->MiddleServerInput;
+    DWORD count = InputControlCount(area), sent = 0;
+    for (DWORD i = 0; i < count; i++)
+        if (area[INPUT_CONTROLS_AT + i * INPUT_CONTROL_SIZE + INPUT_CONTROL_TYPE_AT] != 5)
+            sent++;
+    PutNumber(out, cb, (INT32)sent);
+    return TRUE;
+}
+
+BOOL FmtInpControlNumber(const Job &job, LPSTR out, DWORD cb)
+{
+    PutNumber(out, cb, (INT32)job.ctx->dwInputControl + 1);
+    return TRUE;
+}
+
+BOOL FmtInpControlId(const Job &job, LPSTR out, DWORD cb)
+{
+    char id[INPUT_CONTROL_ID_SIZE + 1] = {};
+    memcpy(id, CurrentControl(job), INPUT_CONTROL_ID_SIZE);
+    lstrcpynA(out, id, (int)cb);
+    return TRUE;
+}
+
+BOOL FmtInpControlType(const Job &job, LPSTR out, DWORD cb)
+{
+    static const char *const kDateForms[] = {nullptr, "DATEANDTIME1", "DATEANDTIME2", "DATEANDTIME3", "DATEANDTIME4"};
+    const BYTE *control = CurrentControl(job);
+    BYTE type = control[INPUT_CONTROL_TYPE_AT], form = control[INPUT_CONTROL_FORM_AT];
+    LPCSTR text = (type == 1 || type == 9 || type == 10) ? "STRING" : type == 2 ? "NUMERIC" : type == 3 ? "TOGGLE"
+                  : type == 6 ? "STATICSELECT" : (type == 4 && form >= 1 && form <= 4) ? kDateForms[form] : nullptr;
+    return text ? PutText(text, out, cb) : FALSE;
+}
+
+BOOL FmtInpString(const Job &job, LPSTR out, DWORD cb)
+{
+    ControlValue(job, 34, 401, 436, out, cb);
+    return TRUE;
+}
+
+BOOL FmtInpNumeric(const Job &job, LPSTR out, DWORD cb)
+{
+    char text[32];
+    ControlValue(job, 34, 17, 52, text, sizeof text);
+    PutNumber(out, cb, ParseSigned(text));
+    CryptoWipe(text, sizeof text);
+    return TRUE;
+}
+
+BOOL FmtInpToggle(const Job &job, LPSTR out, DWORD cb)
+{
+    char text[32];
+    ControlValue(job, 34, 17, 52, text, sizeof text);
+    PutText(ParseDecimal(text) ? "true" : "false", out, cb);
+    CryptoWipe(text, sizeof text);
+    return TRUE;
+}
+
+// A date or time part: the deciphered number with two (or four) digits.
+BOOL DatePart(const Job &job, DWORD at, DWORD lengthAt, int digits, LPSTR out, DWORD cb)
+{
+    char text[32];
+    ControlValue(job, at, 17, lengthAt, text, sizeof text);
+    snprintf(out, cb, digits == 4 ? "%04u" : "%02u", (unsigned)ParseDecimal(text));
+    return TRUE;
+}
+BOOL FmtInpYear(const Job &j, LPSTR o, DWORD c) { return DatePart(j, 35, 52, 4, o, c); }
+BOOL FmtInpMonth(const Job &j, LPSTR o, DWORD c) { return DatePart(j, 54, 72, 2, o, c); }
+BOOL FmtInpDay(const Job &j, LPSTR o, DWORD c) { return DatePart(j, 74, 92, 2, o, c); }
+BOOL FmtInpHour(const Job &j, LPSTR o, DWORD c) { return DatePart(j, 94, 112, 2, o, c); }
+BOOL FmtInpMinute(const Job &j, LPSTR o, DWORD c) { return DatePart(j, 114, 132, 2, o, c); }
+
+// The time zone's hour text decides the sign of both time-zone parts.
+BOOL FmtInpTzHour(const Job &job, LPSTR out, DWORD cb)
+{
+    char text[32];
+    ControlValue(job, 134, 17, 152, text, sizeof text);
+    DWORD hours = ParseDecimal(text[0] == '-' ? text + 1 : text);
+    snprintf(out, cb, text[0] == '-' && hours ? "-%02u" : "%02u", (unsigned)hours);
+    return TRUE;
+}
+
+BOOL FmtInpTzMinute(const Job &job, LPSTR out, DWORD cb)
+{
+    char hour[32], minute[32];
+    ControlValue(job, 134, 17, 152, hour, sizeof hour);
+    ControlValue(job, 154, 17, 172, minute, sizeof minute);
+    DWORD minutes = ParseDecimal(minute);
+    snprintf(out, cb, hour[0] == '-' && minutes ? "-%02u" : "%02u", (unsigned)minutes);
+    return TRUE;
+}
+
+BOOL FmtInpSelection(const Job &job, LPSTR out, DWORD cb)
+{
+    ControlValue(job, 34, 33, 68, out, cb);
+    return TRUE;
+}
+
+BOOL FmtInterimScreenId(const Job &job, LPSTR out, DWORD cb)
+{
+    char id[INPUT_SCREEN_ID_SIZE + 1] = {};
+    memcpy(id, (const BYTE *)&job.oem->MiddleServerInput + INPUT_SCREEN_ID_AT, INPUT_SCREEN_ID_SIZE);
+    return PutText(id, out, cb);
+}
+
+BOOL FmtBinding(const Job &job, LPSTR out, DWORD cb) { return PutText(BindingSide(job.oem), out, cb); }
 
 BOOL FmtPublicUser(const Job &, LPSTR out, DWORD cb) { lstrcpynA(out, "Public", (int)cb); return TRUE; }
 BOOL FmtDateStampType(const Job &, LPSTR out, DWORD cb) { lstrcpynA(out, "TYPE1", (int)cb); return TRUE; }
@@ -677,6 +975,35 @@ const VarRow kVariables[] = {
     FMT("CP_Date2", FmtCpDate2),
     FMT("CP_Time", FmtCpTime),
     FMT("CP_Time2", FmtCpTime2),
+    FMT("CP_Pattern", FmtCpPattern),
+    FMT("CP_Pattern2", FmtCpPattern2),
+    FMT("CP_PatIdx", FmtCpPatIdx),
+    FMT("CP_PatSize", FmtCpPatSize),
+    FMT("CP_Effect", FmtCpEffect),
+    FMT("CP_Composition", FmtCpComposition),
+    FMT("CP_Color", FmtCpColor),
+    FMT("CP_Density", FmtCpDensity),
+    FMT("CP_Contrast", FmtCpContrast),
+    FMT("CP_Angle", FmtCpAngle),
+    FMT("Chapter", FmtChapter),
+    FMT("PPSParam", FmtPpsParam),
+    // Device input controls: values go out as stored, only identifier and type are converted.
+    FMT("InpControlCount", FmtInpControlCount),
+    FMT("InpControlNumber", FmtInpControlNumber),
+    FMT("InpControlID", FmtInpControlId),
+    FMT("InpControlType", FmtInpControlType),
+    FMTF("InpStringValue", FmtInpString, RF_CONVERTED, RE_NEVER),
+    FMTF("InpNumericValue", FmtInpNumeric, RF_CONVERTED, RE_NEVER),
+    FMTF("InpToggleValue", FmtInpToggle, RF_CONVERTED, RE_NEVER),
+    FMTF("InpDateTimeYear", FmtInpYear, RF_CONVERTED, RE_NEVER),
+    FMTF("InpDateTimeMonth", FmtInpMonth, RF_CONVERTED, RE_NEVER),
+    FMTF("InpDateTimeDay", FmtInpDay, RF_CONVERTED, RE_NEVER),
+    FMTF("InpDateTimeHour", FmtInpHour, RF_CONVERTED, RE_NEVER),
+    FMTF("InpDateTimeMinute", FmtInpMinute, RF_CONVERTED, RE_NEVER),
+    FMTF("InpDateTimeTZHour", FmtInpTzHour, RF_CONVERTED, RE_NEVER),
+    FMTF("InpDateTimeTZMinute", FmtInpTzMinute, RF_CONVERTED, RE_NEVER),
+    FMTF("InpSelectionID", FmtInpSelection, RF_CONVERTED, RE_NEVER),
+    FMTF("InterimScreenID", FmtInterimScreenId, RF_CONVERTED, RE_NEVER),
     // Per-page items.
     FMTF("PPSInsertPage", FmtFail, 0, RE_ALWAYS),
 };
@@ -758,6 +1085,13 @@ DWORD EncipherValue(const Job &job, LPSTR value, DWORD cbValue, DWORD n)
 
 }  // namespace
 
+DWORD InputControlCount(const BYTE *area)
+{
+    SHORT count;
+    memcpy(&count, area + INPUT_CONTROL_COUNT_AT, sizeof count);
+    return count <= 0 ? 0 : count > INPUT_CONTROL_MAX ? INPUT_CONTROL_MAX : (DWORD)count;
+}
+
 DWORD StripPjlUnsafe(LPSTR text)
 {
     DWORD w = 0;
@@ -787,9 +1121,8 @@ BOOL PutPjlValue(LPCSTR text, BOOL toUtf8, LPSTR dest, DWORD size)
         source = utf8;
     }
     DWORD n = (DWORD)strlen(source);
-    if (n >= size) {
+    if (n >= size)
         n = toUtf8 ? Utf8CutPoint(source, size - 1) : size - 1;
-    }
     memcpy(dest, source, n);
     dest[n] = 0;
     CryptoWipe(clean, sizeof clean);
@@ -858,11 +1191,14 @@ BOOL ResolvePjlVariable(void *pContext, LPCSTR pszText, LPSTR pValue, DWORD cbVa
     char text[PJL_VALUE_BUFFER_SIZE] = {};
     BOOL converted = FALSE;
     BOOL result = ProduceValue(job, *row, text, sizeof text, &converted);
-    if (n > 0)
-        PutPjlValue(text, ph.fUtf8 && !converted, pValue, n);
+    PutPjlValue(text, ph.fUtf8 && !converted, pValue, cbValue);
     CryptoWipe(text, sizeof text);
-    // A value that fills its room exactly keeps no terminator; its length is what counts.
-    DWORD length = (DWORD)strnlen(pValue, n);
+    // At most n bytes of the value, and never part of a UTF-8 character.
+    DWORD length = (DWORD)strnlen(pValue, cbValue);
+    if (length > n) {
+        length = ph.fUtf8 ? Utf8CutPoint(pValue, n) : n;
+        memset(pValue + length, 0, cbValue - length);
+    }
     if (ph.dwCipher != PJL_CIPHER_NONE) {
         length = EncipherValue(job, pValue, cbValue, n);
         // An enciphered form longer than the placeholder allows cannot be cut: it is left out.

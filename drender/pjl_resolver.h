@@ -13,6 +13,20 @@
 #define PJL_CIPHER_AES 2
 #define PJL_DES_VALUE_LEN 72     // a DES placeholder always carries the whole enciphered form
 
+// The device input controls in the settings' middle-server area (offsets within the area).
+#define INPUT_CONTROL_COUNT_AT 36        // i16
+#define INPUT_CONTROLS_AT 38             // ten records
+#define INPUT_CONTROL_SIZE 438
+#define INPUT_CONTROL_MAX 10
+#define INPUT_SCREEN_ID_AT 4418          // the interim screen identifier, 34 bytes
+#define INPUT_SCREEN_ID_SIZE 34
+#define INPUT_CONTROL_ID_SIZE 32         // the identifier text before the type byte
+#define INPUT_CONTROL_TYPE_AT 32
+#define INPUT_CONTROL_FORM_AT 34         // date and time controls
+
+// How many control records the area holds: its count, at most INPUT_CONTROL_MAX, never negative.
+DWORD InputControlCount(const BYTE *area);
+
 // What a template is expanded against: the device state, the per-page list being expanded
 // with the index of its current entry, and the device input control being expanded.
 struct PjlResolveContext
