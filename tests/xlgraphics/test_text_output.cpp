@@ -643,4 +643,59 @@ TEST_F(TextOutputTest, CollectionFontByFamilyName)
     EXPECT_EQ(FindCollectionFont(&file, FONTOBJ_pifi(pfo)), 0u);
 }
 
+// The engine's glyph and extent questions about a device face, answered from the table (the
+// first entry is renamed to the TrueType font's family so that the engine's font names it).
+TEST_F(TextOutputTest, DeviceFontDataFromTheTable)
+{
+    LoadResidentFonts();
+    FONTOBJ* pfo = Font(kLatinFont, 50);
+    DeviceFontEntry* entry = &pdev->pDeviceFonts[0];
+    IFIMETRICS* pifi = entry->pifi;
+    const char16_t family[] = u"DejaVu Sans";
+    memcpy((BYTE*)pifi + pifi->dpwszFamilyName, family, sizeof family);
+    DHPDEV dh = (DHPDEV)pdev;
+
+    GLYPHDATA gd = {};
+    ASSERT_EQ(drvhook::DrvQueryFontData(dh, pfo, QFD_GLYPHANDBITMAP, 'A', &gd, nullptr, 0), 0);
+    // The font's transform: 50 pixels per 2048 units, so (4096, 0) is 100 pixels = 1600 in 28.4.
+    LONG w = entry->pWidths['A' - pifi->chFirstChar];
+    EXPECT_EQ(gd.hg, (HGLYPH)'A');
+    EXPECT_EQ(gd.fxD, ((1600 * w >> 12) + 8) & ~15);
+    EXPECT_EQ(gd.ptqD.x.HighPart, gd.fxD);
+    EXPECT_EQ(gd.ptqD.y.HighPart, 0);
+    XFORML xf = {};
+    XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(pfo), &xf);
+    EXPECT_FLOAT_EQ(entry->xform.eM11, xf.eM11);  // the transform seen last is kept
+
+    EXPECT_EQ(drvhook::DrvQueryFontData(dh, pfo, QFD_MAXEXTENTS, 0, nullptr, nullptr, 0),
+              (LONG)sizeof(FD_DEVICEMETRICS));
+    FD_DEVICEMETRICS dm = {};
+    ASSERT_EQ(drvhook::DrvQueryFontData(dh, pfo, QFD_MAXEXTENTS, 0, nullptr, &dm, sizeof dm),
+              (LONG)sizeof(FD_DEVICEMETRICS));
+    EXPECT_FLOAT_EQ(dm.pteBase.x, 1.0f);
+    EXPECT_FLOAT_EQ(dm.pteSide.y, -1.0f);
+    EXPECT_EQ(dm.lD, 0);  // proportional
+    EXPECT_GT(dm.fxMaxAscender, 0);
+    EXPECT_EQ(drvhook::DrvQueryFontData(dh, pfo, QFD_GLYPHANDOUTLINE, 'A', &gd, nullptr, 0), (LONG)FD_ERROR);
+    EXPECT_EQ(drvhook::DrvQueryFontData(dh, pfo, QFD_MAXEXTENTS, 0, nullptr, &dm, 8), (LONG)FD_ERROR);
+}
+
+TEST_F(TextOutputTest, DiscardedOutputSendsNothing)
+{
+    FONTOBJ* pfo = Font(kLatinFont, 30);
+    pdev->job.dwDiscardOutput = 1;
+    EXPECT_TRUE(TextOut(pfo, u"abc", 0, 100, 1252));
+    EXPECT_TRUE(mem.bytes.empty());
+    EXPECT_EQ(pdev->dwPageDrawn, 1u);
+}
+
+TEST_F(TextOutputTest, SpacingFromTheFontWhenTheRunSaysSo)
+{
+    FONTOBJ* pfo = Font(kLatinFont, 50);
+    ASSERT_TRUE(TextOut(pfo, u"Hello", 100, 200, 1252, 0,
+                        SO_ZERO_BEARINGS | SO_CHAR_INC_EQUAL_BM_BASE | SO_MAXEXT_EQUAL_BM_SIDE));
+    EXPECT_EQ(Matching(Ops(), "Text"),
+              std::vector<std::string>{"Text TextData=[72,101,108,108,111] XSpacingData=[38,31,14,14,0]"});
+}
+
 }  // namespace
