@@ -638,14 +638,19 @@ int ColorPart(LPCSTR name) { return name[0] == 'I' ? 0 : name[0] == 'T' ? 1 : 2;
 
 BOOL IsCustomColor(const Header &h) { return h.oem->nColorMatch == 8; }
 
+// Custom colour: the entry's prefix with a suffix; any other matching: the colour row.
+void CustomOrRow(Header &h, const PjlCommandEntry *e, LPCSTR suffix)
+{
+    if (!IsCustomColor(h))
+        OptColorRow(h, e);
+    else
+        OptPrefixSuffix(h, e, suffix);
+}
+
 void RuleRgbProfile(Header &h, const PjlCommandEntry *e)
 {
-    if (!IsCustomColor(h)) {
-        OptColorRow(h, e);
-        return;
-    }
     const SHORT values[] = {h.oem->nImageRGBColor, h.oem->nCharRGBColor, h.oem->nGraphicsRGBColor};
-    OptPrefixSuffix(h, e, values[ColorPart(e->szName)] ? "_sRGB" : "_DeviceRGB");
+    CustomOrRow(h, e, values[ColorPart(e->szName)] ? "_sRGB" : "_DeviceRGB");
 }
 
 // The colour-custom record of the entry's part: {nColorChg, nScreen, nMkBlack, nDestProfile}.
@@ -657,28 +662,19 @@ const BYTE *ColorCustom(const Header &h, const PjlCommandEntry *e)
 
 void RuleRgbColorMatch(Header &h, const PjlCommandEntry *e)
 {
-    if (!IsCustomColor(h))
-        OptColorRow(h, e);
-    else
-        OptPrefixSuffix(h, e, ColorCustom(h, e)[0] ? "_Photographic" : "_Vivid");
+    CustomOrRow(h, e, ColorCustom(h, e)[0] ? "_Photographic" : "_Vivid");
 }
 
 void RuleRgbGray(Header &h, const PjlCommandEntry *e)
 {
     BYTE v = ColorCustom(h, e)[2];
-    if (!IsCustomColor(h))
-        OptColorRow(h, e);
-    else
-        OptPrefixSuffix(h, e, v == 0 ? "_4Color" : v == 1 ? "_BandG" : "_BlackOnly");
+    CustomOrRow(h, e, v == 0 ? "_4Color" : v == 1 ? "_BandG" : "_BlackOnly");
 }
 
 void RuleHalftone(Header &h, const PjlCommandEntry *e)
 {
     BYTE v = ColorCustom(h, e)[1];
-    if (!IsCustomColor(h))
-        OptColorRow(h, e);
-    else
-        OptPrefixSuffix(h, e, v == 0 ? "_UltraDetail" : v == 1 ? "_Detail" : "_Smooth");
+    CustomOrRow(h, e, v == 0 ? "_UltraDetail" : v == 1 ? "_Detail" : "_Smooth");
 }
 
 void RuleGraphics(Header &h, const PjlCommandEntry *e)

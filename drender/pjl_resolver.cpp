@@ -318,54 +318,34 @@ LPCSTR DateCode(INT32 form)
 }
 LPCSTR TimeCode(INT32 form) { return form == 1 ? "TIME1" : form == 2 ? "TIME2" : "OFF"; }
 
-BOOL FmtDpeDate(const Job &job, LPSTR out, DWORD cb)
+// The text when the stamp is on; the variable fails while it is off.
+BOOL PutWhen(BOOL on, LPCSTR text, LPSTR out, DWORD cb)
 {
-    if (!job.oem->DateTimePageNo.bDateTime)
+    if (!on)
         return FALSE;
-    lstrcpynA(out, DateCode(job.oem->DPE_DateTime.wDateFormat), (int)cb);
+    lstrcpynA(out, text, (int)cb);
     return TRUE;
 }
 
-BOOL FmtDpeTime(const Job &job, LPSTR out, DWORD cb)
+BOOL FmtDpeDate(const Job &j, LPSTR o, DWORD c)
 {
-    if (!job.oem->DateTimePageNo.bDateTime)
-        return FALSE;
-    INT32 form = job.oem->DPE_DateTime.bTimeFormat ? job.oem->DPE_DateTime.wTimeFormat : 0;
-    lstrcpynA(out, TimeCode(form), (int)cb);
-    return TRUE;
+    return PutWhen(j.oem->DateTimePageNo.bDateTime, DateCode(j.oem->DPE_DateTime.wDateFormat), o, c);
 }
-
-BOOL FmtCpDate(const Job &job, LPSTR out, DWORD cb)
+BOOL FmtDpeTime(const Job &j, LPSTR o, DWORD c)
 {
-    if (!job.oem->bTimeDate)
-        return FALSE;
-    lstrcpynA(out, DateCode(job.oem->nDateFormat), (int)cb);
-    return TRUE;
+    const auto &t = j.oem->DPE_DateTime;
+    return PutWhen(j.oem->DateTimePageNo.bDateTime, TimeCode(t.bTimeFormat ? t.wTimeFormat : 0), o, c);
 }
-
-BOOL FmtCpDate2(const Job &job, LPSTR out, DWORD cb)
+BOOL FmtCpDate(const Job &j, LPSTR o, DWORD c) { return PutWhen(j.oem->bTimeDate, DateCode(j.oem->nDateFormat), o, c); }
+BOOL FmtCpDate2(const Job &j, LPSTR o, DWORD c)
 {
-    if (!job.oem->bTimeDate)
-        return FALSE;
-    lstrcpynA(out, DateCode(job.oem->CP_DateTime.wDateFormat), (int)cb);
-    return TRUE;
+    return PutWhen(j.oem->bTimeDate, DateCode(j.oem->CP_DateTime.wDateFormat), o, c);
 }
-
-BOOL FmtCpTime(const Job &job, LPSTR out, DWORD cb)
+BOOL FmtCpTime(const Job &j, LPSTR o, DWORD c) { return PutWhen(j.oem->bTimeDate, TimeCode(j.oem->nTimeFormat), o, c); }
+BOOL FmtCpTime2(const Job &j, LPSTR o, DWORD c)
 {
-    if (!job.oem->bTimeDate)
-        return FALSE;
-    lstrcpynA(out, TimeCode(job.oem->nTimeFormat), (int)cb);
-    return TRUE;
-}
-
-BOOL FmtCpTime2(const Job &job, LPSTR out, DWORD cb)
-{
-    if (!job.oem->bTimeDate)
-        return FALSE;
-    INT32 form = job.oem->CP_DateTime.bTimeFormat ? job.oem->CP_DateTime.wTimeFormat : 0;
-    lstrcpynA(out, TimeCode(form), (int)cb);
-    return TRUE;
+    const auto &t = j.oem->CP_DateTime;
+    return PutWhen(j.oem->bTimeDate, TimeCode(t.bTimeFormat ? t.wTimeFormat : 0), o, c);
 }
 
 BOOL FmtPbMode(const Job &job, LPSTR out, DWORD cb)

@@ -17,6 +17,13 @@
 #include "render_model_fixture.h"
 #include "tray_keywords.h"
 
+// A packed record's field read by value (gtest would bind it by reference, unaligned).
+template <class T>
+T V(T value)
+{
+    return value;
+}
+
 class PjlJobTest : public ::testing::Test {
 protected:
     void SetUp() override

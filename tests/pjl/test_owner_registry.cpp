@@ -60,16 +60,16 @@ TEST_F(OwnerRegistryTest, InterSheetListWrittenAndReadBack)
     InterSheetListRec *back = ReadInterSheetList(L"PJL Office", kDriver, 2);
     ASSERT_NE(nullptr, back);
     EXPECT_EQ("\xe6\x9c\x88\xe6\xac\xa1\xe5\xa0\xb1\xe5\x91\x8a", U8(back->InterSheetListName));
-    ASSERT_EQ(3u, back->ISPerPageNum);
+    ASSERT_EQ(3u, V(back->ISPerPageNum));
     EXPECT_EQ("7,9", U8(back->pEntries[2].szPageNumber));
-    EXPECT_EQ(5, back->TabPaper.nNumberOfTab);
+    EXPECT_EQ(5, V(back->TabPaper.nNumberOfTab));
     EXPECT_TRUE(InterSheetHasText(back));
     back->pEntries[1].fgUseTabPaper = 0;
     EXPECT_FALSE(InterSheetHasText(back));
 
     InterSheetListRec *copy = CopyInterSheetList(back);
     ASSERT_NE(nullptr, copy);
-    EXPECT_NE(back->pEntries, copy->pEntries);
+    EXPECT_NE(V(back->pEntries), V(copy->pEntries));
     EXPECT_EQ(0, memcmp(back->pEntries, copy->pEntries, 3 * sizeof(PerPageEntry)));
     FreeInterSheetList(copy);
     FreeInterSheetList(back);
@@ -77,7 +77,7 @@ TEST_F(OwnerRegistryTest, InterSheetListWrittenAndReadBack)
     InterSheetListRec empty = {};
     copy = CopyInterSheetList(&empty);
     ASSERT_NE(nullptr, copy);
-    EXPECT_NE(nullptr, copy->pEntries);
+    EXPECT_NE(nullptr, V(copy->pEntries));
     FreeInterSheetList(copy);
     FreeInterSheetList(nullptr);
 }
@@ -87,8 +87,8 @@ TEST_F(OwnerRegistryTest, DamagedAndMissingLists)
     InterSheetListRec *rec = ReadInterSheetList(L"PJL Office", kDriver, 7);
     ASSERT_NE(nullptr, rec);
     EXPECT_EQ("", U8(rec->InterSheetListName));
-    EXPECT_EQ(0u, rec->ISPerPageNum);
-    EXPECT_EQ(0, rec->TabPaper.nPaperSize);
+    EXPECT_EQ(0u, V(rec->ISPerPageNum));
+    EXPECT_EQ(0, V(rec->TabPaper.nPaperSize));
     FreeInterSheetList(rec);
 
     // A count above the values there, then a count no list can have.
@@ -99,13 +99,13 @@ TEST_F(OwnerRegistryTest, DamagedAndMissingLists)
     SetUserValue(kListKey, L"ISPageListData2", REG_BINARY, &e, sizeof e);
     rec = ReadInterSheetList(L"PJL Office", kDriver, 2);
     ASSERT_NE(nullptr, rec);
-    EXPECT_EQ(2u, rec->ISPerPageNum);
+    EXPECT_EQ(2u, V(rec->ISPerPageNum));
     FreeInterSheetList(rec);
     count = 0xFFFFFFF0u;
     SetUserValue(kListKey, L"ISPageListNum", REG_DWORD, &count, sizeof count);
     rec = ReadInterSheetList(L"PJL Office", kDriver, 2);
     ASSERT_NE(nullptr, rec);
-    EXPECT_EQ(2u, rec->ISPerPageNum);
+    EXPECT_EQ(2u, V(rec->ISPerPageNum));
     FreeInterSheetList(rec);
 
     // A value longer than an entry ends the list; a name without terminator is cut.
@@ -117,7 +117,7 @@ TEST_F(OwnerRegistryTest, DamagedAndMissingLists)
     SetUserValue(kListKey, L"InterSheetListName", REG_BINARY, longName, sizeof longName);
     rec = ReadInterSheetList(L"PJL Office", kDriver, 2);
     ASSERT_NE(nullptr, rec);
-    EXPECT_EQ(1u, rec->ISPerPageNum);
+    EXPECT_EQ(1u, V(rec->ISPerPageNum));
     FreeInterSheetList(rec);
 }
 
@@ -132,7 +132,7 @@ TEST_F(OwnerRegistryTest, OwnerListLeavesMarkedEntriesOut)
     ASSERT_TRUE(WriteInterSheetList(L"PJL Office", kDriver, 2, &rec));
     InterSheetListRec *owner = ReadOwnerInterSheetList(nullptr, L"\\\\PJL Office", kDriver, 2);
     ASSERT_NE(nullptr, owner);
-    ASSERT_EQ(2u, owner->ISPerPageNum);
+    ASSERT_EQ(2u, V(owner->ISPerPageNum));
     EXPECT_EQ("3", U8(owner->pEntries[1].szPageNumber));
     FreeInterSheetList(owner);
 }
@@ -235,14 +235,14 @@ TEST_F(OwnerRegistryTest, OwnerValuesForTheHeader)
     SetUserValue(key, L"UserAuth", REG_BINARY, record, sizeof record);
     SetUserValue(key, L"DriverJobId", REG_BINARY, "JOB-0001", 9);
     LoadJobOwnerValuesFor(pdev_.get(), L"QUILLON RASTEK");
-    EXPECT_EQ(0, Oem().byUserType);   // not set: the document's values stay
+    EXPECT_EQ(0, V(Oem().byUserType));   // not set: the document's values stay
     EXPECT_EQ("JOB-0001", std::string(pdev_->job.szJobIdentifier));
 
     set = 1;
     SetUserValue(key, L"UserAuthSet", REG_DWORD, &set, sizeof set);
     LoadJobOwnerValuesFor(pdev_.get(), L"QUILLON RASTEK");
-    EXPECT_EQ(1, Oem().byUserType);
+    EXPECT_EQ(1, V(Oem().byUserType));
     EXPECT_EQ("\xe4\xbd\x90\xe8\x97\xa4", U8(Oem().szAuthUserName));
     EXPECT_EQ("DEPT1234", std::string(Oem().szDepartmentName));
-    EXPECT_EQ(3, Oem().nAuthServer);
+    EXPECT_EQ(3, V(Oem().nAuthServer));
 }

@@ -110,7 +110,7 @@ TEST_F(PjlJobTest, HeaderStartsTheJobAndEndsWithTheLanguage)
     EXPECT_EQ("\x1b%-12345X@PJL", lines.front());
     EXPECT_EQ("@PJL COMMENT \"TQDRLAV PCL XL\"", lines[1]);
     EXPECT_EQ("@PJL ENTER LANGUAGE=PCLXL", lines.back());
-    EXPECT_EQ(0, pdev_->job.wCopyOverride);
+    EXPECT_EQ(0, V(pdev_->job.wCopyOverride));
 }
 
 TEST_F(PjlJobTest, UserAndJobNamesInJapanese)
