@@ -236,6 +236,79 @@ BOOL WideToMultiByteAlloc(LPCWSTR text, INT cch, LPSTR out, DWORD cb, UINT codeP
 
 BOOL WideToUtf8(LPCWSTR text, INT cch, LPSTR out, DWORD cb) { return WideToMultiByteAlloc(text, cch, out, cb, CP_UTF8); }
 
+INT WideToMultiByteCp(LPCWSTR text, INT cch, LPSTR out, DWORD cb, INT codePage)
+{
+    if (!out || !cb)
+        return 0;
+    memset(out, 0, cb);
+    if (text)
+        WideCharToMultiByte(codePage == -1 ? GetACP() : (UINT)codePage, 0, text, cch, out, (int)cb - 1, nullptr, nullptr);
+    out[cb - 1] = 0;
+    return (INT)strlen(out);
+}
+
+INT MultiByteToWideAcp(LPCSTR text, INT cbText, LPWSTR out, DWORD cbOut)
+{
+    DWORD cch = cbOut / sizeof(WCHAR);
+    if (!out || !cch)
+        return 0;
+    memset(out, 0, cch * sizeof(WCHAR));
+    if (text)
+        MultiByteToWideChar(CP_ACP, 0, text, cbText, out, (int)cch - 1);
+    out[cch - 1] = 0;
+    return lstrlenW(out);
+}
+
+BOOL GetPrinterInfoItem(HANDLE hPrinter, void *out, DWORD size, DWORD selector)
+{
+    if (!out || !size)
+        return FALSE;
+    DWORD need = 0;
+    if (GetPrinterW(hPrinter, 2, nullptr, 0, &need) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || !need)
+        return FALSE;
+    PRINTER_INFO_2W *info = (PRINTER_INFO_2W *)LocalAlloc(LPTR, need);
+    if (!info)
+        return FALSE;
+    BOOL ok = FALSE;
+    if (GetPrinterW(hPrinter, 2, (LPBYTE)info, need, &need)) {
+        LPCWSTR text = nullptr;
+        switch (selector) {
+        case 0:
+        case 11: text = info->pDriverName; break;
+        case 4: text = info->pPrintProcessor; break;
+        case 12: text = info->pPortName; break;
+        case 14: text = info->pPrinterName; break;
+        case 10:
+            if (info->pDevMode) {
+                DWORD cb = (DWORD)info->pDevMode->dmSize + info->pDevMode->dmDriverExtra;
+                memcpy(out, info->pDevMode, cb < size ? cb : size);
+                ok = TRUE;
+            }
+            break;
+        case 13:
+            if (size >= sizeof(DWORD)) {
+                memcpy(out, &info->Attributes, sizeof(DWORD));
+                ok = TRUE;
+            }
+            break;
+        default: break;
+        }
+        if (text && size >= 2 * sizeof(WCHAR)) {
+            lstrcpynW((LPWSTR)out, text, (int)(size / 2));
+            ok = TRUE;
+        }
+    }
+    LocalFree(info);
+    return ok;
+}
+
+BOOL GetPrinterInfoItemCleared(HANDLE hPrinter, void *out, DWORD size, DWORD selector)
+{
+    if (out && size)
+        memset(out, 0, size);
+    return GetPrinterInfoItem(hPrinter, out, size, selector);
+}
+
 BOOL GetJobOwnerName(HANDLE hPrinter, LPSTR out, DWORD cb, DWORD type, DWORD jobId)
 {
     if (!out || !cb)

@@ -49,7 +49,19 @@ BOOL GetJobOwnerName(HANDLE hPrinter, LPSTR out, DWORD cb, DWORD type, DWORD job
 // The settings' host name converted by type into out (cb bytes). 0 when empty or on failure.
 BOOL GetHostNameText(const PDEV *pdev, DWORD cb, LPSTR out, DWORD type);
 
+// Printer information items (PRINTER_INFO_2): 0 and 11 driver name, 4 print processor, 10 a copy
+// of the DEVMODE (at most size bytes), 12 port name, 13 attributes, 14 printer name. Texts get at
+// most size / 2 - 1 characters and a terminator. 1/0; the Cleared form clears out first.
+BOOL GetPrinterInfoItem(HANDLE hPrinter, void *out, DWORD size, DWORD selector);
+BOOL GetPrinterInfoItemCleared(HANDLE hPrinter, void *out, DWORD size, DWORD selector);
+
 // cch UTF-16 characters (-1: up to the terminator) in code page `codePage` into out (cb bytes,
 // cleared first; terminated when shorter). 1 when at least one byte was produced.
 BOOL WideToMultiByteAlloc(LPCWSTR text, INT cch, LPSTR out, DWORD cb, UINT codePage);
 BOOL WideToUtf8(LPCWSTR text, INT cch, LPSTR out, DWORD cb);
+// The same in code page `codePage` (-1: the ANSI code page) with the last byte of out always 0;
+// the length of the result.
+INT WideToMultiByteCp(LPCWSTR text, INT cch, LPSTR out, DWORD cb, INT codePage);
+// ANSI text (cbText bytes, -1: up to the terminator) into out (cbOut bytes), the last character
+// always 0; the length of the result in characters.
+INT MultiByteToWideAcp(LPCSTR text, INT cbText, LPWSTR out, DWORD cbOut);

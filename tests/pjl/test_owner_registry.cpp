@@ -246,3 +246,25 @@ TEST_F(OwnerRegistryTest, OwnerValuesForTheHeader)
     EXPECT_EQ("DEPT1234", std::string(Oem().szDepartmentName));
     EXPECT_EQ(3, V(Oem().nAuthServer));
 }
+
+TEST_F(OwnerRegistryTest, PrinterInfoItemsAndConversions)
+{
+    WCHAR text[64];
+    ASSERT_TRUE(GetPrinterInfoItemCleared(printer_.handle, text, sizeof text, 14));
+    EXPECT_EQ("PJL Office", U8(text));
+    ASSERT_TRUE(GetPrinterInfoItemCleared(printer_.handle, text, sizeof text, 0));
+    EXPECT_EQ("Render Test Driver", U8(text));
+    ASSERT_TRUE(GetPrinterInfoItemCleared(printer_.handle, text, 8, 14));
+    EXPECT_EQ("PJL", U8(text));
+    DWORD attributes = 0xdeadbeef;
+    EXPECT_FALSE(GetPrinterInfoItem(printer_.handle, &attributes, 2, 13));
+    EXPECT_TRUE(GetPrinterInfoItem(printer_.handle, &attributes, sizeof attributes, 13));
+    EXPECT_FALSE(GetPrinterInfoItem(printer_.handle, text, sizeof text, 99));
+
+    char bytes[8];
+    EXPECT_EQ(6, WideToMultiByteCp(L"\u5c71\u7530", -1, bytes, sizeof bytes, CP_UTF8));
+    EXPECT_EQ("\xe5\xb1\xb1\xe7\x94\xb0", std::string(bytes));
+    WCHAR wide[4];
+    EXPECT_EQ(3, MultiByteToWideAcp("abcdef", -1, wide, sizeof wide));
+    EXPECT_EQ("abc", U8(wide));
+}
