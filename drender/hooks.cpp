@@ -56,6 +56,25 @@ void Rectangle(XlGraphics *pGfx, const RECTL &rc)
     XlRectangle(pGfx, ToShort(rc.left), ToShort(rc.top), ToShort(rc.right), ToShort(rc.bottom));
 }
 
+// How a path, line or area hook goes on after the start they share.
+enum HookStart { HOOK_DRAW, HOOK_DONE, HOOK_REFUSED, HOOK_NOT_HANDLED };
+
+// The start of the path, line and area hooks: our device state (else refused), the gate (done,
+// nothing drawn), the drawing operation among those the state handles (capability 0: always),
+// and the clip in place (refused when it cannot be set). On HOOK_DRAW *pGfx is the writers'
+// view of the state.
+HookStart StartDrawing(PDEV *pdev, DWORD capability, CLIPOBJ *pco, XlGraphics *pGfx)
+{
+    if (!pdev)
+        return HOOK_REFUSED;
+    if (DrawingGated(pdev))
+        return HOOK_DONE;
+    if (capability && !(pdev->device.flDrawHooks & capability))
+        return HOOK_NOT_HANDLED;
+    PdevGraphics(pdev, pGfx);
+    return XlSetClip(pGfx, pco) ? HOOK_DRAW : HOOK_REFUSED;
+}
+
 // The path of a stroke or fill after its paint state: NewPath, the path, PaintPath.
 BOOL PaintEnginePath(XlGraphics *pGfx, PATHOBJ *ppo)
 {
@@ -196,14 +215,10 @@ BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPat
 BOOL APIENTRY DrvPaint(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *, MIX mix)
 {
     PDEV *pdev = PdevOf(pso);
-    if (!pdev)
-        return FALSE;
-    if (DrawingGated(pdev))
-        return TRUE;
     XlGraphics gfx;
-    PdevGraphics(pdev, &gfx);
-    if (!XlSetClip(&gfx, pco))
-        return FALSE;
+    HookStart start = StartDrawing(pdev, 0, pco, &gfx);
+    if (start != HOOK_DRAW)
+        return start == HOOK_DONE;
     EnsureBrushRealized(pdev, pbo);
     XlSetBrush(&gfx, pbo, 0, TRUE);
     XlSetRop(&gfx, 0, RopOfMix(mix));
@@ -221,16 +236,10 @@ BOOL APIENTRY DrvPaint(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *, MIX 
 BOOL APIENTRY DrvFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *, MIX mix, FLONG flOptions)
 {
     PDEV *pdev = PdevOf(pso);
-    if (!pdev)
-        return FALSE;
-    if (DrawingGated(pdev))
-        return TRUE;
-    if (!(pdev->device.flDrawHooks & DRAWS_PATHS))
-        return FALSE;
     XlGraphics gfx;
-    PdevGraphics(pdev, &gfx);
-    if (!XlSetClip(&gfx, pco))
-        return FALSE;
+    HookStart start = StartDrawing(pdev, DRAWS_PATHS, pco, &gfx);
+    if (start != HOOK_DRAW)
+        return start == HOOK_DONE;
     EnsureBrushRealized(pdev, pbo);
     XlSetBrush(&gfx, pbo, 0, TRUE);
     XlSetRop(&gfx, 0, RopOfMix(mix));
@@ -244,18 +253,13 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFO
                                    FLONG flOptions)
 {
     PDEV *pdev = PdevOf(pso);
-    if (!pdev)
-        return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill,
-                                    flOptions);
-    if (DrawingGated(pdev))
-        return TRUE;
-    if (!(pdev->device.flDrawHooks & DRAWS_PATHS))
-        return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill,
-                                    flOptions);
     XlGraphics gfx;
-    PdevGraphics(pdev, &gfx);
-    if (!XlSetClip(&gfx, pco))
-        return FALSE;
+    HookStart start = pdev ? StartDrawing(pdev, DRAWS_PATHS, pco, &gfx) : HOOK_NOT_HANDLED;
+    if (start == HOOK_NOT_HANDLED)
+        return EngStrokeAndFillPath(pso, ppo, pco, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill,
+                                    flOptions);
+    if (start != HOOK_DRAW)
+        return start == HOOK_DONE;
     EnsureBrushRealized(pdev, pboStroke);
     XlSetPen(&gfx, plineattrs, pboStroke, pxo, FALSE);
     EnsureBrushRealized(pdev, pboFill);
@@ -270,17 +274,10 @@ BOOL APIENTRY DrvStrokeAndFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFO
 BOOL APIENTRY DrvLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG y1, LONG x2, LONG y2, RECTL *,
                         MIX mix)
 {
-    PDEV *pdev = PdevOf(pso);
-    if (!pdev)
-        return FALSE;
-    if (DrawingGated(pdev))
-        return TRUE;
-    if (!(pdev->device.flDrawHooks & DRAWS_LINES))
-        return FALSE;
     XlGraphics gfx;
-    PdevGraphics(pdev, &gfx);
-    if (!XlSetClip(&gfx, pco))
-        return FALSE;
+    HookStart start = StartDrawing(PdevOf(pso), DRAWS_LINES, pco, &gfx);
+    if (start != HOOK_DRAW)
+        return start == HOOK_DONE;
     XlSetBrush(&gfx, NULL, 0, FALSE);
     XlSetRop(&gfx, 0, RopOfMix(mix));
     LINEATTRS la = {};
@@ -301,17 +298,10 @@ BOOL APIENTRY DrvLineTo(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, LONG x1, LONG
 BOOL APIENTRY DrvStrokePath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, XFORMOBJ *pxo, BRUSHOBJ *pbo, POINTL *,
                             LINEATTRS *plineattrs, MIX mix)
 {
-    PDEV *pdev = PdevOf(pso);
-    if (!pdev)
-        return FALSE;
-    if (DrawingGated(pdev))
-        return TRUE;
-    if (!(pdev->device.flDrawHooks & DRAWS_PATHS))
-        return FALSE;
     XlGraphics gfx;
-    PdevGraphics(pdev, &gfx);
-    if (!XlSetClip(&gfx, pco))
-        return FALSE;
+    HookStart start = StartDrawing(PdevOf(pso), DRAWS_PATHS, pco, &gfx);
+    if (start != HOOK_DRAW)
+        return start == HOOK_DONE;
     XlSetBrush(&gfx, NULL, 0, FALSE);
     XlSetRop(&gfx, 0, RopOfMix(mix));
     XlSetPen(&gfx, plineattrs, pbo, pxo, FALSE);

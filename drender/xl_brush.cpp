@@ -323,16 +323,7 @@ BOOL XlBeginRastPattern(XlGraphics* pGfx, WORD patternId, WORD width, WORD heigh
         return FALSE;
     XlSeq seq;
     XlSeqBegin(&seq, pGfx->pSink);
-    XlSeqUByte(&seq, colorMapping);
-    XlSeqAttr(&seq, xlaColorMapping);
-    XlSeqUByte(&seq, depth);
-    XlSeqAttr(&seq, xlaColorDepth);
-    XlSeqUInt16(&seq, width);
-    XlSeqAttr(&seq, xlaSourceWidth);
-    XlSeqUInt16(&seq, height);
-    XlSeqAttr(&seq, xlaSourceHeight);
-    XlSeqUInt16XY(&seq, destWidth, destHeight);
-    XlSeqAttr(&seq, xlaDestinationSize);
+    XlSeqImageSource(&seq, colorMapping, depth, width, height, destWidth, destHeight);
     XlSeqSInt16(&seq, (SHORT)patternId);
     XlSeqAttr(&seq, xlaPatternDefineID);
     XlSeqUByte(&seq, ePagePattern);

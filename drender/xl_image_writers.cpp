@@ -32,19 +32,25 @@ BOOL XlBeginImage(XlSink* pSink, WORD width, WORD height, BYTE format, XlColorMa
     }
     XlSeq seq;
     XlSeqBegin(&seq, pSink);
-    XlSeqUByte(&seq, mapping);
-    XlSeqAttr(&seq, xlaColorMapping);
-    XlSeqUByte(&seq, depth);
-    XlSeqAttr(&seq, xlaColorDepth);
-    XlSeqUInt16(&seq, width);
-    XlSeqAttr(&seq, xlaSourceWidth);
-    XlSeqUInt16(&seq, height);
-    XlSeqAttr(&seq, xlaSourceHeight);
-    XlSeqUInt16XY(&seq, (WORD)(prclDest->right - prclDest->left),
-                  (WORD)(prclDest->bottom - prclDest->top));
-    XlSeqAttr(&seq, xlaDestinationSize);
+    XlSeqImageSource(&seq, mapping, depth, width, height, (WORD)(prclDest->right - prclDest->left),
+                     (WORD)(prclDest->bottom - prclDest->top));
     XlSeqOp(&seq, xloBeginImage);
     return TRUE;
+}
+
+void XlSeqImageSource(XlSeq* pSeq, BYTE mapping, XlColorDepth depth, WORD width, WORD height,
+                      WORD destWidth, WORD destHeight)
+{
+    XlSeqUByte(pSeq, mapping);
+    XlSeqAttr(pSeq, xlaColorMapping);
+    XlSeqUByte(pSeq, depth);
+    XlSeqAttr(pSeq, xlaColorDepth);
+    XlSeqUInt16(pSeq, width);
+    XlSeqAttr(pSeq, xlaSourceWidth);
+    XlSeqUInt16(pSeq, height);
+    XlSeqAttr(pSeq, xlaSourceHeight);
+    XlSeqUInt16XY(pSeq, destWidth, destHeight);
+    XlSeqAttr(pSeq, xlaDestinationSize);
 }
 
 void XlWriteRasterBlock(XlSink* pSink, XlOperator op, const BYTE* pb, WORD startLine,

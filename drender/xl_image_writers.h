@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "pclxl_encode.h"
 #include "pclxl_sink.h"
 #include "pclxl_vocab.h"
 
@@ -25,6 +26,11 @@ BOOL XlColorDepthOf(BYTE format, XlColorDepth* pDepth);
 // pixel format.
 BOOL XlBeginImage(XlSink* pSink, WORD width, WORD height, BYTE format, XlColorMapping mapping,
                   const RECTL* prclDest);
+
+// The source attributes BeginImage and BeginRastPattern share: ColorMapping, ColorDepth,
+// SourceWidth, SourceHeight and DestinationSize.
+void XlSeqImageSource(XlSeq* pSeq, BYTE mapping, XlColorDepth depth, WORD width, WORD height,
+                      WORD destWidth, WORD destHeight);
 
 // StartLine, BlockHeight, CompressMode, then the operator op (ReadImage or ReadRastPattern)
 // and the cb bytes as its embedded data.

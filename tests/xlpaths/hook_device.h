@@ -64,18 +64,7 @@ struct HookDevice
         mem.bytes.clear();
     }
 
-    Ops TakeOps()
-    {
-        static const char kHeader[] = ") HP-PCL XL;3;0;\n";
-        std::vector<BYTE> job(kHeader, kHeader + sizeof kHeader - 1);
-        job.insert(job.end(), mem.bytes.begin(), mem.bytes.end());
-        mem.bytes.clear();
-        PxlDumpResult dump = PxlDump(job.data(), job.size());
-        EXPECT_TRUE(dump.ok) << dump.errorOffset << ": " << dump.error;
-        if (!dump.lines.empty())
-            dump.lines.erase(dump.lines.begin());
-        return dump.lines;
-    }
+    Ops TakeOps() { return TakeDumpedOps(&mem.bytes); }
 };
 
 struct Figure

@@ -13,6 +13,22 @@
 #include "xl_path.h"
 #include "xl_test_sink.h"
 
+typedef std::vector<std::string> Ops;
+
+// The operators of a stream's bytes, one pxldump line each; the bytes are taken.
+inline Ops TakeDumpedOps(std::vector<BYTE>* pBytes)
+{
+    static const char kHeader[] = ") HP-PCL XL;3;0;\n";
+    std::vector<BYTE> job(kHeader, kHeader + sizeof kHeader - 1);
+    job.insert(job.end(), pBytes->begin(), pBytes->end());
+    pBytes->clear();
+    PxlDumpResult dump = PxlDump(job.data(), job.size());
+    EXPECT_TRUE(dump.ok) << dump.errorOffset << ": " << dump.error;
+    if (!dump.lines.empty())
+        dump.lines.erase(dump.lines.begin());
+    return dump.lines;
+}
+
 struct GfxFixture
 {
     MemSink            mem;
@@ -40,21 +56,8 @@ struct GfxFixture
     }
 
     // Operators written since the last call, one pxldump line each.
-    std::vector<std::string> TakeOps()
-    {
-        static const char kHeader[] = ") HP-PCL XL;3;0;\n";
-        std::vector<BYTE> job(kHeader, kHeader + sizeof kHeader - 1);
-        job.insert(job.end(), mem.bytes.begin(), mem.bytes.end());
-        mem.bytes.clear();
-        PxlDumpResult dump = PxlDump(job.data(), job.size());
-        EXPECT_TRUE(dump.ok) << dump.errorOffset << ": " << dump.error;
-        if (!dump.lines.empty())
-            dump.lines.erase(dump.lines.begin());
-        return dump.lines;
-    }
+    Ops TakeOps() { return TakeDumpedOps(&mem.bytes); }
 };
-
-typedef std::vector<std::string> Ops;
 
 // A field of the packed cache by value: the test macros bind references, which a packed
 // field's address cannot take.
