@@ -392,6 +392,12 @@ TEST_F(SheetLayoutTest, FitScalePercent)
     SetPaper(pdev->dmBlock, Paper(8), 8, 600);
     o.nOutPaperSize = 9;
     EXPECT_EQ(70, CalcFitScalePercent(pdev));
+    // The cell's zoom is the job's scale against that fit: 100 * 100 / 70 = 142 %.
+    Sheet(2);
+    PlaceNupCell(pdev, 0);
+    Ops ops = TakeOps();
+    ASSERT_GE(ops.size(), 3u);
+    EXPECT_EQ("SetPageScale PageScale=1.42,1.42", ops[2]);
     // A small user paper onto A3 would be 561 %: out of range.
     o.nPaperSize = 256;
     o.sizInUserDefPaperMM.cx = 600;
@@ -499,6 +505,19 @@ TEST_F(SheetLayoutTest, CellBorders)
             "LinePath EndPoint=4758,3407", "PaintPath"};
     ASSERT_GE(lines.size(), want.size());
     EXPECT_EQ(want, Ops(lines.end() - want.size(), lines.end()));
+
+    // The middle cell of 9-up has neighbours on all four edges.
+    Nup(4);
+    PlaceNupCell(pdev, 4);
+    TakeOps();
+    EXPECT_TRUE(DrawCellBorder(pdev, 5));
+    lines = TakeOps();
+    want = {"SetCursor Point=1586,2271", "LinePath EndPoint=1586,4542", "SetCursor Point=3172,2271",
+            "LinePath EndPoint=3172,4542", "SetCursor Point=1586,2271", "LinePath EndPoint=3172,2271",
+            "SetCursor Point=1586,4542", "LinePath EndPoint=3172,4542", "PaintPath"};
+    ASSERT_GE(lines.size(), want.size());
+    EXPECT_EQ(want, Ops(lines.end() - want.size(), lines.end()));
+    Nup(2);
 
     // Gray mode; after the sheet ended no order is in force: the cells follow in turn.
     Oem().nColorMode = 1;
