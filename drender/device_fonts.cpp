@@ -120,7 +120,7 @@ LONG RoundFix(LONG v) { return (v + 8) & ~15; }
 
 }  // namespace
 
-DWORD DeviceFontCount(const PDEV* pdev) { return pdev->pDeviceFonts ? pdev->dmBlock.dm.oem.byDeviceFontCount : 0; }
+DWORD DeviceFontCount(const PDEV* pdev) { return pdev->pDeviceFonts ? pdev->fonts.cDeviceFonts : 0; }
 
 DeviceFontEntry* DeviceFontAt(PDEV* pdev, DWORD index)
 {
@@ -131,6 +131,7 @@ void LoadDeviceFonts(PDEV* pdev)
 {
     DWORD count = pdev->dmBlock.dm.oem.byDeviceFontCount;
     pdev->pDeviceFonts = count ? (DeviceFontEntry*)AllocZeroed(count * sizeof(DeviceFontEntry)) : NULL;
+    pdev->fonts.cDeviceFonts = pdev->pDeviceFonts ? count : 0;
     for (DWORD i = 0; pdev->pDeviceFonts && i < count; i++)
         LoadDeviceFont(pdev, &pdev->pDeviceFonts[i], i);
 }
@@ -190,7 +191,7 @@ void FreeDeviceFonts(PDEV* pdev)
     DeviceFontEntry* pTable = pdev->pDeviceFonts;
     if (!pTable)
         return;
-    for (DWORD i = 0; i < pdev->dmBlock.dm.oem.byDeviceFontCount; i++) {
+    for (DWORD i = 0; i < pdev->fonts.cDeviceFonts; i++) {
         DeviceFontEntry* pEntry = &pTable[i];
         GlobalFree(pEntry->pWidths);
         pEntry->pWidths = NULL;
@@ -203,6 +204,7 @@ void FreeDeviceFonts(PDEV* pdev)
     }
     GlobalFree(pTable);
     pdev->pDeviceFonts = NULL;
+    pdev->fonts.cDeviceFonts = 0;
 }
 
 LONG DeviceFontWidth(const DeviceFontEntry* pEntry, HGLYPH hg)

@@ -6,9 +6,19 @@
 #include <windows.h>
 #include <winddi.h>
 
+#include "tt_download.h"
+
 struct tagPDEV;
 
 #define DEVICE_FONT_PCL_NAME 16
+
+// The device state's font area: the download cache's bookkeeping and the number of entries
+// the resident-font table was built with (the settings may change after that).
+struct PdevFontState
+{
+    FontDownloadState dl;
+    DWORD             cDeviceFonts;
+};
 
 struct DeviceFontEntry
 {

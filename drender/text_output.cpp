@@ -200,7 +200,8 @@ void DownloadRunFont(PDEV* pdev, STROBJ* pstro, FONTOBJ* pfo, const IFIMETRICS* 
     if (!FindDownloadFont(pdev, pszName, lFontKey, bStyle, fGlyphIndex, fBitmap)) {
         XlWriteFontHeader(pdev, pszName, fBitmap ? NULL : &file, fBitmap);
         if (!fBitmap)
-            DownloadTrueTypeGlyph(pdev, pfo, pszName, pifi->wcDefaultChar, 0, TRUE, &file, fGlyphIndex);
+            // The default character is a character even in glyph-index text.
+            DownloadTrueTypeGlyph(pdev, pfo, pszName, pifi->wcDefaultChar, 0, TRUE, &file, FALSE);
         EndCharDownload(pdev);
     }
     for (ULONG k = 0; k < n; k++) {

@@ -33,9 +33,9 @@ void FreeVariants(FontDownloadEntry* pEntry)
 
 void SetCurrent(PDEV* pdev, WORD iEntry, WORD iVariant)
 {
-    pdev->fontDl.iCurrent = iEntry;
-    pdev->fontDl.iVariant = iVariant;
-    pdev->fontDl.iCurrentCopy = iEntry;
+    pdev->fonts.dl.iCurrent = iEntry;
+    pdev->fonts.dl.iVariant = iVariant;
+    pdev->fonts.dl.iCurrentCopy = iEntry;
 }
 
 FontDownloadVariant* NewVariant(LONG lFontKey, BYTE bStyle, BOOL fGlyphIndex, BOOL fBitmap)
@@ -73,26 +73,26 @@ BOOL AllocFontCache(PDEV* pdev)
     if (pdev->pFontCache)
         return TRUE;
     pdev->pFontCache = (FontDownloadEntry*)AllocZeroed(FONT_CACHE_INITIAL * sizeof(FontDownloadEntry));
-    memset(&pdev->fontDl, 0, sizeof pdev->fontDl);
+    memset(&pdev->fonts.dl, 0, sizeof pdev->fonts.dl);
     SetCurrent(pdev, FONT_NONE, FONT_NONE);
     if (!pdev->pFontCache)
         return FALSE;
-    pdev->fontDl.cCapacity = FONT_CACHE_INITIAL;
+    pdev->fonts.dl.cCapacity = FONT_CACHE_INITIAL;
     return TRUE;
 }
 
 void RemoveCachedFonts(PDEV* pdev)
 {
     FontDownloadEntry* pEntries = Entries(pdev);
-    for (WORD i = 0; pEntries && i < pdev->fontDl.cEntries; i++) {
+    for (WORD i = 0; pEntries && i < pdev->fonts.dl.cEntries; i++) {
         for (WORD v = 0; v < pEntries[i].cVariants; v++)
             XlRemoveFont(&pdev->sink, pEntries[i].szName);
         FreeVariants(&pEntries[i]);
         memset(pEntries[i].szName, 0, sizeof pEntries[i].szName);
     }
-    WORD cCapacity = pEntries ? pdev->fontDl.cCapacity : 0;
-    memset(&pdev->fontDl, 0, sizeof pdev->fontDl);
-    pdev->fontDl.cCapacity = cCapacity;
+    WORD cCapacity = pEntries ? pdev->fonts.dl.cCapacity : 0;
+    memset(&pdev->fonts.dl, 0, sizeof pdev->fonts.dl);
+    pdev->fonts.dl.cCapacity = cCapacity;
     SetCurrent(pdev, FONT_NONE, FONT_NONE);
     // The removed fonts may have been the selected one.
     ResetTextState(pdev);
@@ -103,7 +103,7 @@ void FreeFontCache(PDEV* pdev)
     RemoveCachedFonts(pdev);
     GlobalFree(pdev->pFontCache);
     pdev->pFontCache = NULL;
-    pdev->fontDl.cCapacity = 0;
+    pdev->fonts.dl.cCapacity = 0;
 }
 
 void MakeDownloadFontName(PDEV*, LONG lFontKey, BYTE, BOOL fGlyphIndex, LPCSTR pszFace, char* pszOut)
@@ -117,7 +117,7 @@ void MakeDownloadFontName(PDEV*, LONG lFontKey, BYTE, BOOL fGlyphIndex, LPCSTR p
 BOOL AddDownloadFont(PDEV* pdev, LPCSTR pszName, LONG lFontKey, BYTE bStyle, BOOL fGlyphIndex, WORD iEntry,
                      BOOL fBitmap)
 {
-    FontDownloadState& st = pdev->fontDl;
+    FontDownloadState& st = pdev->fonts.dl;
     if (!pdev->pFontCache)
         return FALSE;
     FontDownloadVariant* pVar = NewVariant(lFontKey, bStyle, fGlyphIndex, fBitmap);
@@ -181,7 +181,7 @@ BOOL AddDownloadFont(PDEV* pdev, LPCSTR pszName, LONG lFontKey, BYTE bStyle, BOO
 BOOL FindDownloadFont(PDEV* pdev, LPCSTR pszName, LONG lFontKey, BYTE bStyle, BOOL fGlyphIndex, BOOL fBitmap)
 {
     FontDownloadEntry* pEntries = Entries(pdev);
-    for (WORD i = 0; pEntries && i < pdev->fontDl.cEntries; i++) {
+    for (WORD i = 0; pEntries && i < pdev->fonts.dl.cEntries; i++) {
         FontDownloadEntry* pEntry = &pEntries[i];
         if (strncmp(pEntry->szName, pszName, FONT_DL_NAME_MAX) != 0)
             continue;
@@ -215,7 +215,7 @@ BOOL FindDownloadFont(PDEV* pdev, LPCSTR pszName, LONG lFontKey, BYTE bStyle, BO
 
 BOOL MarkGlyphDownloaded(PDEV* pdev, WORD code)
 {
-    const FontDownloadState& st = pdev->fontDl;
+    const FontDownloadState& st = pdev->fonts.dl;
     if (!pdev->pFontCache || !st.cEntries || st.iCurrent >= st.cEntries)
         return FALSE;
     FontDownloadEntry* pEntry = &Entries(pdev)[st.iCurrent];
@@ -433,10 +433,10 @@ BOOL XlWriteFontHeader(PDEV* pdev, LPCSTR pszName, const TtFile* pFile, BOOL fBi
 
 void EndCharDownload(PDEV* pdev)
 {
-    if (!pdev->fontDl.fBeginCharSent)
+    if (!pdev->fonts.dl.fBeginCharSent)
         return;
     XlWriteOperator(&pdev->sink, xloEndChar);
-    pdev->fontDl.fBeginCharSent = FALSE;
+    pdev->fonts.dl.fBeginCharSent = FALSE;
 }
 
 // ---- characters
@@ -559,7 +559,7 @@ void SendOutlineChar(PDEV* pdev, LPCSTR pszName, WORD code, WORD glyphId, BOOL f
     hdr.dwFlag1 = fDefault;
     hdr.dwFlag2 = fComponent;
     hdr.wGlyphId = glyphId;
-    XlDownloadChar(&pdev->sink, &pdev->fontDl.fBeginCharSent, pszName, pGlyph, cbGlyph, code, &hdr, NULL, FALSE);
+    XlDownloadChar(&pdev->sink, &pdev->fonts.dl.fBeginCharSent, pszName, pGlyph, cbGlyph, code, &hdr, NULL, FALSE);
 }
 
 void SendComponents(PDEV* pdev, const TtFile* pFile, const TrueTypeParseCache* pCache, LPCSTR pszName,
@@ -692,7 +692,7 @@ void DownloadBitmapGlyph(PDEV* pdev, const GLYPHPOS* pgp, FONTOBJ* pfo, LPCSTR p
     hdr.height = (WORD)h;
     hdr.sourceWidth = (WORD)w;
     DWORD cb = (DWORD)((w + 7) / 8) * (DWORD)h;
-    XlDownloadChar(&pdev->sink, &pdev->fontDl.fBeginCharSent, pszName, pgb->aj, cb, code, NULL, &hdr, TRUE);
+    XlDownloadChar(&pdev->sink, &pdev->fonts.dl.fBeginCharSent, pszName, pgb->aj, cb, code, NULL, &hdr, TRUE);
 }
 
 void FreeTrueTypeParseCache(FONTOBJ* pfo)

@@ -329,7 +329,7 @@ TEST_F(TextOutputTest, CacheReusesTheOldestSlotAfter200Fonts)
         snprintf(name, sizeof name, "F%d", i);
         ASSERT_FALSE(FindDownloadFont(pdev, name, 0, 0, FALSE, FALSE));
     }
-    EXPECT_EQ(pdev->fontDl.cEntries, FONT_CACHE_MAX);
+    EXPECT_EQ(pdev->fonts.dl.cEntries, FONT_CACHE_MAX);
     EXPECT_TRUE(FindDownloadFont(pdev, "F0", 0, 0, FALSE, FALSE));
     EXPECT_TRUE(mem.bytes.empty());
     EXPECT_FALSE(FindDownloadFont(pdev, "F200", 0, 0, FALSE, FALSE));
@@ -476,6 +476,10 @@ TEST_F(TextOutputTest, ResidentFontTable)
     EXPECT_EQ(drvhook::DrvQueryFontTree(dh, 0, 1, QFT_KERNPAIRS, &id), nullptr);
     FONTOBJ* pfo = Font(kLatinFont, 20);
     EXPECT_EQ(drvhook::DrvQueryFontData(dh, pfo, QFD_MAXEXTENTS, 0, nullptr, nullptr, 0), (LONG)FD_ERROR);
+
+    // A settings count changed after the table was built does not reach past it.
+    pdev->dmBlock.dm.oem.byDeviceFontCount = 200;
+    EXPECT_EQ(drvhook::DrvQueryFont(dh, 0, 150, &id), nullptr);
 
     // A count below 128 builds that many entries; faces above it are not answered.
     FreeDeviceFonts(pdev);
