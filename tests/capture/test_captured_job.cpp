@@ -44,10 +44,10 @@ struct CaptureFixture : public ::testing::Test
 
     void Record(const std::string& bytes)
     {
-        if (!bytes.empty())
-            ASSERT_EQ(CaptureWrite(pdev->job.pPageBuffer, pdev->job.pPageBuffer->cbSize, (const BYTE*)bytes.data(),
-                                   (DWORD)bytes.size()),
-                      1u);
+        if (bytes.empty())
+            return;
+        CaptureBuffer* pPage = pdev->job.pPageBuffer;
+        ASSERT_EQ(CaptureWrite(pPage, pPage->cbSize, (const BYTE*)bytes.data(), (DWORD)bytes.size()), 1u);
     }
     // A page ends with these bytes recorded; ink marks whether it drew something visible.
     void Page(const std::string& bytes, bool ink = true)

@@ -259,3 +259,35 @@ TEST_F(SheetAssembly, PosterTilesRunThePageStream)
     expected += " RemoveStream";
     EXPECT_EQ(expected, ops);
 }
+
+// A page whose bytes cannot be read back stops the replay there: the job fails with an error
+// and its closing bytes are not sent behind a missing page.
+TEST_F(SheetAssembly, ReplayFailureFailsTheJob)
+{
+    JobPageState& job = pdev->job;
+    job.pPageBuffer = CreateCaptureBuffer(0, CAPTURE_MEMORY);
+    ASSERT_NE(nullptr, job.pPageBuffer);
+    RecordPage(1);
+    RecordPage(2);
+    job.pPageRecords[1].dwOffset = 1000;   // beyond the recorded bytes
+    const BYTE tail[] = {0x49};            // CloseDataSource
+    ASSERT_EQ(1u, CaptureWrite(job.pPageBuffer, 0, tail, sizeof tail));
+    AppendJobItem(pdev, JOB_ITEM_TAIL);
+    ASSERT_EQ(1u, job.cJobItems);
+    ReplayCapturedJob(pdev);
+    EXPECT_FALSE(CheckOutput(pdev));
+    EXPECT_NE(0u, GetLastError());
+    static const char kHeader[] = ") HP-PCL XL;3;0;\n";
+    std::string out(kHeader);
+    out.append((const char*)region.data(), pdev->out.cbFill);
+    PxlDumpResult dump = PxlDump((const unsigned char*)out.data(), out.size());
+    ASSERT_TRUE(dump.ok) << dump.error;
+    // The first sheet went out whole; the second stops where its page is missing.
+    std::string ops;
+    for (const std::string& line : dump.lines) {
+        std::string op = line.substr(0, line.find(' '));
+        if (op == "BeginPage" || op == "EndPage" || op == "SetPenWidth" || op == "CloseDataSource")
+            ops += (ops.empty() ? "" : " ") + op;
+    }
+    EXPECT_EQ("BeginPage SetPenWidth EndPage BeginPage", ops);
+}
