@@ -702,4 +702,37 @@ TEST_F(TextOutputTest, SpacingFromTheFontWhenTheRunSaysSo)
               std::vector<std::string>{"Text TextData=[72,101,108,108,111] XSpacingData=[38,31,14,14,0]"});
 }
 
+// A table longer than one header block can announce goes out whole, in several blocks.
+TEST_F(TextOutputTest, LongTablesSpanSeveralHeaderBlocks)
+{
+    const DWORD cbFpgm = 70001, cbHead = 54;
+    std::vector<BYTE> font(12 + 2 * 16, 0);
+    font[1] = 1;  // version 1.0
+    font[5] = 2;  // two tables
+    auto entry = [&](int i, const char* tag, DWORD off, DWORD len) {
+        BYTE* d = font.data() + 12 + 16 * i;
+        memcpy(d, tag, 4);
+        for (int b = 0; b < 4; b++) {
+            d[8 + b] = (BYTE)(off >> (24 - 8 * b));
+            d[12 + b] = (BYTE)(len >> (24 - 8 * b));
+        }
+    };
+    DWORD fpgmAt = (DWORD)font.size(), headAt = fpgmAt + cbFpgm;
+    entry(0, "fpgm", fpgmAt, cbFpgm);
+    entry(1, "head", headAt, cbHead);
+    for (DWORD i = 0; i < cbFpgm + cbHead; i++)
+        font.push_back((BYTE)(i * 7 + 3));
+    TtFile file = {font.data(), (DWORD)font.size(), 0};
+
+    XlWriteGtSegment(pdev, &file);
+    std::vector<BYTE> gt = FontHeaderBytes(mem.bytes);
+    const DWORD padded = (cbFpgm + 3) & ~3u;
+    ASSERT_EQ(gt.size(), 6 + 108 + padded + ((cbHead + 3) & ~3u));
+    EXPECT_EQ(Be32(&gt[2]), 108 + padded + ((cbHead + 3) & ~3u));
+    EXPECT_TRUE(std::equal(font.begin() + fpgmAt, font.begin() + fpgmAt + cbFpgm, gt.begin() + 6 + 108));
+    EXPECT_EQ(std::vector<BYTE>(gt.begin() + 6 + 108 + cbFpgm, gt.begin() + 6 + 108 + padded), std::vector<BYTE>(3, 0));
+    EXPECT_TRUE(std::equal(font.begin() + headAt, font.end(), gt.begin() + 6 + 108 + padded));
+    EXPECT_GT(Count(Ops(), "ReadFontHeader"), 5u);
+}
+
 }  // namespace
