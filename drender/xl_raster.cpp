@@ -77,10 +77,12 @@ static BOOL ClipImage(const SURFOBJ* pso, const SIZEL* pExtent, const POINTL* pp
 {
     POINTL org = pptlSrc ? *pptlSrc : POINTL{0, 0};
     pClip->dest = *prclDest;
+    // A part of the source that covers no whole destination pixel is not drawn either.
     return ClipAxis(org.x, pExtent->cx, pso->sizlBitmap.cx, &pClip->origin.x, &pClip->extent.cx,
                     &pClip->dest.left, &pClip->dest.right) &&
            ClipAxis(org.y, pExtent->cy, pso->sizlBitmap.cy, &pClip->origin.y, &pClip->extent.cy,
-                    &pClip->dest.top, &pClip->dest.bottom);
+                    &pClip->dest.top, &pClip->dest.bottom) &&
+           pClip->dest.right > pClip->dest.left && pClip->dest.bottom > pClip->dest.top;
 }
 
 // The compression of an image: the job's choice, JPEG only where it can pay, delta-row only

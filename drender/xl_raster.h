@@ -38,8 +38,8 @@ void XlImageJobOf(tagPDEV* pdev, XlImageJob* pJob, XlGraphics* pGfx);
 // The worker of DrvBitBlt, with its arguments (the mask, its origin and the brush origin are
 // not used; of the ROP4 only its low byte, the foreground ROP3). Sets clip, brush and ROP;
 // ROP3s that ignore the source fill the target with a Rectangle, the others send the source
-// bits as an image at the target. 0 when a work bitmap cannot be created, or (with
-// ERROR_CALL_NOT_IMPLEMENTED) for a hatch or pattern brush; 1 otherwise.
+// bits as an image at the target. 0 when a work bitmap cannot be created or the image
+// cannot be sent (see XlSendImage); 1 otherwise.
 ULONG XlBitBlt(tagPDEV* pdev, SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
                XLATEOBJ* pxlo, RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo,
                POINTL* pptlBrush, ROP4 rop4);
@@ -50,8 +50,8 @@ ULONG XlBitBltJob(XlImageJob* pJob, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxl
 // rectangle (origin, or (0, 0) without one, and extent) scaled into the destination rectangle
 // (required; a reversed top and bottom mirrors the image vertically). iMode is not used; of
 // the ROP4 only the low byte. fClipSet: the clip is already set; fGradient: the source is a
-// rendered 32-bpp gradient. 0 when a work bitmap or the stretch fails, or for a missing
-// destination; 1 otherwise.
+// rendered 32-bpp gradient. 0 when a work bitmap or the stretch fails, the image cannot be
+// sent, or for a missing source or destination (ERROR_INVALID_PARAMETER); 1 otherwise.
 ULONG XlSendBltImage(tagPDEV* pdev, CLIPOBJ* pco, SURFOBJ* psoSrc, SIZEL* pExtent, POINTL* pptlSrc,
                      RECTL* prclDest, XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg,
                      ULONG iMode, BRUSHOBJ* pbo, ROP4 rop4, BOOL fClipSet, BOOL fGradient);
@@ -64,8 +64,9 @@ ULONG XlSendBltImageJob(XlImageJob* pJob, CLIPOBJ* pco, SURFOBJ* psoSrc, const S
 // any other format.
 ULONG XlImageBitsPerPixel(ULONG iFormat);
 
-// The image sender: the source rectangle clipped to the surface, placed at the destination.
-// fBlit: called for a bit-block transfer (row coding only). 1 when sent or nothing to send;
+// The image sender: the source rectangle clipped to the surface, and placed at the part of
+// the destination rectangle (normalised) that the rest covers. fBlit: called for a bit-block
+// transfer (row coding only). 1 when sent or nothing to send;
 // 0 for a format other than 1, 4, 8, 16, 24, 32 bpp (ERROR_INVALID_PARAMETER) or a failed
 // allocation (ERROR_NOT_ENOUGH_MEMORY), with nothing sent.
 ULONG XlSendImage(XlImageJob* pJob, CLIPOBJ* pco, SURFOBJ* psoSrc, const SIZEL* pExtent,
@@ -73,9 +74,10 @@ ULONG XlSendImage(XlImageJob* pJob, CLIPOBJ* pco, SURFOBJ* psoSrc, const SIZEL* 
                   BOOL fGradient);
 
 // One JPEG attempt for a clipped direct-colour rectangle (origin, extent) of a bottom-up
-// source: the library is loaded beside the renderer and freed again before this returns. 1 when the image was
-// sent; 0 when nothing was (missing library or export, a pixel layout the encoder does not
-// read, an encoder failure, no memory).
+// source: the library is loaded beside the renderer and freed again before this returns.
+// 1 when the image was sent; 0 when nothing was (missing library or export, a pixel layout
+// the encoder does not read, an encoder failure, no memory). colorKind and fPalette are not
+// used: JPEG images are always direct colour.
 ULONG XlSendJpegImage(XlImageJob* pJob, SURFOBJ* psoSrc, const POINTL* pptlOrigin,
                       const SIZEL* pExtent, ULONG bitsPerPixel, BYTE colorKind, BOOL fPalette,
                       const RECTL* prclDest, BYTE directClass, XLATEOBJ* pxlo);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "jpeg_testutil.h"
+#include "model_info.h"
+#include "pdev.h"
 #include "test_support.h"
 #include "xl_gstate.h"
 #include "xl_raster.h"
@@ -108,6 +110,14 @@ struct RasterFixture
     RasterFixture(const RasterFixture&) = delete;
     RasterFixture& operator=(const RasterFixture&) = delete;
 };
+
+// Sends the whole surface at the page's origin, unscaled.
+ULONG SendWhole(XlImageJob* pJob, SURFOBJ* pso, XLATEOBJ* pxlo, BOOL fBlit = FALSE)
+{
+    SIZEL ext = pso->sizlBitmap;
+    RECTL dest = {0, 0, ext.cx, ext.cy};
+    return XlSendImage(pJob, nullptr, pso, &ext, nullptr, &dest, pxlo, fBlit, FALSE);
+}
 
 // One image as it reached the stream: its operator lines, blocks and decoded rows.
 struct SentImage
@@ -536,10 +546,7 @@ TEST(XlRaster, CompressionIsChosenByWidthModelAndColour)
         XLATEOBJ* pxlo = indexed ? IndexedXlate(256)
                          : c.src == Translated ? PlatDdiCreateXlate(PAL_RGB, nullptr, 0, PAL_INDEXED, two, 2)
                                                : PlatDdiCreateXlate(PAL_RGB, nullptr, 0, PAL_RGB, nullptr, 0);
-        SIZEL ext = {c.cx, c.cy};
-        POINTL org = {0, 0};
-        RECTL dest = {0, 0, c.cx, c.cy};
-        ASSERT_EQ(XlSendImage(&f.job, nullptr, bmp.pso, &ext, &org, &dest, pxlo, c.fBlit, FALSE), 1u);
+        ASSERT_EQ(SendWhole(&f.job, bmp.pso, pxlo, c.fBlit), 1u);
         EXPECT_EQ(SentMode(f.mem.bytes), c.want);
         ULONG sent = indexed ? 8 : 24;
         SentImage img = ReadSentImage(f.mem.bytes, PaddedRow(c.cx, sent), DataRow(c.cx, sent));
@@ -549,6 +556,46 @@ TEST(XlRaster, CompressionIsChosenByWidthModelAndColour)
             ExpectPixels(img, bmp.pso, pxlo, 0, c.cx, c.cy, sent, [](LONG y) { return y; });
         PlatDdiDeleteXlate(pxlo);
     }
+}
+
+// A source reduced on the host lies in a top-down work bitmap: never JPEG.
+TEST(XlRaster, ReducedSourcesAreNeverJpeg)
+{
+    ASSERT_NE(DriverModule(), nullptr);
+    RasterFixture f;
+    f.job.nCompression = xicJpeg;
+    f.job.hRenderer = DriverModule();
+    EngBitmap bmp(2600, 40, BMF_24BPP, false);
+    FillPhoto(bmp.pso);
+    SIZEL ext = {2600, 40};
+    RECTL dest = {0, 0, 1300, 20};
+    ASSERT_EQ(XlSendBltImageJob(&f.job, nullptr, bmp.pso, &ext, nullptr, &dest, nullptr, nullptr, nullptr,
+                                nullptr, 0xCCCC, TRUE, FALSE),
+              1u);
+    EXPECT_EQ(SentMode(f.mem.bytes), eDeltaRowCompression);
+    EXPECT_EQ(OpLine(DumpOps(f.mem.bytes), "BeginImage"),
+              "BeginImage ColorMapping=0 ColorDepth=2 SourceWidth=1300 SourceHeight=20 DestinationSize=1300,20");
+}
+
+// An encoder that refuses the image (here quality 0) leaves nothing of it behind but the
+// cursor; the image follows row coded.
+TEST(XlRaster, RefusedJpegFallsBackToRowCoding)
+{
+    ASSERT_NE(DriverModule(), nullptr);
+    RasterFixture f;
+    f.job.nCompression = xicJpeg;
+    f.job.bJpegQuality = 0;
+    f.job.hRenderer = DriverModule();
+    EngBitmap bmp(1280, 8, BMF_24BPP, false);
+    FillPhoto(bmp.pso);
+    XLATEOBJ* pxlo = PlatDdiCreateXlate(PAL_RGB, nullptr, 0, PAL_RGB, nullptr, 0);
+    ASSERT_EQ(SendWhole(&f.job, bmp.pso, pxlo), 1u);
+    EXPECT_EQ(SentMode(f.mem.bytes), eDeltaRowCompression);
+    SentImage img = ReadSentImage(f.mem.bytes, PaddedRow(1280, 24), DataRow(1280, 24));
+    EXPECT_EQ(CountOps(img.ops, "BeginImage"), 1u);
+    EXPECT_EQ(CountOps(img.ops, "SetCursor"), 2u);
+    ExpectPixels(img, bmp.pso, pxlo, 0, 1280, 8, 24, [](LONG y) { return y; });
+    PlatDdiDeleteXlate(pxlo);
 }
 
 // ---- JPEG content
@@ -650,9 +697,7 @@ TEST(XlRaster, RunLengthRowsThatGrowAreSentUncodedInANewBlock)
     for (int i = 0; i < 256; i++)
         gray[i] = (ULONG)i * 0x010101;
     XLATEOBJ* pxlo = PlatDdiCreateXlate(PAL_INDEXED, gray, 256, PAL_RGB, nullptr, 0);
-    SIZEL ext = {200, 3};
-    RECTL dest = {0, 0, 200, 3};
-    ASSERT_EQ(XlSendImage(&f.job, nullptr, bmp.pso, &ext, nullptr, &dest, pxlo, FALSE, FALSE), 1u);
+    ASSERT_EQ(SendWhole(&f.job, bmp.pso, pxlo), 1u);
     SentImage img = ReadSentImage(f.mem.bytes, 200, 200);
     ASSERT_EQ(img.blocks.size(), 2u);
     EXPECT_EQ(img.blocks[0].mode, eRLECompression);
@@ -673,9 +718,7 @@ TEST(XlRaster, WideRowsGoOnePerBlock)
         EngBitmap bmp(11000, 3, BMF_24BPP, true);  // 33,000 bytes a row
         FillPattern(bmp.pso);
         XLATEOBJ* pxlo = PlatDdiCreateXlate(PAL_RGB, nullptr, 0, PAL_RGB, nullptr, 0);
-        SIZEL ext = {11000, 3};
-        RECTL dest = {0, 0, 11000, 3};
-        ASSERT_EQ(XlSendImage(&f.job, nullptr, bmp.pso, &ext, nullptr, &dest, pxlo, FALSE, FALSE), 1u);
+        ASSERT_EQ(SendWhole(&f.job, bmp.pso, pxlo), 1u);
         SentImage img = ReadSentImage(f.mem.bytes, 33000, 33000);
         ASSERT_EQ(img.blocks.size(), 3u);
         for (const RasterBlock& b : img.blocks)
@@ -749,6 +792,37 @@ TEST(XlRaster, GrayPrintingSendsGrayOrBlackAndWhite)
         }
 }
 
+// A rendered gradient is 32-bpp red, green, blue, whatever the translation; in gray mode its
+// black printing follows the gradient rule, not the one of blits.
+TEST(XlRaster, GradientsAreReadAsRenderedAndFollowTheirBlackRule)
+{
+    for (BOOL fGray : {FALSE, TRUE})
+    {
+        SCOPED_TRACE(fGray);
+        RasterFixture f;
+        f.gfx.fGrayMode = fGray;
+        f.job.fBlackGradient = TRUE;
+        EngBitmap bmp(3, 2, BMF_32BPP, true);
+        const ULONG px[3] = {0xFFFFFF, 0x804020, 0x0000FF};
+        for (LONG x = 0; x < 3; x++)
+        {
+            SetPixel(bmp.pso, x, 0, px[x]);
+            SetPixel(bmp.pso, x, 1, px[x]);
+        }
+        XLATEOBJ* pxlo = PlatDdiCreateXlate(PAL_BGR, nullptr, 0, PAL_RGB, nullptr, 0);
+        SIZEL ext = {3, 2};
+        RECTL dest = {0, 0, 3, 2};
+        ASSERT_EQ(XlSendBltImageJob(&f.job, nullptr, bmp.pso, &ext, nullptr, &dest, pxlo, nullptr, nullptr,
+                                    nullptr, 0xCCCC, TRUE, TRUE),
+                  1u);
+        SentImage img = fGray ? ReadSentImage(f.mem.bytes, 4, 3) : ReadSentImage(f.mem.bytes, 12, 9);
+        EXPECT_EQ(OpLine(img.ops, "SetClipToPage"), "");
+        ASSERT_TRUE(img.decoded);
+        EXPECT_EQ(HexOf(img.rows[0]), fGray ? "FF 00 00" : "FF FF FF 20 40 80 FF 00 00");
+        PlatDdiDeleteXlate(pxlo);
+    }
+}
+
 TEST(XlRaster, PalettesFollowTheColourModeAndBlackPrinting)
 {
     struct Case
@@ -768,9 +842,7 @@ TEST(XlRaster, PalettesFollowTheColourModeAndBlackPrinting)
         EngBitmap bmp(9, 2, BMF_1BPP, true);
         ULONG pal[2] = {0x0000FF, 0xFFFFFF};
         XLATEOBJ* pxlo = PlatDdiCreateXlate(PAL_INDEXED, pal, 2, PAL_RGB, nullptr, 0);
-        SIZEL ext = {9, 2};
-        RECTL dest = {0, 0, 9, 2};
-        ASSERT_EQ(XlSendImage(&f.job, nullptr, bmp.pso, &ext, nullptr, &dest, pxlo, FALSE, FALSE), 1u);
+        ASSERT_EQ(SendWhole(&f.job, bmp.pso, pxlo), 1u);
         std::vector<std::string> ops = DumpOps(f.mem.bytes);
         EXPECT_EQ(OpLine(ops, "SetColorSpace"), c.colorSpace);
         EXPECT_EQ(OpLine(ops, "BeginImage"),
@@ -801,9 +873,7 @@ TEST(XlRaster, VisibleImagesMarkThePage)
                     SetPixel(bmp.pso, x, y, dark && x == 17 && y == 3 ? c.ink : c.white);
             ULONG pal[4] = {0x000000, 0xFFFFFF, 0xFEFEFE, 0x808080};
             XLATEOBJ* pxlo = c.format == BMF_24BPP ? nullptr : PlatDdiCreateXlate(PAL_INDEXED, pal, 4, PAL_RGB, nullptr, 0);
-            SIZEL ext = {20, 4};
-            RECTL dest = {0, 0, 20, 4};
-            ASSERT_EQ(XlSendImage(&f.job, nullptr, bmp.pso, &ext, nullptr, &dest, pxlo, FALSE, FALSE), 1u);
+            ASSERT_EQ(SendWhole(&f.job, bmp.pso, pxlo), 1u);
             EXPECT_EQ(f.cache.dwPageContentMarks & XL_MARK_IMAGE, dark ? XL_MARK_IMAGE : 0u);
             if (pxlo)
                 PlatDdiDeleteXlate(pxlo);
@@ -825,6 +895,60 @@ TEST(XlRaster, UnsupportedFormatsAndMissingArgumentsSendNothing)
                                 nullptr, 0xCCCC, TRUE, FALSE),
               0u);
     EXPECT_TRUE(f.mem.bytes.empty());
+}
+
+// ---- through the device state
+
+// The hooks' entry points read the device state: its sink and cache, colour mode, black
+// printing and compression choice; without a loaded model no printer is assumed to decode
+// delta-row rows.
+TEST(XlRaster, EntryPointsUseTheDeviceState)
+{
+    std::vector<BYTE> store(sizeof(PDEV), 0);
+    PDEV* pdev = (PDEV*)store.data();
+    MemSink mem;
+    MemSinkInit(&mem);
+    pdev->sink = mem.sink;
+    pdev->sink.pvContext = &mem;
+    InitGraphicsStateCache(&pdev->gsCache);
+    pdev->dmBlock.dm.oem.nColorMode = 1;
+    pdev->dmBlock.dm.oem.bPrintBlack = 1;
+    pdev->dmBlock.dm.oem.nPrintBlack = 1;
+    pdev->image.nCompression = xicDeltaRow;
+
+    XlGraphics gfx;
+    XlImageJob job;
+    XlImageJobOf(pdev, &job, &gfx);
+    EXPECT_TRUE(gfx.fGrayMode);
+    EXPECT_TRUE(job.fBlackAll);
+    EXPECT_TRUE(job.fBlackGradient);
+    ASSERT_EQ(g_pModelInfo, nullptr);
+    EXPECT_FALSE(job.fDeltaRow);
+
+    EngBitmap bmp(6, 2, BMF_24BPP, true);
+    SetPixel(bmp.pso, 1, 1, 0x0000FF);
+    for (LONG x = 2; x < 6; x++)
+        SetPixel(bmp.pso, x, 1, 0xFFFFFF);
+    SIZEL ext = {6, 2};
+    RECTL dest = {30, 40, 36, 42};
+    ASSERT_EQ(XlSendBltImage(pdev, nullptr, bmp.pso, &ext, nullptr, &dest, nullptr, nullptr, nullptr, 0, nullptr,
+                             0xCCCC, TRUE, FALSE),
+              1u);
+    SentImage img = ReadSentImage(mem.bytes, 8, 6);
+    EXPECT_EQ(OpLine(img.ops, "SetColorSpace"), "SetColorSpace ColorSpace=1");
+    EXPECT_EQ(OpLine(img.ops, "SetCursor"), "SetCursor Point=30,40");
+    ASSERT_TRUE(img.decoded);
+    EXPECT_EQ(HexOf(img.rows[1]), "00 00 FF FF FF FF");
+    EXPECT_EQ(SentMode(mem.bytes), eRLECompression);
+
+    mem.bytes.clear();
+    RECTL trg = {0, 0, 6, 2};
+    POINTL src = {0, 0};
+    ASSERT_EQ(XlBitBlt(pdev, nullptr, bmp.pso, nullptr, nullptr, nullptr, &trg, &src, nullptr, nullptr, nullptr,
+                       0xCCCC),
+              1u);
+    EXPECT_EQ(CountOps(DumpOps(mem.bytes), "BeginImage"), 1u);
+    ResetGraphicsStateCache(&pdev->gsCache);
 }
 
 }  // namespace
