@@ -75,6 +75,10 @@ DWORD LoadJobOwnerValuesFor(PDEV *pdev, LPCWSTR vendorWord)
         FAILED(StringCchCatW(path, ARRAYSIZE(path), driver)) || FAILED(StringCchCatW(path, ARRAYSIZE(path), L"\\")) ||
         FAILED(StringCchCatW(path, ARRAYSIZE(path), qualified)))
         return ERROR_INSUFFICIENT_BUFFER;
+    // The key is the thread's user's: when that is not the job's owner, none of its values
+    // (credentials, department, job identifier) belongs to this job.
+    if (IsKeyOfAnotherUser(hPrinter, pdev->dwJobId))
+        return ERROR_ACCESS_DENIED;
     HKEY key = NULL;
     // Created when absent, as the user interface does; reading needs no more than the values.
     if (OpenJobOwnerKey(TRUE, path, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)

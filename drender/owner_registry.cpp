@@ -196,6 +196,41 @@ BOOL JobUsesPerPageList(PDEV *pdev)
     return uses;
 }
 
+BOOL GetKeyUserName(LPWSTR out, DWORD cch)
+{
+    if (!out || !cch)
+        return FALSE;
+    out[0] = 0;
+    HANDLE token = NULL;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &token) &&
+        (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)))
+        return FALSE;
+    DWORD need = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &need);
+    TOKEN_USER *user = need >= sizeof(TOKEN_USER) ? (TOKEN_USER *)LocalAlloc(LPTR, need) : nullptr;
+    BOOL ok = FALSE;
+    if (user && GetTokenInformation(token, TokenUser, user, need, &need)) {
+        WCHAR domain[PRINTER_KEY_NAME_CHARS];
+        DWORD cchName = cch, cchDomain = ARRAYSIZE(domain);
+        SID_NAME_USE use;
+        ok = LookupAccountSidW(nullptr, user->User.Sid, out, &cchName, domain, &cchDomain, &use);
+    }
+    if (user)
+        LocalFree(user);
+    CloseHandle(token);
+    if (!ok)
+        out[0] = 0;
+    return ok && out[0];
+}
+
+BOOL IsKeyOfAnotherUser(HANDLE hPrinter, DWORD jobId)
+{
+    WCHAR owner[PRINTER_KEY_NAME_CHARS], keyUser[PRINTER_KEY_NAME_CHARS];
+    if (!GetJobUserName(hPrinter, jobId, owner))
+        return FALSE;
+    return !GetKeyUserName(keyUser, ARRAYSIZE(keyUser)) || lstrcmpiW(owner, keyUser) != 0;
+}
+
 BOOL GetJobUserName(HANDLE hPrinter, DWORD jobId, LPWSTR out)
 {
     if (!out)
@@ -314,12 +349,15 @@ BOOL GetJobOwnerName(HANDLE hPrinter, LPSTR out, DWORD cb, DWORD type, DWORD job
     if (!out || !cb)
         return FALSE;
     out[0] = 0;
+    // The job's owner as the spooler keeps it. The thread's user is the same person while the
+    // spooler renders as the owner, but names a service's own account otherwise; it serves only
+    // when the job cannot be read, and never as the system account.
     WCHAR name[PRINTER_KEY_NAME_CHARS] = {};
-    DWORD size = ARRAYSIZE(name);
-    BOOL got = GetUserNameW(name, &size);
-    // A service's own account names nobody: the job's user then stands for the owner.
-    if (!got || size == 0 || lstrcmpW(name, L"system") == 0 || lstrcmpW(name, L"SYSTEM") == 0)
-        GetJobUserName(hPrinter, jobId, name);
+    if (!GetJobUserName(hPrinter, jobId, name)) {
+        DWORD size = ARRAYSIZE(name);
+        if (!GetUserNameW(name, &size) || size == 0 || lstrcmpW(name, L"system") == 0 || lstrcmpW(name, L"SYSTEM") == 0)
+            name[0] = 0;
+    }
     name[ARRAYSIZE(name) - 1] = 0;
     if (!name[0])
         return FALSE;

@@ -41,9 +41,18 @@ InterSheetListRec *ReadOwnerInterSheetList(LPCWSTR jobMachine, LPCWSTR printerNa
 // with a page text.
 BOOL JobUsesPerPageList(PDEV *pdev);
 
+// The account name of the user whose per-user key this thread opens (the thread's token user,
+// else the process's) into out (cch characters). 1/0.
+BOOL GetKeyUserName(LPWSTR out, DWORD cch);
+// 1 when the job's owner (pUserName of the spool job) is known and is not the user whose key
+// this thread opens: the key then belongs to someone else (a service rendering without
+// impersonation) and nothing that identifies a user may be taken from it.
+BOOL IsKeyOfAnotherUser(HANDLE hPrinter, DWORD jobId);
+
 // The spooler job's pUserName (at most 259 characters) into out (260). 1/0.
 BOOL GetJobUserName(HANDLE hPrinter, DWORD jobId, LPWSTR out);
-// The job owner's name (the thread's user, or the job's user for "system"/"SYSTEM") converted
+// The job owner's name (the spool job's user; the thread's user when the job cannot be read, but
+// not the system account) converted
 // by type (PJL_TEXT_UTF8 or PJL_TEXT_ANSI) into out (cb bytes). 1 when the result is not empty.
 BOOL GetJobOwnerName(HANDLE hPrinter, LPSTR out, DWORD cb, DWORD type, DWORD jobId);
 // The settings' host name converted by type into out (cb bytes). 0 when empty or on failure.

@@ -268,3 +268,31 @@ TEST_F(OwnerRegistryTest, PrinterInfoItemsAndConversions)
     EXPECT_EQ(3, MultiByteToWideAcp("abcdef", -1, wide, sizeof wide));
     EXPECT_EQ("abc", U8(wide));
 }
+
+TEST_F(OwnerRegistryTest, AnotherUsersKeyGivesTheJobNothing)
+{
+    const WCHAR key[] = L"Software\\QUILLON RASTEK\\Render Test Driver\\PJL Office";
+    BYTE record[USER_AUTH_RECORD_SIZE] = {};
+    record[0] = 1;
+    DWORD set = 1;
+    SetUserValue(key, L"UserAuthSet", REG_DWORD, &set, sizeof set);
+    SetUserValue(key, L"UserAuth", REG_BINARY, record, sizeof record);
+    SetUserValue(key, L"DriverJobId", REG_BINARY, "JOB-0001", 9);
+    PlatSetConfig("WINPLAT_USER", "hanako");
+    DOC_INFO_1W doc = {(LPWSTR)L"doc", nullptr, (LPWSTR)L"RAW"};
+    pdev_->dwJobId = StartDocPrinterW(printer_.handle, 1, (LPBYTE)&doc);
+    ASSERT_NE(0u, pdev_->dwJobId);
+
+    // A renderer thread working as a service account reads that account's key: not the owner's.
+    PlatSetConfig("WINPLAT_USER", "LocalService");
+    EXPECT_EQ((DWORD)ERROR_ACCESS_DENIED, LoadJobOwnerValuesFor(pdev_.get(), L"QUILLON RASTEK"));
+    EXPECT_EQ(0, V(Oem().byUserType));
+    EXPECT_EQ("", std::string(pdev_->job.szJobIdentifier));
+
+    PlatSetConfig("WINPLAT_USER", "Hanako");
+    EXPECT_EQ((DWORD)ERROR_SUCCESS, LoadJobOwnerValuesFor(pdev_.get(), L"QUILLON RASTEK"));
+    EXPECT_EQ(1, V(Oem().byUserType));
+    EXPECT_EQ("JOB-0001", std::string(pdev_->job.szJobIdentifier));
+    EndDocPrinter(printer_.handle);
+    PlatSetConfig("WINPLAT_USER", nullptr);
+}

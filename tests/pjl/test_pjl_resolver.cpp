@@ -98,7 +98,7 @@ TEST_F(PjlResolverTest, UserNameNeedsTheMarkerAndIsCut)
     PlatSetConfig("WINPLAT_USER", nullptr);
 }
 
-TEST_F(PjlResolverTest, JobOwnerFromTheSpoolJobWhenTheThreadIsTheSystem)
+TEST_F(PjlResolverTest, UserNameIsTheSpoolJobsOwner)
 {
     PlatSetConfig("WINPLAT_USER", "hanako");
     DOC_INFO_1W doc = {(LPWSTR)L"doc", nullptr, (LPWSTR)L"RAW"};
@@ -109,8 +109,13 @@ TEST_F(PjlResolverTest, JobOwnerFromTheSpoolJobWhenTheThreadIsTheSystem)
     EXPECT_EQ("hanako", Resolve("%s{API(UserName),32,UTF8,}").value);
     PlatSetConfig("WINPLAT_USER", "system");
     EXPECT_EQ("hanako", Resolve("%s{API(UserName),32,,}").value);
-    PlatSetConfig("WINPLAT_USER", "System");
-    EXPECT_EQ("System", Resolve("%s{API(UserName),32,,}").value);
+    PlatSetConfig("WINPLAT_USER", "LocalService");   // a service's account is not the owner either
+    EXPECT_EQ("hanako", Resolve("%s{API(UserName),32,,}").value);
+    // Without a job to ask, the thread's user, but never the system account.
+    pdev_->dwJobId = 0;
+    EXPECT_EQ("LocalService", Resolve("%s{API(UserName),32,,}").value);
+    PlatSetConfig("WINPLAT_USER", "SYSTEM");
+    EXPECT_FALSE(Resolve("%s{API(UserName),32,,}").ok);
     EndDocPrinter(printer_.handle);
     PlatSetConfig("WINPLAT_USER", nullptr);
 }
