@@ -199,10 +199,4 @@ const PjlHeaderRuleRow kRules[] = {
 
 }  // namespace
 
-PjlHeaderRule FindColorRule(LPCSTR entry)
-{
-    for (const PjlHeaderRuleRow &row : kRules)
-        if (strcmp(row.entry, entry) == 0)
-            return row.fn;
-    return nullptr;
-}
+PjlHeaderRule FindColorRule(LPCSTR entry) { return FindHeaderRule(kRules, ARRAYSIZE(kRules), entry); }

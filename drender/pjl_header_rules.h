@@ -30,6 +30,8 @@ void PjlOptPrefixSuffix(PjlHeaderState &h, const PjlCommandEntry *e, LPCSTR suff
 // The option the job's colour row names for this entry; FALSE without a colour row.
 BOOL PjlOptColorRow(PjlHeaderState &h, const PjlCommandEntry *e);
 
+// The rule of the row named exactly `entry`, or null.
+PjlHeaderRule FindHeaderRule(const PjlHeaderRuleRow *rows, size_t count, LPCSTR entry);
 // The rule of an entry among the colour entries, and among the stamp, copy-protection and
 // authentication entries; null when the entry is not one of them.
 PjlHeaderRule FindColorRule(LPCSTR entry);

@@ -363,10 +363,4 @@ const PjlHeaderRuleRow kRules[] = {
 
 }  // namespace
 
-PjlHeaderRule FindStampRule(LPCSTR entry)
-{
-    for (const PjlHeaderRuleRow &row : kRules)
-        if (strcmp(row.entry, entry) == 0)
-            return row.fn;
-    return nullptr;
-}
+PjlHeaderRule FindStampRule(LPCSTR entry) { return FindHeaderRule(kRules, ARRAYSIZE(kRules), entry); }

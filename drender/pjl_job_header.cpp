@@ -15,6 +15,14 @@
 #include "renderer_model.h"
 #include "tray_keywords.h"
 
+PjlHeaderRule FindHeaderRule(const PjlHeaderRuleRow *rows, size_t count, LPCSTR entry)
+{
+    for (size_t i = 0; i < count; i++)
+        if (strcmp(rows[i].entry, entry) == 0)
+            return rows[i].fn;
+    return nullptr;
+}
+
 void PjlOpt(PjlHeaderState &h, const PjlCommandEntry *e, LPCSTR option) { ExpandPjlOptionByName(&h.ctx, e, option); }
 
 // The entry's name with a suffix appended, as an option name.
@@ -533,13 +541,8 @@ void RuleOhp(PjlHeaderState &h, const PjlCommandEntry *e)
         PjlOpt(h, e, m == 1 ? "Blank_OHPInt" : m == 2 ? "Duplicate_OHPInt" : "OHP_InterleaveOFF");
 }
 
-struct RuleRow {
-    const char *entry;
-    Rule fn;
-};
-
 // entry | rule
-const RuleRow kRules[] = {
+const PjlHeaderRuleRow kRules[] = {
     {"NonUI1", RuleNonUI1},
     {"NonUI2", RuleNonUI2},
     {"JobName", RuleJobName},
@@ -605,10 +608,7 @@ void ApplyEntry(PjlHeaderState &h, const PjlCommandEntry *e)
     // Entries "Embeded_<n>" carry the per-page settings, which the per-page lists write.
     if (strncmp(e->szName, "Embeded", 7) == 0)
         return;
-    Rule rule = nullptr;
-    for (const RuleRow &row : kRules)
-        if (strcmp(row.entry, e->szName) == 0)
-            rule = row.fn;
+    Rule rule = FindHeaderRule(kRules, ARRAYSIZE(kRules), e->szName);
     if (!rule)
         rule = FindColorRule(e->szName);
     if (!rule)

@@ -227,22 +227,23 @@ BOOL FmtMediaType(const Job &job, LPSTR out, DWORD cb) { return MediaOfCurrentTr
 BOOL FmtMediaWeight(const Job &job, LPSTR out, DWORD cb) { return MediaOfCurrentTray(job, 1, out, cb); }
 BOOL FmtMediaColor(const Job &job, LPSTR out, DWORD cb) { return MediaOfCurrentTray(job, 2, out, cb); }
 
+// The value text of an option of a list the model must have; FALSE without the list.
+BOOL ListValue(const OptionEntry *list, INT32 id, LPSTR out, DWORD cb)
+{
+    if (!list)
+        return FALSE;
+    lstrcpynA(out, ListTextOr(list, id, ""), (int)cb);
+    return TRUE;
+}
+
 BOOL FmtOutputTray(const Job &job, LPSTR out, DWORD cb)
 {
-    const ModelInfo *m = Model();
-    if (!m || !m->OutputTrayList)
-        return FALSE;
-    lstrcpynA(out, ListTextOr(m->OutputTrayList, job.oem->nOutBin, ""), (int)cb);
-    return TRUE;
+    return ListValue(Model() ? Model()->OutputTrayList : nullptr, job.oem->nOutBin, out, cb);
 }
 
 BOOL FmtPaperArrangement(const Job &job, LPSTR out, DWORD cb)
 {
-    const ModelInfo *m = Model();
-    if (!m || !m->PaperArrangementList)
-        return FALSE;
-    lstrcpynA(out, ListTextOr(m->PaperArrangementList, job.oem->bPaperArrangement, ""), (int)cb);
-    return TRUE;
+    return ListValue(Model() ? Model()->PaperArrangementList : nullptr, job.oem->bPaperArrangement, out, cb);
 }
 
 BOOL FmtDuplex(const Job &job, LPSTR out, DWORD cb)
