@@ -104,6 +104,7 @@ BOOL PutPjlValue(LPCSTR text, BOOL toUtf8, LPSTR dest, DWORD size)
         WCHAR wide[PJL_VALUE_BUFFER_SIZE] = {};
         MultiByteToWideChar(CP_ACP, 0, clean, -1, wide, PJL_VALUE_BUFFER_SIZE - 1);
         WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, (int)sizeof utf8 - 1, nullptr, nullptr);
+        CryptoWipe(wide, sizeof wide);
         source = utf8;
     }
     DWORD n = (DWORD)strlen(source);
@@ -111,7 +112,9 @@ BOOL PutPjlValue(LPCSTR text, BOOL toUtf8, LPSTR dest, DWORD size)
         n = toUtf8 ? Utf8CutPoint(source, size - 1) : size - 1;
     memcpy(dest, source, n);
     dest[n] = 0;
+    // The value may be a deciphered password: no copy of it stays behind.
     CryptoWipe(clean, sizeof clean);
+    CryptoWipe(utf8, sizeof utf8);
     return TRUE;
 }
 
