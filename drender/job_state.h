@@ -28,5 +28,13 @@ void RemoveDownloadedFonts(PDEV* pdev);
 void CapturePageSettings(PDEV* pdev, PageSettings* pOut);
 void ApplyPageSettings(OEMDEV* pOem, const PageSettings* pSettings);
 
+// TRUE when the page's two-sided binding is on the long edge.
+BOOL IsPageDuplexLongEdge(INT orientation, const PageSettings* pSettings);
+// The side step of a recorded page.
+void AdvanceSideCount(PDEV* pdev);
+// Ends the open printer page of a sheet: the tab image when both tab flags are set, then
+// EndPage with the copies.
+void EndSheet(PDEV* pdev, WORD copies);
+
 // Moves the running job from the old device state to the new one (DrvResetPDEV).
 void CarryJobState(PDEV* pOld, PDEV* pNew);

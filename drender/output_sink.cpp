@@ -67,6 +67,9 @@ DWORD WriteOutputBuffer(PDEV* pdev, const BYTE* pb, DWORD cb)
 
 BOOL CheckOutput(const PDEV* pdev)
 {
+    // A recording that could not be stored fails the job as a failed write does.
+    if (!XlSinkCheck(&pdev->sink))
+        return FALSE;
     if (!(pdev->out.dwStatus & OUT_STOPPED))
         return TRUE;
     SetLastError(pdev->out.dwError ? pdev->out.dwError : ERROR_WRITE_FAULT);

@@ -14,6 +14,6 @@ DWORD WriteOutputBuffer(struct tagPDEV* pdev, const BYTE* pb, DWORD cb);
 // 1 when the buffer is empty afterwards and the output is not stopped, else 0.
 DWORD FlushOutputBuffer(struct tagPDEV* pdev);
 
-// The output's state for page and job ends: TRUE while nothing failed, else FALSE with the
-// kept cause in SetLastError.
+// The output's state for page and job ends: TRUE while nothing failed (neither a write to the
+// spooler nor to a recording), else FALSE with the kept cause in SetLastError.
 BOOL CheckOutput(const struct tagPDEV* pdev);

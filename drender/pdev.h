@@ -11,6 +11,7 @@
 #include "page_geometry.h"
 #include "pclxl_page.h"
 #include "pjl_command_data.h"
+#include "xl_clip.h"
 #include "xl_gstate.h"
 #include "xl_text_writers.h"
 #include "device_fonts.h"
@@ -247,7 +248,7 @@ typedef struct tagPDEV {
     };
     union {
         BYTE abFontArea[PDEV_FONT_AREA];
-        PdevFontState fonts;             // download cache state, resident-font count
+        FontDownloadState fontDl;
     };
     XlSink sink;                     // every writer's way into WriteJobData
     BYTE reserved16352[17216 - 16352];
@@ -265,7 +266,8 @@ typedef struct tagPDEV {
         BandState band;
         BYTE abBandArea[PDEV_BAND_AREA];
     };
-    BYTE reserved23396[25868 - 23396];
+    XlPageClip pageClip;             // the current page's clip-to-page inputs, set at its start
+    BYTE reserved23396[25868 - 23396 - sizeof(XlPageClip)];
     JobPageState job;
     BYTE reserved26848[27816 - 26848];
     WORD wSignature2;                // PDEV_SIGNATURE again
@@ -281,14 +283,14 @@ static_assert(sizeof(BandEntry) == 32 && sizeof(BandState) <= PDEV_BAND_AREA, "b
 static_assert(sizeof(XlCharAttrCache) <= PDEV_TEXT_AREA && sizeof(PdevTextState) <= PDEV_TEXT_AREA &&
                   offsetof(PdevTextState, attrs) == 0,
               "text area");
-static_assert(sizeof(PdevFontState) <= PDEV_FONT_AREA, "font area");
+static_assert(sizeof(FontDownloadState) <= PDEV_FONT_AREA, "font area");
 static_assert(sizeof(JobPageState) == 26848 - 25868, "job state size");
 static_assert(sizeof(PDEV) == PDEV_SIZE, "PDEV size");
 static_assert(offsetof(PDEV, dmBlock) == 8 && offsetof(PDEV, dmBlock.dm.oem) == 232 &&
                   offsetof(PDEV, dmBlock.priv.devOption) == 10956,
               "PDEV settings");
 static_assert(offsetof(PDEV, sink) == 16328 && offsetof(PDEV, reserved17980) == 17980 &&
-                  offsetof(PDEV, reserved23396) == 23396,
+                  offsetof(PDEV, pageClip) == 23396,
               "PDEV areas");
 static_assert(offsetof(PDEV, dwJobId) == 17216 && offsetof(PDEV, geometry[2]) == 17300 &&
                   offsetof(PDEV, geometry[2].nPrintableWidthDots) == 17324,

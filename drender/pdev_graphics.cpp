@@ -15,7 +15,7 @@ void PdevGraphics(PDEV* pdev, XlGraphics* pGfx)
     pGfx->fStopBlankPaper = oem.bStopBlankPaper != 0;
     pGfx->fWatermark = pdev->job.dwWatermarkDrawing != 0;
     pGfx->fClipOff = pdev->job.dwClipOff != 0;
-    pGfx->pPageClip = NULL;
+    pGfx->pPageClip = &pdev->pageClip;
     pGfx->fPrintBlack = oem.bPrintBlack != 0;
     pGfx->fColorPattern = oem.nColorPattern != 0;
     pGfx->fWatermarkBackground = oem.WmkInfo.bBkGrnd != 0;
