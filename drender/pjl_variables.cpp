@@ -180,7 +180,7 @@ BOOL TrayMedia(const OEMDEV *oem, INT32 tray, INT32 media[4])
     if (tray == 0x7FFF)
         tray = oem->nDefaultSource;
     const PTInfo *info = nullptr;
-    if (tray == 7)
+    if (tray == AutoTrayId())
         info = &oem->PTInfoAuto;
     for (int i = 0; !info && i < 10; i++)
         if (oem->PTInfoEach[i].nValue == tray)
@@ -599,6 +599,16 @@ LPCSTR PerPagePunch(const OEMDEV *o, INT32 punch)
     return (v >= 4 && v <= 6) ? "2" : (v >= 7 && v <= 9) ? "3" : (v >= 10 && v <= 12) ? "4" : "OFF";
 }
 
+// The inserter trays (rows PITray1 and PITray2 of the tray table) carry no media of their own.
+BOOL IsInserterTray(INT32 tray)
+{
+    for (int i = 0; TrayKeywordTable[i].szKeyword[0]; i++)
+        if (TrayKeywordTable[i].nTrayId == tray && (strcmp(TrayKeywordTable[i].szKeyword, "PITray1") == 0 ||
+                                                    strcmp(TrayKeywordTable[i].szKeyword, "PITray2") == 0))
+            return TRUE;
+    return FALSE;
+}
+
 BOOL FmtPpsParam(const Job &job, LPSTR out, DWORD cb)
 {
     const InterSheetListRec *list = job.ctx->pExpansionList;
@@ -615,7 +625,7 @@ BOOL FmtPpsParam(const Job &job, LPSTR out, DWORD cb)
     TrayRowText(tray, trayText, sizeof trayText);
     INT32 media[4];
     LPCSTR type = "NOSET", weight = "NOSET", color = "NOSET", punched = "OFF";
-    if (tray != 1001 && tray != 1002 && TrayMedia(o, tray, media) && m) {
+    if (!IsInserterTray(tray) && TrayMedia(o, tray, media) && m) {
         type = ListTextOr(m->MediaTypeList, media[0], "NOSET");
         weight = ListTextOr(m->MediaWeightList, media[1], "NOSET");
         color = ListTextOr(m->MediaColorList, media[2], "NOSET");
