@@ -248,7 +248,7 @@ typedef struct tagPDEV {
     };
     union {
         BYTE abFontArea[PDEV_FONT_AREA];
-        FontDownloadState fontDl;
+        PdevFontState fonts;             // download cache state, resident-font count
     };
     XlSink sink;                     // every writer's way into WriteJobData
     BYTE reserved16352[17216 - 16352];
@@ -283,7 +283,7 @@ static_assert(sizeof(BandEntry) == 32 && sizeof(BandState) <= PDEV_BAND_AREA, "b
 static_assert(sizeof(XlCharAttrCache) <= PDEV_TEXT_AREA && sizeof(PdevTextState) <= PDEV_TEXT_AREA &&
                   offsetof(PdevTextState, attrs) == 0,
               "text area");
-static_assert(sizeof(FontDownloadState) <= PDEV_FONT_AREA, "font area");
+static_assert(sizeof(PdevFontState) <= PDEV_FONT_AREA, "font area");
 static_assert(sizeof(JobPageState) == 26848 - 25868, "job state size");
 static_assert(sizeof(PDEV) == PDEV_SIZE, "PDEV size");
 static_assert(offsetof(PDEV, dmBlock) == 8 && offsetof(PDEV, dmBlock.dm.oem) == 232 &&

@@ -28,7 +28,7 @@ namespace {
 bool WatermarkBehind(PDEV* pdev)
 {
     return pdev->job.dwWatermarkDrawing && g_pModelInfo && g_pModelInfo->Watermark_DrawType == 2 &&
-           pdev->job.currentPage.WmkInfo.bBkGrnd;
+           pdev->dmBlock.dm.oem.WmkInfo.bBkGrnd;
 }
 
 // The brush of a text run, with the black-text rule of the job.

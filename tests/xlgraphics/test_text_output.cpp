@@ -18,6 +18,7 @@
 
 #include "device_fonts.h"
 #include "hooks.h"
+#include "model_info.h"
 #include "pclxl_encode.h"
 #include "pdev.h"
 #include "test_support.h"
@@ -733,6 +734,24 @@ TEST_F(TextOutputTest, LongTablesSpanSeveralHeaderBlocks)
     EXPECT_EQ(std::vector<BYTE>(gt.begin() + 6 + 108 + cbFpgm, gt.begin() + 6 + 108 + padded), std::vector<BYTE>(3, 0));
     EXPECT_TRUE(std::equal(font.begin() + headAt, font.end(), gt.begin() + 6 + 108 + padded));
     EXPECT_GT(Count(Ops(), "ReadFontHeader"), 5u);
+}
+
+// A watermark drawn behind the page paints its text with ROP3 0xA8 on models that ask for it.
+TEST_F(TextOutputTest, BackgroundWatermarkTextPaintsBehind)
+{
+    FONTOBJ* pfo = Font(kLatinFont, 30);
+    ModelInfo* saved = g_pModelInfo;
+    ModelInfo* model = (ModelInfo*)GlobalAlloc(GPTR, sizeof(ModelInfo));
+    ASSERT_NE(model, nullptr);
+    model->Watermark_DrawType = 2;
+    g_pModelInfo = model;
+    pdev->job.dwWatermarkDrawing = 1;
+    pdev->dmBlock.dm.oem.WmkInfo.bBkGrnd = 1;
+    EXPECT_TRUE(TextOut(pfo, u"W", 0, 100, 1252));
+    std::vector<std::string> ops = Ops();
+    g_pModelInfo = saved;
+    GlobalFree(model);
+    EXPECT_EQ(Matching(ops, "SetROP"), std::vector<std::string>{"SetROP ROP3=168"});
 }
 
 }  // namespace
