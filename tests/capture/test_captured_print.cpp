@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
-#include <stdio.h>
 #include <stdlib.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,8 @@ std::string Print(const std::string& args, std::vector<std::string>* pLeft)
                       " " + args + " >/dev/null 2>&1";
     std::string job;
     if (system(cmd.c_str()) == 0) {
-        FILE* f = fopen(out.c_str(), "rb");
-        if (f) {
-            char buf[65536];
-            size_t n;
-            while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-                job.append(buf, n);
-            fclose(f);
-        }
+        std::ifstream file(out, std::ios::binary);
+        job.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
     if (DIR* d = opendir(temp.c_str())) {
         while (dirent* e = readdir(d))
