@@ -148,6 +148,14 @@ struct PageSettings
     BYTE  bTabMark;            // 0xFF none, 1 tab image on this page, 0 a tab sheet after it
 };
 
+// The image compression the job asked for and its JPEG parameters.
+struct PdevImageOptions
+{
+    INT32 nCompression;            // -1 unknown, 0 none, 1 run-length, 2 JPEG, 3 delta row
+    INT32 nJpegSampling;           // JPEG only: 2, 1 or 0
+    INT32 nJpegQuality;            // JPEG only: nJpegCompressRatio
+};
+
 struct CellPoint
 {
     INT32 x, y;
@@ -260,7 +268,8 @@ typedef struct tagPDEV {
         PdevTextState text;              // begins with charAttrs
         BYTE abTextArea[PDEV_TEXT_AREA];
     };
-    BYTE reserved17980[18784 - 17980];
+    BYTE reserved17980[18784 - 17980 - sizeof(PdevImageOptions)];
+    PdevImageOptions image;
     DWORD dwPagesStarted;            // pages started in the document
     union {
         BandState band;

@@ -452,8 +452,10 @@ typedef struct tagXFORM {
 
 // fonts
 #define OUT_DEFAULT_PRECIS 0
+#define OUT_CHARACTER_PRECIS 2
 #define OUT_TT_PRECIS 4
 #define CLIP_DEFAULT_PRECIS 0
+#define CLIP_CHARACTER_PRECIS 1
 #define DEFAULT_QUALITY 0
 #define FW_DONTCARE 0
 #define FW_LIGHT 300
