@@ -262,7 +262,11 @@ BOOL WideToMultiByteAlloc(LPCWSTR text, INT cch, LPSTR out, DWORD cb, UINT codeP
         return FALSE;
     int produced = WideCharToMultiByte(codePage, 0, text, chars, temp, (int)cbTemp, nullptr, nullptr);
     if (produced > 0) {
-        DWORD copy = (DWORD)produced < cb ? (DWORD)produced : cb;
+        // Always terminated; a UTF-8 text is never cut inside a character.
+        DWORD copy = (DWORD)produced < cb ? (DWORD)produced : cb - 1;
+        if (codePage == CP_UTF8)
+            while (copy > 0 && copy < (DWORD)produced && ((BYTE)temp[copy] & 0xC0) == 0x80)
+                copy--;
         memcpy(out, temp, copy);
     }
     LocalFree(temp);

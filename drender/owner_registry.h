@@ -65,7 +65,8 @@ BOOL GetPrinterInfoItem(HANDLE hPrinter, void *out, DWORD size, DWORD selector);
 BOOL GetPrinterInfoItemCleared(HANDLE hPrinter, void *out, DWORD size, DWORD selector);
 
 // cch UTF-16 characters (-1: up to the terminator) in code page `codePage` into out (cb bytes,
-// cleared first; terminated when shorter). 1 when at least one byte was produced.
+// cleared first, always terminated; UTF-8 never cut inside a character). 1 when at least one
+// byte was produced.
 BOOL WideToMultiByteAlloc(LPCWSTR text, INT cch, LPSTR out, DWORD cb, UINT codePage);
 BOOL WideToUtf8(LPCWSTR text, INT cch, LPSTR out, DWORD cb);
 // The same in code page `codePage` (-1: the ANSI code page) with the last byte of out always 0;

@@ -264,6 +264,19 @@ TEST_F(OwnerRegistryTest, PrinterInfoItemsAndConversions)
     char bytes[8];
     EXPECT_EQ(6, WideToMultiByteCp(L"\u5c71\u7530", -1, bytes, sizeof bytes, CP_UTF8));
     EXPECT_EQ("\xe5\xb1\xb1\xe7\x94\xb0", std::string(bytes));
+    char small[5] = "xxxx";
+    EXPECT_TRUE(WideToUtf8(L"\u5c71\u7530", -1, small, sizeof small));
+    EXPECT_EQ("\xe5\xb1\xb1", std::string(small));   // terminated, and no half character
+
+    // A host name that fills its 17 characters has no terminator in the settings.
+    WCHAR host[17];
+    for (int i = 0; i < 17; i++)
+        host[i] = (WCHAR)(L'a' + i);
+    memcpy((BYTE *)&pdev_->dmBlock + HOST_NAME_BLOCK_AT, host, sizeof host);
+    char hostText[64];
+    ASSERT_TRUE(GetHostNameText(pdev_.get(), sizeof hostText, hostText, PJL_TEXT_UTF8));
+    EXPECT_EQ("abcdefghijklmnopq", std::string(hostText));
+
     WCHAR wide[4];
     EXPECT_EQ(3, MultiByteToWideAcp("abcdef", -1, wide, sizeof wide));
     EXPECT_EQ("abc", U8(wide));
