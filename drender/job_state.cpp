@@ -4,6 +4,7 @@
 
 #include <string.h>
 #include "capture_buffer.h"
+#include "form_file.h"
 #include "model_info.h"
 #include "page_records.h"
 #include "paper_queries.h"
@@ -247,7 +248,11 @@ void EndJobOutput(PDEV* pdev)
 
     if (job.dwCapturing && job.pJobStore) {
         AppendJobItem(pdev, JOB_ITEM_TAIL);
-        ReplayCapturedJob(pdev);
+        // A form-creation job's page goes into the form file instead of to the printer.
+        if (oem.bCreateForm)
+            WriteFormFileBody(pdev, job.cPageRecords ? &job.pPageRecords[0] : NULL);
+        else
+            ReplayCapturedJob(pdev);
     }
     FreeCapturedJob(pdev);
     job.dwCapturing = 0;

@@ -1,0 +1,373 @@
+// Watermark lists in printer data and in the user's key, their display order and the
+// built-in watermarks.
+#include "watermark_store.h"
+
+#include <string.h>
+#include <strsafe.h>
+#include <winspool.h>
+
+#define WM_COUNT_VALUE L"WMInfoCnt"
+#define WM_RECORD_FORMAT L"WaterMark%u"
+#define WM_STAGED_FORMAT L"WaterMarkNew%u"
+#define WM_ORDER_FORMAT L"WMOrder%02u"
+#define WM_NAME_CHARS 32
+
+#define BUILTIN(key, title, text, style, size, angle, x, y, frame) \
+    {key, title, text, L"Arial", style, size, 0x000000FF, angle, {x, y}, {0, 0}, frame, 0, 0, 0}
+
+const WMInfo g_BuiltinWatermarks[WM_BUILTIN_COUNT + 1] = {
+    BUILTIN("WM_001", L"CONFIDENTIAL", L"Confidential", 1, 200, 0, 0, 0, 2),
+    BUILTIN("WM_002", L"TOP SECRET", L"Top Secret", 3, 48, 0, 28, -36, 3),
+    BUILTIN("WM_003", L"COPY", L"Copy", 3, 48, 0, 28, -36, 3),
+    BUILTIN("WM_004", L"DO NOT COPY", L"Do Not Copy", 3, 48, -45, 50, -50, 3),
+    BUILTIN("WM_005", L"DRAFT", L"Draft", 1, 114, 45, 0, 0, 1),
+    BUILTIN("WM_006", L"FINAL", L"Final", 1, 88, 45, 0, 0, 1),
+    {"", L"", L"", L"", 1, 72, 0x000000FF, 0, {0, 0}, {0, 0}, 1, 0, 0, 0},
+};
+
+namespace {
+
+LONG PrinterRead(void* context, LPCWSTR name, void* pv, DWORD cb, DWORD* pcbRead)
+{
+    DWORD type = 0;
+    *pcbRead = 0;
+    return (LONG)GetPrinterDataW((HANDLE)context, (LPWSTR)name, &type, (LPBYTE)pv, cb, pcbRead);
+}
+
+LONG PrinterWrite(void* context, LPCWSTR name, DWORD type, const void* pv, DWORD cb)
+{
+    return (LONG)SetPrinterDataW((HANDLE)context, (LPWSTR)name, type, (LPBYTE)pv, cb);
+}
+
+LONG PrinterRemove(void* context, LPCWSTR name) { return (LONG)DeletePrinterDataW((HANDLE)context, (LPWSTR)name); }
+
+LONG KeyRead(void* context, LPCWSTR name, void* pv, DWORD cb, DWORD* pcbRead)
+{
+    *pcbRead = cb;
+    LONG rc = RegQueryValueExW((HKEY)context, name, NULL, NULL, (LPBYTE)pv, pcbRead);
+    return rc;
+}
+
+LONG KeyWrite(void* context, LPCWSTR name, DWORD type, const void* pv, DWORD cb)
+{
+    return RegSetValueExW((HKEY)context, name, 0, type, (const BYTE*)pv, cb);
+}
+
+LONG KeyRemove(void* context, LPCWSTR name) { return RegDeleteValueW((HKEY)context, name); }
+
+void ValueName(LPWSTR name, LPCWSTR format, DWORD index) { StringCchPrintfW(name, WM_NAME_CHARS, format, index); }
+
+BOOL ReadCount(const WmValueStore* store, DWORD* pCount)
+{
+    DWORD got = 0;
+    *pCount = 0;
+    return store->read(store->context, WM_COUNT_VALUE, pCount, sizeof(DWORD), &got) == ERROR_SUCCESS &&
+           got == sizeof(DWORD);
+}
+
+// count + 1 zeroed records, or null when the size does not fit or memory runs out.
+template <typename T> T* AllocRecords(ULONGLONG count)
+{
+    ULONGLONG cb = (count + 1) * sizeof(T);
+    if (count >= 0xFFFFFFFFull || cb > (SIZE_T)-1)
+        return NULL;
+    return (T*)LocalAlloc(LPTR, (SIZE_T)cb);
+}
+
+BOOL ReadRecord(const WmValueStore* store, LPCWSTR format, DWORD index, WMInfo* pRecord, BOOL fExactSize)
+{
+    WCHAR name[WM_NAME_CHARS];
+    ValueName(name, format, index);
+    DWORD got = 0;
+    memset(pRecord, 0, sizeof *pRecord);
+    if (store->read(store->context, name, pRecord, sizeof *pRecord, &got) != ERROR_SUCCESS)
+        return FALSE;
+    return fExactSize ? got == sizeof *pRecord : got <= sizeof *pRecord;
+}
+
+BOOL WriteRecords(const WmValueStore* store, LPCWSTR format, const WMInfo* pRecords, DWORD count)
+{
+    for (DWORD i = 0; i < count; i++) {
+        WCHAR name[WM_NAME_CHARS];
+        ValueName(name, format, i + 1);
+        if (store->write(store->context, name, REG_BINARY, &pRecords[i], sizeof(WMInfo)) != ERROR_SUCCESS)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void RemoveRange(const WmValueStore* store, LPCWSTR format, DWORD first, DWORD last, BOOL fBlank)
+{
+    for (DWORD i = first; i <= last && i != 0; i++) {
+        WCHAR name[WM_NAME_CHARS];
+        ValueName(name, format, i);
+        if (fBlank)
+            store->write(store->context, name, REG_BINARY, NULL, 0);
+        else
+            store->remove(store->context, name);
+    }
+}
+
+// The user's key of a printer's watermarks: "Software\<vendor>\<driver>\<printer>".
+LONG OpenWatermarkKey(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, LPCWSTR subKey, BOOL fCreate,
+                      HKEY* pKey)
+{
+    while (*printerName == L'\\')
+        printerName++;
+    WCHAR path[1040];
+    HRESULT hr = subKey ? StringCchPrintfW(path, ARRAYSIZE(path), L"Software\\%s\\%s\\%s\\%s", vendor, driverName,
+                                           printerName, subKey)
+                        : StringCchPrintfW(path, ARRAYSIZE(path), L"Software\\%s\\%s\\%s", vendor, driverName,
+                                           printerName);
+    if (FAILED(hr))
+        return ERROR_INVALID_PARAMETER;
+    if (fCreate)
+        return RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, NULL, 0, KEY_READ | KEY_WRITE, NULL, pKey, NULL);
+    return RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, pKey);
+}
+
+}  // namespace
+
+WmValueStore WmPrinterDataStore(HANDLE hPrinter)
+{
+    WmValueStore s = {(void*)hPrinter, PrinterRead, PrinterWrite, PrinterRemove};
+    return s;
+}
+
+WmValueStore WmRegistryStore(HKEY key)
+{
+    WmValueStore s = {(void*)key, KeyRead, KeyWrite, KeyRemove};
+    return s;
+}
+
+DWORD WmLoadListFrom(const WmValueStore* store, BOOL fExactSize, WMInfo** ppRecords)
+{
+    *ppRecords = NULL;
+    DWORD count;
+    if (!ReadCount(store, &count))
+        return 0;
+    WMInfo* records = AllocRecords<WMInfo>(count);
+    if (!records)
+        return 0;
+    for (DWORD i = 0; i < count; i++) {
+        if (!ReadRecord(store, WM_RECORD_FORMAT, i + 1, &records[i], fExactSize)) {
+            LocalFree(records);
+            return 0;
+        }
+    }
+    *ppRecords = records;
+    return count;
+}
+
+DWORD WmSaveListTo(const WmValueStore* store, const WMInfo* pRecords, DWORD count, BOOL fBlankLeftovers)
+{
+    if (count && !pRecords)
+        return 0;
+    // The old list as it stands, for writing back: the records up to the first unreadable one.
+    DWORD oldCount = 0;
+    BOOL hadCount = ReadCount(store, &oldCount);
+    DWORD oldHave = 0;
+    while (oldHave < oldCount) {
+        WMInfo probe;
+        if (!ReadRecord(store, WM_RECORD_FORMAT, oldHave + 1, &probe, FALSE))
+            break;
+        oldHave++;
+    }
+    WMInfo* old = AllocRecords<WMInfo>(oldHave);
+    if (!old)
+        return 0;
+    for (DWORD i = 0; i < oldHave; i++)
+        ReadRecord(store, WM_RECORD_FORMAT, i + 1, &old[i], FALSE);
+
+    // The new list written in full where no reader looks.
+    DWORD answer = 0;
+    if (WriteRecords(store, WM_STAGED_FORMAT, pRecords, count)) {
+        // The switch; a failure writes the old list back.
+        if (WriteRecords(store, WM_RECORD_FORMAT, pRecords, count) &&
+            store->write(store->context, WM_COUNT_VALUE, REG_DWORD, &count, sizeof count) == ERROR_SUCCESS) {
+            if (oldCount > count)
+                RemoveRange(store, WM_RECORD_FORMAT, count + 1, oldHave > count ? oldHave : count, fBlankLeftovers);
+            answer = 1;
+        } else {
+            WriteRecords(store, WM_RECORD_FORMAT, old, oldHave);
+            if (count > oldHave)
+                RemoveRange(store, WM_RECORD_FORMAT, oldHave + 1, count, FALSE);
+            if (hadCount)
+                store->write(store->context, WM_COUNT_VALUE, REG_DWORD, &oldCount, sizeof oldCount);
+            else
+                store->remove(store->context, WM_COUNT_VALUE);
+        }
+    }
+    RemoveRange(store, WM_STAGED_FORMAT, 1, count, FALSE);
+    LocalFree(old);
+    return answer;
+}
+
+DWORD WmLoadPrinterList(HANDLE hPrinter, WMInfo** ppRecords)
+{
+    WmValueStore store = WmPrinterDataStore(hPrinter);
+    return WmLoadListFrom(&store, TRUE, ppRecords);
+}
+
+DWORD WmSavePrinterList(LPCWSTR printerName, const WMInfo* pRecords, DWORD count)
+{
+    HANDLE hPrinter = NULL;
+    PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_ADMINISTER};
+    if (!OpenPrinterW((LPWSTR)printerName, &hPrinter, &defaults))
+        return 0;
+    WmValueStore store = WmPrinterDataStore(hPrinter);
+    DWORD answer = WmSaveListTo(&store, pRecords, count, TRUE);
+    ClosePrinter(hPrinter);
+    return answer;
+}
+
+DWORD WmLoadUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, WMInfo** ppRecords)
+{
+    *ppRecords = NULL;
+    HKEY key;
+    if (OpenWatermarkKey(vendor, printerName, driverName, NULL, FALSE, &key) != ERROR_SUCCESS)
+        return 0;
+    WmValueStore store = WmRegistryStore(key);
+    DWORD count = WmLoadListFrom(&store, FALSE, ppRecords);
+    RegCloseKey(key);
+    return count;
+}
+
+DWORD WmSaveUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, const WMInfo* pRecords, DWORD count)
+{
+    HKEY key;
+    if (OpenWatermarkKey(vendor, printerName, driverName, NULL, TRUE, &key) != ERROR_SUCCESS)
+        return 0;
+    WmValueStore store = WmRegistryStore(key);
+    DWORD answer = WmSaveListTo(&store, pRecords, count, FALSE);
+    RegCloseKey(key);
+    return answer;
+}
+
+BOOL WmOrderEntryMatches(const WMOrder* pEntry, const WMInfo* pRecord)
+{
+    if (pEntry->szKey[0])
+        return strncmp(pEntry->szKey, pRecord->szKey, sizeof pEntry->szKey) == 0;
+    if (pRecord->szKey[0])
+        return FALSE;
+    for (int i = 0; i < WM_NAME_CHARS; i++) {
+        if (pEntry->szName[i] != pRecord->szWmkTitle[i])
+            return FALSE;
+        if (!pEntry->szName[i])
+            break;
+    }
+    return TRUE;
+}
+
+void WmMakeOrderEntry(WMOrder* pEntry, const WMInfo* pRecord, BOOL fPublic)
+{
+    memset(pEntry, 0, sizeof *pEntry);
+    memcpy(pEntry->szKey, pRecord->szKey, sizeof pEntry->szKey);
+    memcpy(pEntry->szName, pRecord->szWmkTitle, sizeof pEntry->szName);
+    pEntry->bPublic = fPublic ? 1 : 0;
+}
+
+namespace {
+
+BOOL AnyEntryMatches(const WMOrder* pEntries, DWORD count, BOOL fPublic, const WMInfo* pRecord)
+{
+    for (DWORD i = 0; i < count; i++)
+        if ((pEntries[i].bPublic != 0) == (fPublic != 0) && WmOrderEntryMatches(&pEntries[i], pRecord))
+            return TRUE;
+    return FALSE;
+}
+
+BOOL ListMatches(const WMOrder* pEntry, DWORD count, const WMInfo* pRecords)
+{
+    for (DWORD i = 0; i < count; i++)
+        if (WmOrderEntryMatches(pEntry, &pRecords[i]))
+            return TRUE;
+    return FALSE;
+}
+
+}  // namespace
+
+DWORD WmLoadOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, DWORD cPublic, const WMInfo* pPublic,
+                  DWORD cUser, const WMInfo* pUser, WMOrder** ppOrder)
+{
+    *ppOrder = NULL;
+    ULONGLONG wanted = (ULONGLONG)cPublic + cUser;
+    // Stored entries that name one record twice can leave room for every record still to add.
+    WMOrder* order = AllocRecords<WMOrder>(2 * wanted);
+    if (!order)
+        return 0;
+    DWORD accepted = 0;
+    HKEY key;
+    if (wanted && OpenWatermarkKey(vendor, printerName, driverName, WM_ORDER_SUBKEY, FALSE, &key) == ERROR_SUCCESS) {
+        for (DWORD i = 0; accepted < wanted; i++) {
+            WCHAR name[WM_NAME_CHARS];
+            ValueName(name, WM_ORDER_FORMAT, i);
+            WMOrder entry;
+            memset(&entry, 0, sizeof entry);
+            DWORD got = sizeof entry;
+            if (RegQueryValueExW(key, name, NULL, NULL, (LPBYTE)&entry, &got) != ERROR_SUCCESS)
+                break;
+            entry.szKey[sizeof entry.szKey - 1] = 0;
+            entry.szName[WM_NAME_CHARS - 1] = 0;
+            if (entry.bPublic ? ListMatches(&entry, cPublic, pPublic) : ListMatches(&entry, cUser, pUser))
+                order[accepted++] = entry;
+        }
+        RegCloseKey(key);
+    }
+    DWORD count = accepted;
+    if (accepted < wanted) {
+        for (DWORD i = 0; i < cPublic; i++)
+            if (!AnyEntryMatches(order, accepted, TRUE, &pPublic[i]))
+                WmMakeOrderEntry(&order[count++], &pPublic[i], TRUE);
+        for (DWORD i = 0; i < cUser; i++)
+            if (!AnyEntryMatches(order, accepted, FALSE, &pUser[i]))
+                WmMakeOrderEntry(&order[count++], &pUser[i], FALSE);
+    }
+    if (count == 0) {
+        LocalFree(order);
+        return 0;
+    }
+    *ppOrder = order;
+    return count;
+}
+
+DWORD WmSaveOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, const WMOrder* pEntries, DWORD count)
+{
+    if (count && !pEntries)
+        return 0;
+    HKEY key;
+    if (OpenWatermarkKey(vendor, printerName, driverName, WM_ORDER_SUBKEY, TRUE, &key) != ERROR_SUCCESS)
+        return 0;
+    // The new entries first, then what is left of a longer old order: a failure keeps a full order.
+    DWORD answer = 1;
+    for (DWORD i = 0; i < count && answer; i++) {
+        WCHAR name[WM_NAME_CHARS];
+        ValueName(name, WM_ORDER_FORMAT, i);
+        if (RegSetValueExW(key, name, 0, REG_BINARY, (const BYTE*)&pEntries[i], sizeof(WMOrder)) != ERROR_SUCCESS)
+            answer = 0;
+    }
+    if (answer) {
+        for (DWORD i = count;; i++) {
+            WCHAR name[WM_NAME_CHARS];
+            ValueName(name, WM_ORDER_FORMAT, i);
+            if (RegDeleteValueW(key, name) != ERROR_SUCCESS)
+                break;
+        }
+    }
+    RegCloseKey(key);
+    return answer;
+}
+
+DWORD WmRegisterBuiltins(HANDLE hPrinter)
+{
+    if (!hPrinter)
+        return 0;
+    WmValueStore store = WmPrinterDataStore(hPrinter);
+    DWORD count = 0;
+    if (ReadCount(&store, &count) && count >= WM_BUILTIN_COUNT)
+        return 1;
+    count = WM_BUILTIN_COUNT;
+    store.write(store.context, WM_COUNT_VALUE, REG_DWORD, &count, sizeof count);
+    WriteRecords(&store, WM_RECORD_FORMAT, g_BuiltinWatermarks, WM_BUILTIN_COUNT);
+    return 1;
+}

@@ -1,0 +1,62 @@
+// The stored watermark lists (printer-wide in printer data, per user in the user's key), their
+// display order, and the built-in watermarks registered for a new printer.
+#pragma once
+
+#include <stddef.h>
+#include <windows.h>
+#include "devmode.h"
+
+#define WM_BUILTIN_COUNT 6
+#define WM_ORDER_SUBKEY L"WMOrder"
+
+#pragma pack(push, 1)
+typedef struct tagWMOrder {
+    CHAR szKey[32];       // the record's key
+    INT32 bPublic;        // 1 printer-wide list, 0 per-user list
+    WCHAR szName[32];     // the record's title
+} WMOrder;
+#pragma pack(pop)
+
+static_assert(sizeof(WMOrder) == 100 && offsetof(WMOrder, szName) == 36, "WMOrder layout");
+
+// The six built-ins and the empty record that ends the table.
+extern const WMInfo g_BuiltinWatermarks[WM_BUILTIN_COUNT + 1];
+
+// Where a list's values live: printer data of an open printer, or an open registry key.
+struct WmValueStore
+{
+    void* context;
+    // Reads at most cb bytes; *pcbRead the size stored. ERROR_SUCCESS or the error.
+    LONG (*read)(void* context, LPCWSTR name, void* pv, DWORD cb, DWORD* pcbRead);
+    LONG (*write)(void* context, LPCWSTR name, DWORD type, const void* pv, DWORD cb);
+    LONG (*remove)(void* context, LPCWSTR name);
+};
+WmValueStore WmPrinterDataStore(HANDLE hPrinter);
+WmValueStore WmRegistryStore(HKEY key);
+
+// A list from a store: count, and *ppRecords (count + 1 zeroed records, LocalAlloc) unless the
+// load failed. fExactSize: every value must be exactly one record long (printer-wide list);
+// else shorter values are taken zero-filled. A bad or missing value fails the whole load (0).
+DWORD WmLoadListFrom(const WmValueStore* store, BOOL fExactSize, WMInfo** ppRecords);
+// Saves a list without ever losing the stored one: the new records are written first under
+// names no reader looks at, then switched in; a failure while switching writes the old list
+// back. Leftover old values are blanked (fBlankLeftovers, printer data) or deleted. 1/0.
+DWORD WmSaveListTo(const WmValueStore* store, const WMInfo* pRecords, DWORD count, BOOL fBlankLeftovers);
+
+DWORD WmLoadPrinterList(HANDLE hPrinter, WMInfo** ppRecords);
+DWORD WmSavePrinterList(LPCWSTR printerName, const WMInfo* pRecords, DWORD count);
+DWORD WmLoadUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, WMInfo** ppRecords);
+DWORD WmSaveUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, const WMInfo* pRecords,
+                     DWORD count);
+
+BOOL WmOrderEntryMatches(const WMOrder* pEntry, const WMInfo* pRecord);
+void WmMakeOrderEntry(WMOrder* pEntry, const WMInfo* pRecord, BOOL fPublic);
+
+// The display order: stored entries that still match a record of their list, then entries for
+// every record no entry names (printer-wide first). *ppOrder (LocalAlloc) only for a count > 0.
+DWORD WmLoadOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, DWORD cPublic,
+                  const WMInfo* pPublic, DWORD cUser, const WMInfo* pUser, WMOrder** ppOrder);
+DWORD WmSaveOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, const WMOrder* pEntries, DWORD count);
+
+// The built-ins into a printer's data unless it already lists at least six. 1/0 (printer).
+DWORD WmRegisterBuiltins(HANDLE hPrinter);
