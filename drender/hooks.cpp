@@ -1,16 +1,18 @@
 // The conduct every graphics hook shares (the PDEV check, the fallbacks to the engine for a
 // device state that is not ours, the gate in front of every drawing call) and the drawing
-// hooks: paths, lines, area fills and brush realization go to the PCL XL writers; the image
-// hooks pass the gate and answer ERROR_CALL_NOT_IMPLEMENTED until their output is built.
+// hooks: blits, stretches, copies, gradients, paths, lines, area fills and brush realization,
+// each decided here and sent through the PCL XL writers.
 #include "hooks.h"
 
 #include <string.h>
 #include "pdev.h"
+#include "hook_images.h"
 #include "pdev_graphics.h"
 #include "realize_brush.h"
 #include "xl_brush.h"
 #include "xl_clip.h"
 #include "xl_path.h"
+#include "xl_raster.h"
 
 using namespace hookutil;
 
@@ -26,17 +28,10 @@ bool DrawingGated(PDEV *pdev)
     return !active || pdev->job.dwDiscardOutput;
 }
 
-// The end of a drawing hook for one of our device states, until its drawing is built.
-BOOL GatedDrawing(PDEV *pdev)
-{
-    if (DrawingGated(pdev))
-        return TRUE;
-    return NotBuilt(FALSE);
-}
-
 #define WHITE_RGB 0xFFFFFF
 
 // Drawing operations the device state handles itself (PdevDevicePart::flDrawHooks).
+#define DRAWS_BLITS 0x10000
 #define DRAWS_LINES 0x20000
 #define DRAWS_PATHS 0x40000
 
@@ -152,7 +147,11 @@ BOOL APIENTRY DrvBitBlt(SURFOBJ *psoTrg, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIP
         if (IsPresentationBackground(pdev, pbo, rop4))
             return TRUE;
     }
-    return GatedDrawing(pdev);
+    if (DrawingGated(pdev))
+        return TRUE;
+    if (!(pdev->device.flDrawHooks & DRAWS_BLITS))
+        return FALSE;
+    return XlBitBlt(pdev, psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask, pbo, pptlBrush, rop4) != 0;
 }
 
 BOOL APIENTRY DrvStretchBlt(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
@@ -163,7 +162,14 @@ BOOL APIENTRY DrvStretchBlt(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask,
     if (!pdev)
         return EngStretchBlt(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
                              iMode);
-    return GatedDrawing(pdev);
+    if (DrawingGated(pdev))
+        return TRUE;
+    if (!(pdev->device.flStretchHooks & HOOK_STRETCHBLT))
+        return EngStretchBlt(psoDest, psoSrc, psoMask, pco, pxlo, EngineColorAdjustment(pdev, pca), pptlHTOrg,
+                             prclDest, prclSrc, pptlMask, EngineStretchMode(pdev, iMode));
+    if (!prclDest || !psoSrc)
+        return FALSE;
+    return SendStretched(pdev, pco, psoSrc, prclSrc, prclDest, pxlo, pca, pptlHTOrg, iMode, NULL, 0xCCCC);
 }
 
 BOOL APIENTRY DrvCopyBits(SURFOBJ *psoDest, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATEOBJ *pxlo, RECTL *prclDest,
@@ -179,17 +185,35 @@ BOOL APIENTRY DrvCopyBits(SURFOBJ *psoDest, SURFOBJ *psoSrc, CLIPOBJ *pco, XLATE
     PDEV *pdev = PdevOf(psoDest);
     if (!pdev)
         return EngCopyBits(psoDest, psoSrc, pco, pxlo, prclDest, pptlSrc);
-    return GatedDrawing(pdev);
+    if (DrawingGated(pdev))
+        return TRUE;
+    if (!prclDest || !pptlSrc || !psoSrc)
+        return pdev->device.dwSurfaceKind == SURFACE_DEVICE_MANAGED ? TRUE
+                                                                    : EngCopyBits(psoDest, psoSrc, pco, pxlo,
+                                                                                  prclDest, pptlSrc);
+    if (!(pdev->device.flStretchHooks & HOOK_STRETCHBLT)) {
+        RECTL src = {pptlSrc->x, pptlSrc->y, pptlSrc->x + (prclDest->right - prclDest->left),
+                     pptlSrc->y + (prclDest->bottom - prclDest->top)};
+        return EngStretchBlt(psoDest, psoSrc, NULL, pco, pxlo, &pdev->halftone.colorAdjustment, NULL, prclDest,
+                             &src, NULL, HALFTONE);
+    }
+    SIZEL size = SendSize(psoSrc, prclDest);
+    return XlSendBltImage(pdev, pco, psoSrc, &size, pptlSrc, prclDest, pxlo, NULL, NULL, 0, NULL, 0xCCCC, FALSE,
+                          FALSE) != 0;
 }
 
 BOOL APIENTRY DrvGradientFill(SURFOBJ *psoDest, CLIPOBJ *pco, XLATEOBJ *pxlo, TRIVERTEX *pVertex, ULONG nVertex,
                               PVOID pMesh, ULONG nMesh, RECTL *prclExtents, POINTL *pptlDitherOrg, ULONG ulMode)
 {
     PDEV *pdev = PdevOf(psoDest);
-    if (!pdev)
+    if (!pdev || !pptlDitherOrg)
         return EngGradientFill(psoDest, pco, pxlo, pVertex, nVertex, pMesh, nMesh, prclExtents, pptlDitherOrg,
                                ulMode);
-    return GatedDrawing(pdev);
+    if (DrawingGated(pdev))
+        return TRUE;
+    if (!prclExtents)
+        return FALSE;
+    return SendGradient(pdev, pco, pxlo, pVertex, nVertex, pMesh, nMesh, prclExtents, pptlDitherOrg, ulMode);
 }
 
 BOOL APIENTRY DrvStretchBltROP(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMask, CLIPOBJ *pco, XLATEOBJ *pxlo,
@@ -200,7 +224,23 @@ BOOL APIENTRY DrvStretchBltROP(SURFOBJ *psoDest, SURFOBJ *psoSrc, SURFOBJ *psoMa
     if (!pdev)
         return EngStretchBltROP(psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc, pptlMask,
                                 iMode, pbo, rop4);
-    return GatedDrawing(pdev);
+    if (DrawingGated(pdev))
+        return TRUE;
+    if (psoMask && prclDest) {
+        BOOL result;
+        if (StretchMaskedThroughBitmap(pdev, psoDest, psoSrc, psoMask, pco, pxlo, pca, pptlHTOrg, prclDest, prclSrc,
+                                       pptlMask, pbo, rop4, &result))
+            return result;
+    }
+    if (!(pdev->device.flStretchHooks & HOOK_STRETCHBLTROP)) {
+        POINTL org = BandRelative(pdev, pptlHTOrg);
+        return EngStretchBltROP(psoDest, psoSrc, psoMask, pco, pxlo, EngineColorAdjustment(pdev, pca),
+                                pptlHTOrg ? &org : NULL, prclDest, prclSrc, pptlMask,
+                                EngineStretchMode(pdev, iMode), pbo, rop4);
+    }
+    if (!prclDest || !psoSrc)
+        return FALSE;
+    return SendStretched(pdev, pco, psoSrc, prclSrc, prclDest, pxlo, pca, pptlHTOrg, iMode, pbo, rop4);
 }
 
 BOOL APIENTRY DrvRealizeBrush(BRUSHOBJ *pbo, SURFOBJ *psoTarget, SURFOBJ *psoPattern, SURFOBJ *, XLATEOBJ *pxlo,
