@@ -199,6 +199,24 @@ static void SendRows(XlGraphics* pGfx, const RowSource& src, DWORD cRows, BYTE* 
     XlRowBlocksFlush(pBlocks);
 }
 
+// Where the rows of the clipped rectangle begin and how many bytes each is sent as.
+static void InitRowSource(SURFOBJ* pso, const ClippedImage& clip, const ImageFormat* pFormat,
+                          XLATEOBJ* pxlo, RowSource* pSrc)
+{
+    BYTE bits = pFormat->bitsPerPixel;
+    BYTE bitsSent = pFormat->cPalette == 0 ? 24 : bits;
+    DWORD firstBit = (DWORD)clip.origin.x * bits;
+    pSrc->pFirst = (const BYTE*)pso->pvScan0 + (LONGLONG)clip.origin.y * pso->lDelta + firstBit / 8;
+    pSrc->lDelta = pso->lDelta;
+    pSrc->bits = bits;
+    pSrc->shift = firstBit % 8;
+    pSrc->pxlo = pxlo;
+    pSrc->cPixels = (DWORD)clip.extent.cx;
+    pSrc->cbData = ((DWORD)clip.extent.cx * bitsSent + 7) / 8;
+    pSrc->cbPadded = (((DWORD)clip.extent.cx * bitsSent + 31) / 32) * 4;
+    pSrc->format = pFormat->colorKind;
+}
+
 // The destination corner as the 16-bit values the stream carries.
 static void SetImageCursor(XlGraphics* pGfx, const RECTL& dest)
 {
@@ -227,51 +245,35 @@ ULONG XlSendImage(XlImageJob* pJob, CLIPOBJ*, SURFOBJ* psoSrc, const SIZEL* pExt
     INT32 m = ChooseCompression(pJob, clip.extent, fBlit);
     BOOL fDirect = pFormat->cPalette == 0;
     BOOL fPalette = !fDirect && pxlo != nullptr && (pxlo->flXlate & XO_TABLE);
-    BYTE bits = pFormat->bitsPerPixel;
-    RowSource src = {};
-    src.bits = bits;
-    src.pxlo = pxlo;
-    src.cPixels = (DWORD)clip.extent.cx;
-    src.lDelta = psoSrc->lDelta;
-    DWORD firstBit = (DWORD)clip.origin.x * bits;
-    src.pFirst = (const BYTE*)psoSrc->pvScan0 + (LONGLONG)clip.origin.y * psoSrc->lDelta + firstBit / 8;
-    src.shift = firstBit % 8;
-
-    // Colour space and palette. Indexed rows without a palette carry gray levels.
     BYTE abPalette[256 * 3];
-    WORD cbPalette = 0;
-    BOOL fGrayPalette = pGfx->fGrayMode || !fPalette;
+    RowSource src = {};
+    InitRowSource(psoSrc, clip, pFormat, pxlo, &src);
     if (fDirect)
     {
-        src.cls = GetDirectColorClass(pxlo, bits, fGradient);
+        src.cls = GetDirectColorClass(pxlo, src.bits, fGradient);
         XlSetColorSpace(pGfx, eRGB, nullptr, 0);
         if (m == xicJpeg && psoSrc->lDelta < 0)
         {
             SetImageCursor(pGfx, clip.dest);
-            if (XlSendJpegImage(pJob, psoSrc, &clip.origin, &clip.extent, bits, pFormat->colorKind,
+            if (XlSendJpegImage(pJob, psoSrc, &clip.origin, &clip.extent, src.bits, pFormat->colorKind,
                                 FALSE, &clip.dest, src.cls, pxlo))
                 return 1;
         }
-        if (m != xicRunLength)
-            m = pJob->fDeltaRow ? xicDeltaRow : xicRunLength;
     }
     else
     {
+        // Indexed rows without a palette carry gray levels.
+        src.fGrayPalette = pGfx->fGrayMode || !fPalette;
         if (fPalette)
-            cbPalette = BuildPalette(pJob, pxlo, pFormat->cPalette, fGrayPalette, abPalette);
-        XlSetColorSpace(pGfx, fGrayPalette ? eGray : eRGB, fPalette ? abPalette : nullptr, cbPalette);
-        if (m == xicJpeg)
-            m = pJob->fDeltaRow ? xicDeltaRow : xicRunLength;
+        {
+            src.cbPalette = BuildPalette(pJob, pxlo, pFormat->cPalette, src.fGrayPalette, abPalette);
+            src.pPalette = abPalette;
+        }
+        XlSetColorSpace(pGfx, src.fGrayPalette ? eGray : eRGB, src.pPalette, src.cbPalette);
     }
-
-    BYTE bitsSent = fDirect ? 24 : bits;
-    src.cbData = ((DWORD)clip.extent.cx * bitsSent + 7) / 8;
-    DWORD cbPadded = (((DWORD)clip.extent.cx * bitsSent + 31) / 32) * 4;
-    src.cbPadded = cbPadded;
-    src.format = pFormat->colorKind;
-    src.pPalette = fPalette ? abPalette : nullptr;
-    src.cbPalette = cbPalette;
-    src.fGrayPalette = fGrayPalette;
+    if (m != xicRunLength)
+        m = pJob->fDeltaRow ? xicDeltaRow : xicRunLength;
+    DWORD cbPadded = src.cbPadded;
     // At least one row per block, however wide the row.
     DWORD rowsPerBlock = (IMAGE_BLOCK_BYTES / cbPadded) / 2;
     XlRowBlocks blocks;
