@@ -5,6 +5,7 @@
 #include <string.h>
 #include <strsafe.h>
 #include <winspool.h>
+#include "printer_user_key.h"
 
 #define WM_COUNT_VALUE L"WMInfoCnt"
 #define WM_RECORD_FORMAT L"WaterMark%u"
@@ -108,24 +109,6 @@ void RemoveRange(const WmValueStore* store, LPCWSTR format, DWORD first, DWORD l
     }
 }
 
-// The user's key of a printer's watermarks: "Software\<vendor>\<driver>\<printer>".
-LONG OpenWatermarkKey(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, LPCWSTR subKey, BOOL fCreate,
-                      HKEY* pKey)
-{
-    while (*printerName == L'\\')
-        printerName++;
-    WCHAR path[1040];
-    HRESULT hr = subKey ? StringCchPrintfW(path, ARRAYSIZE(path), L"Software\\%s\\%s\\%s\\%s", vendor, driverName,
-                                           printerName, subKey)
-                        : StringCchPrintfW(path, ARRAYSIZE(path), L"Software\\%s\\%s\\%s", vendor, driverName,
-                                           printerName);
-    if (FAILED(hr))
-        return ERROR_INVALID_PARAMETER;
-    if (fCreate)
-        return RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, NULL, 0, KEY_READ | KEY_WRITE, NULL, pKey, NULL);
-    return RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, pKey);
-}
-
 }  // namespace
 
 WmValueStore WmPrinterDataStore(HANDLE hPrinter)
@@ -225,7 +208,7 @@ DWORD WmLoadUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, WM
 {
     *ppRecords = NULL;
     HKEY key;
-    if (OpenWatermarkKey(vendor, printerName, driverName, NULL, FALSE, &key) != ERROR_SUCCESS)
+    if (OpenPrinterUserKey(vendor, printerName, driverName, NULL, FALSE, &key) != ERROR_SUCCESS)
         return 0;
     WmValueStore store = WmRegistryStore(key);
     DWORD count = WmLoadListFrom(&store, FALSE, ppRecords);
@@ -236,7 +219,7 @@ DWORD WmLoadUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, WM
 DWORD WmSaveUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, const WMInfo* pRecords, DWORD count)
 {
     HKEY key;
-    if (OpenWatermarkKey(vendor, printerName, driverName, NULL, TRUE, &key) != ERROR_SUCCESS)
+    if (OpenPrinterUserKey(vendor, printerName, driverName, NULL, TRUE, &key) != ERROR_SUCCESS)
         return 0;
     WmValueStore store = WmRegistryStore(key);
     DWORD answer = WmSaveListTo(&store, pRecords, count, FALSE);
@@ -298,7 +281,7 @@ DWORD WmLoadOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, DWORD
         return 0;
     DWORD accepted = 0;
     HKEY key;
-    if (wanted && OpenWatermarkKey(vendor, printerName, driverName, WM_ORDER_SUBKEY, FALSE, &key) == ERROR_SUCCESS) {
+    if (wanted && OpenPrinterUserKey(vendor, printerName, driverName, WM_ORDER_SUBKEY, FALSE, &key) == ERROR_SUCCESS) {
         for (DWORD i = 0; accepted < wanted; i++) {
             WCHAR name[WM_NAME_CHARS];
             ValueName(name, WM_ORDER_FORMAT, i);
@@ -336,7 +319,7 @@ DWORD WmSaveOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, const
     if (count && !pEntries)
         return 0;
     HKEY key;
-    if (OpenWatermarkKey(vendor, printerName, driverName, WM_ORDER_SUBKEY, TRUE, &key) != ERROR_SUCCESS)
+    if (OpenPrinterUserKey(vendor, printerName, driverName, WM_ORDER_SUBKEY, TRUE, &key) != ERROR_SUCCESS)
         return 0;
     // The new entries first, then what is left of a longer old order: a failure keeps a full order.
     DWORD answer = 1;

@@ -1,46 +1,11 @@
-// Overlay form files: the header, a handed-over file checked before it is written, and the
+// Overlay form files in the renderer: a handed-over file checked before it is written, and the
 // recorded page written into the file as the form's body.
 #pragma once
 
-#include <stddef.h>
 #include <windows.h>
+#include "form_header.h"
 #include "page_records.h"
 #include "pdev.h"
-
-#define FORM_MAGIC "ZFO1"
-#define FORM_HEADER_V1_SIZE 96
-#define FORM_HEADER_V2_SIZE 224
-#define FORM_NAME_BYTES 64
-
-#pragma pack(push, 1)
-typedef struct tagFormFileHeader {
-    char  achMagic[4];
-    WORD  wVersion;           // 2 written; 1 and 2 read
-    WORD  wHeaderSize;        // the body begins here
-    BYTE  abZero8[8];
-    char  szFormName[FORM_NAME_BYTES];   // ANSI code page; all zero when it cannot hold the name
-    INT32 nPaperWidth;        // output paper of the creating job, 0.1 mm
-    INT32 nPaperLength;
-    WORD  wColor;             // 1 gray, 2 colour
-    WORD  wOrientation;       // 1 portrait, 2 landscape
-    WORD  wResolution;        // horizontal dots per inch
-    BYTE  abZero94[2];
-    WCHAR szFormNameW[FORM_NAME_BYTES];  // version 2: the name when the ANSI form lost characters
-} FormFileHeader;
-#pragma pack(pop)
-
-static_assert(sizeof(FormFileHeader) == FORM_HEADER_V2_SIZE && offsetof(FormFileHeader, nPaperWidth) == 80 &&
-                  offsetof(FormFileHeader, szFormNameW) == FORM_HEADER_V1_SIZE,
-              "FormFileHeader layout");
-
-// ReadFile until cb bytes are read or a call reads nothing; 0 only when a call fails.
-DWORD ReadFileFully(HANDLE h, void* pv, DWORD cb, DWORD* pcbRead);
-
-// The header size of a valid magic and version/size pair (96 or 224), else 0.
-WORD FormHeaderSize(const FormFileHeader* pHeader);
-
-// The header of a form file by path. 1/0 (unopenable, short or invalid).
-DWORD ReadFormFileHeader(LPCWSTR pszPath, FormFileHeader* pHeader);
 
 // A handle handed over for form recording: a disk file whose valid form header is already in
 // place and whose position lies behind it. The position is left where it was.
