@@ -31,8 +31,11 @@ WMInfo UserMark(const char *title, const char *key = "")
 std::vector<std::string> Titles(const WMInfo *records, DWORD count)
 {
     std::vector<std::string> t;
-    for (DWORD i = 0; i < count; i++)
-        t.push_back(U8(records[i].szWmkTitle));
+    for (DWORD i = 0; i < count; i++) {
+        WCHAR title[32];   // records lie at odd offsets: the title read through an aligned copy
+        memcpy(title, records[i].szWmkTitle, sizeof title);
+        t.push_back(U8(title));
+    }
     return t;
 }
 
