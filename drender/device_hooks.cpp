@@ -2,7 +2,6 @@
 #include "hooks.h"
 
 #include <string.h>
-#include <winspool.h>
 #include "band_surface.h"
 #include "device_fonts.h"
 #include "device_state.h"
@@ -10,6 +9,7 @@
 #include "document_hooks.h"
 #include "job_state.h"
 #include "output_sink.h"
+#include "owner_registry.h"
 #include "pdev.h"
 #include "renderer_model.h"
 
@@ -17,34 +17,14 @@ using namespace hookutil;
 
 namespace {
 
-// The printer's name from its PRINTER_INFO_2, at most 259 characters.
-BOOL ReadPrinterName(HANDLE hPrinter, LPWSTR name)
-{
-    DWORD cb = 0;
-    GetPrinterW(hPrinter, 2, NULL, 0, &cb);
-    if (cb < sizeof(PRINTER_INFO_2W))
-        return FALSE;
-    BYTE *buffer = (BYTE *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, cb);
-    if (!buffer) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
-    }
-    const PRINTER_INFO_2W *info = (const PRINTER_INFO_2W *)buffer;
-    BOOL ok = GetPrinterW(hPrinter, 2, buffer, cb, &cb) && info->pPrinterName;
-    if (ok)
-        lstrcpynW(name, info->pPrinterName, PDEV_NAME_CHARS);
-    else if (GetLastError() == ERROR_SUCCESS)
-        SetLastError(ERROR_INVALID_PRINTER_NAME);
-    HeapFree(GetProcessHeap(), 0, buffer);
-    return ok;
-}
+#define PRINTER_ITEM_NAME 14   // GetPrinterInfoItem: PRINTER_INFO_2 pPrinterName
 
 // A new record for the printer and the application's DEVMODE; null (cause set) with nothing
 // kept. The model reference is the caller's.
 PDEV *CreatePdev(DEVMODEW *pdm, LPCWSTR logAddress, HANDLE hPrinter)
 {
     WCHAR name[PDEV_NAME_CHARS];
-    if (!ReadPrinterName(hPrinter, name))
+    if (!GetPrinterInfoItemCleared(hPrinter, name, sizeof name, PRINTER_ITEM_NAME))
         return NULL;
     PDEV *pdev = (PDEV *)GlobalAlloc(GPTR, sizeof(PDEV));
     if (!pdev) {
