@@ -1,8 +1,11 @@
-// Overlay form files: a handed-over file taken only with its header in place, and the recorded
-// page written into it as the form's body.
+// Overlay form files: a handed-over file taken only with its header in place, the recorded page
+// written into it as the form's body, and the form run on the pages of a later job.
+#include <algorithm>
 #include "escape_fixture.h"
 #include "capture_buffer.h"
 #include "form_file.h"
+#include "owner_registry.h"
+#include "xl_test_sink.h"
 
 namespace {
 
@@ -117,6 +120,73 @@ TEST_F(EscapeTest, RecordedPageBecomesTheFormsBody)
     EXPECT_EQ(0u, WriteFormFileBody(pdev_, &rec));
     EXPECT_EQ(file.size(), FileBytes(WP(path)).size());
     FreeCaptureBuffer(store);
+}
+
+}  // namespace
+
+namespace {
+
+// A form recorded by one job and run on the pages of the next: the body written into the
+// handed-over file, the file found through the job owner's form list, defined as a stream once
+// and executed on the selected pages.
+TEST_F(EscapeTest, FormRecordedInOneJobRunsOnThePagesOfTheNext)
+{
+    std::u16string path = TempFile("overlay.zfo");
+    HANDLE h = FormFile(WP(path), 2, 224, 224);
+    ULONGLONG v = (ULONGLONG)(ULONG_PTR)h;
+    ASSERT_EQ(1u, Escape(0x40001, &v, sizeof v));
+    const BYTE body[] = {0x41, 0xC0, 0x02, 0xF8, 0x26, 0x43, 0x5A, 0x5A};
+    CaptureBuffer *page = CreateCaptureBuffer(2, CAPTURE_MEMORY);
+    ASSERT_TRUE(CaptureWrite(page, 0, body, sizeof body));
+    PageRecord rec;
+    InitPageRecord(&rec, 1, page, nullptr);
+    ASSERT_EQ(1u, WriteFormFileBody(pdev_, &rec));
+    FreeCaptureBuffer(page);
+
+    WCHAR keyPath[520];
+    BuildUserKeyPath(pdev_->szPrinterName, keyPath);
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, OpenJobOwnerKey(TRUE, keyPath, KEY_ALL_ACCESS, &key));
+    RegSetValueExW(key, L"Form2", 0, REG_SZ, (const BYTE *)path.c_str(), (DWORD)(path.size() + 1) * 2);
+    RegCloseKey(key);
+
+    OEMDEV &oem = pdev_->dmBlock.dm.oem;
+    oem.bOverlay = 1;
+    oem.bCreateForm = 0;
+    oem.nFormListPos = 1;
+    oem.nOverlay = 3;   // the first page only
+    oem.nFormLaying = 0;
+    oem.nDuplex = 2;
+    oem.bFrontCover = 0;
+    oem.nBindingMode = 0;
+    XlSink saved = pdev_->sink;
+    MemSink mem;
+    MemSinkInit(&mem);
+    pdev_->sink = mem.sink;
+    std::vector<BYTE> scratch(CAPTURE_BLOCK_SIZE);
+    EXPECT_EQ(1u, DefineOverlayForm(pdev_, scratch.data()));
+    EXPECT_EQ(1u, pdev_->job.dwOverlayDefined);
+    EXPECT_NE(mem.bytes.end(), std::search(mem.bytes.begin(), mem.bytes.end(), body, body + sizeof body));
+
+    pdev_->job.page.dwSideCount = 0;
+    EXPECT_TRUE(IsOverlayPage(pdev_));
+    mem.bytes.clear();
+    EmitOverlay(pdev_);
+    const BYTE name[] = {'O', '1'};
+    EXPECT_NE(mem.bytes.end(), std::search(mem.bytes.begin(), mem.bytes.end(), name, name + 2));
+    EXPECT_EQ(0x61, mem.bytes.front());   // PushGS
+    EXPECT_EQ(0x60, mem.bytes.back());    // PopGS
+    pdev_->job.page.dwSideCount = 2;      // the third side of a duplex job is page 3
+    EXPECT_FALSE(IsOverlayPage(pdev_));
+    oem.nOverlay = 5;
+    EXPECT_TRUE(IsOverlayPage(pdev_));
+
+    // A list position with no form defines nothing.
+    oem.nFormListPos = 4;
+    mem.bytes.clear();
+    EXPECT_EQ(0u, DefineOverlayForm(pdev_, scratch.data()));
+    EXPECT_TRUE(mem.bytes.empty());
+    pdev_->sink = saved;
 }
 
 }  // namespace
