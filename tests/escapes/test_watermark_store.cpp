@@ -225,3 +225,22 @@ TEST_F(WatermarkStore, EntriesMatchByKeyOrByTitleOfUnkeyedRecords)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WatermarkStore, ExportedRegistrationWritesTheBuiltinsOfANamedPrinter)
+{
+    HMODULE ui = LoadLibraryW(WP(DriverFileW("TQDRLAVU.DLL")));
+    ASSERT_NE(nullptr, ui);
+    typedef BOOL(WINAPI * RegDefW)(LPWSTR);
+    typedef BOOL(WINAPI * RegDefA)(LPSTR);
+    RegDefW regW = (RegDefW)(void *)GetProcAddress(ui, "Prc_RegDefWMarkW");
+    RegDefA regA = (RegDefA)(void *)GetProcAddress(ui, "Prc_RegDefWMarkA");
+    ASSERT_TRUE(regW && regA);
+    EXPECT_FALSE(regW((LPWSTR)L"No Such Printer"));
+    EXPECT_TRUE(regA((LPSTR) "Watermark Printer"));
+    EXPECT_EQ(6u, PrinterTitles().size());
+    FreeLibrary(ui);
+}
+
+}  // namespace
