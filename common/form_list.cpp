@@ -102,6 +102,31 @@ void FreeFormFileEntry(OvlFormFileEntry* pEntry)
     LocalFree(pEntry);
 }
 
+void FreeDeviceFormEntry(OvlDeviceFormEntry* pEntry) { LocalFree(pEntry); }
+
+template <typename List, typename Entry> DWORD RemoveEntry(List* pList, Entry* pEntry, void (*freeEntry)(Entry*))
+{
+    if (!pList || !pEntry || !Unlink(pList, pEntry))
+        return 0;
+    freeEntry(pEntry);
+    return 1;
+}
+
+// Every entry, the list's key and the head.
+template <typename List, typename Entry> void FreeList(List* pList, void (*freeEntry)(Entry*))
+{
+    if (!pList)
+        return;
+    for (Entry* e = pList->pFirst; e;) {
+        Entry* next = e->pNext;
+        freeEntry(e);
+        e = next;
+    }
+    if (pList->hKey)
+        RegCloseKey(pList->hKey);
+    LocalFree(pList);
+}
+
 // "name,form name,number": the number text's value, or the previous number when it begins
 // with a letter.
 void SplitDeviceForm(const char* text, char* name, char* formName, INT32* pNumber)
@@ -189,25 +214,10 @@ DWORD OvlSaveFormFileList(OvlFormFileList* pList)
 
 DWORD OvlRemoveFormFile(OvlFormFileList* pList, OvlFormFileEntry* pEntry)
 {
-    if (!pList || !pEntry || !Unlink(pList, pEntry))
-        return 0;
-    FreeFormFileEntry(pEntry);
-    return 1;
+    return RemoveEntry(pList, pEntry, FreeFormFileEntry);
 }
 
-void OvlFreeFormFileList(OvlFormFileList* pList)
-{
-    if (!pList)
-        return;
-    for (OvlFormFileEntry* e = pList->pFirst; e;) {
-        OvlFormFileEntry* next = e->pNext;
-        FreeFormFileEntry(e);
-        e = next;
-    }
-    if (pList->hKey)
-        RegCloseKey(pList->hKey);
-    LocalFree(pList);
-}
+void OvlFreeFormFileList(OvlFormFileList* pList) { FreeList(pList, FreeFormFileEntry); }
 
 OvlDeviceFormEntry* OvlFindDeviceForm(OvlDeviceFormList* pList, const char* pszName, INT32 nNumber)
 {
@@ -287,25 +297,10 @@ DWORD OvlSaveDeviceFormList(OvlDeviceFormList* pList)
 
 DWORD OvlRemoveDeviceForm(OvlDeviceFormList* pList, OvlDeviceFormEntry* pEntry)
 {
-    if (!pList || !pEntry || !Unlink(pList, pEntry))
-        return 0;
-    LocalFree(pEntry);
-    return 1;
+    return RemoveEntry(pList, pEntry, FreeDeviceFormEntry);
 }
 
-void OvlFreeDeviceFormList(OvlDeviceFormList* pList)
-{
-    if (!pList)
-        return;
-    for (OvlDeviceFormEntry* e = pList->pFirst; e;) {
-        OvlDeviceFormEntry* next = e->pNext;
-        LocalFree(e);
-        e = next;
-    }
-    if (pList->hKey)
-        RegCloseKey(pList->hKey);
-    LocalFree(pList);
-}
+void OvlFreeDeviceFormList(OvlDeviceFormList* pList) { FreeList(pList, FreeDeviceFormEntry); }
 
 void GetFormInitialDir(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, LPWSTR pszDir)
 {
