@@ -65,17 +65,6 @@ CoverCounts CountCoverPages(PDEV* pdev, DWORD cPages)
     return c;
 }
 
-void ResetSheetState(PDEV* pdev)
-{
-    JobPageState& job = pdev->job;
-    job.wSheetPageCount = 0;
-    job.page.wLastTraySent = 0;
-    job.page.wLastMediaTypeSent = 0;
-    job.page.bCurrentDuplex = 0;
-    job.page.bLastDuplexSent = 0;
-    job.wBeginPageOrientation = 0;
-}
-
 DWORD ReplayPages(PDEV* pdev, BYTE* pScratch)
 {
     JobPageState& job = pdev->job;

@@ -90,7 +90,7 @@ void EndPageSequence(PDEV* pdev)
         EndCapturedPage(pdev);
         endSheet = false;
     } else if (IsNupOrDriverBooklet(pdev)) {
-        if (oem.bNupBorder_ui)
+        if (IsDriverBooklet(pdev) ? oem.bBookletBorder : oem.bNupBorder_ui)
             DrawCellBorder(pdev);
         endSheet = job.wSheetPageCount % NupCellsPerSheet(pdev) == 0;
     }

@@ -224,10 +224,12 @@ void EndJobOutput(PDEV* pdev)
 
     bool noPageEnded = !(pdev->out.dwStatus & OUT_PAGE_ENDED);
     if (job.dwCapturing) {
-        // Bytes after the last page end belong to no page.
-        ResetCaptureBuffer(job.pPageBuffer, TRUE);
+        // Bytes after the last page end belong to no page; a page that was never ended keeps
+        // its drawing, as it does when pages go straight out.
         if (noPageEnded)
             EndCapturedPage(pdev);
+        else
+            ResetCaptureBuffer(job.pPageBuffer, TRUE);
     } else {
         bool partlyFilledSheet = IsNupOrDriverBooklet(pdev) && job.wSheetPageCount % NupCellsPerSheet(pdev) != 0;
         if (partlyFilledSheet || noPageEnded)
@@ -258,13 +260,18 @@ void EndJobOutput(PDEV* pdev)
     job.dwCapturing = 0;
     job.dwFontsPerPage = 0;
 
+    ResetSheetState(pdev);
+    oem.nOrientation = (BYTE)GetSheetOrientation(pdev, oem.nOrientation);
+}
+
+void ResetSheetState(PDEV* pdev)
+{
+    JobPageState& job = pdev->job;
+    job.wSheetPageCount = 0;
     job.page.wLastTraySent = 0;
     job.page.wLastMediaTypeSent = 0;
     job.page.bCurrentDuplex = 0;
     job.page.bLastDuplexSent = 0;
-    job.wSheetPageCount = 0;
-
-    oem.nOrientation = (BYTE)GetSheetOrientation(pdev, oem.nOrientation);
     job.wBeginPageOrientation = 0;
 }
 

@@ -36,5 +36,14 @@ void AdvanceSideCount(PDEV* pdev);
 // EndPage with the copies.
 void EndSheet(PDEV* pdev, WORD copies);
 
+// The last-sent page records (tray, media, duplex, orientation) and the sheet's page count
+// forgotten: the next page sends them again, as at the start of a job.
+void ResetSheetState(PDEV* pdev);
+
+// TRUE when page b must start a new sheet after page a (output paper, media, tray, duplex,
+// binding edge), and when the sheet layout itself changes (N-up, page order, booklet order).
+BOOL SheetSettingsDiffer(const OEMDEV* a, const OEMDEV* b);
+BOOL SheetLayoutDiffers(const OEMDEV* a, const OEMDEV* b);
+
 // Moves the running job from the old device state to the new one (DrvResetPDEV).
 void CarryJobState(PDEV* pOld, PDEV* pNew);

@@ -18,8 +18,6 @@
 #define TAB_MARK_IMAGE 1
 
 // The sheet tests of the job state (defined with the job's carry-over to a new device state).
-BOOL SheetSettingsDiffer(const OEMDEV* a, const OEMDEV* b);
-BOOL SheetLayoutDiffers(const OEMDEV* a, const OEMDEV* b);
 
 namespace {
 
