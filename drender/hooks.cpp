@@ -70,6 +70,15 @@ HookStart StartDrawing(PDEV *pdev, DWORD capability, CLIPOBJ *pco, XlGraphics *p
     return XlSetClip(pGfx, pco) ? HOOK_DRAW : HOOK_REFUSED;
 }
 
+// The paint of an area fill: the brush (black print applies), the ROP of the mix, no pen.
+void SetFillPaint(PDEV *pdev, XlGraphics *pGfx, BRUSHOBJ *pbo, MIX mix)
+{
+    EnsureBrushRealized(pdev, pbo);
+    XlSetBrush(pGfx, pbo, 0, TRUE);
+    XlSetRop(pGfx, 0, RopOfMix(mix));
+    XlSetPen(pGfx, NULL, NULL, NULL, FALSE);
+}
+
 // The path of a stroke or fill after its paint state: NewPath, the path, PaintPath.
 BOOL PaintEnginePath(XlGraphics *pGfx, PATHOBJ *ppo)
 {
@@ -259,10 +268,7 @@ BOOL APIENTRY DrvPaint(SURFOBJ *pso, CLIPOBJ *pco, BRUSHOBJ *pbo, POINTL *, MIX 
     HookStart start = StartDrawing(pdev, 0, pco, &gfx);
     if (start != HOOK_DRAW)
         return start == HOOK_DONE;
-    EnsureBrushRealized(pdev, pbo);
-    XlSetBrush(&gfx, pbo, 0, TRUE);
-    XlSetRop(&gfx, 0, RopOfMix(mix));
-    XlSetPen(&gfx, NULL, NULL, NULL, FALSE);
+    SetFillPaint(pdev, &gfx, pbo, mix);
     XlSetFillMode(&gfx, eNonZeroWinding);
     if (!pco)
         return TRUE;
@@ -280,10 +286,7 @@ BOOL APIENTRY DrvFillPath(SURFOBJ *pso, PATHOBJ *ppo, CLIPOBJ *pco, BRUSHOBJ *pb
     HookStart start = StartDrawing(pdev, DRAWS_PATHS, pco, &gfx);
     if (start != HOOK_DRAW)
         return start == HOOK_DONE;
-    EnsureBrushRealized(pdev, pbo);
-    XlSetBrush(&gfx, pbo, 0, TRUE);
-    XlSetRop(&gfx, 0, RopOfMix(mix));
-    XlSetPen(&gfx, NULL, NULL, NULL, FALSE);
+    SetFillPaint(pdev, &gfx, pbo, mix);
     XlSetFillMode(&gfx, (flOptions & FP_ALTERNATEMODE) ? eEvenOdd : eNonZeroWinding);
     return PaintEnginePath(&gfx, ppo);
 }

@@ -10,59 +10,16 @@
 #include <string>
 #include <vector>
 #include "pxldump.h"
+#include "renderer_printer.h"
 #include "test_support.h"
 
 namespace {
 
 const LPCWSTR kPrinter = L"Job Output Test";
 
-class JobOutput : public ::testing::Test {
+class JobOutput : public RendererPrinter {
 protected:
-    void SetUp() override
-    {
-        PlatRegistryReset();
-        PlatSpoolerReset();
-        spoolDir_ = MakeTempDir("joboutput");
-        PlatSetConfig("WINPLAT_SPOOL_DIR", spoolDir_.c_str());
-        std::u16string dir = DriverDirW();
-        PlatPrinterSetup setup = {};
-        setup.printerName = kPrinter;
-        setup.driverName = L"TQDRLAV Driver";
-        setup.driverDirectory = WP(dir);
-        setup.driverFile = L"TQDRLAVX.DLL";
-        setup.configFile = L"TQDRLAVC.DLL";
-        setup.portName = L"IP_10.0.0.9";
-        setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
-        ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
-    }
-    void TearDown() override
-    {
-        PlatSpoolerReset();
-        PlatRegistryReset();
-        PlatSetConfig("WINPLAT_SPOOL_DIR", nullptr);
-        std::string cmd = "rm -rf '" + spoolDir_ + "'";
-        EXPECT_EQ(0, system(cmd.c_str()));
-    }
-
-    // The bytes of the last job that left the queue; empty when it was deleted or none did.
-    std::string LastJob(DWORD *status = nullptr) const
-    {
-        PlatFinishedJob jobs[8] = {};
-        DWORD n = PlatEnumFinishedJobs(kPrinter, jobs, 8);
-        if (n == 0 || n > 8)
-            return std::string();
-        const PlatFinishedJob &job = jobs[n - 1];
-        if (status)
-            *status = job.status;
-        DWORD need = 0;
-        PlatReadJob(job.jobId, nullptr, 0, &need);
-        std::string bytes(need, '\0');
-        if (need && !PlatReadJob(job.jobId, (BYTE *)&bytes[0], need, &need))
-            return std::string();
-        return bytes;
-    }
-
-    std::string spoolDir_;
+    LPCWSTR PrinterName() const override { return kPrinter; }
 };
 
 // The operators that frame the session and its pages, in order; drawing in between is left out.

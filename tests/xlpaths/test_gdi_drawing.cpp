@@ -3,61 +3,28 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <winspool.h>
-#include <plat/platform.h>
-#include <plat/registry.h>
-#include <plat/spooler.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "pxldump.h"
-#include "test_support.h"
+#include "renderer_printer.h"
 
 namespace {
 
 const LPCWSTR kPrinter = L"Drawing Test";
 
-class GdiDrawing : public ::testing::Test {
+class GdiDrawing : public RendererPrinter {
 protected:
-    void SetUp() override
-    {
-        PlatRegistryReset();
-        PlatSpoolerReset();
-        spoolDir_ = MakeTempDir("gdidrawing");
-        PlatSetConfig("WINPLAT_SPOOL_DIR", spoolDir_.c_str());
-        std::u16string dir = DriverDirW();
-        PlatPrinterSetup setup = {};
-        setup.printerName = kPrinter;
-        setup.driverName = L"TQDRLAV Driver";
-        setup.driverDirectory = WP(dir);
-        setup.driverFile = L"TQDRLAVX.DLL";
-        setup.configFile = L"TQDRLAVC.DLL";
-        setup.portName = L"IP_10.0.0.9";
-        setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
-        ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
-    }
-    void TearDown() override
-    {
-        PlatSpoolerReset();
-        PlatRegistryReset();
-        PlatSetConfig("WINPLAT_SPOOL_DIR", nullptr);
-        std::string cmd = "rm -rf '" + spoolDir_ + "'";
-        EXPECT_EQ(0, system(cmd.c_str()));
-    }
+    LPCWSTR PrinterName() const override { return kPrinter; }
 
     // The operator lines of each page of the last finished job.
     std::vector<std::vector<std::string>> Pages() const
     {
-        PlatFinishedJob jobs[8] = {};
-        DWORD n = PlatEnumFinishedJobs(kPrinter, jobs, 8);
         std::vector<std::vector<std::string>> pages;
-        if (n == 0 || n > 8)
-            return pages;
-        DWORD need = 0;
-        PlatReadJob(jobs[n - 1].jobId, nullptr, 0, &need);
-        std::string bytes(need, '\0');
-        if (!need || !PlatReadJob(jobs[n - 1].jobId, (BYTE *)&bytes[0], need, &need))
+        std::string bytes = LastJob();
+        if (bytes.empty())
             return pages;
         PxlDumpResult dump = PxlDump((const unsigned char *)bytes.data(), bytes.size());
         EXPECT_TRUE(dump.ok) << dump.errorOffset << ": " << dump.error;
@@ -69,8 +36,6 @@ protected:
         }
         return pages;
     }
-
-    std::string spoolDir_;
 };
 
 bool Has(const std::vector<std::string> &ops, const std::string &op)
