@@ -3,6 +3,7 @@
 #include "page_records.h"
 
 #include <string.h>
+#include "form_file.h"
 #include "job_state.h"
 #include "renderer_model.h"
 #include "sheet_assembly.h"
@@ -165,6 +166,10 @@ void ReplayCapturedJob(PDEV* pdev)
     DWORD ok = 1;
     if (job.bHeadItemPresent && job.cJobItems)
         ok = ReplayPageRecord(pdev, &job.pJobItems[0], pScratch, NULL);
+    // The overlay form is defined once, right behind the head; without it the job prints plain.
+    const OEMDEV& oem = pdev->dmBlock.dm.oem;
+    if (ok && oem.bOverlay == 1 && oem.nFormListPos != -1 && oem.bCreateForm != 1)
+        DefineOverlayForm(pdev, pScratch);
     if (ok && job.cPageRecords)
         ok = ReplayPages(pdev, pScratch);
     DWORD tail = job.bHeadItemPresent ? 1 : 0;

@@ -5,6 +5,7 @@
 
 #include <string.h>
 #include <strsafe.h>
+#include "form_file.h"
 #include "job_state.h"
 #include "model_info.h"
 #include "page_begin.h"
@@ -42,10 +43,21 @@ BOOL ApplyAndCompare(PDEV* pdev, OEMDEV* pSnapshot, const PageSettings* pSetting
     return NeedsNewSheet(pdev, pSnapshot);
 }
 
+// BeginPage of an assembled sheet side; an overlay laid under the pages comes first.
+void BeginAssembledSheet(PDEV* pdev, const PageSettings* pSettings)
+{
+    XlBeginPage(pdev, pSettings);
+    if (Working(pdev).nFormLaying == 0)
+        IsOverlayPage(pdev);
+}
+
 // The tab image on the sheet when its first page asks for it, then EndPage.
 void EndAssembledSheet(PDEV* pdev, WORD copies, BYTE bTabMark)
 {
     JobPageState& job = pdev->job;
+    // An overlay laid over the pages comes after their content.
+    if (Working(pdev).nFormLaying == 1)
+        IsOverlayPage(pdev);
     if (bTabMark == TAB_MARK_IMAGE) {
         RemoveDownloadedFonts(pdev);
         XlExecStream(&pdev->sink, TAB_IMAGE_STREAM);
@@ -96,7 +108,7 @@ DWORD PrintPosterSheets(PDEV* pdev, BYTE* pScratch, WORD copies, DWORD index, co
     DWORD newSheetAfter = job.dwSettingsChanged;
     for (INT32 row = 0; row < n; row++) {
         for (INT32 column = 0; column < n; column++) {
-            XlBeginPage(pdev, &head);
+            BeginAssembledSheet(pdev, &head);
             SetPageTransform(pdev, (DWORD)job.wSheetPageCount - 1);
             PrintPosterTile(pdev, index, name, n, w, l, column, row);
             ResetGraphicsStateCache(pdev);
@@ -131,7 +143,7 @@ DWORD PrintOneSheet(PDEV* pdev, BYTE* pScratch, WORD copies, DWORD first, DWORD 
         ResetCaptureBuffer(job.pPageBuffer, TRUE);
         job.dwCapturing = 1;
     } else {
-        XlBeginPage(pdev, &head);
+        BeginAssembledSheet(pdev, &head);
         if (!IsNupOrDriverBooklet(pdev)) {
             job.dwPageOpen = 1;
             SetPageTransform(pdev, job.wSheetPageCount);
@@ -207,7 +219,7 @@ DWORD PrintPageRuns(PDEV* pdev, BYTE* pScratch, WORD copies, DWORD cPages, DWORD
         if (booklet) {
             if (Working(pdev).nDuplex != 1 && (job.page.dwSideCount & 1)) {
                 // The last sheet stopped on a front side: the booklet starts on a new sheet.
-                XlBeginPage(pdev, &pRecords[start].settings);
+                BeginAssembledSheet(pdev, &pRecords[start].settings);
                 EndAssembledSheet(pdev, copies, 0xFF);
             }
             ok = PrintBookletRun(pdev, pScratch, copies, cPages, start, stop, pCover);
@@ -270,7 +282,7 @@ DWORD PrintBookletSheets(PDEV* pdev, BYTE* pScratch, WORD copies, const PageReco
             flip = !flip;
         sideSettings.bRotate180 = (BYTE)BookletSideTurned(pdev, &sideSettings, flip, fTurn);
         orientation = sideSettings.nOrientation;
-        XlBeginPage(pdev, &sideSettings);
+        BeginAssembledSheet(pdev, &sideSettings);
         if (!IsDriverBooklet(pdev)) {
             job.dwPageOpen = 1;
             SetPageTransform(pdev, job.wSheetPageCount);
