@@ -101,6 +101,9 @@ BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew)
     // The list belongs to the new state alone from here on.
     pNew->job.pInterSheetList = pOld->job.pInterSheetList;
     pOld->job.pInterSheetList = NULL;
+    // So does an open form file of a form-creation job.
+    pNew->job.hFormFile = pOld->job.hFormFile;
+    pOld->job.hFormFile = INVALID_HANDLE_VALUE;
     return TRUE;
 }
 

@@ -6,8 +6,10 @@
 #include <string.h>
 #include <winspool.h>
 #include "band_surface.h"
+#include "escape_hooks.h"
 #include "option_list_read.h"
 #include "owner_registry.h"
+#include "page_records.h"
 #include "renderer_model.h"
 #include "tt_download.h"
 
@@ -170,7 +172,10 @@ void ResetForSurface(PDEV *pdev, const DevModeWorkBlock *block)
     pdev->dwPageDrawn = 0;
     pdev->job.dwWatermarkDrawing = 0;
     SetCompression(pdev, oem);
-    pdev->job.hFormFile = INVALID_HANDLE_VALUE;
+    // A form file handed over for the job (or carried over by a reset before this surface was
+    // enabled) stays open: dropping it would lose the form and leak the handle.
+    if (pdev->job.hFormFile == NULL)
+        pdev->job.hFormFile = INVALID_HANDLE_VALUE;
 }
 
 void LoadCommandTables(PDEV *pdev)
@@ -265,6 +270,11 @@ void FreePdevResources(PDEV *pdev)
         EngDeletePalette(pdev->handles.hpalDefault);
     if (pdev->handles.hFontModule)
         EngFreeModule(pdev->handles.hFontModule);
+    // What a job left behind when its device context went away before the document ended.
+    FreeCapturedJob(pdev);
+    FreeHeldInterSheetList(pdev);
+    if (pdev->job.hFormFile != INVALID_HANDLE_VALUE && pdev->job.hFormFile != NULL)
+        CloseHandle(pdev->job.hFormFile);
     void *allocation = pdev->handles.pvAllocation;
     memset(pdev, 0, sizeof *pdev);   // a stale dhpdev fails the validity test
     GlobalFree(allocation);

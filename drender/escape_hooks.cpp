@@ -11,6 +11,7 @@
 #include "inter_sheet_list.h"
 #include "job_state.h"
 #include "page_records.h"
+#include "per_page.h"
 #include "pclxl_encode.h"
 #include "pclxl_page.h"
 #include "pdd_reader.h"
@@ -18,6 +19,13 @@
 #include "renderer_model.h"
 
 using namespace hookutil;
+
+void FreeHeldInterSheetList(PDEV* pdev)
+{
+    if (pdev->job.pInterSheetList)
+        GlobalFree(pdev->job.pInterSheetList);
+    pdev->job.pInterSheetList = NULL;
+}
 
 namespace {
 
@@ -101,13 +109,6 @@ ULONG SetPageOrigin(PDEV* pdev, ULONG cjIn, const void* pvIn)
     memcpy(&pdev->job.page.sOriginY, in + sizeof(SHORT), sizeof(SHORT));
     XlSetPageOrigin(&pdev->sink, &pdev->job.page);
     return 1;
-}
-
-void FreeHeldInterSheetList(PDEV* pdev)
-{
-    if (pdev->job.pInterSheetList)
-        GlobalFree(pdev->job.pInterSheetList);
-    pdev->job.pInterSheetList = NULL;
 }
 
 // The list is kept as one block, head and entries; the entry pointer is set to the copy's
@@ -266,10 +267,14 @@ ULONG PrivateEscape(PDEV* pdev, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut,
         XlWriteOperator(&pdev->sink, xloSetClipToPage);
         return 1;
     case ESC_TAB_RECORD_START:
+        BeginTabRecording(pdev);
+        return 1;
     case ESC_TAB_RECORD_END:
+        EndTabRecording(pdev);
+        return 1;
     case ESC_TAB_SHEET:
-        // Tab-paper streams come with the per-page settings.
-        return NotBuilt<ULONG>(0);
+        PrintTabSheet(pdev);
+        return 1;
     case ESC_JOB_IDENTIFIER:
         return StoreText(job.szJobIdentifier, sizeof job.szJobIdentifier, cjIn, pvIn);
     case 0x30008:

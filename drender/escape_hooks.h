@@ -6,6 +6,11 @@
 #include "auth_credentials.h"
 #include "devmode.h"
 
+struct tagPDEV;
+
+// Frees the inter-sheet list copy a device state holds (escape 0x2000A), if any.
+void FreeHeldInterSheetList(struct tagPDEV* pdev);
+
 // Private escape codes of the configuration library.
 #define ESC_READ_PDEV 0x10001
 #define ESC_WATERMARK_DRAWING 0x20001
