@@ -40,6 +40,33 @@ protected:
     ModelInfo *saved_ = nullptr;
 };
 
+// The renderer library of the driver directory loaded for a test, with the core's module handle
+// pointed at it so that its companion files are found beside it; both put back at the end.
+class RendererModuleScope {
+public:
+    bool Load()
+    {
+        library_ = LoadLibraryW(WP(DriverFileW("TQDRLAVX.DLL")));
+        if (!library_)
+            return false;
+        saved_ = g_hModule;
+        g_hModule = library_;
+        return true;
+    }
+    ~RendererModuleScope()
+    {
+        if (!library_)
+            return;
+        g_hModule = saved_;
+        FreeLibrary(library_);
+    }
+    HMODULE Library() const { return library_; }
+
+private:
+    HMODULE library_ = NULL;
+    HINSTANCE saved_ = NULL;
+};
+
 // A block of settings on a paper of the model, at a resolution.
 inline void SetPaper(DevModeWorkBlock &b, const PaperSizeEntry *paper, SHORT code, INT32 resolution)
 {

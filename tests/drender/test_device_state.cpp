@@ -27,10 +27,7 @@ class DeviceStateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        library_ = LoadLibraryW(WP(DriverFileW("TQDRLAVX.DLL")));
-        ASSERT_NE(nullptr, library_);
-        savedModule_ = g_hModule;
-        g_hModule = library_;
+        ASSERT_TRUE(module_.Load());
         ASSERT_EQ(0, RendererModelRefCount);
         printer_.Add(kPrinter);
     }
@@ -42,8 +39,6 @@ protected:
         while (RendererModelRefCount > 0)
             ReleaseRendererModel();
         printer_.Remove();
-        g_hModule = savedModule_;
-        FreeLibrary(library_);
     }
 
     // A device state completed with an engine device of the renderer's hooks.
@@ -103,8 +98,7 @@ protected:
         return ((JOB_INFO_2W *)buf.data())->Size;
     }
 
-    HMODULE library_ = NULL;
-    HINSTANCE savedModule_ = NULL;
+    RendererModuleScope module_;
     TestPrinter printer_;
     GDIINFO gi_;
     DEVINFO di_;

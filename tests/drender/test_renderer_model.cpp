@@ -38,21 +38,15 @@ class ModelLoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        library_ = LoadLibraryW(WP(DriverFileW("TQDRLAVX.DLL")));
-        ASSERT_NE(nullptr, library_);
-        savedModule_ = g_hModule;
-        g_hModule = library_;
+        ASSERT_TRUE(module_.Load());
         ASSERT_EQ(0, RendererModelRefCount);
     }
     void TearDown() override
     {
         while (RendererModelRefCount > 0)
             ReleaseRendererModel();
-        g_hModule = savedModule_;
-        FreeLibrary(library_);
     }
-    HMODULE library_ = NULL;
-    HINSTANCE savedModule_ = NULL;
+    RendererModuleScope module_;
 };
 
 TEST_F(ModelLoadTest, OneModelUnderOneCount)

@@ -16,10 +16,7 @@ class EscapeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        library_ = LoadLibraryW(WP(DriverFileW("TQDRLAVX.DLL")));
-        ASSERT_NE(nullptr, library_);
-        savedModule_ = g_hModule;
-        g_hModule = library_;
+        ASSERT_TRUE(module_.Load());
         printer_.Add(L"Escape Printer");
         DHPDEV d = drvhook::DrvEnablePDEV(NULL, (LPWSTR)L"IP_10.1.2.3", HS_DDI_MAX, patterns_, sizeof gi_,
                                           (ULONG *)&gi_, sizeof di_, &di_, NULL, (LPWSTR)L"Escape Printer",
@@ -44,8 +41,6 @@ protected:
         while (RendererModelRefCount > 0)
             ReleaseRendererModel();
         printer_.Remove();
-        g_hModule = savedModule_;
-        FreeLibrary(library_);
     }
 
     ULONG Escape(ULONG code, const void *in = nullptr, ULONG cjIn = 0, void *out = nullptr, ULONG cjOut = 0)
@@ -69,8 +64,7 @@ protected:
 
     PDEV *pdev_ = nullptr;
     SURFOBJ so_;
-    HMODULE library_ = NULL;
-    HINSTANCE savedModule_ = NULL;
+    RendererModuleScope module_;
     TestPrinter printer_;
     HDEV hdev_ = NULL;
     GDIINFO gi_;

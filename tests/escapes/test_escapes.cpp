@@ -255,7 +255,7 @@ protected:
     }
     void TearDown() override
     {
-        g_hModule = library_;
+        g_hModule = module_.Library();
         FreeLibrary(installer_);
         EscapeTest::TearDown();
     }

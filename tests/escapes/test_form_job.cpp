@@ -13,41 +13,21 @@
 #include "devmode_check.h"
 #include "form_header.h"
 #include "oemdev_table.h"
+#include "renderer_printer.h"
 #include "test_support.h"
 
 namespace {
 
 const LPCWSTR kPrinter = L"Form Job Printer";
 
-class FormJob : public ::testing::Test {
+class FormJob : public RendererPrinter {
 protected:
-    void SetUp() override
-    {
-        PlatRegistryReset();
-        PlatSpoolerReset();
-        dir_ = MakeTempDir("formjob");
-        PlatSetConfig("WINPLAT_SPOOL_DIR", dir_.c_str());
-        std::u16string driverDir = DriverDirW();
-        PlatPrinterSetup setup = {};
-        setup.printerName = kPrinter;
-        setup.driverName = L"TQDRLAV Driver";
-        setup.driverDirectory = WP(driverDir);
-        setup.driverFile = L"TQDRLAVX.DLL";
-        setup.configFile = L"TQDRLAVC.DLL";
-        setup.portName = L"IP_10.0.0.9";
-        setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
-        ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
-    }
-    void TearDown() override
-    {
-        PlatSpoolerReset();
-        PlatRegistryReset();
-        PlatSetConfig("WINPLAT_SPOOL_DIR", nullptr);
-    }
+    LPCWSTR PrinterName() const override { return kPrinter; }
+
     // A new form file with its header written, open for the renderer; its Windows path in path.
     HANDLE MakeFormFile(const char *name, WCHAR *path, DWORD cchPath)
     {
-        PlatToWindowsPath((dir_ + "/" + name).c_str(), path, cchPath);
+        PlatToWindowsPath((spoolDir_ + "/" + name).c_str(), path, cchPath);
         HANDLE form = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                   NULL);
         FormFileHeader header;
@@ -70,7 +50,6 @@ protected:
         CloseHandle(check);
         return size.QuadPart;
     }
-    std::string dir_;
 };
 
 DRVDEVMODE FormCreationDevmode()
@@ -92,32 +71,17 @@ void HandOver(HDC hdc, HANDLE form)
 
 TEST_F(FormJob, TheFirstPageOfAFormJobGoesIntoTheFormFile)
 {
-    DRVDEVMODE dm;
-    memset(&dm, 0, sizeof dm);
-    DrvDevModeSetHeader(&dm);
-    OemDevFillTemplate(&dm.oem);
-    dm.oem.bCreateForm = 1;
-    UpdateOEMDevChecksum(&dm.oem);
-
+    DRVDEVMODE dm = FormCreationDevmode();
     WCHAR path[MAX_PATH * 2];
-    PlatToWindowsPath((dir_ + "/made.zfo").c_str(), path, ARRAYSIZE(path));
-    HANDLE form = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE form = MakeFormFile("made.zfo", path, ARRAYSIZE(path));
     ASSERT_NE(INVALID_HANDLE_VALUE, form);
-    FormFileHeader header;
-    memset(&header, 0, sizeof header);
-    memcpy(header.achMagic, FORM_MAGIC, 4);
-    header.wVersion = 2;
-    header.wHeaderSize = FORM_HEADER_V2_SIZE;
-    DWORD n = 0;
-    ASSERT_TRUE(WriteFile(form, &header, sizeof header, &n, NULL));
 
     HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic);
     ASSERT_TRUE(hdc != nullptr) << GetLastError();
     DOCINFOW di = {sizeof di, L"Form", nullptr, nullptr, 0};
     ASSERT_GT(StartDocW(hdc, &di), 0);
     ASSERT_GT(StartPage(hdc), 0);
-    ULONGLONG handle = (ULONGLONG)(ULONG_PTR)form;
-    EXPECT_EQ(1, ExtEscape(hdc, 0x40001, sizeof handle, (LPCSTR)&handle, 0, nullptr));
+    HandOver(hdc, form);
     Rectangle(hdc, 100, 100, 400, 300);
     ASSERT_GT(EndPage(hdc), 0);
     ASSERT_GT(StartPage(hdc), 0);   // a second page is not part of the form
@@ -127,12 +91,7 @@ TEST_F(FormJob, TheFirstPageOfAFormJobGoesIntoTheFormFile)
     DeleteDC(hdc);
 
     // The renderer closed the file: it can be opened alone again.
-    HANDLE check = CreateFileW(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    ASSERT_NE(INVALID_HANDLE_VALUE, check);
-    LARGE_INTEGER size = {};
-    GetFileSizeEx(check, &size);
-    CloseHandle(check);
-    EXPECT_GT(size.QuadPart, (LONGLONG)FORM_HEADER_V2_SIZE);
+    EXPECT_GT(SizeWhenClosed(path), (LONGLONG)FORM_HEADER_V2_SIZE);
     FormFileHeader again;
     EXPECT_EQ(1u, ReadFormFileHeader(path, &again));
 }
