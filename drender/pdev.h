@@ -15,6 +15,7 @@
 #include "xl_gstate.h"
 #include "xl_text_writers.h"
 #include "device_fonts.h"
+#include "per_page_state.h"
 #include "text_output.h"
 #include "tt_download.h"
 
@@ -253,6 +254,7 @@ typedef struct tagPDEV {
     DWORD dwReservedFlags[3];
     union {
         BYTE abPerPageArea[PDEV_PER_PAGE_AREA];
+        PerPageState perPage;            // the per-page commands being expanded
     };
     union {
         BYTE abFontArea[PDEV_FONT_AREA];
@@ -293,6 +295,7 @@ static_assert(sizeof(XlCharAttrCache) <= PDEV_TEXT_AREA && sizeof(PdevTextState)
                   offsetof(PdevTextState, attrs) == 0,
               "text area");
 static_assert(sizeof(PdevFontState) <= PDEV_FONT_AREA, "font area");
+static_assert(sizeof(PerPageState) <= PDEV_PER_PAGE_AREA, "per-page area");
 static_assert(sizeof(JobPageState) == 26848 - 25868, "job state size");
 static_assert(sizeof(PDEV) == PDEV_SIZE, "PDEV size");
 static_assert(offsetof(PDEV, dmBlock) == 8 && offsetof(PDEV, dmBlock.dm.oem) == 232 &&

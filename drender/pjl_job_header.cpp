@@ -12,6 +12,7 @@
 #include "pjl_template.h"
 #include "paper_geometry.h"
 #include "paper_queries.h"
+#include "per_page.h"
 #include "renderer_model.h"
 #include "tray_keywords.h"
 
@@ -605,9 +606,11 @@ const PjlCommandOption *FindColorRow(const PDEV *pdev)
 
 void ApplyEntry(PjlHeaderState &h, const PjlCommandEntry *e)
 {
-    // Entries "Embeded_<n>" carry the per-page settings, which the per-page lists write.
-    if (strncmp(e->szName, "Embeded", 7) == 0)
+    // Entries "Embeded_<n>" carry the per-page settings of the job's inter-sheet list.
+    if (strncmp(e->szName, "Embeded", 7) == 0) {
+        RunEmbededHandler(h.ctx.pdev, e->szName, (DWORD)(e - h.ctx.pdev->commands.pStart));
         return;
+    }
     Rule rule = FindHeaderRule(kRules, ARRAYSIZE(kRules), e->szName);
     if (!rule)
         rule = FindColorRule(e->szName);

@@ -13,6 +13,7 @@
 #include "paper_geometry.h"
 #include "paper_queries.h"
 #include "pclxl_encode.h"
+#include "per_page.h"
 #include "pjl_template.h"
 #include "renderer_model.h"
 #include "settings_queries.h"
@@ -563,9 +564,17 @@ BOOL FmtCpAngle(const Job &job, LPSTR out, DWORD cb)
 
 /* Chapter pages ---------------------------------------------------------------------------- */
 
+// The chapter pages, renumbered for the tab sheets that the expansion list inserts.
 BOOL FmtChapter(const Job &job, LPSTR out, DWORD cb)
 {
-    CopyAnsiField(job.oem, offsetof(OEMDEV, szChapterPage), sizeof job.oem->szChapterPage, out, cb);
+    char pages[sizeof job.oem->szChapterPage + 1] = {};
+    CopyAnsiField(job.oem, offsetof(OEMDEV, szChapterPage), sizeof job.oem->szChapterPage, pages, sizeof pages);
+    const InterSheetListRec *list = job.ctx->pExpansionList;
+    if (!list || !list->pEntries) {
+        lstrcpynA(out, pages, (int)cb);
+        return TRUE;
+    }
+    RenumberPageList(list->pEntries, list->ISPerPageNum, pages, out, cb);
     return TRUE;
 }
 
@@ -618,7 +627,10 @@ BOOL FmtPpsParam(const Job &job, LPSTR out, DWORD cb)
     const PerPageEntry &e = list->pEntries[index];
     const OEMDEV *o = job.oem;
     const ModelInfo *m = Model();
-    INT32 print = e.nPrintType;
+    // The print value and page text as the per-page commands prepared them, when they did.
+    const PerPageState *prepared = job.ctx->pdev ? &job.ctx->pdev->perPage : nullptr;
+    BOOL havePrepared = prepared && prepared->pList == list && prepared->ppTexts && prepared->pPrintValues;
+    INT32 print = havePrepared ? prepared->pPrintValues[index] : e.nPrintType;
     LPCSTR sides = print == 2 ? "ON" : print == 3 ? (o->nDuplex == 1 ? "OFF" : "ON") : "OFF";
     INT32 tray = e.nPaperSource == 0x7FFF ? o->nDefaultSource : e.nPaperSource;
     char trayText[TRAY_TEXT_LEN + 1] = {};
@@ -637,8 +649,11 @@ BOOL FmtPpsParam(const Job &job, LPSTR out, DWORD cb)
         lstrcpynA(tab, "TAB", sizeof tab);
     else if (e.fgUseTabPaper && tabs >= 2 && tabs <= 15)
         snprintf(tab, sizeof tab, "TAB%d", tabs);
-    char pages[21] = {};
-    WideToMultiByteAlloc(e.szPageNumber, -1, pages, sizeof pages, GetACP());
+    char pages[PER_PAGE_TEXT_SIZE] = {};
+    if (havePrepared)
+        lstrcpynA(pages, prepared->ppTexts[index], sizeof pages);
+    else
+        WideToMultiByteAlloc(e.szPageNumber, -1, pages, sizeof pages, GetACP());
     pages[sizeof pages - 1] = 0;
     snprintf(out, cb, "%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s", print >= 1 && print <= 3 ? "PRINT" : "BLANK",
              BindingSide(o), sides, trayText, type, weight, color, punched, tab, PerPageStaple(o, e.nStaple),

@@ -11,12 +11,13 @@
 #include "page_begin.h"
 #include "poster_tiles.h"
 #include "pclxl_session.h"
+#include "per_page.h"
 #include "renderer_model.h"
 #include "settings_queries.h"
 #include "sheet_layout.h"
 
-#define TAB_IMAGE_STREAM "TABPROC"
 #define TAB_MARK_IMAGE 1
+#define TAB_MARK_SHEET 0
 
 // The sheet tests of the job state (defined with the job's carry-over to a new device state).
 
@@ -51,7 +52,8 @@ void BeginAssembledSheet(PDEV* pdev, const PageSettings* pSettings)
         IsOverlayPage(pdev);
 }
 
-// The tab image on the sheet when its first page asks for it, then EndPage.
+// The tab image on the sheet when its first page asks for it, then EndPage, then the separate
+// tab sheet when the first page asks for that.
 void EndAssembledSheet(PDEV* pdev, WORD copies, BYTE bTabMark)
 {
     JobPageState& job = pdev->job;
@@ -65,6 +67,8 @@ void EndAssembledSheet(PDEV* pdev, WORD copies, BYTE bTabMark)
     XlEndPage(&pdev->sink, &job.page, copies, job.wCopyOverride, job.dwSettingsChanged != 0);
     job.dwPageOpen = 0;
     job.dwSettingsChanged = 0;
+    if (bTabMark == TAB_MARK_SHEET)
+        PrintTabSheet(pdev);
 }
 
 // One page into the open sheet (or into pTarget, the poster's collected stream): its cell

@@ -12,73 +12,19 @@
 #include "output_sink.h"
 #include "page_records.h"
 #include "pxldump.h"
+#include "recorded_pages_fixture.h"
 #include "render_model_fixture.h"
 
 namespace {
 
-class SheetAssembly : public SampleModelTest
+class SheetAssembly : public RecordedPagesTest
 {
 protected:
-    void SetUp() override
-    {
-        SampleModelTest::SetUp();
-        pdev = (PDEV*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(PDEV));
-        ASSERT_NE(nullptr, pdev);
-        region.resize(1 << 20);
-        pdev->out.pRegion = region.data();
-        pdev->out.cbCapacity = (DWORD)region.size();
-        InitJobSink(pdev);
-        InitGraphicsStateCache(&pdev->gsCache);
-        model_->BookletPrint = 1;
-        model_->FCoverPrint = 1;
-        model_->BCoverPrint = 1;
-        OEMDEV& o = Oem();
-        SetPaper(pdev->dmBlock, Paper(9), 9, 600);
-        o.nOrientation = 1;
-        o.nOutPaperSize = 357;   // output paper as the document's
-        o.nScale = 100;
-        o.nColorMode = 2;
-        o.nCopies = 1;
-        o.nDuplex = 1;
-        o.nDefaultSource = 1;
-        pdev->job.pJobStore = CreateCaptureBuffer(0, CAPTURE_MEMORY);
-        ASSERT_NE(nullptr, pdev->job.pJobStore);
-    }
-    void TearDown() override
-    {
-        FreeCapturedJob(pdev);
-        ResetGraphicsStateCache(&pdev->gsCache);
-        HeapFree(GetProcessHeap(), 0, pdev);
-        SampleModelTest::TearDown();
-    }
-    OEMDEV& Oem() { return pdev->dmBlock.dm.oem; }
-
-    // A recorded page n whose only operator is SetPenWidth n, with the current settings.
-    void RecordPage(WORD n)
-    {
-        const BYTE op[] = {0xC1, (BYTE)n, (BYTE)(n >> 8), 0xF8, 0x4B, 0x7A};
-        CaptureBuffer* pStore = pdev->job.pJobStore;
-        PageRecord rec = {};
-        rec.nKind = n;
-        rec.pBuffer = pStore;
-        rec.dwOffset = pStore->cbSize;
-        rec.cbLength = sizeof op;
-        ASSERT_EQ(1u, CaptureWrite(pStore, pStore->cbSize, op, sizeof op));
-        CapturePageSettings(pdev, &rec.settings);
-        PageRecord* pNew = AppendPageRecord(pdev->job.pPageRecords, pdev->job.cPageRecords, &rec, NULL);
-        ASSERT_NE(nullptr, pNew);
-        pdev->job.pPageRecords = pNew;
-        pdev->job.cPageRecords++;
-    }
-
     // The printer pages of the output, each the page numbers drawn on it in stream order:
     // "1,2 / 3".
     std::string Sheets()
     {
-        static const char kHeader[] = ") HP-PCL XL;3;0;\n";
-        std::string job(kHeader);
-        job.append((const char*)region.data(), pdev->out.cbFill);
-        PxlDumpResult dump = PxlDump((const unsigned char*)job.data(), job.size());
+        PxlDumpResult dump = Dump();
         EXPECT_TRUE(dump.ok) << dump.errorOffset << ": " << dump.error;
         std::string s, sheet;
         int open = 0;
@@ -103,10 +49,7 @@ protected:
     // The horizontal page origin in force when each page was drawn, in stream order.
     std::vector<int> PageOriginsX()
     {
-        static const char kHeader[] = ") HP-PCL XL;3;0;\n";
-        std::string job(kHeader);
-        job.append((const char*)region.data(), pdev->out.cbFill);
-        PxlDumpResult dump = PxlDump((const unsigned char*)job.data(), job.size());
+        PxlDumpResult dump = Dump();
         std::vector<int> xs;
         int x = 0;
         for (const std::string& line : dump.lines) {
@@ -117,9 +60,6 @@ protected:
         }
         return xs;
     }
-
-    std::vector<BYTE> region;
-    PDEV* pdev = nullptr;
 };
 
 }  // namespace
@@ -233,10 +173,7 @@ TEST_F(SheetAssembly, PosterTilesRunThePageStream)
     RecordPage(1);
     ReplayCapturedJob(pdev);
     EXPECT_TRUE(CheckOutput(pdev));
-    static const char kHeader[] = ") HP-PCL XL;3;0;\n";
-    std::string job(kHeader);
-    job.append((const char*)region.data(), pdev->out.cbFill);
-    PxlDumpResult dump = PxlDump((const unsigned char*)job.data(), job.size());
+    PxlDumpResult dump = Dump();
     ASSERT_TRUE(dump.ok) << dump.errorOffset << ": " << dump.error;
     std::string ops;
     std::set<std::string> streamOps;
