@@ -15,10 +15,14 @@
 #include "pjl_command_table.h"
 #include "pjl_job_header.h"
 #include "pjl_resolver.h"
+#include "pjl_variables.h"
+#include "option_list.h"
+#include "settings_queries.h"
 
 #define PRINT_TYPE_INSERTED 0
 #define EMBEDED_HANDLERS 10
 #define PAGE_LIST_MAX_PAGE 65535
+#define PJL_VALUE_TEXT_SIZE 512
 
 namespace {
 
@@ -374,6 +378,111 @@ void RenumberPageList(const PerPageEntry* pEntries, DWORD cEntries, LPCSTR pszLi
 }
 
 /* The job header's per-page commands ------------------------------------------------------- */
+
+namespace {
+
+// Media keyword of the model's media type list -> paper type, thickness, colour, pre-printed.
+struct PpsMediaRow
+{
+    char szKeyword[32], szPaperType[32], szThickness[32], szColor[32], szPrePrinted[32];
+};
+
+const PpsMediaRow PpsMediaTable[] = {
+    {"Plain", "PAPER", "NORMAL", "NONE", "OFF"},
+    {"Special", "SPECIAL", "NORMAL", "NONE", "OFF"},
+    {"Envelope", "ENVELOPE", "NORMAL", "NONE", "OFF"},
+    {"Letterhead", "LETTERHEAD", "NORMAL", "NONE", "OFF"},
+    {"OHP", "TRANSPARENCY", "NORMAL", "NONE", "OFF"},
+    {"SingleSided", "SINGLESIDEDONLY", "NORMAL", "NONE", "OFF"},
+    {"PlainPaper2nd", "PAPER", "NORMAL", "NONE", "ON"},
+    {"Thick1", "PAPER", "THICK", "NONE", "OFF"},
+    {"Thick2", "PAPER", "THICK2", "NONE", "OFF"},
+    {"Thick3", "PAPER", "THICK3", "NONE", "OFF"},
+    {"Thick4", "PAPER", "THICK4", "NONE", "OFF"},
+    {"Thick1_2nd", "PAPER", "THICK", "NONE", "ON"},
+    {"Thick2_2nd", "PAPER", "THICK2", "NONE", "ON"},
+    {"Thick3_2nd", "PAPER", "THICK3", "NONE", "ON"},
+    {"Thick4_2nd", "PAPER", "THICK4", "NONE", "ON"},
+    {"Color", "PAPER", "NORMAL", "OTHER", "OFF"},
+    {"Thick1Plus", "PAPER", "THICKPLUS", "NONE", "OFF"},
+    {"Thick1Plus_2nd", "PAPER", "THICKPLUS", "NONE", "ON"},
+};
+
+// The entry being expanded for a per-page value; null outside an expansion and for a value
+// asked with the "API" marker.
+const PerPageEntry* ExpandedEntry(const PDEV* pdev, BOOL fApi, const InterSheetListRec** ppList)
+{
+    if (!pdev || fApi)
+        return nullptr;
+    const PerPageState& s = pdev->perPage;
+    const InterSheetListRec* list = (const InterSheetListRec*)s.pList;
+    if (!list || !list->pEntries || s.wEntry >= list->ISPerPageNum || !s.ppTexts || !s.pPrintValues)
+        return nullptr;
+    *ppList = list;
+    return &list->pEntries[s.wEntry];
+}
+
+INT32 EntryTray(const PDEV* pdev, const PerPageEntry* e)
+{
+    return e->nPaperSource == 0x7FFF ? pdev->dmBlock.dm.oem.nDefaultSource : e->nPaperSource;
+}
+
+// The media row of a tray's media type, or null when the model lists none or no row matches.
+const PpsMediaRow* TrayMediaRow(const PDEV* pdev, INT32 tray)
+{
+    const ModelInfo* m = g_pModelInfo;
+    if (!m || !m->MediaTypeList)
+        return nullptr;
+    const OptionEntry* type = OptionListFindOwnId(m->MediaTypeList, GetTrayMediaType(tray, &pdev->dmBlock.dm.oem));
+    if (!type)
+        return nullptr;
+    for (const PpsMediaRow& row : PpsMediaTable)
+        if (strncmp(row.szKeyword, type->szKeyword, sizeof row.szKeyword) == 0)
+            return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+BOOL FormatPpsParam2(PDEV* pdev, BOOL fApi, BOOL fUtf8, DWORD dwCipher, LPSTR pszDest, DWORD cbDest)
+{
+    (void)dwCipher;   // per-page values go out in the clear
+    const InterSheetListRec* list = nullptr;
+    const PerPageEntry* e = ExpandedEntry(pdev, fApi, &list);
+    if (!e)
+        return FALSE;
+    const OEMDEV& o = pdev->dmBlock.dm.oem;
+    INT32 print = pdev->perPage.pPrintValues[pdev->perPage.wEntry];
+    LPCSTR duplex = print == 2 ? "ON" : print == 3 ? (o.nDuplex == 1 ? "OFF" : "ON") : "OFF";
+    INT32 tray = EntryTray(pdev, e);
+    char trayText[64] = {};
+    PjlTrayText(tray, trayText, sizeof trayText);
+    const PpsMediaRow* media = TrayMediaRow(pdev, tray);
+    char tab[8] = "NONE";
+    INT32 tabs = list->TabPaper.nNumberOfTab;
+    if (e->fgUseTabPaper && tabs == 1)
+        lstrcpynA(tab, "TAB", sizeof tab);
+    else if (e->fgUseTabPaper && tabs >= 2 && tabs <= 15)
+        snprintf(tab, sizeof tab, "TAB%d", (int)tabs);
+    char value[PJL_VALUE_TEXT_SIZE];
+    snprintf(value, sizeof value, "%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s", print >= 1 && print <= 3 ? "PRINT" : "BLANK",
+             PjlBindingSideText(&o), duplex, trayText, media ? media->szPaperType : "PAPER",
+             media ? media->szThickness : "NORMAL", media ? media->szColor : "NONE", "OFF", tab,
+             PjlPerPageStapleText(&o, e->nStaple), PjlPerPagePunchText(&o, e->nHolePunch),
+             e->fgStapleEnd == 1 ? "END" : "CONT", pdev->perPage.ppTexts[pdev->perPage.wEntry]);
+    return PutPjlValue(value, fUtf8, pszDest, cbDest);
+}
+
+BOOL FormatPpsMediaPrePrinted(PDEV* pdev, BOOL fApi, BOOL fUtf8, DWORD dwCipher, LPSTR pszDest, DWORD cbDest)
+{
+    (void)dwCipher;   // per-page values go out in the clear
+    const InterSheetListRec* list = nullptr;
+    const PerPageEntry* e = ExpandedEntry(pdev, fApi, &list);
+    if (!e)
+        return FALSE;
+    const PpsMediaRow* media = TrayMediaRow(pdev, EntryTray(pdev, e));
+    return PutPjlValue(media ? media->szPrePrinted : "OFF", fUtf8, pszDest, cbDest);
+}
 
 void EmbededNoOp() {}
 

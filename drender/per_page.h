@@ -31,6 +31,10 @@ struct PagePair
 // inter-sheet list (nothing unless the settings ask for per-page settings and a list is held).
 void EmitPerPageSettings(PDEV* pdev, DWORD index);
 void EmbededNoOp();
+// "PPSParam2" and "PPSMediaPrePrinted" of the entry being expanded, through PutPjlValue; 0 with
+// the "API" marker, or outside an expansion.
+BOOL FormatPpsParam2(PDEV* pdev, BOOL fApi, BOOL fUtf8, DWORD dwCipher, LPSTR pszDest, DWORD cbDest);
+BOOL FormatPpsMediaPrePrinted(PDEV* pdev, BOOL fApi, BOOL fUtf8, DWORD dwCipher, LPSTR pszDest, DWORD cbDest);
 // The handler of a start-command entry named "Embeded_<n>": 1 and 2 write the per-page
 // settings, 3 to 10 nothing; any other name or number is ignored.
 void RunEmbededHandler(PDEV* pdev, LPCSTR pszName, DWORD index);

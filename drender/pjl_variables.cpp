@@ -661,6 +661,18 @@ BOOL FmtPpsParam(const Job &job, LPSTR out, DWORD cb)
     return TRUE;
 }
 
+// The per-page values that the per-page commands format themselves, from the entry being
+// expanded.
+BOOL FmtPpsParam2(const Job &job, LPSTR out, DWORD cb)
+{
+    return FormatPpsParam2(job.ctx->pdev, job.ph->fApi, job.ph->fUtf8, job.ph->dwCipher, out, cb);
+}
+
+BOOL FmtPpsMediaPrePrinted(const Job &job, LPSTR out, DWORD cb)
+{
+    return FormatPpsMediaPrePrinted(job.ctx->pdev, job.ph->fApi, job.ph->fUtf8, job.ph->dwCipher, out, cb);
+}
+
 /* Device input controls -------------------------------------------------------------------- */
 
 const BYTE *CurrentControl(const Job &job)
@@ -963,6 +975,8 @@ const VarRow kVariables[] = {
     FMT("CP_Angle", FmtCpAngle),
     FMT("Chapter", FmtChapter),
     FMT("PPSParam", FmtPpsParam),
+    FMTF("PPSParam2", FmtPpsParam2, RF_CONVERTED, RE_NEVER),
+    FMTF("PPSMediaPrePrinted", FmtPpsMediaPrePrinted, RF_CONVERTED, RE_NEVER),
     // Device input controls: values go out as stored, only identifier and type are converted.
     FMT("InpControlCount", FmtInpControlCount),
     FMT("InpControlNumber", FmtInpControlNumber),
@@ -1043,3 +1057,8 @@ BOOL ProducePjlVariable(const PjlResolveContext *ctx, const PjlPlaceholder *ph, 
     Job job = {ctx, &ctx->pdev->dmBlock.dm.oem, ph};
     return ProduceValue(job, *row, out, cb, converted);
 }
+
+LPCSTR PjlBindingSideText(const OEMDEV *oem) { return BindingSide(oem); }
+LPCSTR PjlPerPageStapleText(const OEMDEV *oem, INT32 staple) { return PerPageStaple(oem, staple); }
+LPCSTR PjlPerPagePunchText(const OEMDEV *oem, INT32 punch) { return PerPagePunch(oem, punch); }
+BOOL PjlTrayText(INT32 tray, LPSTR out, DWORD cb) { return TrayRowText(tray, out, cb); }

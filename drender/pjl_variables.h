@@ -10,3 +10,10 @@
 // variable fails, which suppresses the command.
 BOOL ProducePjlVariable(const PjlResolveContext *ctx, const PjlPlaceholder *ph, LPSTR out, DWORD cb, BOOL *found,
                         BOOL *converted);
+
+// Texts of the per-page values shared with the per-page commands: the binding side ("RIGHT",
+// "TOP", "LEFT"), an entry's staple and punch, the value text of a tray (FALSE when no row has it).
+LPCSTR PjlBindingSideText(const OEMDEV *oem);
+LPCSTR PjlPerPageStapleText(const OEMDEV *oem, INT32 staple);
+LPCSTR PjlPerPagePunchText(const OEMDEV *oem, INT32 punch);
+BOOL PjlTrayText(INT32 tray, LPSTR out, DWORD cb);

@@ -290,3 +290,34 @@ TEST_F(TabSheet, ReplayedSheetFollowedByTabSheet)
     EXPECT_EQ(sides[0], sides[1]);
     EXPECT_EQ(sheetSides[0], sheetSides[1]);
 }
+
+// Covers: "PPSParam2" takes paper type, thickness and colour of the tray's media from the media
+// table and "PPSMediaPrePrinted" its pre-printed column; a tray of 0x7FFF is the job's tray;
+// media the table does not know give the plain defaults; outside an expansion both fail.
+TEST_F(PerPageHeader, SecondParametersFromTheMediaTable)
+{
+    lstrcpynA(options_[0].szText,
+              "\"@PJL SET PPX%s{(PPSIndex),4,,}=\\\"%s{(PPSParam2),-1,,}\\\" PRE=%s{(PPSMediaPrePrinted),-1,,}\\r\\n\"",
+              512);
+    Oem().PTInfoEach[0].nValue = 258;
+    Oem().PTInfoEach[0].nPaperType2 = 258;   // plain, second side: pre-printed
+    Oem().PTInfoEach[1].nValue = 257;
+    Oem().PTInfoEach[1].nPaperType2 = 262;   // transparencies
+    WritePjlJobHeader(pdev_.get());
+    std::vector<std::string> lines;
+    for (const std::string& l : Lines())
+        if (l.rfind("@PJL SET PPX", 0) == 0)
+            lines.push_back(l);
+    ASSERT_EQ(6u, lines.size()) << out_;
+    EXPECT_EQ("@PJL SET PPX1=\"PRINT,LEFT,ON,TRAY2,PAPER,NORMAL,NONE,OFF,NONE,LEFT1POINT,2,CONT,1-3\" PRE=ON", lines[0]);
+    EXPECT_EQ("@PJL SET PPX2=\"PRINT,LEFT,OFF,TRAY1,TRANSPARENCY,NORMAL,NONE,OFF,TAB,OFF,OFF,CONT,6\" PRE=OFF", lines[1]);
+
+    out_.clear();
+    Oem().PTInfoEach[0].nPaperType2 = 999;   // not in the model's list
+    WritePjlJobHeader(pdev_.get());
+    EXPECT_NE(std::string::npos, out_.find("PPX1=\"PRINT,LEFT,ON,TRAY2,PAPER,NORMAL,NONE,OFF,")) << out_;
+
+    char value[64] = "x";
+    EXPECT_FALSE(FormatPpsParam2(pdev_.get(), FALSE, FALSE, 0, value, sizeof value));
+    EXPECT_FALSE(FormatPpsMediaPrePrinted(pdev_.get(), FALSE, FALSE, 0, value, sizeof value));
+}
