@@ -5,6 +5,7 @@
 #include <string.h>
 #include "form_file.h"
 #include "job_state.h"
+#include "per_page.h"
 #include "renderer_model.h"
 #include "sheet_assembly.h"
 #include "sheet_layout.h"
@@ -185,6 +186,8 @@ void ReplayCapturedJob(PDEV* pdev)
 void FreeCapturedJob(PDEV* pdev)
 {
     JobPageState& job = pdev->job;
+    // A tab image left recording holds the page buffer aside.
+    AbandonTabRecording(pdev);
     if (job.pJobItems)
         GlobalFree((HGLOBAL)job.pJobItems);
     if (job.pPageRecords)

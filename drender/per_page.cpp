@@ -160,6 +160,22 @@ void FreeExpansion(PerPageState& s)
 
 WORD JobCopyCount(const OEMDEV& oem) { return oem.bCollate ? 1 : oem.nCopies; }
 
+// Ends a tab recording: the page buffer and capturing it replaced are put back; answers the
+// recording's buffer (null when none is being recorded).
+CaptureBuffer* TakeTabRecording(PDEV* pdev)
+{
+    JobPageState& job = pdev->job;
+    CaptureBuffer* tab = (CaptureBuffer*)pdev->perPage.pTabBuffer;
+    if (!tab)
+        return nullptr;
+    job.pPageBuffer = (CaptureBuffer*)job.pSavedPageBuffer;
+    job.dwCapturing = job.dwSavedCapturing;
+    job.pSavedPageBuffer = nullptr;
+    job.dwSavedCapturing = 0;
+    pdev->perPage.pTabBuffer = nullptr;
+    return tab;
+}
+
 }  // namespace
 
 /* Page ranges ------------------------------------------------------------------------------ */
@@ -560,16 +576,10 @@ void BeginTabRecording(PDEV* pdev)
 
 void EndTabRecording(PDEV* pdev)
 {
-    JobPageState& job = pdev->job;
-    CaptureBuffer* tab = (CaptureBuffer*)pdev->perPage.pTabBuffer;
-    if (!tab)
+    if (!pdev->perPage.pTabBuffer)
         return;
-    RemoveDownloadedFonts(pdev);
-    job.pPageBuffer = (CaptureBuffer*)job.pSavedPageBuffer;
-    job.dwCapturing = job.dwSavedCapturing;
-    job.pSavedPageBuffer = nullptr;
-    job.dwSavedCapturing = 0;
-    pdev->perPage.pTabBuffer = nullptr;
+    RemoveDownloadedFonts(pdev);   // its RemoveFont operators close the recording
+    CaptureBuffer* tab = TakeTabRecording(pdev);
     BYTE* scratch = (BYTE*)GlobalAlloc(GMEM_FIXED, CAPTURE_BLOCK_SIZE);
     if (scratch) {
         PageRecord record;
@@ -581,6 +591,11 @@ void EndTabRecording(PDEV* pdev)
     }
     // The recording is released in every case: nothing of it is kept once it is defined.
     FreeCaptureBuffer(tab);
+}
+
+void AbandonTabRecording(PDEV* pdev)
+{
+    FreeCaptureBuffer(TakeTabRecording(pdev));
 }
 
 void PrintTabSheet(PDEV* pdev)

@@ -59,5 +59,8 @@ void RenumberPageList(const PerPageEntry* pEntries, DWORD cEntries, LPCSTR pszLi
 void BeginTabRecording(PDEV* pdev);
 // Escape 0x30005: the recording becomes the stream "TABPROC".
 void EndTabRecording(PDEV* pdev);
+// A tab image still being recorded when the job's recording goes away: its buffer freed, the
+// page buffer and capturing it replaced put back.
+void AbandonTabRecording(PDEV* pdev);
 // Escape 0x30006 and tab mark 0: a page of its own with the tab image, not counted as a side.
 void PrintTabSheet(PDEV* pdev);

@@ -321,3 +321,24 @@ TEST_F(PerPageHeader, SecondParametersFromTheMediaTable)
     EXPECT_FALSE(FormatPpsParam2(pdev_.get(), FALSE, FALSE, 0, value, sizeof value));
     EXPECT_FALSE(FormatPpsMediaPrePrinted(pdev_.get(), FALSE, FALSE, 0, value, sizeof value));
 }
+
+// Covers: a tab recording inside a recorded page keeps the page's bytes apart and gives the
+// page buffer back; one still open when the job's recording goes away is freed with it.
+TEST_F(TabSheet, RecordingInsideARecordedPage)
+{
+    pdev->job.pPageBuffer = CreateCaptureBuffer(0, CAPTURE_MEMORY);
+    ASSERT_NE(nullptr, pdev->job.pPageBuffer);
+    CaptureBuffer* page = pdev->job.pPageBuffer;
+    pdev->job.dwCapturing = 1;
+    RecordTabImage();
+    EXPECT_EQ(page, pdev->job.pPageBuffer);
+    EXPECT_EQ(1u, pdev->job.dwCapturing);
+    EXPECT_EQ(0u, pdev->out.cbFill);   // the stream's definition went into the page
+    EXPECT_GT(page->cbSize, 0u);
+
+    BeginTabRecording(pdev);
+    EXPECT_NE(page, pdev->job.pPageBuffer);
+    FreeCapturedJob(pdev);   // the page buffer freed too, nothing left behind
+    EXPECT_EQ(nullptr, pdev->perPage.pTabBuffer);
+    EXPECT_EQ(nullptr, pdev->job.pPageBuffer);
+}
