@@ -541,16 +541,26 @@ void EmitPerPageSettings(PDEV* pdev, DWORD index)
     FreeExpansion(s);
 }
 
+namespace {
+
+void NoOpHandler(PDEV*, DWORD) { EmbededNoOp(); }
+
+// The handlers of the start-command entries "Embeded_1" to "Embeded_10".
+void (*const EmbededHandlerTable[EMBEDED_HANDLERS])(PDEV*, DWORD) = {
+    EmitPerPageSettings, EmitPerPageSettings, NoOpHandler, NoOpHandler, NoOpHandler,
+    NoOpHandler,         NoOpHandler,         NoOpHandler, NoOpHandler, NoOpHandler,
+};
+
+}  // namespace
+
 void RunEmbededHandler(PDEV* pdev, LPCSTR pszName, DWORD index)
 {
     LPCSTR underscore = strchr(pszName, '_');
     if (strncmp(pszName, "Embeded", 7) != 0 || !underscore)
         return;
     DWORD number = ParseDecimal(underscore + 1) & 0xFF;
-    if (number == 1 || number == 2)
-        EmitPerPageSettings(pdev, index);
-    else if (number >= 3 && number <= EMBEDED_HANDLERS)
-        EmbededNoOp();
+    if (number >= 1 && number <= EMBEDED_HANDLERS)
+        EmbededHandlerTable[number - 1](pdev, index);
 }
 
 /* The tab image ---------------------------------------------------------------------------- */
