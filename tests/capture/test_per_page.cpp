@@ -342,3 +342,18 @@ TEST_F(TabSheet, RecordingInsideARecordedPage)
     EXPECT_EQ(nullptr, pdev->perPage.pTabBuffer);
     EXPECT_EQ(nullptr, pdev->job.pPageBuffer);
 }
+
+// Covers: a model without tab paper sends each entry's own pages and print type, not moved
+// for tab sheets, a long page list cut after its last whole range.
+TEST_F(PerPageHeader, WithoutTabPaperTheEntriesOwnPages)
+{
+    model_->PPS_TabPaper = 0;
+    lstrcpynW(entries_[2].szPageNumber, (LPCWSTR)u"7,9,11,13,15,17,19,21", 33);
+    WritePjlJobHeader(pdev_.get());
+    std::vector<std::string> lines = PpsLines();
+    ASSERT_EQ(6u, lines.size()) << out_;
+    EXPECT_NE(std::string::npos, lines[0].find(",CONT,1-3\"")) << lines[0];
+    EXPECT_EQ(0u, lines[1].find("@PJL SET PPS2=\"BLANK,")) << lines[1];
+    EXPECT_NE(std::string::npos, lines[1].find(",CONT,5\"")) << lines[1];
+    EXPECT_NE(std::string::npos, lines[2].find(",END,7,9,11,13,15,17,19\"")) << lines[2];
+}
