@@ -62,8 +62,7 @@ ULONG APIENTRY DrvEscape(SURFOBJ *pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG
 
 }  // namespace drvhook
 
-// What every hook shares: the PDEV check and the answers for a state that is not ours or a
-// call whose work is not built.
+// What every hook shares: the PDEV check and the answer for a state that is not ours.
 struct tagPDEV;
 
 namespace hookutil {
@@ -74,12 +73,6 @@ inline tagPDEV* PdevOf(SURFOBJ* pso) { return pso ? PdevOf(pso->dhpdev) : NULL; 
 template <typename T> T Invalid(T answer)
 {
     SetLastError(ERROR_INVALID_PARAMETER);
-    return answer;
-}
-
-template <typename T> T NotBuilt(T answer)
-{
-    SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
     return answer;
 }
 

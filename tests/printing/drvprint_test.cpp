@@ -90,7 +90,7 @@ TEST(Drvprint, RefusesBadArgumentsAndMissingPiecesWithAMessage)
         {std::string("--driver-dir ") + TEST_DRV_DIR + " --renderer NOPE.DLL -o " + out, 1,
          "'NOPE.DLL' is missing from the driver directory"},
         {std::string("--driver-dir ") + TEST_DRV_DIR + " --renderer TESTCFG.DLL --config TESTCFG.DLL -o " + out, 1,
-         "the driver's own rendering is not built yet"},
+         "it is not a printer driver's renderer"},
     };
     for (const auto &c : cases) {
         CommandResult r = Drvprint(c.args);

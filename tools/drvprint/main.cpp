@@ -121,8 +121,8 @@ std::string DcError(DWORD error)
 {
     switch (error) {
     case ERROR_PROC_NOT_FOUND:
-        return "the renderer offers no hook table (QueryFunctionTblPtr): the driver's own rendering is not built yet";
-    case ERROR_CALL_NOT_IMPLEMENTED: return "the renderer cannot print yet: the driver's own rendering is not built yet";
+        return "the renderer offers no hook table (QueryFunctionTblPtr): it is not a printer driver's renderer";
+    case ERROR_CALL_NOT_IMPLEMENTED: return "the renderer cannot print: a function it needs is missing";
     case ERROR_BAD_DRIVER_LEVEL: return "the renderer's hook table cannot be used";
     case ERROR_MOD_NOT_FOUND: return "a library of the driver is missing";
     case ERROR_BAD_EXE_FORMAT: return "a library of the driver is damaged";
