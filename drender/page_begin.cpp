@@ -1,6 +1,7 @@
 // BeginPage for one page's settings.
 #include "page_begin.h"
 
+#include "inter_sheet_list.h"
 #include "job_state.h"
 #include "model_info.h"
 #include "option_list.h"
@@ -54,6 +55,48 @@ SHORT TrayMediaType(const PDEV* pdev, const PageSettings* page)
     return page->nMediaType;
 }
 
+// The leading page number of a page-list text: blanks skipped, an optional sign, then digits;
+// the rest is ignored. 0 when there are no digits.
+LONG LeadingPageNumber(const WCHAR* text, DWORD cch)
+{
+    DWORD i = 0;
+    while (i < cch && text[i] == L' ')
+        i++;
+    bool negative = false;
+    if (i < cch && (text[i] == L'+' || text[i] == L'-'))
+        negative = text[i++] == L'-';
+    LONG value = 0;
+    for (; i < cch && text[i] >= L'0' && text[i] <= L'9'; i++)
+        value = value > 100000000 ? value : value * 10 + (text[i] - L'0');
+    return negative ? -value : value;
+}
+
+// The page goes on tab paper when the job's per-page list says so for it: an entry on tab paper
+// that prints this page, or, while a separate tab sheet is being printed, the entry of the page
+// before it that carries tab text.
+bool IsTabPaperPage(const PDEV* pdev, WORD* pTabPaperSize)
+{
+    const OEMDEV& oem = pdev->dmBlock.dm.oem;
+    const InterSheetListRec* list = (const InterSheetListRec*)pdev->job.pInterSheetList;
+    if (!oem.CoverMFP.bUsePerPageSet || !list || !list->pEntries)
+        return false;
+    DWORD sides = pdev->job.page.dwSideCount;
+    LONG page = (LONG)(oem.nDuplex == 2 ? sides : sides / 2) + 1;
+    for (DWORD i = 0; i < list->ISPerPageNum; i++) {
+        const PerPageEntry& e = list->pEntries[i];
+        if (!e.fgUseTabPaper)
+            continue;
+        LONG first = LeadingPageNumber(e.szPageNumber, ARRAYSIZE(e.szPageNumber));
+        bool printsHere = first == page && e.nPrintType == 1;
+        bool tabSheetHere = pdev->job.dwClipOff && first == page - 1 && e.nPrintType == 0 && e.TabText.szText[0];
+        if (printsHere || tabSheetHere) {
+            *pTabPaperSize = (WORD)list->TabPaper.nPaperSize;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 BOOL GetPageOutPaperKey(const PDEV* pdev, const PageSettings* pPage, LPCSTR* ppszKeyword, SHORT* pCode)
@@ -87,6 +130,7 @@ void XlBeginPage(PDEV* pdev, const PageSettings* pPage)
     media.pszTrayKeyword = model ? KeywordOf(model->InTrayList, page.nDefaultSource) : NULL;
     media.wOutPaperId = (WORD)outCode;
     media.pszOutPaperKeyword = outKeyword;
+    media.fTabPaper = IsTabPaperPage(pdev, &media.wTabPaperSize);
     media.wMediaTypeId = (WORD)mediaType;
     media.pszMediaKeyword = model ? KeywordOf(model->MediaTypeList, mediaType) : NULL;
     media.bOrientation = page.nOrientation;

@@ -1,9 +1,13 @@
 // DrvEscape on a device state of the real renderer: every escape with good, short, oversized
 // and forged payloads, and the settings-installation bridge against a test library.
 #include "escape_fixture.h"
+#include <algorithm>
 #include "devmode_check.h"
 #include "escape_hooks.h"
 #include "inter_sheet_list.h"
+#include "job_state.h"
+#include "page_begin.h"
+#include "xl_test_sink.h"
 
 namespace {
 
@@ -306,3 +310,54 @@ TEST_F(InstallerEscapeTest, ErrorTextIsCutToTheOutput)
 }
 
 }  // namespace
+
+namespace {
+
+// Offset of the first occurrence of a byte sequence, or npos.
+size_t FindBytes(const std::vector<BYTE> &hay, std::initializer_list<BYTE> needle)
+{
+    std::vector<BYTE> n(needle);
+    auto at = std::search(hay.begin(), hay.end(), n.begin(), n.end());
+    return at == hay.end() ? std::string::npos : (size_t)(at - hay.begin());
+}
+
+}  // namespace
+
+// A page that the job's per-page list prints on tab paper begins on the list's tab paper (here
+// Letter tab stock while the job's paper is A4); the pages around it keep the job's paper.
+TEST_F(EscapeTest, APageOfTheListOnTabPaperBeginsOnTheTabPaper)
+{
+    pdev_->dmBlock.dm.oem.CoverMFP.bUsePerPageSet = 1;
+    std::vector<BYTE> list = InterSheetList(1, 1);
+    PerPageEntry entry;
+    memset(&entry, 0, sizeof entry);
+    memcpy(entry.szPageNumber, u" 2-3", 5 * sizeof(WCHAR));
+    entry.nPrintType = 1;
+    entry.fgUseTabPaper = 1;
+    memcpy(list.data() + sizeof(InterSheetListRec), &entry, sizeof entry);
+    INT32 letter = DMPAPER_LETTER;
+    memcpy(list.data() + offsetof(InterSheetListRec, TabPaper.nPaperSize), &letter, sizeof letter);
+    ASSERT_EQ(1u, Escape(0x2000A, list.data(), (ULONG)list.size()));
+
+    MemSink mem;
+    MemSinkInit(&mem);
+    pdev_->sink = mem.sink;
+    PageSettings page;
+    CapturePageSettings(pdev_, &page);
+    page.nDuplex = 1;
+    std::vector<size_t> starts;
+    for (DWORD sides : {0u, 2u, 4u}) {   // one-sided pages 1, 2 and 3
+        pdev_->job.page.dwSideCount = sides;
+        starts.push_back(mem.bytes.size());
+        XlBeginPage(pdev_, &page);
+    }
+    starts.push_back(mem.bytes.size());
+    InitJobSink(pdev_);
+    auto pageBytes = [&](int i) {
+        return std::vector<BYTE>(mem.bytes.begin() + starts[i], mem.bytes.begin() + starts[i + 1]);
+    };
+    const BYTE kA4 = 2, kLetter = 0, kMediaSize = 0x25;
+    EXPECT_NE(std::string::npos, FindBytes(pageBytes(0), {0xC0, kA4, 0xF8, kMediaSize}));
+    EXPECT_NE(std::string::npos, FindBytes(pageBytes(1), {0xC0, kLetter, 0xF8, kMediaSize}));
+    EXPECT_NE(std::string::npos, FindBytes(pageBytes(2), {0xC0, kA4, 0xF8, kMediaSize}));
+}
