@@ -6,21 +6,12 @@
 #include "option_list.h"
 #include "tray_keywords.h"
 
-ModelInfo *PddBuildModelInfo(PddFile *file, DWORD readOptions)
+void PddReadModelLists(PddFile *file, ModelInfo *model)
 {
-    ModelInfo *model = (ModelInfo *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(ModelInfo));
-    if (!model) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return NULL;
-    }
-    ReadFeatureSettings(file, model, readOptions);
     ReadCopiesRange(file, model);
     ReadUserPaperRanges(file, model);
     ReadNmeStartNumberRange(file, model);
     ReadNmeDensityList(file, model);
-    ReadDevInfo(file, model);
-    ReadMachineInfo(file, model);
-    ReadPaperSizeFigure(file, model);
     ReadPaperSizeList(file, model);
     ReadOutPaperSizeList(file, model);
     ReadOptionList(file, model, "MediaType");
@@ -32,7 +23,6 @@ ModelInfo *PddBuildModelInfo(PddFile *file, DWORD readOptions)
     for (LPCSTR s : {"OutputTray", "MediaWeight", "MediaColor"})
         ReadOptionList(file, model, s);
     ReadResolutionList(file, model);
-    ReadLanguageId(file, model);
     for (LPCSTR s : {"Combination", "Folding", "HolePunch", "OutputOrder", "PerPageListPrintType", "MediaPrePunched",
                      "Staple", "PerPageListStaple", "OutputMethod", "OvlForm_Location", "Prof_Location"})
         ReadOptionList(file, model, s);
@@ -46,6 +36,9 @@ ModelInfo *PddBuildModelInfo(PddFile *file, DWORD readOptions)
     ReadOptionList(file, model, "PaperArrangement");
     ReadLevelList(file, model, "Smoothing_op");
     ReadLevelList(file, model, "Thinning_op");
+    ReadBindingEdgeMfpList(file, model);
+    if (!model)
+        return;
     INT32 v[3];
     ReadRangeSection(file, "Dnst_Density", v);
     model->DensityMax = v[0];
@@ -56,7 +49,21 @@ ModelInfo *PddBuildModelInfo(PddFile *file, DWORD readOptions)
     ReadRangeSection(file, "ColAdj_Contrast", v);
     model->ContrastMax = v[0];
     model->ContrastMin = v[1];
-    ReadBindingEdgeMfpList(file, model);
+}
+
+ModelInfo *PddBuildModelInfo(PddFile *file, DWORD readOptions)
+{
+    ModelInfo *model = (ModelInfo *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(ModelInfo));
+    if (!model) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
+    ReadFeatureSettings(file, model, readOptions);
+    ReadDevInfo(file, model);
+    ReadMachineInfo(file, model);
+    ReadPaperSizeFigure(file, model);
+    ReadLanguageId(file, model);
+    PddReadModelLists(file, model);
     return model;
 }
 

@@ -10,6 +10,11 @@
 // to ReadFeatureSettings. The caller stores the result in its process-wide pointer.
 ModelInfo *PddBuildModelInfo(PddFile *file, DWORD readOptions = 0);
 
+// The option lists, numeric ranges and tray texts of the file, read into `model` in the order
+// the build reads them (the tray table before the tray sections). A null model reads nothing
+// into a record but still takes the tray texts into the tray table.
+void PddReadModelLists(PddFile *file, ModelInfo *model);
+
 // Frees the record with its option lists and machine table; null does nothing. The caller
 // clears its process-wide pointer afterwards.
 void PddFreeModelInfo(ModelInfo *model);

@@ -37,7 +37,7 @@ TEST(MediaTypeLists, SampleModelListsEndWithTheirUnknownEntries)
     PddPtr file = OpenLinux(std::string(TQ_DRIVER_DIR) + "/TQDRLAVD.ZPD");
     ASSERT_TRUE(file);
     ListModel m;
-    ReadModelLists(file.get(), &m.model);
+    PddReadModelLists(file.get(), &m.model);
     ProcessModelGuard process(&m.model);
     MediaLists built(BuildMediaTypeLists(file.get()));
     ASSERT_NE(built.lists, nullptr);

@@ -112,7 +112,7 @@ struct OptionListSample : ::testing::Test {
     {
         file = OpenLinux(SamplePath());
         ASSERT_TRUE(file);
-        ReadModelLists(file.get(), &m.model);
+        PddReadModelLists(file.get(), &m.model);
     }
 };
 
@@ -303,7 +303,7 @@ TEST(OptionListFallbacks, AFileWithoutTheSectionsLeavesListsNullAndTheRangesAsTh
     m.model.UserPaperWidthMax = 1234;
     m.model.NmeStartNumberMax = 77;
     m.model.DensityMax = 5;
-    ReadModelLists(file.get(), &m.model);
+    PddReadModelLists(file.get(), &m.model);
     for (const ListCheck &c : kListChecks)
         EXPECT_EQ(ListOf(m.model, c.field), nullptr) << c.section;
     EXPECT_EQ(+m.model.MediaTypeTrayList, nullptr);
@@ -325,7 +325,7 @@ TEST(OptionListFallbacks, NullModelAndUnknownSectionDoNothing)
     PddPtr file = OpenLinux(SamplePath());
     ASSERT_TRUE(file);
     ListModel m;
-    ReadModelLists(file.get(), NULL);
+    PddReadModelLists(file.get(), NULL);
     ReadOptionList(file.get(), &m.model, "InTray");        // not a generic list
     ReadOptionList(file.get(), &m.model, "NoSuchList");
     ReadLevelList(file.get(), &m.model, "EdgeType_op");
@@ -616,7 +616,7 @@ TEST(OptionListBounds, TruncatedAndScrambledSampleFiles)
     DeviceOption savedDefaults = g_DefaultDeviceOption;
     auto readAll = [&]() {
         ListModel m;
-        ReadModelLists(file.get(), &m.model);
+        PddReadModelLists(file.get(), &m.model);
         ProcessModelGuard process(&m.model);
         FreeDevOptionDefs(BuildDevOptionDefs(file.get()));
         FreeMediaTypeLists(BuildMediaTypeLists(file.get()));

@@ -5,50 +5,6 @@
 #include <string.h>
 #include "test_support.h"
 
-void ReadModelLists(PddFile *file, ModelInfo *model)
-{
-    ReadCopiesRange(file, model);
-    ReadUserPaperRanges(file, model);
-    ReadNmeStartNumberRange(file, model);
-    ReadNmeDensityList(file, model);
-    ReadPaperSizeList(file, model);
-    ReadOutPaperSizeList(file, model);
-    ReadOptionList(file, model, "MediaType");
-    ReadInTrayList(file, model);
-    ReadAllInTrayTexts(file);
-    ReadMediaTypeTrayList(file, model);
-    for (const char *s : {"OutputTray", "MediaWeight", "MediaColor"})
-        ReadOptionList(file, model, s);
-    ReadResolutionList(file, model);
-    for (const char *s : {"Combination", "Folding", "HolePunch", "OutputOrder", "PerPageListPrintType",
-                          "MediaPrePunched", "Staple", "PerPageListStaple", "OutputMethod", "OvlForm_Location",
-                          "Prof_Location"})
-        ReadOptionList(file, model, s);
-    const char *trays[] = {"FCoverTray", "BCoverTray", "SeparatePageTray", "OHPIntTray",
-                           "PIFrontCover", "PIBackCover", "PerPageListPaperSrc"};
-    for (DWORD i = 0; i < 7; i++)
-        ReadTrayOptionList(file, model, trays[i], 1u << i);
-    ReadTabPaperSizeList(file, model);
-    ReadCollateList(file, model);
-    ReadOptionList(file, model, "OHP_Interleave");
-    ReadOptionList(file, model, "PaperArrangement");
-    ReadLevelList(file, model, "Smoothing_op");
-    ReadLevelList(file, model, "Thinning_op");
-    ReadBindingEdgeMfpList(file, model);
-    INT32 v[3];
-    if (!model)
-        return;
-    ReadRangeSection(file, "Dnst_Density", v);
-    model->DensityMax = v[0];
-    model->DensityMin = v[1];
-    ReadRangeSection(file, "ColAdj_Brightness", v);
-    model->BrightnessMax = v[0];
-    model->BrightnessMin = v[1];
-    ReadRangeSection(file, "ColAdj_Contrast", v);
-    model->ContrastMax = v[0];
-    model->ContrastMin = v[1];
-}
-
 TrayTableGuard::TrayTableGuard() { memcpy(saved, TrayKeywordTable, sizeof saved); }
 TrayTableGuard::~TrayTableGuard() { memcpy(TrayKeywordTable, saved, sizeof saved); }
 

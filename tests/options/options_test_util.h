@@ -1,5 +1,5 @@
-// Helpers of the option tests: the readers run in the model build's order, guards for the
-// process-wide state, and the sample model's sources read with the compiler's own parser.
+// Helpers of the option tests: guards for the process-wide state, and the sample model's
+// sources read with the compiler's own parser.
 #pragma once
 
 #include <stdint.h>
@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 #include "device_option_defs.h"
+#include "model_build.h"
 #include "option_list.h"
 #include "pdd_test_util.h"
 #include "tray_keywords.h"
 #include "zpdc.h"
 
-// The option lists, ranges and tray texts, read in the order the model build reads them.
-void ReadModelLists(PddFile *file, ModelInfo *model);
 
 // Restore the process-wide records a test changes.
 struct TrayTableGuard {
