@@ -73,7 +73,7 @@ DWORD ReplayPages(PDEV* pdev, BYTE* pScratch)
     const OEMDEV& oem = pdev->dmBlock.dm.oem;
     DWORD cPages = job.cPageRecords;
     CoverCounts c = CountCoverPages(pdev, cPages);
-    WORD copies = oem.bCollate ? 1 : oem.nCopies;
+    WORD copies = JobCopies(oem);
 
     ResetSheetState(pdev);
     ApplyRecordedPageSettings(pdev, &job.pPageRecords[0].settings);

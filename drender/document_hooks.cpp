@@ -19,8 +19,6 @@ using namespace hookutil;
 
 namespace {
 
-WORD JobCopies(const OEMDEV& oem) { return oem.bCollate ? 1 : oem.nCopies; }
-
 // An engine bitmap surface draws into the band: it starts white.
 void EraseBand(PDEV* pdev, SURFOBJ* pso)
 {

@@ -37,9 +37,9 @@ bool JobNeedsCapture(PDEV* pdev)
            (oem.bOverlay == 1 && oem.nFormListPos != -1) || (oem.bNup && oem.nNup >= 7 && oem.nNup <= 9);
 }
 
-WORD JobCopies(const OEMDEV& oem) { return oem.bCollate ? 1 : oem.nCopies; }
-
 }  // namespace
+
+WORD JobCopies(const OEMDEV& oem) { return oem.bCollate ? 1 : oem.nCopies; }
 
 void InitJobSink(PDEV* pdev) { XlSinkInit(&pdev->sink, SinkWrite, pdev); }
 

@@ -28,6 +28,10 @@ void RemoveDownloadedFonts(PDEV* pdev);
 void CapturePageSettings(PDEV* pdev, PageSettings* pOut);
 void ApplyPageSettings(OEMDEV* pOem, const PageSettings* pSettings);
 
+// The copies each printer page carries: one when the job is collated, else the job's copies
+// (the PJL header's copy-count override, when set, wins at EndPage).
+WORD JobCopies(const OEMDEV& oem);
+
 // TRUE when the page's two-sided binding is on the long edge.
 BOOL IsPageDuplexLongEdge(INT orientation, const PageSettings* pSettings);
 // The side step of a recorded page.

@@ -158,8 +158,6 @@ void FreeExpansion(PerPageState& s)
     s.wEntry = 0;
 }
 
-WORD JobCopyCount(const OEMDEV& oem) { return oem.bCollate ? 1 : oem.nCopies; }
-
 // Ends a tab recording: the page buffer and capturing it replaced are put back; answers the
 // recording's buffer (null when none is being recorded).
 CaptureBuffer* TakeTabRecording(PDEV* pdev)
@@ -618,7 +616,7 @@ void PrintTabSheet(PDEV* pdev)
     pdev->dwPageDrawn = 0;
     RemoveDownloadedFonts(pdev);
     XlExecStream(&pdev->sink, TAB_IMAGE_STREAM);
-    XlEndPage(&pdev->sink, &job.page, JobCopyCount(pdev->dmBlock.dm.oem), job.wCopyOverride, FALSE);
+    XlEndPage(&pdev->sink, &job.page, JobCopies(pdev->dmBlock.dm.oem), job.wCopyOverride, FALSE);
     ResetGraphicsStateCache(pdev);
     job.dwClipOff = clipOff;
     job.page.dwSheetSides = sheetSides;
