@@ -4,7 +4,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
-JOBS="${JOBS:-2}"
+JOBS="${JOBS:-$(nproc)}"
 
 for preset in linux linux-asan windows; do
   echo "=== $preset"
@@ -13,5 +13,5 @@ for preset in linux linux-asan windows; do
 done
 for preset in windows linux-asan linux; do
   echo "=== tests: $preset"
-  ctest --preset "$preset"
+  ctest --preset "$preset" -j "$JOBS"
 done
