@@ -4,7 +4,8 @@ set -eu
 PACKAGES="cmake make g++ pkg-config googletest libgtest-dev \
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 \
   libjpeg62-turbo-dev libfreetype-dev libpng-dev fonts-dejavu-core libssl-dev \
-  fonts-ipafont-gothic"
+  fonts-ipafont-gothic \
+  g++-mingw-w64-x86-64-posix wine wine64 locales"
 
 missing=""
 for p in $PACKAGES; do

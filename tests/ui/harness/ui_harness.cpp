@@ -1,0 +1,750 @@
+// The dialog harness: import-table answers for the window functions, the scripts that drive modal
+// windows inside their own loops, and pictures through the Windows Imaging Component.
+#include "ui_harness.h"
+
+#include <wincodec.h>
+#include <map>
+#include <set>
+#include <vector>
+
+namespace ui {
+namespace {
+
+// ---- the real functions, looked up once (the test program's own imports are replaced too)
+struct Real {
+    decltype(&DialogBoxParamW) dialogBoxParam;
+    decltype(&DialogBoxIndirectParamW) dialogBoxIndirectParam;
+    decltype(&CreateDialogParamW) createDialogParam;
+    decltype(&CreateDialogIndirectParamW) createDialogIndirectParam;
+    decltype(&PropertySheetW) propertySheet;
+    decltype(&LoadLibraryW) loadLibrary;
+    decltype(&LoadLibraryExW) loadLibraryEx;
+    decltype(&LoadLibraryA) loadLibraryA;
+    decltype(&FindResourceW) findResource;
+    decltype(&FindResourceExW) findResourceEx;
+    decltype(&LoadResource) loadResource;
+    decltype(&LockResource) lockResource;
+};
+
+template <typename T>
+void Lookup(T &fn, LPCWSTR dll, const char *name)
+{
+    HMODULE m = GetModuleHandleW(dll);
+    if (!m)
+        m = LoadLibraryW(dll);
+    fn = m ? (T)(void (*)(void))GetProcAddress(m, name) : nullptr;
+}
+
+Real &R()
+{
+    static Real r;
+    static bool done = false;
+    if (!done) {
+        done = true;
+        Lookup(r.dialogBoxParam, L"user32.dll", "DialogBoxParamW");
+        Lookup(r.dialogBoxIndirectParam, L"user32.dll", "DialogBoxIndirectParamW");
+        Lookup(r.createDialogParam, L"user32.dll", "CreateDialogParamW");
+        Lookup(r.createDialogIndirectParam, L"user32.dll", "CreateDialogIndirectParamW");
+        Lookup(r.propertySheet, L"comctl32.dll", "PropertySheetW");
+        Lookup(r.loadLibrary, L"kernel32.dll", "LoadLibraryW");
+        Lookup(r.loadLibraryEx, L"kernel32.dll", "LoadLibraryExW");
+        Lookup(r.loadLibraryA, L"kernel32.dll", "LoadLibraryA");
+        Lookup(r.findResource, L"kernel32.dll", "FindResourceW");
+        Lookup(r.findResourceEx, L"kernel32.dll", "FindResourceExW");
+        Lookup(r.loadResource, L"kernel32.dll", "LoadResource");
+        Lookup(r.lockResource, L"kernel32.dll", "LockResource");
+    }
+    return r;
+}
+
+// ---- scripts and the modal windows being answered
+struct Scripts {
+    std::map<DWORD, DialogScript> dialogs;
+    std::function<int(const std::string &, const std::string &, UINT)> messageBox;
+    std::function<BOOL(OPENFILENAMEW *)> openFile, saveFile;
+    std::function<BOOL(CHOOSECOLORW *)> chooseColor;
+};
+Scripts g_scripts;
+
+struct Pending {
+    DWORD id;        // template id, kPropertySheet, or 0 when the caller's template is unknown
+    bool assigned;   // its window has been created
+};
+std::vector<Pending> g_pending;   // modal calls in progress, innermost last
+int g_modeless = 0;               // inside a modeless creation: its windows are the caller's
+
+struct Modal {
+    DWORD id;
+    WNDPROC original;
+    bool known;      // created by an answered call (else: a modal window nobody scripted)
+    bool ran;
+};
+std::map<HWND, Modal> g_modals;
+std::set<HMODULE> g_intercepted;
+HHOOK g_cbt;
+UINT g_runMessage;
+
+// Template ids of dialog resources, followed from FindResource to the locked bytes so that a
+// template copied and shown through DialogBoxIndirectParamW keeps its id.
+std::map<HRSRC, WORD> g_dialogResources;
+std::map<HGLOBAL, WORD> g_loadedDialogs;
+std::map<const void *, WORD> g_lockedDialogs;
+WORD g_lastDialogResource;
+
+std::string IdText(DWORD id)
+{
+    if (id == kPropertySheet)
+        return "property sheet";
+    return id ? "dialog template " + std::to_string(id) : "dialog of unknown template";
+}
+
+// ---- running a script inside the modal window's own loop
+bool Ended(HWND hwnd) { return !IsWindow(hwnd) || !IsWindowVisible(hwnd); }
+
+void Cancel(HWND hwnd, DWORD id)
+{
+    if (id == kPropertySheet)
+        PostMessageW(hwnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    else
+        EndDialog(hwnd, IDCANCEL);
+}
+
+void RunScript(HWND hwnd)
+{
+    auto it = g_modals.find(hwnd);
+    if (it == g_modals.end() || it->second.ran)
+        return;
+    it->second.ran = true;
+    DWORD id = it->second.id;
+    bool known = it->second.known;
+    auto script = g_scripts.dialogs.find(id);
+    if (!known || script == g_scripts.dialogs.end()) {
+        WCHAR caption[256] = {0};
+        GetWindowTextW(hwnd, caption, ARRAYSIZE(caption));
+        ADD_FAILURE() << "no script for the " << IdText(id) << " (\"" << U8(caption) << "\"): cancelled";
+        Cancel(hwnd, id);
+        return;
+    }
+    // The modal loop shows the window once its queue is first empty; the script sees it shown.
+    if (!IsWindowVisible(hwnd))
+        ShowWindow(hwnd, SW_SHOWNORMAL);
+    UpdateWindow(hwnd);
+    DialogScript run = script->second;   // the script may replace the table's entry
+    run(hwnd);
+    if (!Ended(hwnd)) {
+        ADD_FAILURE() << "the script for the " << IdText(id) << " left it open: cancelled";
+        Cancel(hwnd, id);
+    }
+}
+
+LRESULT CALLBACK ModalProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    auto it = g_modals.find(hwnd);
+    if (it == g_modals.end())
+        return DefDlgProcW(hwnd, msg, wp, lp);
+    WNDPROC original = it->second.original;
+    if (msg == g_runMessage) {
+        RunScript(hwnd);
+        return 0;
+    }
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, (LONG_PTR)original);
+        g_modals.erase(hwnd);
+    }
+    return CallWindowProcW(original, hwnd, msg, wp, lp);
+}
+
+bool IsDialogClass(HWND hwnd)
+{
+    WCHAR cls[16];
+    return GetClassNameW(hwnd, cls, ARRAYSIZE(cls)) && !lstrcmpW(cls, L"#32770");
+}
+
+// Every top-level dialog window the thread creates: a modal one of an answered call gets its
+// script; any other that is not a modeless window of the caller is a modal window nobody
+// scripted (a message box or common dialog from a module the harness does not answer for).
+LRESULT CALLBACK CbtProc(int code, WPARAM wp, LPARAM lp)
+{
+    if (code == HCBT_CREATEWND) {
+        HWND hwnd = (HWND)wp;
+        const CREATESTRUCTW *cs = ((CBT_CREATEWNDW *)lp)->lpcs;
+        if (!(cs->style & WS_CHILD) && IsDialogClass(hwnd)) {
+            Modal m = {0, nullptr, false, false};
+            bool take = false;
+            if (!g_pending.empty() && !g_pending.back().assigned) {
+                g_pending.back().assigned = true;
+                m.id = g_pending.back().id;
+                m.known = true;
+                take = true;
+            } else if (g_modeless == 0) {
+                take = true;
+            }
+            if (take) {
+                m.original = (WNDPROC)SetWindowLongPtrW(hwnd, GWLP_WNDPROC, (LONG_PTR)ModalProc);
+                g_modals[hwnd] = m;
+                PostMessageW(hwnd, g_runMessage, 0, 0);
+            }
+        }
+    }
+    return CallNextHookEx(g_cbt, code, wp, lp);
+}
+
+struct PendingScope {
+    explicit PendingScope(DWORD id) { g_pending.push_back({id, false}); }
+    ~PendingScope() { g_pending.pop_back(); }
+};
+
+bool HasDialogScript(DWORD id, LPCWSTR what)
+{
+    if (g_scripts.dialogs.count(id))
+        return true;
+    ADD_FAILURE() << "no script for the " << IdText(id) << (what ? " " : "") << (what ? U8(what) : "")
+                  << ": not shown";
+    return false;
+}
+
+DWORD TemplateId(LPCWSTR name) { return IS_INTRESOURCE(name) ? (DWORD)(ULONG_PTR)name : 0; }
+
+DWORD IndirectTemplateId(LPCDLGTEMPLATEW tmpl)
+{
+    auto it = g_lockedDialogs.find(tmpl);
+    if (it != g_lockedDialogs.end())
+        return it->second;
+    DWORD id = g_lastDialogResource;   // a copy of the template last read
+    g_lastDialogResource = 0;
+    return id;
+}
+
+// ---- the answering functions
+INT_PTR WINAPI HookDialogBoxParamW(HINSTANCE inst, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param)
+{
+    DWORD id = TemplateId(name);
+    if (!HasDialogScript(id, IS_INTRESOURCE(name) ? nullptr : name))
+        return -1;
+    PendingScope scope(id);
+    return R().dialogBoxParam(inst, name, owner, proc, param);
+}
+
+INT_PTR WINAPI HookDialogBoxIndirectParamW(HINSTANCE inst, LPCDLGTEMPLATEW tmpl, HWND owner, DLGPROC proc,
+                                           LPARAM param)
+{
+    DWORD id = IndirectTemplateId(tmpl);
+    if (!HasDialogScript(id, nullptr))
+        return -1;
+    PendingScope scope(id);
+    return R().dialogBoxIndirectParam(inst, tmpl, owner, proc, param);
+}
+
+HWND WINAPI HookCreateDialogParamW(HINSTANCE inst, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param)
+{
+    g_modeless++;
+    HWND h = R().createDialogParam(inst, name, owner, proc, param);
+    g_modeless--;
+    return h;
+}
+
+HWND WINAPI HookCreateDialogIndirectParamW(HINSTANCE inst, LPCDLGTEMPLATEW tmpl, HWND owner, DLGPROC proc,
+                                           LPARAM param)
+{
+    g_modeless++;
+    HWND h = R().createDialogIndirectParam(inst, tmpl, owner, proc, param);
+    g_modeless--;
+    return h;
+}
+
+INT_PTR WINAPI HookPropertySheetW(LPCPROPSHEETHEADERW header)
+{
+    if (header && (header->dwFlags & PSH_MODELESS)) {
+        g_modeless++;
+        INT_PTR r = R().propertySheet(header);
+        g_modeless--;
+        return r;
+    }
+    if (!HasDialogScript(kPropertySheet, nullptr))
+        return -1;
+    PendingScope scope(kPropertySheet);
+    return R().propertySheet(header);
+}
+
+int AnswerMessageBox(const std::string &text, const std::string &caption, UINT type)
+{
+    if (!g_scripts.messageBox) {
+        ADD_FAILURE() << "no script for the message box \"" << caption << "\": \"" << text << "\"";
+        return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+    }
+    return g_scripts.messageBox(text, caption, type);
+}
+
+int WINAPI HookMessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    return AnswerMessageBox(U8(text ? text : L""), U8(caption ? caption : L""), type);
+}
+
+int WINAPI HookMessageBoxExW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type, WORD)
+{
+    return HookMessageBoxW(owner, text, caption, type);
+}
+
+std::string Ansi(LPCSTR s)
+{
+    if (!s)
+        return std::string();
+    int n = MultiByteToWideChar(CP_ACP, 0, s, -1, NULL, 0);
+    std::vector<WCHAR> w(n > 0 ? n : 1);
+    MultiByteToWideChar(CP_ACP, 0, s, -1, w.data(), n);
+    return U8(w.data());
+}
+
+int WINAPI HookMessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
+{
+    return AnswerMessageBox(Ansi(text), Ansi(caption), type);
+}
+
+int WINAPI HookMessageBoxIndirectW(const MSGBOXPARAMSW *p)
+{
+    if (!p)
+        return 0;
+    LPCWSTR text = IS_INTRESOURCE(p->lpszText) ? L"" : p->lpszText;
+    LPCWSTR caption = IS_INTRESOURCE(p->lpszCaption) ? L"" : p->lpszCaption;
+    return HookMessageBoxW(p->hwndOwner, text, caption, p->dwStyle);
+}
+
+BOOL AnswerFile(std::function<BOOL(OPENFILENAMEW *)> &script, OPENFILENAMEW *ofn, const char *what)
+{
+    if (!script) {
+        ADD_FAILURE() << "no script for the " << what << " dialog";
+        return FALSE;
+    }
+    return script(ofn);
+}
+
+BOOL WINAPI HookGetOpenFileNameW(OPENFILENAMEW *ofn) { return AnswerFile(g_scripts.openFile, ofn, "open file"); }
+BOOL WINAPI HookGetSaveFileNameW(OPENFILENAMEW *ofn) { return AnswerFile(g_scripts.saveFile, ofn, "save file"); }
+
+BOOL WINAPI HookChooseColorW(CHOOSECOLORW *cc)
+{
+    if (!g_scripts.chooseColor) {
+        ADD_FAILURE() << "no script for the colour dialog";
+        return FALSE;
+    }
+    return g_scripts.chooseColor(cc);
+}
+
+HMODULE WINAPI HookLoadLibraryW(LPCWSTR name)
+{
+    HMODULE m = R().loadLibrary(name);
+    Intercept(m);
+    return m;
+}
+
+HMODULE WINAPI HookLoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags)
+{
+    HMODULE m = R().loadLibraryEx(name, file, flags);
+    if (!(flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)))
+        Intercept(m);
+    return m;
+}
+
+HMODULE WINAPI HookLoadLibraryA(LPCSTR name)
+{
+    HMODULE m = R().loadLibraryA(name);
+    Intercept(m);
+    return m;
+}
+
+HRSRC NoteDialogResource(HRSRC res, LPCWSTR name, LPCWSTR type)
+{
+    if (res && type == RT_DIALOG && IS_INTRESOURCE(name)) {
+        g_dialogResources[res] = (WORD)(ULONG_PTR)name;
+        g_lastDialogResource = (WORD)(ULONG_PTR)name;
+    }
+    return res;
+}
+
+HRSRC WINAPI HookFindResourceW(HMODULE m, LPCWSTR name, LPCWSTR type)
+{
+    return NoteDialogResource(R().findResource(m, name, type), name, type);
+}
+
+HRSRC WINAPI HookFindResourceExW(HMODULE m, LPCWSTR type, LPCWSTR name, WORD lang)
+{
+    return NoteDialogResource(R().findResourceEx(m, type, name, lang), name, type);
+}
+
+HGLOBAL WINAPI HookLoadResource(HMODULE m, HRSRC res)
+{
+    HGLOBAL g = R().loadResource(m, res);
+    auto it = g_dialogResources.find(res);
+    if (g && it != g_dialogResources.end())
+        g_loadedDialogs[g] = it->second;
+    return g;
+}
+
+LPVOID WINAPI HookLockResource(HGLOBAL g)
+{
+    LPVOID p = R().lockResource(g);
+    auto it = g_loadedDialogs.find(g);
+    if (p && it != g_loadedDialogs.end())
+        g_lockedDialogs[p] = it->second;
+    return p;
+}
+
+struct Answer {
+    const char *name;
+    void *hook;
+};
+const Answer kAnswers[] = {
+    {"DialogBoxParamW", (void *)HookDialogBoxParamW},
+    {"DialogBoxIndirectParamW", (void *)HookDialogBoxIndirectParamW},
+    {"CreateDialogParamW", (void *)HookCreateDialogParamW},
+    {"CreateDialogIndirectParamW", (void *)HookCreateDialogIndirectParamW},
+    {"PropertySheetW", (void *)HookPropertySheetW},
+    {"MessageBoxW", (void *)HookMessageBoxW},
+    {"MessageBoxExW", (void *)HookMessageBoxExW},
+    {"MessageBoxA", (void *)HookMessageBoxA},
+    {"MessageBoxIndirectW", (void *)HookMessageBoxIndirectW},
+    {"GetOpenFileNameW", (void *)HookGetOpenFileNameW},
+    {"GetSaveFileNameW", (void *)HookGetSaveFileNameW},
+    {"ChooseColorW", (void *)HookChooseColorW},
+    {"LoadLibraryW", (void *)HookLoadLibraryW},
+    {"LoadLibraryExW", (void *)HookLoadLibraryExW},
+    {"LoadLibraryA", (void *)HookLoadLibraryA},
+    {"FindResourceW", (void *)HookFindResourceW},
+    {"FindResourceExW", (void *)HookFindResourceExW},
+    {"LoadResource", (void *)HookLoadResource},
+    {"LockResource", (void *)HookLockResource},
+};
+
+// Replaces the module's imported addresses of the functions above with the answering ones.
+void PatchImports(HMODULE module)
+{
+    BYTE *base = (BYTE *)module;
+    const IMAGE_DOS_HEADER *dos = (const IMAGE_DOS_HEADER *)base;
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE)
+        return;
+    const IMAGE_NT_HEADERS64 *nt = (const IMAGE_NT_HEADERS64 *)(base + dos->e_lfanew);
+    if (nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC)
+        return;
+    const IMAGE_DATA_DIRECTORY &dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (!dir.VirtualAddress)
+        return;
+    for (const IMAGE_IMPORT_DESCRIPTOR *d = (const IMAGE_IMPORT_DESCRIPTOR *)(base + dir.VirtualAddress); d->Name;
+         d++) {
+        IMAGE_THUNK_DATA64 *iat = (IMAGE_THUNK_DATA64 *)(base + d->FirstThunk);
+        const IMAGE_THUNK_DATA64 *names =
+            (const IMAGE_THUNK_DATA64 *)(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+        for (; names->u1.AddressOfData; names++, iat++) {
+            if (names->u1.Ordinal & IMAGE_ORDINAL_FLAG64)
+                continue;
+            const char *name = (const char *)((const IMAGE_IMPORT_BY_NAME *)(base + names->u1.AddressOfData))->Name;
+            for (const Answer &a : kAnswers) {
+                if (lstrcmpA(name, a.name) != 0)
+                    continue;
+                DWORD old;
+                if (VirtualProtect(&iat->u1.Function, sizeof iat->u1.Function, PAGE_READWRITE, &old)) {
+                    iat->u1.Function = (ULONGLONG)a.hook;
+                    VirtualProtect(&iat->u1.Function, sizeof iat->u1.Function, old, &old);
+                }
+            }
+        }
+    }
+}
+
+// ---- pictures
+struct Capture {
+    HBITMAP bitmap = NULL;
+    BYTE *bits = nullptr;
+    int width = 0, height = 0, stride = 0;
+    ~Capture()
+    {
+        if (bitmap)
+            DeleteObject(bitmap);
+    }
+};
+
+// Copies the window as drawn (its frame and children) from its window DC into a 24-bit DIB.
+bool CaptureWindow(HWND hwnd, Capture &c)
+{
+    RedrawWindow(hwnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    RECT wr;
+    if (!GetWindowRect(hwnd, &wr))
+        return false;
+    c.width = wr.right - wr.left;
+    c.height = wr.bottom - wr.top;
+    if (c.width <= 0 || c.height <= 0)
+        return false;
+    c.stride = (c.width * 3 + 3) & ~3;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = c.width;
+    bi.bmiHeader.biHeight = -c.height;   // top-down
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biCompression = BI_RGB;
+    HDC src = GetWindowDC(hwnd);
+    HDC mem = CreateCompatibleDC(src);
+    c.bitmap = CreateDIBSection(src, &bi, DIB_RGB_COLORS, (void **)&c.bits, NULL, 0);
+    bool ok = c.bitmap != NULL;
+    if (ok) {
+        HGDIOBJ old = SelectObject(mem, c.bitmap);
+        ok = BitBlt(mem, 0, 0, c.width, c.height, src, 0, 0, SRCCOPY) != FALSE;
+        GdiFlush();
+        SelectObject(mem, old);
+    }
+    DeleteDC(mem);
+    ReleaseDC(hwnd, src);
+    return ok;
+}
+
+template <typename T>
+struct Com {
+    T *p = nullptr;
+    ~Com()
+    {
+        if (p)
+            p->Release();
+    }
+    T **operator&() { return &p; }
+    T *operator->() { return p; }
+};
+
+bool WritePng(const Capture &c, LPCWSTR path)
+{
+    Com<IWICImagingFactory> factory;
+    Com<IWICStream> stream;
+    Com<IWICBitmapEncoder> encoder;
+    Com<IWICBitmapFrameEncode> frame;
+    WICPixelFormatGUID format = GUID_WICPixelFormat24bppBGR;
+    HRESULT hr = CoCreateInstance(CLSID_WICImagingFactory, NULL, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                  (void **)&factory);
+    if (SUCCEEDED(hr))
+        hr = factory->CreateStream(&stream);
+    if (SUCCEEDED(hr))
+        hr = stream->InitializeFromFilename(path, GENERIC_WRITE);
+    if (SUCCEEDED(hr))
+        hr = factory->CreateEncoder(GUID_ContainerFormatPng, NULL, &encoder);
+    if (SUCCEEDED(hr))
+        hr = encoder->Initialize(stream.p, WICBitmapEncoderNoCache);
+    if (SUCCEEDED(hr))
+        hr = encoder->CreateNewFrame(&frame, NULL);
+    if (SUCCEEDED(hr))
+        hr = frame->Initialize(NULL);
+    if (SUCCEEDED(hr))
+        hr = frame->SetSize((UINT)c.width, (UINT)c.height);
+    if (SUCCEEDED(hr))
+        hr = frame->SetPixelFormat(&format);
+    if (SUCCEEDED(hr) && !IsEqualGUID(format, GUID_WICPixelFormat24bppBGR))
+        hr = E_FAIL;
+    if (SUCCEEDED(hr))
+        hr = frame->WritePixels((UINT)c.height, (UINT)c.stride, (UINT)(c.stride * c.height), c.bits);
+    if (SUCCEEDED(hr))
+        hr = frame->Commit();
+    if (SUCCEEDED(hr))
+        hr = encoder->Commit();
+    return SUCCEEDED(hr);
+}
+
+std::u16string ToDosPath(const char *linuxPath)
+{
+    std::u16string s = u"Z:" + W(linuxPath);
+    for (char16_t &ch : s)
+        if (ch == u'/')
+            ch = u'\\';
+    return s;
+}
+
+}  // namespace
+
+// ---- text
+std::string U8(LPCWSTR s, int cch)
+{
+    if (!s)
+        return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, s, cch, NULL, 0, NULL, NULL);
+    std::string out(n > 0 ? n : 0, '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, s, cch, &out[0], n, NULL, NULL);
+    if (cch < 0 && !out.empty())
+        out.pop_back();   // the terminator
+    return out;
+}
+
+std::u16string W(const std::string &utf8)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), NULL, 0);
+    std::u16string out(n > 0 ? n : 0, u'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), (int)utf8.size(), (LPWSTR)&out[0], n);
+    return out;
+}
+
+// ---- places
+std::u16string DriverDir() { return ToDosPath(TQ_DRIVER_DIR); }
+std::string PicturesDir() { return TQ_PICTURES_DIR; }
+
+HMODULE LoadModule(LPCWSTR nameOrPath)
+{
+    std::u16string path((const char16_t *)nameOrPath);
+    if (path.find(u'\\') == std::u16string::npos)
+        path = DriverDir() + u"\\" + path;
+    HMODULE m = R().loadLibraryEx(WP(path), NULL, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!m) {
+        ADD_FAILURE() << "cannot load " << U8(WP(path)) << ": error " << GetLastError();
+        return NULL;
+    }
+    Intercept(m);
+    return m;
+}
+
+void Intercept(HMODULE module)
+{
+    R();   // the real functions first: the answers call them
+    if (!module || !g_intercepted.insert(module).second)
+        return;
+    if (!g_runMessage)
+        g_runMessage = RegisterWindowMessageW(L"TestHarnessRunScript");
+    if (!g_cbt)
+        g_cbt = SetWindowsHookExW(WH_CBT, CbtProc, NULL, GetCurrentThreadId());
+    PatchImports(module);
+}
+
+// ---- scripts
+void OnDialog(DWORD templateId, DialogScript script) { g_scripts.dialogs[templateId] = std::move(script); }
+void OnMessageBox(std::function<int(const std::string &, const std::string &, UINT)> script)
+{
+    g_scripts.messageBox = std::move(script);
+}
+void OnOpenFile(std::function<BOOL(OPENFILENAMEW *)> script) { g_scripts.openFile = std::move(script); }
+void OnSaveFile(std::function<BOOL(OPENFILENAMEW *)> script) { g_scripts.saveFile = std::move(script); }
+void OnChooseColor(std::function<BOOL(CHOOSECOLORW *)> script) { g_scripts.chooseColor = std::move(script); }
+void ClearScripts() { g_scripts = Scripts(); }
+
+void Fixture::SetUp()
+{
+    ClearScripts();
+    Intercept(GetModuleHandleW(NULL));
+}
+
+void Fixture::TearDown()
+{
+    Pump();
+    // A test closes what it opens; a window left over would see the next test's messages.
+    std::vector<HWND> left;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+            if (IsWindowVisible(h))
+                ((std::vector<HWND> *)lp)->push_back(h);
+            return TRUE;
+        },
+        (LPARAM)&left);
+    for (HWND h : left) {
+        WCHAR caption[256] = {0};
+        GetWindowTextW(h, caption, ARRAYSIZE(caption));
+        ADD_FAILURE() << "window \"" << U8(caption) << "\" left open by the test";
+        DestroyWindow(h);
+    }
+    ClearScripts();
+}
+
+// ---- opening and driving
+HWND OpenDialog(HMODULE module, WORD templateId, DLGPROC proc, LPARAM param, HWND owner)
+{
+    g_modeless++;
+    HWND h = R().createDialogParam(module, MAKEINTRESOURCEW(templateId), owner, proc, param);
+    g_modeless--;
+    if (!h) {
+        ADD_FAILURE() << "dialog template " << templateId << " did not open: error " << GetLastError();
+        return NULL;
+    }
+    ShowWindow(h, SW_SHOWNORMAL);
+    UpdateWindow(h);
+    Pump();
+    return h;
+}
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, NULL, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+std::string WindowText(HWND hwnd)
+{
+    int n = hwnd ? GetWindowTextLengthW(hwnd) : 0;
+    std::vector<WCHAR> buf((size_t)n + 1, 0);
+    if (hwnd)
+        GetWindowTextW(hwnd, buf.data(), n + 1);
+    return U8(buf.data());
+}
+
+std::string ItemText(HWND dlg, int id) { return WindowText(GetDlgItem(dlg, id)); }
+
+void SetItemText(HWND dlg, int id, const std::string &utf8)
+{
+    // An edit control sends EN_CHANGE itself when its text is set.
+    SetDlgItemTextW(dlg, id, WP(W(utf8)));
+}
+
+void Click(HWND dlg, int id) { SendMessageW(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }
+
+void SelectCombo(HWND dlg, int id, int index)
+{
+    HWND combo = GetDlgItem(dlg, id);
+    SendMessageW(combo, CB_SETCURSEL, (WPARAM)index, 0);
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)combo);
+}
+
+LRESULT Notify(HWND dlg, int id, UINT code)
+{
+    NMHDR nm = {GetDlgItem(dlg, id), (UINT_PTR)id, code};
+    return SendMessageW(dlg, WM_NOTIFY, (WPARAM)id, (LPARAM)&nm);
+}
+
+// ---- pictures
+bool SavePicture(HWND hwnd, const char *name)
+{
+    Capture c;
+    if (!CaptureWindow(hwnd, c)) {
+        ADD_FAILURE() << "no picture of window " << name;
+        return false;
+    }
+    std::u16string dir = ToDosPath(TQ_PICTURES_DIR);
+    CreateDirectoryW(WP(dir), NULL);
+    std::u16string path = dir + u"\\" + W(name) + u".png";
+    if (!WritePng(c, WP(path))) {
+        ADD_FAILURE() << "cannot write " << U8(WP(path));
+        return false;
+    }
+    return true;
+}
+
+int InkPixels(HWND hwnd, const RECT &r)
+{
+    Capture c;
+    if (!CaptureWindow(hwnd, c))
+        return 0;
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    POINT origin = {0, 0};
+    ClientToScreen(hwnd, &origin);
+    int dx = origin.x - wr.left, dy = origin.y - wr.top;
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    int count = 0;
+    for (int y = r.top + dy; y < r.bottom + dy; y++) {
+        for (int x = r.left + dx; x < r.right + dx; x++) {
+            if (x < 0 || y < 0 || x >= c.width || y >= c.height)
+                continue;
+            const BYTE *px = c.bits + y * c.stride + x * 3;
+            if (RGB(px[2], px[1], px[0]) != face)
+                count++;
+        }
+    }
+    return count;
+}
+
+}  // namespace ui

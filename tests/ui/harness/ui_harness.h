@@ -1,0 +1,78 @@
+// The dialog harness of the Windows tests (run under Wine): opens dialogs and pages with their
+// own procedures, drives them with messages, answers the modal windows they open from scripts
+// keyed by template id, and saves pictures of windows as PNG.
+//
+// Modal windows are answered as a user would: the harness replaces the window functions in the
+// import tables of the test program and of every module loaded through LoadModule (and of the
+// modules those load), so it learns the template id of each modal dialog. The dialog then really
+// runs; its script is called inside the dialog's own modal loop, once the dialog is up, and must
+// close it (a button click, EndDialog). Message boxes, the open and save file dialogs and the colour
+// dialog are answered by their script without showing. A modal window without a script fails the
+// current test with its template id and is cancelled: a test never hangs on one.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <prsht.h>
+#include <functional>
+#include <string>
+#include <gtest/gtest.h>
+
+namespace ui {
+
+// ---- text
+std::string U8(LPCWSTR s, int cch = -1);
+std::u16string W(const std::string &utf8);
+inline LPCWSTR WP(const std::u16string &s) { return (LPCWSTR)s.c_str(); }
+
+// ---- places
+std::u16string DriverDir();                  // Z:\...\driver, the Windows build's driver directory
+std::string PicturesDir();                 // Linux path of build/windows/pictures
+// A module loaded by name from the driver directory (or a full path) with its imports answered by
+// the harness; NULL with a test failure when it cannot be loaded.
+HMODULE LoadModule(LPCWSTR nameOrPath);
+// Answers the imports of a module loaded some other way.
+void Intercept(HMODULE module);
+
+// ---- scripts, for the current test (Fixture clears them)
+typedef std::function<void(HWND dlg)> DialogScript;
+// Pseudo template ids of the windows that have no template of the caller's.
+enum : DWORD { kPropertySheet = 0x10001 };
+void OnDialog(DWORD templateId, DialogScript script);
+// A message box: returns the button pressed (IDOK, IDYES ...). Text and caption are UTF-8.
+void OnMessageBox(std::function<int(const std::string &text, const std::string &caption, UINT type)> script);
+// File and colour dialogs: fill the record as the user's choice and return TRUE, or FALSE to cancel.
+void OnOpenFile(std::function<BOOL(OPENFILENAMEW *ofn)> script);
+void OnSaveFile(std::function<BOOL(OPENFILENAMEW *ofn)> script);
+void OnChooseColor(std::function<BOOL(CHOOSECOLORW *cc)> script);
+void ClearScripts();
+
+// The fixture of dialog tests: clears the scripts around each test and checks that no window of
+// the test is left open.
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// ---- opening and driving
+// A modeless dialog from a template of `module` with its procedure, shown and painted.
+HWND OpenDialog(HMODULE module, WORD templateId, DLGPROC proc, LPARAM param = 0, HWND owner = NULL);
+// Dispatches the messages waiting for this thread's windows.
+void Pump();
+std::string WindowText(HWND hwnd);
+std::string ItemText(HWND dlg, int id);
+void SetItemText(HWND dlg, int id, const std::string &utf8);   // with EN_CHANGE, as typing does
+void Click(HWND dlg, int id);                                  // BM_CLICK: the button's WM_COMMAND
+void SelectCombo(HWND dlg, int id, int index);                 // with CBN_SELCHANGE
+LRESULT Notify(HWND dlg, int id, UINT code);                   // WM_NOTIFY with a plain NMHDR
+
+// ---- pictures
+// Saves the window (frame and children as drawn on screen) as PicturesDir()/name.png.
+bool SavePicture(HWND hwnd, const char *name);
+// The pixels inside `r` (client coordinates of the window) whose colour differs from the dialog
+// face colour: what is drawn there.
+int InkPixels(HWND hwnd, const RECT &r);
+
+}  // namespace ui

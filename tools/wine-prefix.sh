@@ -1,0 +1,60 @@
+#!/bin/sh
+# Makes the Wine prefix the user-interface tests run in, once per build tree, and starts its
+# wine server for the test run.
+#   wine-prefix.sh DIR         make DIR/prefix and DIR/locale (if not made yet), start the server
+#   wine-prefix.sh DIR stop    stop the prefix's server
+# The prefix: Mono and Gecko off, the null graphics driver (no X server), no crash dialog (a
+# crash exits with an error code), Wine's own fonts copied in, the Japanese dialog fonts replaced
+# by the IPA fonts, and a ja_JP.UTF-8 locale generated into DIR/locale.
+set -eu
+DIR="$1"
+export WINEPREFIX="$DIR/prefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+if [ "${2:-}" = stop ]; then
+  [ -d "$WINEPREFIX" ] && wineserver -k >/dev/null 2>&1 || true
+  exit 0
+fi
+
+mkdir -p "$DIR"
+# One maker at a time; a half-made prefix (no stamp) is made again.
+exec 9>"$DIR/.lock"
+flock 9
+
+if [ ! -f "$DIR/locale/ja_JP.UTF-8/LC_CTYPE" ]; then
+  mkdir -p "$DIR/locale"
+  # localedef warns about the source's character set details and exits 1 on warnings alone.
+  localedef -i ja_JP -f UTF-8 "$DIR/locale/ja_JP.UTF-8" >/dev/null 2>&1 || true
+  [ -f "$DIR/locale/ja_JP.UTF-8/LC_CTYPE" ] || { echo "localedef could not make ja_JP.UTF-8" >&2; exit 1; }
+fi
+export LOCPATH="$DIR/locale"
+export LANG=ja_JP.UTF-8
+
+if [ ! -f "$DIR/prefix.done" ]; then
+  rm -rf "$WINEPREFIX"
+  wineboot --init >/dev/null 2>&1
+  wineserver -w
+  reg() { wine reg add "$@" /f >/dev/null 2>&1; }
+  reg 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null
+  reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
+  for face in "MS UI Gothic" "MS PGothic" "MS Shell Dlg" "MS Shell Dlg 2"; do
+    reg 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d IPAPGothic
+  done
+  reg 'HKCU\Software\Wine\Fonts\Replacements' /v "MS Gothic" /t REG_SZ /d IPAGothic
+  wineserver -w
+  fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  for d in /usr/share/wine/fonts /usr/lib/wine/fonts; do
+    [ -d "$d" ] && cp -f "$d"/* "$fonts"/ 2>/dev/null || true
+  done
+  touch "$DIR/prefix.done"
+fi
+
+# The server outlives the test programs of this run, so each one starts in about a second. Wine's
+# own service processes start here too, with no output: started by a test program, they would
+# inherit its output and hold CTest's pipes open for as long as the server runs.
+wineserver -p </dev/null >/dev/null 2>&1 &
+wine wineboot </dev/null >/dev/null 2>&1 || true
+exit 0
