@@ -8,7 +8,7 @@ DIR="$1"
 shift
 export WINEPREFIX="$DIR/prefix"
 export WINEDEBUG="${WINEDEBUG:--all}"
-export WINEDLLOVERRIDES="mscoree,mshtml=;winspool.drv,compstui=n"
+export WINEDLLOVERRIDES="mscoree,mshtml=;winspool.drv,compstui=n,b"
 export LOCPATH="$DIR/locale"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 unset DISPLAY WAYLAND_DISPLAY

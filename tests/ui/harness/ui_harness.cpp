@@ -99,7 +99,16 @@ std::string IdText(DWORD id)
 }
 
 // ---- running a script inside the modal window's own loop
-bool Ended(HWND hwnd) { return !IsWindow(hwnd) || !IsWindowVisible(hwnd); }
+// A dialog ended with EndDialog is hidden; a property sheet that has been closed has no current
+// page any more.
+bool Ended(HWND hwnd, DWORD id)
+{
+    if (!IsWindow(hwnd))
+        return true;
+    if (id == kPropertySheet)
+        return !SendMessageW(hwnd, PSM_GETCURRENTPAGEHWND, 0, 0);
+    return !IsWindowVisible(hwnd);
+}
 
 void Cancel(HWND hwnd, DWORD id)
 {
@@ -131,7 +140,7 @@ void RunScript(HWND hwnd)
     UpdateWindow(hwnd);
     DialogScript run = script->second;   // the script may replace the table's entry
     run(hwnd);
-    if (!Ended(hwnd)) {
+    if (!Ended(hwnd, id)) {
         ADD_FAILURE() << "the script for the " << IdText(id) << " left it open: cancelled";
         Cancel(hwnd, id);
     }
