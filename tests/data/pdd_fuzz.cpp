@@ -5,16 +5,15 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <plat/platform.h>
+#include "fuzz_support.h"
 #include "pdd_walk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static char path[64];
+    static char path[512];
     static WCHAR winPath[MAX_PATH];
-    if (!path[0]) {
-        snprintf(path, sizeof path, "/tmp/pdd-fuzz-%d.zpd", (int)getpid());
-        PlatToWindowsPath(path, winPath, MAX_PATH);
-    }
+    if (!path[0])
+        TqFuzzTempFile("pdd.zpd", path, sizeof path, winPath, MAX_PATH);
     FILE *f = fopen(path, "wb");
     if (!f)
         return 0;

@@ -1,0 +1,103 @@
+// The fuzz targets' printer: added once per run to a fresh spooler, spool files removed.
+#include "fuzz_printer.h"
+
+#include <dlfcn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+#include <winspool.h>
+#include <plat/platform.h>
+#include <plat/registry.h>
+#include <plat/spooler.h>
+
+#include "devmode_check.h"
+#include "fuzz_support.h"
+#include "oemdev_table.h"
+#include "private_devmode.h"
+
+const WCHAR kFuzzPrinter[] = L"Fuzz Printer";
+
+namespace {
+
+DRVDEVMODE g_default;
+PrivateDevMode g_record;
+
+void SetUpOnce()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    char dir[1024];
+    TqFuzzTempFile("spool", dir, sizeof dir, NULL, 0);
+    std::string mk = std::string("mkdir -p '") + dir + "'";
+    if (system(mk.c_str()) != 0)
+        abort();
+    PlatSetConfig("WINPLAT_SPOOL_DIR", dir);
+    // Jobs end before the folder is removed (that handler was registered first, so runs later).
+    atexit(PlatSpoolerReset);
+    memset(&g_default, 0, sizeof g_default);
+    DrvDevModeSetHeader(&g_default);
+    OemDevFillTemplate(&g_default.oem);
+    UpdateOEMDevChecksum(&g_default.oem);
+    ResetPrivateDevMode(&g_record);
+    // The driver's libraries stay loaded between runs, as they do in a spooler that prints one
+    // job after another (each run would otherwise load and free them).
+    static const char *const kLibraries[] = {"TQDRLAVX.DLL", "TQDRLAVC.DLL", "TQDRLAVF.DLL", "TQDRLAVU.DLL"};
+    for (const char *name : kLibraries) {
+        WCHAR path[MAX_PATH];
+        TqFuzzDriverFile(name, path, MAX_PATH);
+        LoadLibraryW(path);
+    }
+    // The engine's driver-entry library lies beside the platform's own library.
+    Dl_info info;
+    if (dladdr((void *)&CreateDCW, &info) && info.dli_fname) {
+        std::string entry = info.dli_fname;
+        entry = entry.substr(0, entry.find_last_of('/') + 1) + "DRVENTRY.DLL";
+        WCHAR path[MAX_PATH];
+        PlatToWindowsPath(entry.c_str(), path, MAX_PATH);
+        LoadLibraryW(path);
+    }
+}
+
+}  // namespace
+
+const DEVMODEW *FuzzPrinterDefaultDevmode()
+{
+    SetUpOnce();
+    return &g_default.dmPublic;
+}
+
+void FuzzPrinterReset()
+{
+    SetUpOnce();
+    PlatFinishedJob jobs[16];
+    DWORD n = PlatEnumFinishedJobs(NULL, jobs, 16);
+    for (DWORD i = 0; i < n && i < 16; i++)
+        if (jobs[i].spoolFile[0])
+            unlink(jobs[i].spoolFile);
+    PlatSpoolerReset();
+    PlatRegistryReset();
+    WCHAR dir[MAX_PATH];
+    TqFuzzDriverFile("", dir, MAX_PATH);
+    PlatPrinterSetup setup = {};
+    setup.printerName = kFuzzPrinter;
+    setup.driverName = L"TQDRLAV Driver";
+    setup.driverDirectory = dir;
+    setup.driverFile = L"TQDRLAVX.DLL";
+    setup.configFile = L"TQDRLAVC.DLL";
+    setup.portName = L"IP_10.0.0.9";
+    setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
+    HANDLE h = NULL;
+    PRINTER_DEFAULTSW access = {NULL, NULL, PRINTER_ALL_ACCESS};
+    if (!PlatAddPrinter(&setup) || !OpenPrinterW((LPWSTR)kFuzzPrinter, &h, &access))
+        abort();
+    PRINTER_INFO_8W info = {(DEVMODEW *)&g_default.dmPublic};
+    SetPrinterW(h, 8, (LPBYTE)&info, 0);
+    SetPrinterDataW(h, (LPWSTR)L"Private DevMode01", REG_BINARY, (LPBYTE)&g_record, 1024);
+    SetPrinterDataW(h, (LPWSTR)L"Private DevMode02", REG_BINARY, (LPBYTE)&g_record + 1024,
+                    PRIVATE_DEVMODE_SIZE - 1024);
+    ClosePrinter(h);
+}

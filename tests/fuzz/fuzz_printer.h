@@ -1,0 +1,14 @@
+// A printer of the build's driver directory (the real renderer and configuration library) in the
+// platform's spooler, for the fuzz targets that go through printer DCs as applications do.
+#pragma once
+
+#include <windows.h>
+
+// The printer's name.
+extern const WCHAR kFuzzPrinter[];
+
+// A fresh registry and spooler holding the printer, with a valid stored default DEVMODE and
+// device record; the jobs of the run before and their spool files are gone.
+void FuzzPrinterReset();
+// The stored default DEVMODE (a valid one of the template settings), sizeof(DRVDEVMODE) bytes.
+const DEVMODEW *FuzzPrinterDefaultDevmode();
