@@ -1,0 +1,684 @@
+// The settings-document model: parsing, lookups, setting, serialising, files and typed values.
+#include "ini_doc.h"
+
+#include <limits.h>
+#include <string.h>
+
+#ifndef ERROR_FILE_TOO_LARGE
+#define ERROR_FILE_TOO_LARGE 223L
+#endif
+
+namespace {
+
+const WCHAR kCrLf[] = {'\r', '\n'};
+
+void *NodeAlloc(size_t cb)
+{
+    void *p = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, cb);
+    if (!p)
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return p;
+}
+
+void NodeFree(void *p)
+{
+    if (p)
+        HeapFree(GetProcessHeap(), 0, p);
+}
+
+// Frees a work buffer without losing the cause of a failure just set.
+void FreeKeepError(void *p)
+{
+    DWORD err = GetLastError();
+    NodeFree(p);
+    SetLastError(err);
+}
+
+bool IsBlank(WCHAR c) { return c == ' ' || c == '\t'; }
+
+// [*s, *e) without leading and trailing spaces and tabs.
+void IniTrim(LPCWSTR *s, LPCWSTR *e)
+{
+    while (*s < *e && IsBlank(**s))
+        (*s)++;
+    while (*e > *s && IsBlank((*e)[-1]))
+        (*e)--;
+}
+
+size_t TextLen(LPCWSTR s, size_t max)
+{
+    size_t n = 0;
+    while (n < max && s[n])
+        n++;
+    return n;
+}
+
+// Exact, case-sensitive comparison of a stored name with an argument.
+bool SameText(LPCWSTR a, LPCWSTR b)
+{
+    while (*a && *a == *b) {
+        a++;
+        b++;
+    }
+    return *a == *b;
+}
+
+// A text piece [s, e).
+struct Span {
+    LPCWSTR s, e;
+};
+
+// Splits a line as a settings line is split: a comment when the trimmed line starts with ';'
+// (key and value empty), key and value around the first '=' (both trimmed), else the whole line
+// as read as the key. Answers the line's kind.
+int IniSplitKeyValue(LPCWSTR text, size_t cch, Span *key, Span *value)
+{
+    Span t = {text, text + cch};
+    IniTrim(&t.s, &t.e);
+    *key = *value = {text, text};
+    if (t.s < t.e && *t.s == ';')
+        return INI_LINE_COMMENT;
+    LPCWSTR eq = t.s;
+    while (eq < t.e && *eq != '=')
+        eq++;
+    if (eq < t.e) {
+        *key = {t.s, eq};
+        *value = {eq + 1, t.e};
+        IniTrim(&key->s, &key->e);
+        IniTrim(&value->s, &value->e);
+    } else {
+        *key = {text, text + cch};
+    }
+    return key->e > key->s ? INI_LINE_KEY : INI_LINE_EMPTY;
+}
+
+// A line node with its three texts in the same allocation.
+IniLine *MakeLine(LPCWSTR text, size_t cch)
+{
+    Span k, v;
+    int kind = IniSplitKeyValue(text, cch, &k, &v);
+    LPCWSTR ks = k.s, ke = k.e, vs = v.s, ve = v.e;
+    size_t cKey = (size_t)(ke - ks), cVal = (size_t)(ve - vs);
+    if (cKey > INI_FIELD_MAX)
+        cKey = INI_FIELD_MAX;
+    if (cVal > INI_FIELD_MAX)
+        cVal = INI_FIELD_MAX;
+    if (cch > (SIZE_MAX - sizeof(IniLine)) / sizeof(WCHAR) - 2 * INI_FIELD_MAX - 3) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
+    IniLine *line = (IniLine *)NodeAlloc(sizeof(IniLine) + (cch + cKey + cVal + 3) * sizeof(WCHAR));
+    if (!line)
+        return NULL;
+    line->raw = (LPWSTR)(line + 1);
+    line->key = line->raw + cch + 1;
+    line->value = line->key + cKey + 1;
+    memcpy(line->raw, text, cch * sizeof(WCHAR));
+    memcpy(line->key, ks, cKey * sizeof(WCHAR));
+    memcpy(line->value, vs, cVal * sizeof(WCHAR));
+    line->cchRaw = cch;
+    line->kind = kind;
+    return line;
+}
+
+// A header is '[' name ']' on the trimmed line, the name at least one character up to the
+// first ']'; what follows is ignored.
+bool IniParseSectionName(LPCWSTR text, size_t cch, LPCWSTR *name, size_t *cchName)
+{
+    LPCWSTR s = text, e = text + cch;
+    IniTrim(&s, &e);
+    if (e - s < 3 || *s != '[')
+        return false;
+    LPCWSTR close = s + 1;
+    while (close < e && *close != ']')
+        close++;
+    if (close == e || close == s + 1)
+        return false;
+    *name = s + 1;
+    *cchName = (size_t)(close - (s + 1));
+    if (*cchName > INI_SECTION_MAX)
+        *cchName = INI_SECTION_MAX;
+    return true;
+}
+
+IniSection *AppendSection(IniDoc *doc, LPCWSTR name, size_t cch)
+{
+    IniSection *sec = (IniSection *)NodeAlloc(sizeof(IniSection) + (cch + 1) * sizeof(WCHAR));
+    if (!sec)
+        return NULL;
+    sec->name = (LPWSTR)(sec + 1);
+    memcpy(sec->name, name, cch * sizeof(WCHAR));
+    sec->prev = doc->last;
+    if (doc->last)
+        doc->last->next = sec;
+    else
+        doc->first = sec;
+    doc->last = sec;
+    return sec;
+}
+
+void LinkLine(IniSection *sec, IniLine *line)
+{
+    line->prev = sec->last;
+    if (sec->last)
+        sec->last->next = line;
+    else
+        sec->first = line;
+    sec->last = line;
+}
+
+IniLine *IniAppendLine(IniSection *sec, LPCWSTR text, size_t cch)
+{
+    IniLine *line = MakeLine(text, cch);
+    if (line)
+        LinkLine(sec, line);
+    return line;
+}
+
+// One line of a text being parsed: a header opens a section, anything else joins the current
+// one (an unnamed section first when no header came yet).
+bool IniParseLine(IniDoc *doc, LPCWSTR text, size_t cch, IniSection **current)
+{
+    LPCWSTR name;
+    size_t cchName;
+    if (IniParseSectionName(text, cch, &name, &cchName)) {
+        *current = AppendSection(doc, name, cchName);
+        return *current != NULL;
+    }
+    if (!*current && !(*current = AppendSection(doc, L"", 0)))
+        return false;
+    return IniAppendLine(*current, text, cch) != NULL;
+}
+
+IniSection *FindSection(const IniDoc *doc, LPCWSTR name)
+{
+    for (IniSection *sec = doc->first; sec; sec = sec->next)
+        if (SameText(sec->name, name))
+            return sec;
+    return NULL;
+}
+
+IniLine *FindKey(const IniSection *sec, LPCWSTR key)
+{
+    for (IniLine *line = sec ? sec->first : NULL; line; line = line->next)
+        if (line->kind == INI_LINE_KEY && SameText(line->key, key))
+            return line;
+    return NULL;
+}
+
+BOOL WriteAllBytes(HANDLE file, const BYTE *bytes, size_t cb)
+{
+    while (cb > 0) {
+        DWORD chunk = cb > 0x10000000 ? 0x10000000 : (DWORD)cb, written = 0;
+        if (!WriteFile(file, bytes, chunk, &written, NULL))
+            return FALSE;
+        if (written == 0 || written > chunk) {
+            SetLastError(ERROR_WRITE_FAULT);
+            return FALSE;
+        }
+        bytes += written;
+        cb -= written;
+    }
+    return TRUE;
+}
+
+BOOL ReadAllBytes(HANDLE file, BYTE *bytes, size_t cb)
+{
+    while (cb > 0) {
+        DWORD chunk = cb > 0x10000000 ? 0x10000000 : (DWORD)cb, read = 0;
+        if (!ReadFile(file, bytes, chunk, &read, NULL))
+            return FALSE;
+        if (read == 0 || read > chunk) {   // the file shrank under us
+            SetLastError(ERROR_HANDLE_EOF);
+            return FALSE;
+        }
+        bytes += read;
+        cb -= read;
+    }
+    return TRUE;
+}
+
+bool BadArgs(LPCWSTR section, LPCWSTR key)
+{
+    if (!section || !*section || !key || !*key) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+IniDoc *IniDocCreate(void)
+{
+    return (IniDoc *)NodeAlloc(sizeof(IniDoc));
+}
+
+void IniDocFree(IniDoc *doc)
+{
+    if (!doc)
+        return;
+    for (IniSection *sec = doc->first; sec;) {
+        for (IniLine *line = sec->first; line;) {
+            IniLine *next = line->next;
+            NodeFree(line);
+            line = next;
+        }
+        IniSection *next = sec->next;
+        NodeFree(sec);
+        sec = next;
+    }
+    NodeFree(doc);
+}
+
+IniDoc *IniDocParse(LPCWSTR text, size_t cch)
+{
+    if (!text || cch == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
+    if (cch > INI_DOC_MAX_BYTES / sizeof(WCHAR)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return NULL;
+    }
+    // Stored texts may carry their terminating NUL in the count; nothing follows it.
+    cch = TextLen(text, cch);
+    if (cch == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
+    IniDoc *doc = IniDocCreate();
+    if (!doc)
+        return NULL;
+    IniSection *current = NULL;
+    size_t start = 0;
+    for (size_t i = 0; i < cch; i++) {
+        if (text[i] == '\r' && i + 1 < cch && text[i + 1] == '\n') {
+            if (!IniParseLine(doc, text + start, i - start, &current))
+                goto Fail;
+            start = ++i + 1;
+        }
+    }
+    if (start < cch && !IniParseLine(doc, text + start, cch - start, &current))
+        goto Fail;
+    return doc;
+
+Fail:
+    DWORD err = GetLastError();
+    IniDocFree(doc);
+    SetLastError(err);
+    return NULL;
+}
+
+IniDoc *IniDocParseUtf8(const BYTE *bytes, size_t cb)
+{
+    if (!bytes && cb) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
+    if (cb > INI_DOC_MAX_BYTES) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return NULL;
+    }
+    if (cb > 2 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
+        bytes += 3;
+        cb -= 3;
+    }
+    int cch = cb ? MultiByteToWideChar(CP_UTF8, 0, (LPCSTR)bytes, (int)cb, NULL, 0) : 0;
+    if (cch <= 0) {
+        if (!cb)
+            SetLastError(ERROR_INVALID_PARAMETER);   // nothing to convert
+        return NULL;
+    }
+    LPWSTR text = (LPWSTR)NodeAlloc(((size_t)cch + 1) * sizeof(WCHAR));
+    if (!text)
+        return NULL;
+    IniDoc *doc = NULL;
+    if (MultiByteToWideChar(CP_UTF8, 0, (LPCSTR)bytes, (int)cb, text, cch) == cch)
+        doc = IniDocParse(text, (size_t)cch);
+    FreeKeepError(text);
+    return doc;
+}
+
+IniDoc *IniDocReadFile(LPCWSTR path)
+{
+    if (!path || !*path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return NULL;
+    IniDoc *doc = NULL;
+    BYTE *bytes = NULL;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file, &size))
+        goto Done;
+    // The cap comes before any allocation: a damaged or hostile file costs nothing.
+    if (size.QuadPart < 0 || (unsigned long long)size.QuadPart > INI_DOC_MAX_BYTES) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        goto Done;
+    }
+    if (size.QuadPart == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);   // nothing to convert
+        goto Done;
+    }
+    bytes = (BYTE *)NodeAlloc((size_t)size.QuadPart);
+    if (bytes && ReadAllBytes(file, bytes, (size_t)size.QuadPart))
+        doc = IniDocParseUtf8(bytes, (size_t)size.QuadPart);
+
+Done:
+    DWORD err = GetLastError();
+    NodeFree(bytes);
+    CloseHandle(file);
+    SetLastError(err);
+    return doc;
+}
+
+LPWSTR IniDocSerialize(const IniDoc *doc, size_t *pcb)
+{
+    if (!doc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return NULL;
+    }
+    // Two passes: count, then copy. A blank line follows a section that ends with a key line
+    // when another section comes (the remembered kind carries over empty sections).
+    LPWSTR text = NULL;
+    size_t total = 0;
+    for (int pass = 0; pass < 2; pass++) {
+        size_t at = 0;
+        auto put = [&](LPCWSTR s, size_t n) {
+            if (text)
+                memcpy(text + at, s, n * sizeof(WCHAR));
+            at += n;
+        };
+        int lastKind = INI_LINE_EMPTY;
+        for (const IniSection *sec = doc->first; sec; sec = sec->next) {
+            if (sec->name[0]) {
+                put(L"[", 1);
+                put(sec->name, (size_t)lstrlenW(sec->name));
+                put(L"]", 1);
+                put(kCrLf, 2);
+            }
+            for (const IniLine *line = sec->first; line; line = line->next) {
+                put(line->raw, line->cchRaw);
+                put(kCrLf, 2);
+                lastKind = line->kind;
+            }
+            if (sec->next && lastKind == INI_LINE_KEY)
+                put(kCrLf, 2);
+        }
+        if (pass == 0) {
+            total = at;
+            if (total > (SIZE_MAX / sizeof(WCHAR)) - 1) {
+                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                return NULL;
+            }
+            // One unit more than the text, zeroed: callers that print it see a terminated text.
+            text = (LPWSTR)GlobalAlloc(GPTR, (total + 1) * sizeof(WCHAR));
+            if (!text) {
+                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                return NULL;
+            }
+        }
+    }
+    if (pcb)
+        *pcb = total * sizeof(WCHAR);
+    return text;
+}
+
+BOOL IniDocWriteFile(const IniDoc *doc, LPCWSTR path)
+{
+    if (!doc || !path || !*path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    size_t cb = 0;
+    LPWSTR text = IniDocSerialize(doc, &cb);
+    if (!text)
+        return FALSE;
+    BOOL ok = FALSE;
+    size_t cch = cb / sizeof(WCHAR);
+    char *utf8 = NULL;
+    int cbUtf8 = 0;
+    if (cch > (size_t)INT_MAX / 3) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    } else if (cch == 0 || (cbUtf8 = WideCharToMultiByte(CP_UTF8, 0, text, (int)cch, NULL, 0, NULL, NULL)) > 0) {
+        utf8 = (char *)NodeAlloc((size_t)cbUtf8 + 1);
+        if (utf8 && (cch == 0 || WideCharToMultiByte(CP_UTF8, 0, text, (int)cch, utf8, cbUtf8, NULL, NULL) == cbUtf8)) {
+            HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+            if (file != INVALID_HANDLE_VALUE) {
+                static const BYTE kBom[] = {0xEF, 0xBB, 0xBF};
+                ok = WriteAllBytes(file, kBom, sizeof kBom) && WriteAllBytes(file, (const BYTE *)utf8, (size_t)cbUtf8);
+                DWORD err = GetLastError();
+                CloseHandle(file);
+                SetLastError(err);
+            }
+        }
+    }
+    DWORD err = GetLastError();
+    NodeFree(utf8);
+    GlobalFree(text);
+    SetLastError(err);
+    return ok;
+}
+
+BOOL IniGetValue(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR def, LPWSTR dest, DWORD cch)
+{
+    if (!doc || !dest || cch == 0 || BadArgs(section, key)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const IniLine *line = FindKey(FindSection(doc, section), key);
+    LPCWSTR from = line && line->value[0] ? line->value : def ? def : L"";
+    memset(dest, 0, cch * sizeof(WCHAR));
+    memcpy(dest, from, TextLen(from, cch - 1) * sizeof(WCHAR));
+    return TRUE;
+}
+
+BOOL IniSetValue(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)
+{
+    if (!doc || BadArgs(section, key) || !value || !*value) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    size_t cKey = (size_t)lstrlenW(key), cVal = (size_t)lstrlenW(value);
+    LPWSTR text = (LPWSTR)NodeAlloc((cKey + cVal + 2) * sizeof(WCHAR));
+    if (!text)
+        return FALSE;
+    memcpy(text, key, cKey * sizeof(WCHAR));
+    text[cKey] = '=';
+    memcpy(text + cKey + 1, value, cVal * sizeof(WCHAR));
+
+    BOOL ok = FALSE;
+    IniSection *sec = FindSection(doc, section);
+    if (!sec) {
+        size_t cName = (size_t)lstrlenW(section);
+        sec = AppendSection(doc, section, cName > INI_SECTION_MAX ? INI_SECTION_MAX : cName);
+    }
+    IniLine *line = sec ? MakeLine(text, cKey + 1 + cVal) : NULL;
+    if (line) {
+        IniLine *old = FindKey(sec, key);
+        if (old) {
+            line->prev = old->prev;
+            line->next = old->next;
+            (old->prev ? old->prev->next : sec->first) = line;
+            (old->next ? old->next->prev : sec->last) = line;
+            NodeFree(old);
+        } else {
+            LinkLine(sec, line);
+        }
+        ok = TRUE;
+    }
+    FreeKeepError(text);
+    return ok;
+}
+
+BOOL IniSetStringN(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR text, size_t cch)
+{
+    if (!text && cch) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    cch = text ? TextLen(text, cch) : 0;
+    if (cch > (SIZE_MAX / sizeof(WCHAR) - 3) / 2) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    LPWSTR value = (LPWSTR)NodeAlloc((2 * cch + 3) * sizeof(WCHAR));
+    if (!value)
+        return FALSE;
+    size_t at = 0;
+    value[at++] = '"';
+    for (size_t i = 0; i < cch; i++) {
+        WCHAR c = text[i];
+        WCHAR esc = c == '\n' ? 'n' : c == '\r' ? 'r' : (c == '"' || c == '\'' || c == '\\') ? c : 0;
+        if (esc) {
+            value[at++] = '\\';
+            value[at++] = esc;
+        } else {
+            value[at++] = c;
+        }
+    }
+    value[at++] = '"';
+    BOOL ok = IniSetValue(doc, section, key, value);
+    FreeKeepError(value);
+    return ok;
+}
+
+BOOL IniSetString(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR text)
+{
+    if (!text) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return IniSetStringN(doc, section, key, text, (size_t)lstrlenW(text));
+}
+
+BOOL IniSetStringAN(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCSTR text, size_t cb)
+{
+    if (!text && cb) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    size_t n = 0;
+    while (n < cb && text[n])
+        n++;
+    if (n > (size_t)INT_MAX) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    int cch = n ? MultiByteToWideChar(CP_ACP, 0, text, (int)n, NULL, 0) : 0;
+    if (n && cch <= 0)
+        return FALSE;
+    LPWSTR wide = (LPWSTR)NodeAlloc(((size_t)cch + 1) * sizeof(WCHAR));
+    if (!wide)
+        return FALSE;
+    BOOL ok = (n == 0 || MultiByteToWideChar(CP_ACP, 0, text, (int)n, wide, cch) == cch) &&
+              IniSetStringN(doc, section, key, wide, (size_t)cch);
+    FreeKeepError(wide);
+    return ok;
+}
+
+BOOL IniSetStringA(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCSTR text)
+{
+    if (!text) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return IniSetStringAN(doc, section, key, text, (size_t)lstrlenA(text));
+}
+
+BOOL IniGetString(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPWSTR dest, DWORD cch)
+{
+    if (!dest || cch == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    WCHAR value[INI_STRING_BUF];
+    if (!IniGetValue(doc, section, key, NULL, value, ARRAYSIZE(value)))
+        return FALSE;
+    size_t n = (size_t)lstrlenW(value);
+    if (n == 0)
+        return TRUE;
+    LPCWSTR s = value;
+    if (n >= 2 && value[n - 1] == '"')
+        n--;
+    if (*s == '"') {
+        s++;
+        n--;
+    }
+    memset(dest, 0, cch * sizeof(WCHAR));
+    size_t out = 0;
+    for (size_t i = 0; i < n && out < cch - 1; i++) {
+        if (s[i] != '\\') {
+            dest[out++] = s[i];
+            continue;
+        }
+        if (++i == n)
+            break;   // a backslash at the very end is dropped
+        WCHAR c = s[i];
+        if (c == '"' || c == '\'' || c == '\\')
+            dest[out++] = c;
+        else if (c == 'n')
+            dest[out++] = '\n';
+        else if (c == 'r')
+            dest[out++] = '\r';
+        // any other escaped character is dropped with its backslash
+    }
+    return TRUE;
+}
+
+BOOL IniGetStringA(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPSTR dest, DWORD cb)
+{
+    if (!dest || cb == 0 || cb > INT_MAX) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    WCHAR text[INI_STRING_BUF] = {};
+    if (!IniGetString(doc, section, key, text, ARRAYSIZE(text)))
+        return FALSE;
+    // Measure first: a text that does not fit leaves the field as it was, never half written.
+    int need = WideCharToMultiByte(CP_ACP, 0, text, -1, NULL, 0, NULL, NULL);
+    if (need <= 0)
+        return FALSE;
+    if ((DWORD)need > cb) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    memset(dest, 0, cb);
+    return WideCharToMultiByte(CP_ACP, 0, text, -1, dest, (int)cb, NULL, NULL) > 0;
+}
+
+BOOL IniSetInt(IniDoc *doc, LPCWSTR section, LPCWSTR key, INT32 value)
+{
+    WCHAR text[16];
+    wsprintfW(text, L"%d", value);
+    return IniSetValue(doc, section, key, text);
+}
+
+BOOL IniGetInt(const IniDoc *doc, LPCWSTR section, LPCWSTR key, INT32 *value)
+{
+    if (!value) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    WCHAR text[INI_INT_BUF];
+    if (!IniGetValue(doc, section, key, L"0", text, ARRAYSIZE(text)))
+        return FALSE;
+    LPCWSTR p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        p++;
+    bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        p++;
+    long long n = 0;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        if (n <= (long long)INT_MAX + 1)
+            n = n * 10 + (*p - '0');
+    }
+    if (negative)
+        n = -n;
+    *value = n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : (INT32)n;
+    return TRUE;
+}
