@@ -45,6 +45,8 @@ all=$(cat "$build/fuzz/targets.txt")
 [ $# -gt 0 ] && all="$*"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+# Crashes, leaks, timeouts and memory exhaustions libFuzzer saved (not its slow-unit notes).
+findings() { ls "$1" | grep -cE '^(crash|leak|timeout|oom)-' || true; }
 summary=""
 for t in $all; do
   grep -qx "$t" "$build/fuzz/targets.txt" || { echo "fuzz.sh: no target $t" >&2; exit 2; }
@@ -52,7 +54,7 @@ for t in $all; do
   crashes="$build/crashes/$t"
   logs="$build/logs"
   mkdir -p "$corpus" "$crashes" "$logs"
-  before=$(ls "$crashes" | wc -l)
+  before=$(findings "$crashes")
   total=0
   cov=0
   left_runs="$runs"
@@ -83,7 +85,7 @@ for t in $all; do
       [ "$left_runs" -gt 0 ] || break
     fi
   done
-  found=$(( $(ls "$crashes" | wc -l) - before ))
+  found=$(( $(findings "$crashes") - before ))
   summary="$summary$t: runs $total, coverage $cov, crashes $found
 "
 done

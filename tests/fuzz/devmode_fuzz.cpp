@@ -65,7 +65,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         HDC hdc = CreateDCW(L"WINSPOOL", kFuzzPrinter, NULL, NULL);
         if (!hdc)
             abort();
-        DOCINFOW doc = {sizeof doc, L"reset"};
+        DOCINFOW doc = {};
+        doc.cbSize = sizeof doc;
+        doc.lpszDocName = L"reset";
         if (StartDocW(hdc, &doc) > 0) {
             DrawPage(hdc);
             if (ResetDCW(hdc, dm))
@@ -80,7 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     GetDeviceCaps(hdc, HORZRES);
     if (mode & 0x10) {
-        DOCINFOW doc = {sizeof doc, L"page"};
+        DOCINFOW doc = {};
+        doc.cbSize = sizeof doc;
+        doc.lpszDocName = L"page";
         if (StartDocW(hdc, &doc) > 0) {
             DrawPage(hdc);
             EndDoc(hdc);

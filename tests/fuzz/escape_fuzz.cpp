@@ -46,7 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     HDC hdc = CreateDCW(L"WINSPOOL", kFuzzPrinter, NULL, NULL);
     if (!hdc)
         abort();
-    DOCINFOW doc = {sizeof doc, L"escapes"};
+    DOCINFOW doc = {};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = L"escapes";
     FuzzInput in = {data, size};
     bool inDoc = false;
     // The first byte: escapes before the job (odd) or inside its first page (even).
