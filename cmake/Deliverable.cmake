@@ -1,6 +1,8 @@
 # tq_add_deliverable(NAME <TQDRLAVx> DEF <file.def> [RC <file.rc>] SOURCES ... [LIBS ...]
-#                    [OUTPUT_DIR <dir>])
+#                    [OUTPUT_DIR <dir>] [RC_INCLUDE <dir>...] [RC_DEPENDS <file or target>...])
 #
+# RC_INCLUDE and RC_DEPENDS serve scripts that include files made at build time: the folders
+# searched for them and what must be built before the script is compiled.
 # One driver DLL, named exactly as on Windows and placed in the driver directory. Its exports
 # come from the .def file only: on Windows the linker reads it; on Linux it becomes a version
 # script, and a generated image source registers the DLL's DllMain, ordinals and compiled
@@ -8,7 +10,13 @@
 include(${CMAKE_CURRENT_LIST_DIR}/DefFile.cmake)
 
 # Compiles an .rc script to a .res with windres (both builds use mingw-w64's headers for it).
+# Optional arguments: INCLUDE <dir>... and DEPENDS <file or target>...
 function(tq_compile_rc rc out_var)
+  cmake_parse_arguments(R "" "" "INCLUDE;DEPENDS" ${ARGN})
+  set(extra_inc "")
+  foreach(dir IN LISTS R_INCLUDE)
+    list(APPEND extra_inc -I "${dir}")
+  endforeach()
   get_filename_component(rc_abs "${rc}" ABSOLUTE)
   get_filename_component(rc_dir "${rc_abs}" DIRECTORY)
   get_filename_component(rc_name "${rc_abs}" NAME_WE)
@@ -16,16 +24,16 @@ function(tq_compile_rc rc out_var)
   file(GLOB rc_deps "${rc_dir}/*.h" "${rc_dir}/*.rc" "${rc_dir}/res/*")
   add_custom_command(
     OUTPUT "${res}"
-    COMMAND ${TQ_WINDRES} -I "${rc_dir}" -I "${PROJECT_SOURCE_DIR}/common" --input-format rc --output-format res
+    COMMAND ${TQ_WINDRES} -I "${rc_dir}" -I "${PROJECT_SOURCE_DIR}/common" ${extra_inc} --input-format rc --output-format res
             -o "${res}" "${rc_abs}"
-    DEPENDS ${rc_deps}
+    DEPENDS ${rc_deps} ${R_DEPENDS}
     COMMENT "windres ${rc_name}.rc"
     VERBATIM)
   set(${out_var} "${res}" PARENT_SCOPE)
 endfunction()
 
 function(tq_add_deliverable)
-  cmake_parse_arguments(D "" "NAME;DEF;RC;OUTPUT_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(D "" "NAME;DEF;RC;OUTPUT_DIR" "SOURCES;LIBS;RC_INCLUDE;RC_DEPENDS" ${ARGN})
   if(NOT D_OUTPUT_DIR)
     set(D_OUTPUT_DIR "${TQ_DRIVER_DIR}")
     set_property(GLOBAL APPEND PROPERTY TQ_DELIVERABLES ${D_NAME})
@@ -45,6 +53,12 @@ function(tq_add_deliverable)
     target_sources(${D_NAME} PRIVATE "${def_abs}")
     if(D_RC)
       target_sources(${D_NAME} PRIVATE "${D_RC}")
+      if(D_RC_INCLUDE)
+        target_include_directories(${D_NAME} PRIVATE ${D_RC_INCLUDE})
+      endif()
+      if(D_RC_DEPENDS)
+        set_property(SOURCE "${D_RC}" APPEND PROPERTY OBJECT_DEPENDS ${D_RC_DEPENDS})
+      endif()
     endif()
     # Only the .def names: without this, a DLL whose .def lists nothing exports every global.
     target_link_options(${D_NAME} PRIVATE -static-libgcc -static-libstdc++ -Wl,--exclude-all-symbols)
@@ -73,7 +87,7 @@ function(tq_add_deliverable)
     set(res_asm "")
     set(res_decl "static const BYTE *const plat_res_begin = nullptr;\nstatic const BYTE *const plat_res_end = nullptr;\n")
     if(D_RC)
-      tq_compile_rc("${D_RC}" res)
+      tq_compile_rc("${D_RC}" res INCLUDE ${D_RC_INCLUDE} DEPENDS ${D_RC_DEPENDS})
       set(res_asm "__asm__(\".section .rodata\\n.balign 16\\n.local plat_res_begin_sym\\nplat_res_begin_sym:\\n.incbin \\\"${res}\\\"\\n.local plat_res_end_sym\\nplat_res_end_sym:\\n.previous\\n\");\n")
       set(res_decl "extern \"C\" const BYTE plat_res_begin_sym[] __asm__(\"plat_res_begin_sym\");\nextern \"C\" const BYTE plat_res_end_sym[] __asm__(\"plat_res_end_sym\");\nstatic const BYTE *const plat_res_begin = plat_res_begin_sym;\nstatic const BYTE *const plat_res_end = plat_res_end_sym;\n")
     endif()

@@ -1,0 +1,313 @@
+// Tests of the dialog-template library TQDRLAVS as the user interface reaches it: loaded by name
+// from the driver directory, each template found with FindResourceW and read as the classic
+// DLGTEMPLATE the dialog functions create windows from.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+#include "resource_ids.h"
+#include "resource_list.h"
+#include "test_support.h"
+
+namespace {
+
+// Window, dialog and control styles as DLGTEMPLATE records hold them (values of the Windows
+// headers, which the Linux build's stand-in does not declare).
+enum : DWORD {
+    kWsChild = 0x40000000, kWsCaption = 0x00C00000, kDsSetFont = 0x40, kDsControl = 0x400,
+    kBsPushButton = 0, kBsDefPushButton = 1, kBsCheckBox = 2, kBsAutoCheckBox = 3, kBsRadioButton = 4,
+    kBsGroupBox = 7, kBsAutoRadioButton = 9, kBsOwnerDraw = 0xB,
+    kSsOwnerDraw = 0xD, kSsEtchedHorz = 0x10,
+    kEsMultiLine = 4, kEsReadOnly = 0x800,
+    kCbsDropDownList = 3, kCbsOwnerDrawFixed = 0x10,
+};
+
+struct Item {
+    WORD id;
+    DWORD style;
+    std::string cls;   // "Button", "Edit", "Static", "ListBox", "ComboBox" or the class name
+    std::string text;
+};
+
+struct Template {
+    DWORD style = 0;
+    WORD language = 0;
+    WORD pointSize = 0;
+    std::string caption, face;
+    std::vector<Item> items;
+};
+
+// A classic DLGTEMPLATE with its items; false when the bytes are not one.
+bool ParseTemplate(const BYTE *p, DWORD size, Template &t)
+{
+    const BYTE *end = p + size, *q = p;
+    auto word = [&](WORD &v) {
+        if (end - q < 2)
+            return false;
+        memcpy(&v, q, 2);
+        q += 2;
+        return true;
+    };
+    auto dword = [&](DWORD &v) {
+        if (end - q < 4)
+            return false;
+        memcpy(&v, q, 4);
+        q += 4;
+        return true;
+    };
+    auto text = [&](std::string &s) {   // a NUL-terminated UTF-16 string
+        const BYTE *start = q;
+        WORD c;
+        do {
+            if (!word(c))
+                return false;
+        } while (c);
+        int chars = (int)((q - start) / 2) - 1;
+        s = chars > 0 ? U8((LPCWSTR)start, chars) : std::string();
+        return true;
+    };
+    auto ordOrText = [&](std::string &s, WORD &ord) {
+        WORD first;
+        if (!word(first))
+            return false;
+        ord = 0;
+        if (first == 0xFFFF)
+            return word(ord);
+        q -= 2;
+        return text(s);
+    };
+    auto align4 = [&]() { q = p + ((q - p + 3) & ~3); };
+
+    DWORD exStyle;
+    WORD count, coords[4], ord;
+    std::string menu, cls;
+    if (!dword(t.style) || !dword(exStyle) || !word(count))
+        return false;
+    if ((t.style & 0xFFFF0000u) == 0xFFFF0000u)   // the signature of an extended template
+        return false;
+    for (WORD &c : coords)
+        if (!word(c))
+            return false;
+    if (!ordOrText(menu, ord) || !ordOrText(cls, ord) || !text(t.caption))
+        return false;
+    if (t.style & kDsSetFont)
+        if (!word(t.pointSize) || !text(t.face))
+            return false;
+    for (WORD i = 0; i < count; i++) {
+        align4();
+        Item it;
+        DWORD itemEx;
+        WORD extra;
+        if (!dword(it.style) || !dword(itemEx))
+            return false;
+        for (WORD &c : coords)
+            if (!word(c))
+                return false;
+        if (!word(it.id) || !ordOrText(it.cls, ord))
+            return false;
+        if (ord) {
+            static const std::map<WORD, std::string> names = {
+                {0x80, "Button"}, {0x81, "Edit"}, {0x82, "Static"}, {0x83, "ListBox"}, {0x84, "ScrollBar"}, {0x85, "ComboBox"}};
+            auto f = names.find(ord);
+            it.cls = f == names.end() ? "#" + std::to_string(ord) : f->second;
+        }
+        WORD textOrd;
+        if (!ordOrText(it.text, textOrd) || !word(extra) || end - q < extra)
+            return false;
+        q += extra;
+        t.items.push_back(it);
+    }
+    return true;
+}
+
+// The kind of a control as the code drives it, from its class and style.
+std::string KindOf(const Item &it)
+{
+    std::string c = it.cls;
+    for (char &ch : c)
+        ch = (char)tolower((unsigned char)ch);
+    DWORD type = it.style & 0x0F;
+    if (c == "button") {
+        switch (type) {
+        case kBsPushButton: return "button";
+        case kBsDefPushButton: return "defbutton";
+        case kBsAutoCheckBox: case kBsCheckBox: return "check";
+        case kBsAutoRadioButton: case kBsRadioButton: return "radio";
+        case kBsGroupBox: return "group";
+        case kBsOwnerDraw: return "obutton";
+        default: return "button?";
+        }
+    }
+    if (c == "static") {
+        if ((it.style & 0x1F) == kSsOwnerDraw)
+            return "ostatic";
+        if ((it.style & 0x1F) == kSsEtchedHorz)
+            return "separator";
+        return "static";
+    }
+    if (c == "edit") {
+        bool multi = it.style & kEsMultiLine, ro = it.style & kEsReadOnly;
+        return multi ? (ro ? "romedit" : "medit") : (ro ? "roedit" : "edit");
+    }
+    if (c == "combobox") {
+        if ((it.style & 3) != kCbsDropDownList)
+            return "combo?";
+        return it.style & kCbsOwnerDrawFixed ? "ocombo" : "combo";
+    }
+    if (c == "listbox")
+        return "listbox";
+    if (c == "syslistview32")
+        return "listview";
+    if (c == "msctls_updown32")
+        return "updown";
+    if (c == "systabcontrol32")
+        return "tab";
+    if (c == "msctls_trackbar32")
+        return "trackbar";
+    return "?" + it.cls;
+}
+
+class DialogLibrary : public ::testing::Test {
+protected:
+    static HMODULE module;
+    static void SetUpTestSuite() { module = LoadLibraryW(WP(DriverFileW("TQDRLAVS.DLL"))); }
+    static void TearDownTestSuite()
+    {
+        if (module)
+            FreeLibrary(module);
+        module = NULL;
+    }
+    void SetUp() override { ASSERT_NE(nullptr, module) << "TQDRLAVS.DLL not loaded: " << GetLastError(); }
+
+    // The template through FindResourceW, LoadResource and LockResource.
+    bool Load(int id, Template &t)
+    {
+        HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG);
+        if (!info)
+            return false;
+        const BYTE *p = (const BYTE *)LockResource(LoadResource(module, info));
+        return p && ParseTemplate(p, SizeofResource(module, info), t);
+    }
+};
+HMODULE DialogLibrary::module;
+
+TEST_F(DialogLibrary, HoldsEveryTemplateInJapaneseWithItsFont)
+{
+    std::vector<int> ids = ExpandIds(kTemplateIds);
+    ASSERT_EQ(114u, ids.size());
+    std::set<int> want(ids.begin(), ids.end()), have;
+    for (const auto &r : ListResources(module)) {
+        if (r.first.first != 5)
+            continue;
+        have.insert(r.first.second);
+        EXPECT_EQ(MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT), r.second.language) << "template " << r.first.second;
+    }
+    EXPECT_EQ(want, have);
+    for (int id : ids) {
+        Template t;
+        ASSERT_TRUE(Load(id, t)) << "template " << id << " is missing or no classic DLGTEMPLATE";
+        EXPECT_TRUE(t.style & kDsSetFont) << "template " << id;
+        EXPECT_EQ(9, t.pointSize) << "template " << id;
+        EXPECT_EQ(id == 188 ? "ＭＳ Ｐゴシック" : "MS Shell Dlg", t.face) << "template " << id;
+        EXPECT_FALSE(t.items.empty()) << "template " << id;
+        std::set<WORD> seen;
+        for (const Item &it : t.items)
+            EXPECT_TRUE(seen.insert(it.id).second) << "template " << id << " holds control " << it.id << " twice";
+        // Pages are child windows with a caption (their tab's title); dialogs pop up.
+        bool page = t.style & kWsChild;
+        if (page && !(t.style & kDsControl)) {
+            EXPECT_TRUE(t.style & kWsCaption) << "page " << id;
+        }
+    }
+}
+
+// The controls the user-interface code drives, with the class it drives them as.
+TEST_F(DialogLibrary, TemplatesCarryTheControlsTheirProceduresDrive)
+{
+    struct Want {
+        int templateId;
+        const char *controls;   // "id kind" pairs separated by commas; "!id" for a control that must be absent
+    };
+    const Want wants[] = {
+        {100, "1235 ostatic, 1123 ostatic, 1063 group, 1020 radio, 1023 radio, 1001 static, 1000 ocombo, "
+              "1036 static, 1040 ocombo, 1227 radio, 1228 radio, 1033 edit, 1206 updown, 1006 ocombo, "
+              "1003 ocombo, 1898 button, 1138 ocombo, 1285 button, 2170 button, 1011 edit, 1012 updown, "
+              "1014 check, 1018 check, 1193 check, 1287 button, 1015 ostatic, 1016 romedit, 1032 button, "
+              "1130 button, 1201 button, !1194, !1196"},
+        {116, "1235 ostatic, 1025 combo, 1580 check, 1405 combo, 1837 check, 1578 combo, 1069 separator, "
+              "1032 button, 1 defbutton, 2 button, 9 button"},
+        {156, "1078 listbox, 1081 ocombo, 1844 listview, 1847 button, 1062 button, 1858 button, 2187 check, "
+              "2188 edit, 1841 ocombo, 1842 button, 1104 ostatic"},
+        {157, "2266 check, 1106 check, 1238 check, 1864 check, 1863 check, 2189 check, 2190 check, 1232 button"},
+        {167, "1900 static, 1901 edit, 1902 check, 1903 ocombo, 1904 check, 1905 static, 1906 medit, 1 defbutton, 2 button, 9 button"},
+        {186, "1225 static, 1170 static, 2227 romedit, 2265 button"},
+        {106, "1225 static, 1170 static, 2227 romedit, !2265"},
+        {2171, "2172 group, 1871 radio, 1872 radio, 1874 edit, 2028 edit, 2174 button, 2175 group, 2177 button"},
+        {188, "1 defbutton, 2 button, !999"},   // a placeholder of two controls
+        {169, "1119 static, 1900 static, 1901 edit, 1905 static, 1906 medit"},
+    };
+    for (const Want &w : wants) {
+        Template t;
+        ASSERT_TRUE(Load(w.templateId, t)) << "template " << w.templateId;
+        std::map<int, std::string> kinds;
+        for (const Item &it : t.items)
+            kinds[it.id] = KindOf(it);
+        std::stringstream list(w.controls);
+        std::string entry;
+        while (std::getline(list, entry, ',')) {
+            std::stringstream e(entry);
+            std::string id, kind;
+            e >> id >> kind;
+            if (id[0] == '!') {
+                EXPECT_EQ(0u, kinds.count(std::stoi(id.substr(1)))) << "template " << w.templateId << " holds " << id;
+                continue;
+            }
+            auto f = kinds.find(std::stoi(id));
+            ASSERT_NE(kinds.end(), f) << "template " << w.templateId << " lacks control " << id;
+            EXPECT_EQ(kind, f->second) << "template " << w.templateId << " control " << id;
+        }
+    }
+}
+
+// The library holds exactly the control table it is built from: every control of every template,
+// with its class.
+TEST_F(DialogLibrary, TemplatesMatchTheirControlTable)
+{
+    std::ifstream in(TEST_TEMPLATE_TABLE);
+    ASSERT_TRUE(in.good()) << TEST_TEMPLATE_TABLE;
+    std::map<int, std::map<int, std::string>> table;
+    int current = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::stringstream s(line);
+        std::string first, second;
+        s >> first >> second;
+        if (first.empty() || first[0] == '#')
+            continue;
+        if (first == "template")
+            current = std::stoi(second);
+        else
+            table[current][std::stoi(first)] = second;
+    }
+    ASSERT_EQ(114u, table.size());
+    int controls = 0;
+    for (const auto &tpl : table) {
+        Template t;
+        ASSERT_TRUE(Load(tpl.first, t)) << "template " << tpl.first;
+        std::map<int, std::string> kinds;
+        for (const Item &it : t.items)
+            kinds[it.id] = KindOf(it);
+        EXPECT_EQ(tpl.second, kinds) << "template " << tpl.first;
+        controls += (int)kinds.size();
+    }
+    EXPECT_GT(controls, 2000);
+}
+
+}  // namespace
