@@ -52,9 +52,12 @@ if [ ! -f "$DIR/prefix.done" ]; then
   touch "$DIR/prefix.done"
 fi
 
-# The server outlives the test programs of this run, so each one starts in about a second. Wine's
-# own service processes start here too, with no output: started by a test program, they would
-# inherit its output and hold CTest's pipes open for as long as the server runs.
+# What an earlier run left (a test program killed at its timeout) goes first. The server outlives
+# the test programs of this run, so each one starts in about a second. Wine's own service processes
+# start here too, with no output: started by a test program, they would inherit its output and hold
+# CTest's pipes open for as long as the server runs.
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w
 wineserver -p </dev/null >/dev/null 2>&1 &
-wine wineboot </dev/null >/dev/null 2>&1 || true
+timeout 120 wine wineboot </dev/null >/dev/null 2>&1 || true
 exit 0

@@ -2,7 +2,11 @@
 // finished jobs and their bytes.
 #pragma once
 
+#ifdef _WIN32
+#include <windows.h>   // the spooler's Windows build (a test component) uses the real headers
+#else
 #include "../windef.h"
+#endif
 
 #ifdef __cplusplus
 extern "C" {

@@ -101,6 +101,7 @@ BOOL plat::HandleClose(HANDLE h, HandleKind kind)
     return TRUE;
 }
 
+#ifndef _WIN32   // the spooler's Windows build has the system's CloseHandle
 // Files, tokens and other kernel objects; find handles, heaps and printers have their own
 // closing functions.
 extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
@@ -114,3 +115,4 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
     }
     return plat::HandleClose(hObject, obj->kind);
 }
+#endif

@@ -2,7 +2,11 @@
 #pragma once
 
 #include <string>
+#ifdef _WIN32
+#include <windows.h>   // the spooler's Windows build (a test component) uses the real headers
+#else
 #include "../../include/windows.h"
+#endif
 #include "../../include/plat/platform.h"
 
 namespace plat {

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 #include "../base/internal.h"
+#ifdef _WIN32
+#include <winspool.h>
+#else
 #include "../../include/winspool.h"
+#endif
 
 namespace plat {
 

@@ -4,7 +4,6 @@
 
 #include <wincodec.h>
 #include <map>
-#include <set>
 #include <vector>
 
 namespace ui {
@@ -80,9 +79,8 @@ struct Modal {
     bool ran;
 };
 std::map<HWND, Modal> g_modals;
-std::set<HMODULE> g_intercepted;
 HHOOK g_cbt;
-UINT g_runMessage;
+UINT g_runMessage, g_checkMessage;
 
 // Template ids of dialog resources, followed from FindResource to the locked bytes so that a
 // template copied and shown through DialogBoxIndirectParamW keeps its id.
@@ -99,20 +97,18 @@ std::string IdText(DWORD id)
 }
 
 // ---- running a script inside the modal window's own loop
-// A dialog ended with EndDialog is hidden; a property sheet that has been closed has no current
-// page any more.
-bool Ended(HWND hwnd, DWORD id)
+// A property sheet has its tab control as item 0x3020 (no message is sent: a driver's dialog may
+// use any private message number for its own purposes).
+bool IsPropertySheet(HWND hwnd, DWORD id)
 {
-    if (!IsWindow(hwnd))
-        return true;
-    if (id == kPropertySheet)
-        return !SendMessageW(hwnd, PSM_GETCURRENTPAGEHWND, 0, 0);
-    return !IsWindowVisible(hwnd);
+    WCHAR cls[32] = {0};
+    HWND tab = GetDlgItem(hwnd, 0x3020);
+    return id == kPropertySheet || (tab && GetClassNameW(tab, cls, ARRAYSIZE(cls)) && !lstrcmpiW(cls, WC_TABCONTROLW));
 }
 
 void Cancel(HWND hwnd, DWORD id)
 {
-    if (id == kPropertySheet)
+    if (IsPropertySheet(hwnd, id))
         PostMessageW(hwnd, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
     else
         EndDialog(hwnd, IDCANCEL);
@@ -140,10 +136,10 @@ void RunScript(HWND hwnd)
     UpdateWindow(hwnd);
     DialogScript run = script->second;   // the script may replace the table's entry
     run(hwnd);
-    if (!Ended(hwnd, id)) {
-        ADD_FAILURE() << "the script for the " << IdText(id) << " left it open: cancelled";
-        Cancel(hwnd, id);
-    }
+    // Once the window's loop has seen its end it destroys the window, and this message with it;
+    // a window that is still there to receive it was left open.
+    if (IsWindow(hwnd))
+        PostMessageW(hwnd, g_checkMessage, 0, 0);
 }
 
 LRESULT CALLBACK ModalProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
@@ -154,6 +150,11 @@ LRESULT CALLBACK ModalProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     WNDPROC original = it->second.original;
     if (msg == g_runMessage) {
         RunScript(hwnd);
+        return 0;
+    }
+    if (msg == g_checkMessage) {
+        ADD_FAILURE() << "the script for the " << IdText(it->second.id) << " left it open: cancelled";
+        Cancel(hwnd, it->second.id);
         return 0;
     }
     if (msg == WM_NCDESTROY) {
@@ -339,10 +340,22 @@ BOOL WINAPI HookChooseColorW(CHOOSECOLORW *cc)
     return g_scripts.chooseColor(cc);
 }
 
+// Modules loaded by the modules under test are answered for too, except Windows' own (their
+// inner dialogs are theirs).
+void InterceptLoaded(HMODULE m)
+{
+    WCHAR path[MAX_PATH], windows[MAX_PATH];
+    UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (!m || !GetModuleFileNameW(m, path, MAX_PATH) || !n || n >= MAX_PATH)
+        return;
+    if (CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, path, (int)n, windows, (int)n) != CSTR_EQUAL)
+        Intercept(m);
+}
+
 HMODULE WINAPI HookLoadLibraryW(LPCWSTR name)
 {
     HMODULE m = R().loadLibrary(name);
-    Intercept(m);
+    InterceptLoaded(m);
     return m;
 }
 
@@ -350,14 +363,14 @@ HMODULE WINAPI HookLoadLibraryExW(LPCWSTR name, HANDLE file, DWORD flags)
 {
     HMODULE m = R().loadLibraryEx(name, file, flags);
     if (!(flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)))
-        Intercept(m);
+        InterceptLoaded(m);
     return m;
 }
 
 HMODULE WINAPI HookLoadLibraryA(LPCSTR name)
 {
     HMODULE m = R().loadLibraryA(name);
-    Intercept(m);
+    InterceptLoaded(m);
     return m;
 }
 
@@ -424,7 +437,8 @@ const Answer kAnswers[] = {
     {"LockResource", (void *)HookLockResource},
 };
 
-// Replaces the module's imported addresses of the functions above with the answering ones.
+// Replaces the module's imported addresses of the functions above with the answering ones (again
+// for a module loaded anew at the address of one unloaded).
 void PatchImports(HMODULE module)
 {
     BYTE *base = (BYTE *)module;
@@ -609,10 +623,12 @@ HMODULE LoadModule(LPCWSTR nameOrPath)
 void Intercept(HMODULE module)
 {
     R();   // the real functions first: the answers call them
-    if (!module || !g_intercepted.insert(module).second)
+    if (!module)
         return;
-    if (!g_runMessage)
+    if (!g_runMessage) {
         g_runMessage = RegisterWindowMessageW(L"TestHarnessRunScript");
+        g_checkMessage = RegisterWindowMessageW(L"TestHarnessCheckEnded");
+    }
     if (!g_cbt)
         g_cbt = SetWindowsHookExW(WH_CBT, CbtProc, NULL, GetCurrentThreadId());
     PatchImports(module);
