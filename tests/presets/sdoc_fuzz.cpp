@@ -1,0 +1,119 @@
+// libFuzzer target: arbitrary bytes as a settings document (the file's UTF-8 when the first byte
+// is odd, else the UTF-16 text that presets keep in printer data) read through the [OEMDEV] and
+// header schema. Checks besides the sanitizers: a record read from any document, written and
+// read back, is the same record; a document written, parsed and written again is the same text.
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include <vector>
+#include "fuzz_support.h"
+#include "oemdev_table.h"
+#include "sdoc_schema.h"
+
+namespace {
+
+std::vector<WCHAR> Serialized(const IniDoc *doc)
+{
+    size_t cb = 0;
+    LPWSTR text = IniDocSerialize(doc, &cb);
+    if (!text)
+        abort();
+    std::vector<WCHAR> v(text, text + cb / sizeof(WCHAR));
+    GlobalFree(text);
+    return v;
+}
+
+// A seed: the selector byte, then the document as UTF-8 (odd selector) or UTF-16.
+bool PutDoc(const char *name, BYTE how, const IniDoc *doc)
+{
+    std::vector<WCHAR> text = Serialized(doc);
+    std::vector<uint8_t> seed(1, how);
+    if (how & 1) {
+        int cb = WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), NULL, 0, NULL, NULL);
+        seed.resize(1 + (size_t)cb);
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), (int)text.size(), (char *)&seed[1], cb, NULL, NULL);
+    } else {
+        seed.resize(1 + text.size() * sizeof(WCHAR));
+        if (!text.empty())
+            memcpy(&seed[1], text.data(), text.size() * sizeof(WCHAR));
+    }
+    return TqFuzzPutSeed(name, seed.data(), seed.size());
+}
+
+}  // namespace
+
+// A whole document of the template record in both encodings, and a short one of edge cases.
+bool TqFuzzWriteSeeds()
+{
+    static OEMDEV oem;
+    OemDevFillTemplate(&oem);
+    EsPresetHeader header = {};
+    header.dwVersion = ES_PRESET_VERSION;
+    lstrcpynW(header.szName, L"\x4f1a\x8b70\x8cc7\x6599", 32);
+    lstrcpynW(header.szComment, L"two\r\nlines \"quoted\"", 256);
+    IniDoc *doc = IniDocCreate();
+    bool ok = doc && SdocDriverInfo(SDOC_WRITE, doc, NULL, &header, NULL) &&
+              SdocOEMDEV(SDOC_WRITE, doc, TRUE, &oem, NULL) && PutDoc("full-utf8.zsf", 0x1F, doc) &&
+              PutDoc("full-utf16.zsf", 0x1E, doc);
+    IniDocFree(doc);
+    static const WCHAR kEdges[] = L"; c\r\n[OEMDEV]\r\nnCopies=-1\r\nbCollate=300\r\nnOutPaperSize=356\r\n"
+                                  L"szVZUserName=\"a\\qb\\\r\nSubTTFontName[27]=\"x\"\r\n[]\r\nk = v\rz\n\r\n"
+                                  L"[EasySetName]\r\nname=\"\"\r\nnCopies=99999999999\r";
+    IniDoc *edges = IniDocParse(kEdges, ARRAYSIZE(kEdges) - 1);
+    ok = ok && edges && PutDoc("edges.zsf", 0x0F, edges);
+    IniDocFree(edges);
+    return ok;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const BYTE how = data[0];
+    data++;
+    size--;
+    IniDoc *doc;
+    if (how & 1) {
+        doc = IniDocParseUtf8(data, size);
+    } else {
+        std::vector<WCHAR> text(size / sizeof(WCHAR) + 1);
+        memcpy(text.data(), data, size / sizeof(WCHAR) * sizeof(WCHAR));
+        doc = IniDocParse(text.data(), size / sizeof(WCHAR));
+    }
+    if (!doc)
+        return 0;
+
+    // Restore flags and the full-document flag from the selector byte.
+    BYTE restore[ES_RESTORE_FLAGS] = {};
+    for (int i = 0; i < 3; i++)
+        restore[i] = (how >> (i + 1)) & 1;
+    BOOL full = (how >> 4) & 1;
+
+    static OEMDEV a, b;
+    OemDevFillTemplate(&a);
+    SdocOEMDEV(SDOC_READ, doc, full, &a, restore);
+    EsFactoryName fallback = {};
+    lstrcpynW(fallback.szName, L"Factory", 32);
+    EsPresetHeader header = {};
+    BOOL replaced = FALSE;
+    SdocDriverInfo(SDOC_READ, doc, &fallback, &header, &replaced);
+
+    // The record as read survives a write and a read with the same flags.
+    IniDoc *out = IniDocCreate();
+    if (!out || !SdocOEMDEV(SDOC_WRITE, out, full, &a, restore) || !SdocDriverInfo(SDOC_WRITE, out, NULL, &header, NULL))
+        abort();
+    b = a;
+    memset(&b.WmkInfo, 0x5A, sizeof b.WmkInfo);   // keyed fields must all come back from the document
+    if (!SdocOEMDEV(SDOC_READ, out, full, &b, restore) || memcmp(&a, &b, sizeof a) != 0)
+        abort();
+    IniDocFree(out);
+
+    // Serialising is stable: the text of a document parses to a document of the same text.
+    std::vector<WCHAR> first = Serialized(doc);
+    IniDoc *again = first.empty() ? NULL : IniDocParse(first.data(), first.size());
+    if (!first.empty() && (!again || Serialized(again) != first))
+        abort();
+    IniDocFree(again);
+    IniDocFree(doc);
+    return 0;
+}
