@@ -1,6 +1,7 @@
 // The fuzz targets' printer: added once per run to a fresh spooler, spool files removed.
 #include "fuzz_printer.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <stdlib.h>
 #include <string.h>
@@ -43,21 +44,30 @@ void SetUpOnce()
     OemDevFillTemplate(&g_default.oem);
     UpdateOEMDevChecksum(&g_default.oem);
     ResetPrivateDevMode(&g_record);
-    // The driver's libraries stay loaded between runs, as they do in a spooler that prints one
-    // job after another (each run would otherwise load and free them).
-    static const char *const kLibraries[] = {"TQDRLAVX.DLL", "TQDRLAVC.DLL", "TQDRLAVF.DLL", "TQDRLAVU.DLL"};
-    for (const char *name : kLibraries) {
-        WCHAR path[MAX_PATH];
-        TqFuzzDriverFile(name, path, MAX_PATH);
-        LoadLibraryW(path);
+    // Every library of the driver stays mapped and loaded between runs, as in a spooler that
+    // prints one job after another: loading and freeing them each run is slow, and libFuzzer's
+    // coverage counters of an unmapped library would point at nothing. The mapping is held apart
+    // from the platform's loader (which still loads, attaches and frees them as it would).
+    std::vector<std::string> libraries;
+    if (DIR *d = opendir(TQ_DRIVER_DIR)) {
+        while (struct dirent *e = readdir(d)) {
+            size_t n = strlen(e->d_name);
+            if (n > 4 && strcmp(e->d_name + n - 4, ".DLL") == 0)
+                libraries.push_back(std::string(TQ_DRIVER_DIR) + "/" + e->d_name);
+        }
+        closedir(d);
     }
     // The engine's driver-entry library lies beside the platform's own library.
     Dl_info info;
     if (dladdr((void *)&CreateDCW, &info) && info.dli_fname) {
         std::string entry = info.dli_fname;
-        entry = entry.substr(0, entry.find_last_of('/') + 1) + "DRVENTRY.DLL";
+        libraries.push_back(entry.substr(0, entry.find_last_of('/') + 1) + "DRVENTRY.DLL");
+    }
+    for (const std::string &lib : libraries)
+        dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    for (const std::string &lib : libraries) {
         WCHAR path[MAX_PATH];
-        PlatToWindowsPath(entry.c_str(), path, MAX_PATH);
+        PlatToWindowsPath(lib.c_str(), path, MAX_PATH);
         LoadLibraryW(path);
     }
 }
