@@ -3,7 +3,6 @@
 // DLGTEMPLATE the dialog functions create windows from.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -12,22 +11,15 @@
 #include <vector>
 #include <windows.h>
 
+#include "control_kinds.h"
 #include "resource_ids.h"
 #include "resource_list.h"
 #include "test_support.h"
 
 namespace {
 
-// Window, dialog and control styles as DLGTEMPLATE records hold them (values of the Windows
-// headers, which the Linux build's stand-in does not declare).
-enum : DWORD {
-    kWsChild = 0x40000000, kWsCaption = 0x00C00000, kDsSetFont = 0x40, kDsControl = 0x400,
-    kBsPushButton = 0, kBsDefPushButton = 1, kBsCheckBox = 2, kBsAutoCheckBox = 3, kBsRadioButton = 4,
-    kBsGroupBox = 7, kBsAutoRadioButton = 9, kBsOwnerDraw = 0xB,
-    kSsOwnerDraw = 0xD, kSsEtchedHorz = 0x10,
-    kEsMultiLine = 4, kEsReadOnly = 0x800,
-    kCbsDropDownList = 3, kCbsOwnerDrawFixed = 0x10,
-};
+// Window and dialog styles of the template header.
+enum : DWORD { kWsChild = 0x40000000, kWsCaption = 0x00C00000, kDsSetFont = 0x40, kDsControl = 0x400 };
 
 struct Item {
     WORD id;
@@ -127,52 +119,7 @@ bool ParseTemplate(const BYTE *p, DWORD size, Template &t)
     return true;
 }
 
-// The kind of a control as the code drives it, from its class and style.
-std::string KindOf(const Item &it)
-{
-    std::string c = it.cls;
-    for (char &ch : c)
-        ch = (char)tolower((unsigned char)ch);
-    DWORD type = it.style & 0x0F;
-    if (c == "button") {
-        switch (type) {
-        case kBsPushButton: return "button";
-        case kBsDefPushButton: return "defbutton";
-        case kBsAutoCheckBox: case kBsCheckBox: return "check";
-        case kBsAutoRadioButton: case kBsRadioButton: return "radio";
-        case kBsGroupBox: return "group";
-        case kBsOwnerDraw: return "obutton";
-        default: return "button?";
-        }
-    }
-    if (c == "static") {
-        if ((it.style & 0x1F) == kSsOwnerDraw)
-            return "ostatic";
-        if ((it.style & 0x1F) == kSsEtchedHorz)
-            return "separator";
-        return "static";
-    }
-    if (c == "edit") {
-        bool multi = it.style & kEsMultiLine, ro = it.style & kEsReadOnly;
-        return multi ? (ro ? "romedit" : "medit") : (ro ? "roedit" : "edit");
-    }
-    if (c == "combobox") {
-        if ((it.style & 3) != kCbsDropDownList)
-            return "combo?";
-        return it.style & kCbsOwnerDrawFixed ? "ocombo" : "combo";
-    }
-    if (c == "listbox")
-        return "listbox";
-    if (c == "syslistview32")
-        return "listview";
-    if (c == "msctls_updown32")
-        return "updown";
-    if (c == "systabcontrol32")
-        return "tab";
-    if (c == "msctls_trackbar32")
-        return "trackbar";
-    return "?" + it.cls;
-}
+std::string KindOf(const Item &it) { return controlkinds::KindOf(it.cls, it.style); }
 
 class DialogLibrary : public ::testing::Test {
 protected:
@@ -280,22 +227,7 @@ TEST_F(DialogLibrary, TemplatesCarryTheControlsTheirProceduresDrive)
 // with its class.
 TEST_F(DialogLibrary, TemplatesMatchTheirControlTable)
 {
-    std::ifstream in(TEST_TEMPLATE_TABLE);
-    ASSERT_TRUE(in.good()) << TEST_TEMPLATE_TABLE;
-    std::map<int, std::map<int, std::string>> table;
-    int current = 0;
-    std::string line;
-    while (std::getline(in, line)) {
-        std::stringstream s(line);
-        std::string first, second;
-        s >> first >> second;
-        if (first.empty() || first[0] == '#')
-            continue;
-        if (first == "template")
-            current = std::stoi(second);
-        else
-            table[current][std::stoi(first)] = second;
-    }
+    std::map<int, std::map<int, std::string>> table = controlkinds::ReadControlTable(TEST_TEMPLATE_TABLE);
     ASSERT_EQ(114u, table.size());
     int controls = 0;
     for (const auto &tpl : table) {

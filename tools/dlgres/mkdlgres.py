@@ -13,7 +13,7 @@ import re
 import sys
 
 COLUMN_WIDTH = 150      # dialog units, margins included
-CELL_WIDTH = 70         # a control sharing its row
+CELL_WIDTH = 68         # a control sharing its row (two fit a column)
 COLUMN_HEIGHT = {'page': 250, 'dialog': 230, 'child': 160}
 MARGIN = 7
 ROW_GAP = 3

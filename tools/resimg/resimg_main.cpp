@@ -317,7 +317,8 @@ void DrawContents(Canvas &c, int arg)
         nc = 1, nr = 2;
     c.Fill(0, 0, c.w - 1, c.h - 1, White);
     // Column 1: zoomed larger than the paper (the page runs off it); column 2: smaller.
-    int margin = column == 1 ? -6 : column == 2 ? 12 : 3;
+    int cell = std::min(c.w / nc, c.h / nr);
+    int margin = column == 1 ? -cell / 10 : column == 2 ? cell / 5 : 2;
     const uint8_t inks[] = {Blue, Red, DarkGreen, Purple, Teal, Olive};
     for (int r = 0; r < nr; r++)
         for (int k = 0; k < nc; k++) {

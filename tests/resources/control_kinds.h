@@ -1,0 +1,84 @@
+// The control table of the dialog templates (rdlg/templates.txt) and the kind of a control as
+// the table names it, from its window class and style: shared by the Linux test, which reads the
+// templates' bytes, and the test under Wine, which reads the created windows.
+#pragma once
+
+#include <ctype.h>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace controlkinds {
+
+// Styles as DLGTEMPLATE records and windows hold them (the Linux build's stand-in does not
+// declare the window styles).
+enum : unsigned long {
+    kBsPushButton = 0, kBsDefPushButton = 1, kBsCheckBox = 2, kBsAutoCheckBox = 3, kBsRadioButton = 4,
+    kBsGroupBox = 7, kBsAutoRadioButton = 9, kBsOwnerDraw = 0xB,
+    kSsOwnerDraw = 0xD, kSsEtchedHorz = 0x10,
+    kEsMultiLine = 4, kEsReadOnly = 0x800,
+    kCbsDropDownList = 3, kCbsOwnerDrawFixed = 0x10,
+};
+
+// "static", "ostatic", "separator", "group", "button", "defbutton", "obutton", "check", "radio",
+// "edit", "roedit", "medit", "romedit", "updown", "combo", "ocombo", "listbox", "listview", "tab",
+// "trackbar"; a "?" marks what the table has no name for.
+inline std::string KindOf(std::string cls, unsigned long style)
+{
+    for (char &ch : cls)
+        ch = (char)tolower((unsigned char)ch);
+    if (cls == "button") {
+        switch (style & 0x0F) {
+        case kBsPushButton: return "button";
+        case kBsDefPushButton: return "defbutton";
+        case kBsAutoCheckBox: case kBsCheckBox: return "check";
+        case kBsAutoRadioButton: case kBsRadioButton: return "radio";
+        case kBsGroupBox: return "group";
+        case kBsOwnerDraw: return "obutton";
+        default: return "button?";
+        }
+    }
+    if (cls == "static") {
+        if ((style & 0x1F) == kSsOwnerDraw)
+            return "ostatic";
+        return (style & 0x1F) == kSsEtchedHorz ? "separator" : "static";
+    }
+    if (cls == "edit") {
+        bool multi = style & kEsMultiLine, ro = style & kEsReadOnly;
+        return multi ? (ro ? "romedit" : "medit") : (ro ? "roedit" : "edit");
+    }
+    if (cls == "combobox") {
+        if ((style & 3) != kCbsDropDownList)
+            return "combo?";
+        return style & kCbsOwnerDrawFixed ? "ocombo" : "combo";
+    }
+    static const std::map<std::string, std::string> common = {
+        {"listbox", "listbox"}, {"syslistview32", "listview"}, {"msctls_updown32", "updown"},
+        {"systabcontrol32", "tab"}, {"msctls_trackbar32", "trackbar"}};
+    auto f = common.find(cls);
+    return f == common.end() ? "?" + cls : f->second;
+}
+
+// The table: template id -> control id -> kind. Empty when the file cannot be read.
+inline std::map<int, std::map<int, std::string>> ReadControlTable(const std::string &path)
+{
+    std::map<int, std::map<int, std::string>> table;
+    std::ifstream in(path);
+    int current = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        std::stringstream s(line);
+        std::string first, second;
+        s >> first >> second;
+        if (first.empty() || first[0] == '#')
+            continue;
+        if (first == "template")
+            current = std::stoi(second);
+        else
+            table[current][std::stoi(first)] = second;
+    }
+    return table;
+}
+
+}  // namespace controlkinds
