@@ -97,8 +97,7 @@ IniLine *MakeLine(LPCWSTR text, size_t cch)
 {
     Span k, v;
     int kind = IniSplitKeyValue(text, cch, &k, &v);
-    LPCWSTR ks = k.s, ke = k.e, vs = v.s, ve = v.e;
-    size_t cKey = (size_t)(ke - ks), cVal = (size_t)(ve - vs);
+    size_t cKey = (size_t)(k.e - k.s), cVal = (size_t)(v.e - v.s);
     if (cKey > INI_FIELD_MAX)
         cKey = INI_FIELD_MAX;
     if (cVal > INI_FIELD_MAX)
@@ -114,8 +113,8 @@ IniLine *MakeLine(LPCWSTR text, size_t cch)
     line->key = line->raw + cch + 1;
     line->value = line->key + cKey + 1;
     memcpy(line->raw, text, cch * sizeof(WCHAR));
-    memcpy(line->key, ks, cKey * sizeof(WCHAR));
-    memcpy(line->value, vs, cVal * sizeof(WCHAR));
+    memcpy(line->key, k.s, cKey * sizeof(WCHAR));
+    memcpy(line->value, v.s, cVal * sizeof(WCHAR));
     line->cchRaw = cch;
     line->kind = kind;
     return line;

@@ -43,6 +43,7 @@ extern const SdocField g_WmInfoFields[];
 BOOL SdocDriverInfo(int mode, IniDoc *doc, const EsFactoryName *fallback, EsPresetHeader *header, BOOL *replaced);
 
 // [OEMDEV]: the settings record key by key. restore: the eight restore flags (0 to 2 gate the
-// reading of their groups); full: the full settings document (the output method travels only there).
+// reading of their groups; NULL reads as all 0); full: the full settings document (the output
+// method travels only there).
 // The two passwords are written empty and never read: a shared or exported document holds none.
 BOOL SdocOEMDEV(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore);
