@@ -44,6 +44,21 @@ INT_PTR CALLBACK ControlsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
             SendDlgItemMessageW(dlg, IDC_TAB, TCM_INSERTITEMW, i, (LPARAM)&tab);
         }
         CheckRadioButton(dlg, IDC_COLOR, IDC_MONO, IDC_COLOR);
+        // A tooltip on the paper list, and an image list of small icons for the list view.
+        HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, NULL, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0, dlg,
+                                   NULL, GetModuleHandleW(NULL), NULL);
+        static std::u16string tipText = ui::W("印刷する用紙を選びます");
+        TTTOOLINFOW tool = {};
+        tool.cbSize = sizeof tool;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = dlg;
+        tool.uId = (UINT_PTR)GetDlgItem(dlg, IDC_COMBO);
+        tool.lpszText = (LPWSTR)ui::WP(tipText);
+        SendMessageW(tip, TTM_ADDTOOLW, 0, (LPARAM)&tool);
+        SetPropW(dlg, L"tip", tip);
+        HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 2, 0);
+        ImageList_AddIcon(images, LoadIconW(NULL, (LPCWSTR)IDI_INFORMATION));
+        SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, (LPARAM)images);   // the list view frees it
         return TRUE;
     }
     case WM_HSCROLL:
@@ -74,6 +89,9 @@ INT_PTR CALLBACK ControlsProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
         if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)
             DestroyWindow(dlg);
         return TRUE;
+    case WM_DESTROY:
+        RemovePropW(dlg, L"tip");
+        return FALSE;
     }
     return FALSE;
 }
@@ -153,6 +171,19 @@ TEST_F(Controls, EveryKindIsCreatedWithItsJapaneseTextsAndDrawn)
     EXPECT_EQ("8", ui::ItemText(dlg, IDC_EDIT));
 
     EXPECT_EQ(2, (int)SendDlgItemMessageW(dlg, IDC_TAB, TCM_GETITEMCOUNT, 0, 0));
+    HWND tip = (HWND)GetPropW(dlg, L"tip");
+    ASSERT_NE(nullptr, tip);
+    EXPECT_EQ(1, (int)SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0));
+    WCHAR tipText[64] = {0};
+    TTTOOLINFOW tool = {};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = dlg;
+    tool.uId = (UINT_PTR)GetDlgItem(dlg, IDC_COMBO);
+    tool.lpszText = tipText;
+    SendMessageW(tip, TTM_GETTEXTW, ARRAYSIZE(tipText), (LPARAM)&tool);
+    EXPECT_EQ("印刷する用紙を選びます", ui::U8(tipText));
+    HIMAGELIST images = (HIMAGELIST)SendDlgItemMessageW(dlg, IDC_LIST, LVM_GETIMAGELIST, LVSIL_SMALL, 0);
+    EXPECT_EQ(1, ImageList_GetImageCount(images));
     ui::Click(dlg, IDC_CHECK);
     EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(dlg, IDC_CHECK));
     ui::Click(dlg, IDC_MONO);

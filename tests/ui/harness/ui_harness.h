@@ -9,6 +9,15 @@
 // close it (a button click, EndDialog). Message boxes, the open and save file dialogs and the colour
 // dialog are answered by their script without showing. A modal window without a script fails the
 // current test with its template id and is cancelled: a test never hangs on one.
+//
+// A dialog test: a TEST_F on a class derived from ui::Fixture, in a source listed in a
+// tq_add_ui_test() call of tests/ui/CMakeLists.txt (templates of the tests' own in res/uitest.rc).
+//     HMODULE dlgs = ui::LoadModule(L"TQDRLAVS.DLL");           // from the driver directory
+//     HWND page = ui::OpenDialog(dlgs, 1000, SomePageProc, param); // modeless, shown
+//     ui::OnDialog(1010, [](HWND dlg) { ui::Click(dlg, IDOK); });  // a modal dialog it opens
+//     ui::Click(page, 1234);
+//     ui::SavePicture(page, "page-1000");                         // build/windows/pictures/
+//     DestroyWindow(page);
 #pragma once
 
 #include <windows.h>
