@@ -155,6 +155,29 @@ TEST_F(Modal, WindowWithoutScriptFailsTheTestAndIsCancelled)
     EXPECT_NONFATAL_FAILURE(MessageBoxW(NULL, L"text", L"Answered", MB_OK), "no script for the message box");
 }
 
+TEST_F(Modal, TemplateShownFromMemoryKeepsItsId)
+{
+    // A dialog procedure that loads its template, changes a copy (as for another dialog font) and
+    // shows the copy: the script of the template's id still answers it.
+    int runs = 0;
+    ui::OnDialog(IDD_CHAIN2, [&](HWND dlg) {
+        runs++;
+        EXPECT_EQ("詳細設定", ui::WindowText(dlg));
+        ui::Click(dlg, IDCANCEL);
+    });
+    HMODULE self = GetModuleHandleW(NULL);
+    HRSRC res = FindResourceW(self, MAKEINTRESOURCEW(IDD_CHAIN2), (LPCWSTR)RT_DIALOG);
+    ASSERT_NE(nullptr, res);
+    const BYTE *locked = (const BYTE *)LockResource(LoadResource(self, res));
+    ASSERT_NE(nullptr, locked);
+    EXPECT_EQ(IDCANCEL, DialogBoxIndirectParamW(self, (LPCDLGTEMPLATEW)locked, NULL, ChainProc, 2));
+    std::vector<BYTE> copy(locked, locked + SizeofResource(self, res));
+    res = FindResourceW(self, MAKEINTRESOURCEW(IDD_CHAIN2), (LPCWSTR)RT_DIALOG);
+    memcpy(copy.data(), LockResource(LoadResource(self, res)), copy.size());
+    EXPECT_EQ(IDCANCEL, DialogBoxIndirectParamW(self, (LPCDLGTEMPLATEW)copy.data(), NULL, ChainProc, 2));
+    EXPECT_EQ(2, runs);
+}
+
 // ---- a property sheet of two pages
 struct SheetRecord {
     int copies = 1;
