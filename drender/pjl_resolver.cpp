@@ -91,13 +91,18 @@ DWORD StripPjlUnsafe(LPSTR text)
     return w;
 }
 
-BOOL PutPjlValue(LPCSTR text, BOOL toUtf8, LPSTR dest, DWORD size)
+namespace {
+
+// The value into dest, converted to UTF-8 when asked and cut to the buffer; `strip` drops what
+// would break a PJL line (a value written in clear).
+BOOL CopyPjlValue(LPCSTR text, BOOL toUtf8, LPSTR dest, DWORD size, BOOL strip)
 {
     if (!dest || !size)
         return TRUE;
     char clean[PJL_VALUE_BUFFER_SIZE] = {};
     lstrcpynA(clean, text ? text : "", sizeof clean);
-    StripPjlUnsafe(clean);
+    if (strip)
+        StripPjlUnsafe(clean);
     char utf8[PJL_VALUE_BUFFER_SIZE * 3 + 1] = {};
     LPCSTR source = clean;
     if (toUtf8 && clean[0]) {
@@ -116,6 +121,13 @@ BOOL PutPjlValue(LPCSTR text, BOOL toUtf8, LPSTR dest, DWORD size)
     CryptoWipe(clean, sizeof clean);
     CryptoWipe(utf8, sizeof utf8);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL PutPjlValue(LPCSTR text, BOOL toUtf8, LPSTR dest, DWORD size)
+{
+    return CopyPjlValue(text, toUtf8, dest, size, TRUE);
 }
 
 BOOL ParsePjlPlaceholder(LPCSTR pszText, PjlPlaceholder *ph, DWORD *pdwCipher)
@@ -177,7 +189,11 @@ BOOL ResolvePjlVariable(void *pContext, LPCSTR pszText, LPSTR pValue, DWORD cbVa
     BOOL result = ProducePjlVariable(ctx, &ph, text, sizeof text, &found, &converted);
     if (!found)
         return TRUE;
-    PutPjlValue(text, ph.fUtf8 && !converted, pValue, cbValue);
+    // A value the device receives enciphered keeps its clear text exactly as the user gave it
+    // (quotes and all): only its enciphered form reaches the line. A value written in clear
+    // loses what would break the line.
+    BOOL enciphered = ph.dwCipher != PJL_CIPHER_NONE && GetPjlCipherFamily() != PJL_CIPHER_NONE;
+    CopyPjlValue(text, ph.fUtf8 && !converted, pValue, cbValue, !enciphered);
     CryptoWipe(text, sizeof text);
     // At most n bytes of the value, and never part of a UTF-8 character.
     DWORD length = (DWORD)strnlen(pValue, cbValue);

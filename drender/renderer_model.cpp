@@ -3,6 +3,7 @@
 #include "renderer_model.h"
 
 #include <string.h>
+#include "cipher.h"
 #include "device_option_defs.h"
 #include "model_build.h"
 #include "option_list.h"
@@ -140,6 +141,8 @@ BOOL LoadRendererModel()
     g_pDevOptionDefs = defs;
     RendererModelRefCount++;
     LoadVendorWord(file);
+    // The cipher settings and key tables the enciphered PJL values need.
+    LoadEncryptionSettings(file);
     PddClose(file);
     return TRUE;
 }

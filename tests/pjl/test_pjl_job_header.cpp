@@ -163,14 +163,14 @@ TEST_F(PjlJobTest, SecurePrintSendsThePasswordEncipheredForTheDevice)
     EXPECT_EQ(std::string::npos, hex.find_first_not_of("0123456789ABCDEF"));
     EXPECT_EQ(std::string::npos, out_.find("s3cr"));
 
-    // The device's side: the machine's key (sample: key row 1, model 0) gives the clear text
-    // back, without the quote that a PJL string cannot carry.
+    // The device's side: the machine's key (sample: key row 1, model 0) gives the password
+    // back as the user typed it; only its hexadecimal form stands in the line.
     std::vector<BYTE> cipher = FromHex(hex);
     char text[64] = {};
     memcpy(text, cipher.data(), cipher.size());
     INT32 clear = AesDecipherText(text, (INT32)cipher.size(), sizeof text, nullptr, 1, 0);
-    ASSERT_EQ(6, clear);
-    EXPECT_EQ("s3cret", std::string(text, 6));
+    ASSERT_EQ(7, clear);
+    EXPECT_EQ("s3cr\"et", std::string(text, 7));
 }
 
 TEST_F(PjlJobTest, TrailerEndsTheJob)

@@ -1,0 +1,188 @@
+// Enciphered PJL values of a job printed through a printer DC of the real renderer: the password
+// the settings keep enciphered with the printer's key reaches the job header enciphered for the
+// device, in the form the device deciphers.
+#include <gtest/gtest.h>
+#include <string.h>
+#include <string>
+#include <windows.h>
+#include <winspool.h>
+#include <plat/platform.h>
+#include "cipher.h"
+#include "devmode_check.h"
+#include "oemdev_table.h"
+#include "private_devmode.h"
+#include "renderer_printer.h"
+#include "test_support.h"
+#include "print_path.h"
+
+namespace {
+
+const LPCWSTR kPrinter = L"Secure Print Office";
+
+class EncipheredValues : public RendererPrinter {
+protected:
+    LPCWSTR PrinterName() const override { return printerName_; }
+
+    void SetUp() override
+    {
+        RendererPrinter::SetUp();
+        UseDescription(WP(DriverFileW("TQDRLAVD.ZPD")));
+    }
+    // The user interface's side: the cipher settings of the description and the printer's own
+    // key material, with which it keeps passwords in the settings.
+    void UseDescription(LPCWSTR path)
+    {
+        PddFile *file = PddOpen(path);
+        ASSERT_NE(nullptr, file);
+        LoadEncryptionSettings(file);
+        PddClose(file);
+        if (printer_)
+            ClosePrinter(printer_);
+        ASSERT_TRUE(OpenPrinterW((LPWSTR)printerName_, &printer_, nullptr));
+        SetUIAesKeyInfo(printer_);
+    }
+    void TearDown() override
+    {
+        if (printer_)
+            ClosePrinter(printer_);
+        RendererPrinter::TearDown();
+    }
+
+    // A secure-print job with its id and the password as the user interface stores it.
+    DRVDEVMODE SecurePrintDevmode(const char *id, const char *password)
+    {
+        DRVDEVMODE dm = TemplateDevmode();
+        dm.oem.nOutputMethod = 3;
+        lstrcpynA(dm.oem.szSecretPrintID, id, sizeof dm.oem.szSecretPrintID);
+        char stored[sizeof dm.oem.szSecretPrintPass] = {};
+        lstrcpynA(stored, password, sizeof stored);
+        INT32 n = EncipherPassword(printer_, stored, sizeof stored);
+        EXPECT_GT(n, 0);
+        memcpy(dm.oem.szSecretPrintPass, stored, sizeof stored);
+        dm.oem.nSecretPrintPassLen = (SHORT)n;
+        UpdateOEMDevChecksum(&dm.oem);
+        return dm;
+    }
+
+    std::string PrintOnePage(DRVDEVMODE &dm)
+    {
+        HDC hdc = CreateDCW(L"WINSPOOL", printerName_, nullptr, &dm.dmPublic);
+        EXPECT_TRUE(hdc != nullptr) << GetLastError();
+        if (!hdc)
+            return std::string();
+        DOCINFOW di = {sizeof di, L"Payroll", nullptr, nullptr, 0};
+        EXPECT_GT(StartDocW(hdc, &di), 0);
+        EXPECT_GT(StartPage(hdc), 0);
+        Rectangle(hdc, 100, 100, 300, 200);
+        EXPECT_GT(EndPage(hdc), 0);
+        EXPECT_GT(EndDoc(hdc), 0) << GetLastError();
+        DeleteDC(hdc);
+        return LastJob();
+    }
+
+    HANDLE printer_ = nullptr;
+    LPCWSTR printerName_ = kPrinter;
+};
+
+// The password the device reads from the hexadecimal AES form, enciphered for the default
+// machine (key 1, model 0); its length in *length (-1 when it does not decipher).
+std::string DeviceReads(const std::string &hex, INT32 *length)
+{
+    char bytes[64] = {};
+    for (size_t i = 0; i < 16 && 2 * i + 1 < hex.size(); i++)
+        bytes[i] = (char)std::stoi(hex.substr(2 * i, 2), nullptr, 16);
+    *length = AesDecipherText(bytes, 16, sizeof bytes, nullptr, 1, 0);
+    return *length > 0 ? std::string(bytes, (size_t)*length) : std::string();
+}
+
+// The value between `prefix` and the line's closing quote; "(none)" when the header has no such
+// line.
+std::string QuotedValue(const std::string &job, const std::string &prefix)
+{
+    size_t at = job.find(prefix);
+    if (at == std::string::npos)
+        return "(none)";
+    at += prefix.size();
+    size_t end = job.find("\"\r\n", at);
+    return end == std::string::npos ? "(none)" : job.substr(at, end - at);
+}
+
+TEST_F(EncipheredValues, SecurePrintPasswordReachesTheHeaderEncipheredForTheDevice)
+{
+    DRVDEVMODE dm = SecurePrintDevmode("4711", "2468");
+    std::string job = PrintOnePage(dm);
+    ASSERT_FALSE(job.empty());
+    EXPECT_NE(std::string::npos, job.find("@PJL SET SECUREID=\"4711\"\r\n"));
+    // AES: 16 cipher bytes as 32 upper-case hexadecimal digits.
+    std::string hex = QuotedValue(job, "@PJL SET SECUREPASSWORD=\"");
+    ASSERT_EQ(32u, hex.size()) << hex;
+    EXPECT_EQ(std::string::npos, hex.find_first_not_of("0123456789ABCDEF")) << hex;
+    EXPECT_EQ(std::string::npos, job.find("2468"));
+
+    INT32 length = 0;
+    EXPECT_EQ("2468", DeviceReads(hex, &length));
+}
+
+// The device deciphers the password the user typed, quote included: the clear text is never
+// cleaned as a text written into the line would be.
+TEST_F(EncipheredValues, APasswordIsEncipheredAsTyped)
+{
+    DRVDEVMODE dm = SecurePrintDevmode("4711", "a\"b'c");
+    std::string job = PrintOnePage(dm);
+    std::string hex = QuotedValue(job, "@PJL SET SECUREPASSWORD=\"");
+    ASSERT_EQ(32u, hex.size()) << hex;
+    INT32 length = 0;
+    EXPECT_EQ("a\"b'c", DeviceReads(hex, &length));
+}
+
+// A model whose device deciphers DES: the 72 cipher bytes go into the line whole, whatever
+// bytes they are (quotes, line breaks and zero bytes included).
+TEST_F(EncipheredValues, DesPasswordIsWrittenAsItsWhole72Bytes)
+{
+    std::string dir = CopyDriverDir("des-driver");
+    ASSERT_FALSE(dir.empty());
+    std::vector<BYTE> description = ReadAll(dir + "/TQDRLAVD.ZPD");
+    ASSERT_TRUE(SetKeyValue(description, "MachineEncryption", "DES"));
+    ASSERT_TRUE(SetKeyValue(description, "Encryption", "DES"));
+    WriteAll(dir + "/TQDRLAVD.ZPD", description);
+    printerName_ = L"DES Office";
+    ASSERT_TRUE(AddPrinterFor(printerName_, dir));
+    WCHAR path[MAX_PATH * 2];
+    PlatToWindowsPath((dir + "/TQDRLAVD.ZPD").c_str(), path, ARRAYSIZE(path));
+    UseDescription(path);
+    // The printer's machine: TQ-C3525, whose values the device deciphers with key 1, model 0.
+    PRINTER_DEFAULTSW admin = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)printerName_, &h, &admin));
+    PrivateDevMode priv;
+    ResetPrivateDevMode(&priv);
+    priv.devOption.Option[0] = 0;
+    ASSERT_EQ(0, WritePrivateDevModeData(h, (const BYTE *)&priv));
+    DRVDEVMODE stored = SecurePrintDevmode("1", "x");
+    PRINTER_INFO_8W info = {&stored.dmPublic};
+    ASSERT_TRUE(SetPrinterW(h, 8, (LPBYTE)&info, 0)) << GetLastError();
+    ClosePrinter(h);
+
+    // A password whose DES form holds a byte that a text line could not carry.
+    std::string password, expected;
+    for (int i = 0; i < 100 && expected.empty(); i++) {
+        char form[80] = {};
+        std::string candidate = "pw" + std::to_string(i);
+        lstrcpynA(form, candidate.c_str(), sizeof form);
+        ASSERT_EQ(72, DesEncipherPassword(form, 72, 1, 0));
+        std::string bytes(form, 72);
+        if (bytes.find_first_of(std::string("\"\r\n\0", 4)) != std::string::npos)
+            password = candidate, expected = bytes;
+    }
+    ASSERT_FALSE(expected.empty());
+    DRVDEVMODE dm = SecurePrintDevmode("4711", password.c_str());
+    std::string job = PrintOnePage(dm);
+    const std::string prefix = "@PJL SET SECUREPASSWORD=\"";
+    size_t at = job.find(prefix);
+    ASSERT_NE(std::string::npos, at);
+    EXPECT_EQ(expected + "\"\r\n", job.substr(at + prefix.size(), 75));
+    std::string cmd = "rm -rf '" + dir + "'";
+    EXPECT_EQ(0, system(cmd.c_str()));
+}
+
+}  // namespace
