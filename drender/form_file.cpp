@@ -10,6 +10,7 @@
 #include "pclxl_encode.h"
 #include "pclxl_page.h"
 #include "pclxl_session.h"
+#include "renderer_model.h"
 #include "sheet_layout.h"
 #include "ui_utils.h"
 
@@ -190,7 +191,8 @@ BOOL IsOverlayPage(PDEV* pdev)
     if (oem.nDuplex == 1)
         page /= 2;
     page += 1;
-    if (oem.bFrontCover && oem.nFrontCoverMode == 1) {
+    // A cover the driver makes is a printed side that is not a page of the document.
+    if (IsDriverFrontCover(pdev) && oem.nFrontCoverMode == 1) {
         page -= 1;
         if (oem.nDuplex != 1)
             page -= 1;

@@ -44,12 +44,19 @@ BOOL ApplyAndCompare(PDEV* pdev, OEMDEV* pSnapshot, const PageSettings* pSetting
     return NeedsNewSheet(pdev, pSnapshot);
 }
 
+// The overlay form on the sheet side when the job's overlay pages include it.
+void PlaceOverlay(PDEV* pdev)
+{
+    if (IsOverlayPage(pdev))
+        EmitOverlay(pdev);
+}
+
 // BeginPage of an assembled sheet side; an overlay laid under the pages comes first.
 void BeginAssembledSheet(PDEV* pdev, const PageSettings* pSettings)
 {
     XlBeginPage(pdev, pSettings);
     if (Working(pdev).nFormLaying == 0)
-        IsOverlayPage(pdev);
+        PlaceOverlay(pdev);
 }
 
 // The tab image on the sheet when its first page asks for it, then EndPage, then the separate
@@ -59,7 +66,7 @@ void EndAssembledSheet(PDEV* pdev, WORD copies, BYTE bTabMark)
     JobPageState& job = pdev->job;
     // An overlay laid over the pages comes after their content.
     if (Working(pdev).nFormLaying == 1)
-        IsOverlayPage(pdev);
+        PlaceOverlay(pdev);
     if (bTabMark == TAB_MARK_IMAGE) {
         RemoveDownloadedFonts(pdev);
         XlExecStream(&pdev->sink, TAB_IMAGE_STREAM);
