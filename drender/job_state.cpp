@@ -324,7 +324,9 @@ BOOL SheetLayoutDiffers(const OEMDEV* a, const OEMDEV* b)
     INT nupA = a->bNup ? a->nNup : 0, nupB = b->bNup ? b->nNup : 0;
     if (nupA != nupB)
         return TRUE;
-    if (a->nPageLayout != b->nPageLayout && (a->nPageLayout >= 4 || (a->nPageLayout & 1) != (b->nPageLayout & 1)))
+    // Page orders of one class: 0 and 2, 1 and 3; an order of 4 and above shares its class with none.
+    if (a->nPageLayout != b->nPageLayout &&
+        (a->nPageLayout >= 4 || b->nPageLayout >= 4 || (a->nPageLayout & 1) != (b->nPageLayout & 1)))
         return TRUE;
     if (a->nBookletOrder != b->nBookletOrder) {
         bool sameClass = a->nBookletOrder >= 1 && a->nBookletOrder <= 4 &&
