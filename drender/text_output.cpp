@@ -45,6 +45,8 @@ void PaintRect(PDEV* pdev, XlGraphics* pGfx, BRUSHOBJ* pbo, BYTE rop3, const REC
 {
     SelectBrush(pGfx, pbo);
     SetRopFor(pdev, pGfx, rop3);
+    // A fill only: the pen of earlier drawing would frame it.
+    XlSetPenSource(pGfx, NULL, TRUE);
     XlRectangle(pGfx, (SHORT)prcl->left, (SHORT)prcl->top, (SHORT)prcl->right, (SHORT)prcl->bottom);
 }
 
