@@ -150,3 +150,37 @@ BOOL SetDevOptionValue(DeviceOption *record, const DeviceOptionDef *, LPCSTR opt
     }
     return stored;
 }
+
+LPCSTR ChosenDevOptionKeyword(const DeviceOption *record, const DeviceOptionDef *defs, LPCSTR option)
+{
+    if (!record || !defs || !option)
+        return NULL;
+    for (int i = 0; defs[i].szKeyword[0] && i < DEVICE_OPTION_MAX; i++) {
+        if (!PddKeyEqual(defs[i].szKeyword, option))
+            continue;
+        DWORD chosen = record->Option[i];
+        const NamedOptionEntry *values = defs[i].pValues;
+        for (DWORD v = 0; values && values[v].head.szKeyword[0]; v++)
+            if (v == chosen)
+                return values[v].head.szKeyword;
+        return NULL;
+    }
+    return NULL;
+}
+
+void SetModelPrintableWidth(const DeviceOption *record)
+{
+    ModelInfo *model = g_pModelInfo;
+    LPCSTR machine = ChosenDevOptionKeyword(record, g_pDevOptionDefs, "OpMachine");
+    if (!model || !model->MachineTable || !machine)
+        return;
+    const MachineEntry *table = model->MachineTable;
+    for (DWORD i = 0; i < model->MachineCount && table[i].szName[0]; i++) {
+        if (!PddPrefixEqualNoCase(table[i].szName, machine))
+            continue;
+        const MachineAttr *width = FindMachineAttr(&table[i], "PrintableWidth");
+        if (width)
+            model->PrintableWidth = PddParseInt(width->szValue);
+        return;
+    }
+}

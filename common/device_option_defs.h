@@ -47,3 +47,13 @@ BOOL IsDevOptionValue(const DeviceOption *record, const DeviceOptionDef *defs, L
 // Stores the position of the named value (the last, when it occurs twice) in the option's
 // slot, looked up in g_pDevOptionDefs whatever list is passed; TRUE when one was stored.
 BOOL SetDevOptionValue(DeviceOption *record, const DeviceOptionDef *defs, LPCSTR option, LPCSTR value);
+
+// The keyword of the value the record holds for the option (option keyword compared without
+// regard to case); null when the option is not defined or its stored value is not in its list.
+LPCSTR ChosenDevOptionKeyword(const DeviceOption *record, const DeviceOptionDef *defs, LPCSTR option);
+
+// Refreshes the process model's printable width from the machine the record chooses with
+// device option "OpMachine": the attribute "PrintableWidth" of the first machine entry whose
+// name agrees with the chosen value. Nothing changes without such an option, value, entry or
+// attribute.
+void SetModelPrintableWidth(const DeviceOption *record);

@@ -318,6 +318,31 @@ void ReadMachine(PddFile *file, DWORD headAt, MachineEntry *entry)
 
 ModelInfo *g_pModelInfo;
 
+BOOL PddPrefixEqualNoCase(LPCSTR a, LPCSTR b)
+{
+    for (; *a && *b; a++, b++) {
+        char x = *a, y = *b;
+        if (x >= 'a' && x <= 'z')
+            x = (char)(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = (char)(y - 32);
+        if (x != y)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+const MachineAttr *FindMachineAttr(const MachineEntry *machine, LPCSTR prefix)
+{
+    size_t n = strlen(prefix);
+    for (DWORD a = 0; machine->pAttrs && a < machine->dwAttrCount && machine->pAttrs[a].szKey[0]; a++) {
+        const char *key = machine->pAttrs[a].szKey;
+        if (strnlen(key, sizeof machine->pAttrs[a].szKey) >= n && PddPrefixEqualNoCase(key, prefix))
+            return &machine->pAttrs[a];
+    }
+    return NULL;
+}
+
 BOOL PddWalkKeyValues(PddFile *file, LPCSTR section, PddKeyValueProc fn, void *context)
 {
     PddCountBlock counts;

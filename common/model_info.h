@@ -138,6 +138,13 @@ typedef struct PddMachineHead {
 static_assert(sizeof(PddKeyValueHead) == 12 && sizeof(PddKeyValueRecord) == 64, "key-value layout");
 static_assert(sizeof(PddMachineHead) == 24, "PddMachineHead layout");
 
+// ASCII texts equal without regard to case over the shorter of the two lengths: a prefix, and an
+// empty text, agree with the longer text.
+BOOL PddPrefixEqualNoCase(LPCSTR a, LPCSTR b);
+// The first attribute of a machine entry whose key begins with `prefix` (without regard to
+// case); null when it has none.
+const MachineAttr *FindMachineAttr(const MachineEntry *machine, LPCSTR prefix);
+
 // The deliverable's model: set by its start-up code after the build, cleared after the free.
 extern ModelInfo *g_pModelInfo;
 

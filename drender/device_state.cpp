@@ -6,6 +6,7 @@
 #include <string.h>
 #include <winspool.h>
 #include "band_surface.h"
+#include "device_option_defs.h"
 #include "escape_hooks.h"
 #include "option_list_read.h"
 #include "owner_registry.h"
@@ -301,7 +302,9 @@ void FillGdiInfo(void *buffer, ULONG size, PDEV *pdev)
     gi.ulVertSize = g.nPrintableLength / 10;
     gi.ulHorzRes = g.nPrintableWidthDots;
     gi.ulVertRes = g.nPrintableLengthDots;
-    // Long custom papers print no further than the machine's printable width along the feed.
+    // Long custom papers print no further than the chosen machine's printable width along the
+    // feed.
+    SetModelPrintableWidth(&pdev->dmBlock.priv.devOption);
     const ModelInfo *model = g_pModelInfo;
     if (model && (model->CustomPaperType == 2 || model->CustomPaperType == 3)) {
         INT32 width = model->PrintableWidth;

@@ -5,6 +5,7 @@
 #include <winspool.h>
 #include "devmode_check.h"
 #include "devmode_merge.h"
+#include "device_option_defs.h"
 #include "model_info.h"
 #include "oemdev_table.h"
 #include "option_list.h"
@@ -120,7 +121,7 @@ void Stamp(DevModeWorkBlock *block)
     UpdateOEMDevChecksum(&block->dm.oem);
 }
 
-void MergePaperSize(OEMDEV &oem, const DEVMODEW &dm)
+void MergePaperSize(OEMDEV &oem, const DEVMODEW &dm, const DeviceOption &devOption)
 {
     if (dm.dmPaperSize == oem.nPaperSize && dm.dmPaperSize != PAPER_CODE_USER)
         return;
@@ -141,6 +142,8 @@ void MergePaperSize(OEMDEV &oem, const DEVMODEW &dm)
         if (model->UserPaperLengthMax >= model->UserPaperLengthMin && model->UserPaperLengthMax > 0)
             cy = cy < model->UserPaperLengthMin ? model->UserPaperLengthMin
                                                : (cy > model->UserPaperLengthMax ? model->UserPaperLengthMax : cy);
+        // The width a long paper may take is the chosen machine's.
+        SetModelPrintableWidth(&devOption);
         if (model->CustomPaperType == 2 && model->PrintableWidth > 0 && cx >= model->PrintableWidth)
             cx = model->PrintableWidth;
     }
@@ -268,7 +271,7 @@ void MergePublicDevmodeFields(DevModeWorkBlock *block, const DEVMODEW *app, LPCW
         (dm.dmOrientation == DMORIENT_PORTRAIT || dm.dmOrientation == DMORIENT_LANDSCAPE))
         oem.nOrientation = (BYTE)dm.dmOrientation;
     if (dm.dmFields & DM_PAPERSIZE)
-        MergePaperSize(oem, dm);
+        MergePaperSize(oem, dm, block->priv.devOption);
     if ((dm.dmFields & DM_MEDIATYPE) && model && OptionListFindOwnId(model->MediaTypeList, (INT32)dm.dmMediaType))
         oem.nMediaType = (SHORT)dm.dmMediaType;
     if (dm.dmFields & DM_COPIES)

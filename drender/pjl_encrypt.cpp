@@ -38,48 +38,6 @@ const KeyNumberRow kDesKeyNumberTable[] = {
     {"TQ-C5545", 2, 0},
 };
 
-// ASCII texts equal without regard to case over their first n characters.
-BOOL EqualNoCase(LPCSTR a, LPCSTR b, size_t n)
-{
-    for (size_t i = 0; i < n; i++) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = (char)(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = (char)(y - 32);
-        if (x != y)
-            return FALSE;
-        if (!x)
-            return TRUE;
-    }
-    return TRUE;
-}
-
-// Equal without regard to case over the shorter of the two lengths.
-BOOL PrefixEqual(LPCSTR a, LPCSTR b)
-{
-    size_t n = strlen(a) < strlen(b) ? strlen(a) : strlen(b);
-    return EqualNoCase(a, b, n);
-}
-
-// The keyword of the value the record holds for device option "OpMachine"; null without one.
-LPCSTR MachineName(const DeviceOption *record, const DeviceOptionDef *defs)
-{
-    if (!record || !defs || !defs[0].szKeyword[0])
-        return nullptr;
-    for (DWORD i = 0; defs[i].szKeyword[0] && i < DEVICE_OPTION_MAX; i++) {
-        if (!PddKeyEqual(defs[i].szKeyword, "OpMachine"))
-            continue;
-        DWORD chosen = record->Option[i];
-        const NamedOptionEntry *values = defs[i].pValues;
-        for (DWORD v = 0; values && values[v].head.szKeyword[0]; v++)
-            if (v == chosen)
-                return values[v].head.szKeyword;
-        return nullptr;
-    }
-    return nullptr;
-}
-
 // The lookup text of a machine: the first "EncryptionKey..." attribute of the first machine
 // entry that has one among those matching the name, else the name itself.
 LPCSTR MachineLookupText(LPCSTR machine)
@@ -90,11 +48,11 @@ LPCSTR MachineLookupText(LPCSTR machine)
     const MachineEntry *table = m->MachineTable;
     DWORD count = m->MachineCount;
     for (DWORD i = 0; i < count && table[i].szName[0]; i++) {
-        if (!PrefixEqual(table[i].szName, machine))
+        if (!PddPrefixEqualNoCase(table[i].szName, machine))
             continue;
-        for (DWORD a = 0; table[i].pAttrs && a < table[i].dwAttrCount && table[i].pAttrs[a].szKey[0]; a++)
-            if (EqualNoCase(table[i].pAttrs[a].szKey, "EncryptionKey", 13))
-                return table[i].pAttrs[a].szValue;
+        const MachineAttr *key = FindMachineAttr(&table[i], "EncryptionKey");
+        if (key)
+            return key->szValue;
     }
     return machine;
 }
@@ -103,11 +61,11 @@ INT32 LookupKeyNumber(const KeyNumberRow *rows, size_t count, const DeviceOption
                       const DeviceOptionDef *defs, INT32 *keyId, INT32 *modelId)
 {
     INT32 key = g_PjlKeyId, model = g_PjlModelId;
-    LPCSTR machine = MachineName(record, defs);
+    LPCSTR machine = ChosenDevOptionKeyword(record, defs, "OpMachine");
     if (machine) {
         LPCSTR text = MachineLookupText(machine);
         for (size_t i = 0; i < count; i++) {
-            if (PrefixEqual(rows[i].machine, text)) {
+            if (PddPrefixEqualNoCase(rows[i].machine, text)) {
                 key = rows[i].keyId;
                 model = rows[i].modelId;
                 break;
