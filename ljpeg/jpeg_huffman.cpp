@@ -1,8 +1,7 @@
 // Entropy coding: the standard Huffman tables, their code tables, and the coder that turns
-// one quantised block into stuffed bytes and hands them to the output in one step.
-#include "jpeg_internal.h"
+// one quantised block into stuffed bytes and hands them to the output stream in one step.
+#include "jpeg_kernels.h"
 
-#include <emmintrin.h>
 #include <string.h>
 
 namespace {
@@ -67,13 +66,6 @@ struct BitWriter {
     BYTE *p;
 };
 
-inline void EmitByte(BYTE *&p, BYTE b)
-{
-    *p++ = b;
-    if (b == 0xFF)
-        *p++ = 0;       // stuffed so that no marker appears in the data
-}
-
 inline void EmitWord(BitWriter &w, ULONGLONG word)
 {
     // A byte of 0xFF is a zero byte of ~word; without one the word goes out unstuffed.
@@ -83,7 +75,7 @@ inline void EmitWord(BitWriter &w, ULONGLONG word)
         w.p += sizeof(bigEndian);
     } else {
         for (INT shift = 56; shift >= 0; shift -= 8)
-            EmitByte(w.p, (BYTE)(word >> shift));
+            JpegStuffByte(w.p, (BYTE)(word >> shift));
     }
 }
 
@@ -115,42 +107,6 @@ inline INT SizeAndBits(INT v, DWORD *pBits)
     const INT size = 32 - __builtin_clz((DWORD)((v ^ sign) - sign));
     *pBits = (DWORD)(v + sign) & ((1u << size) - 1);
     return size;
-}
-
-struct ZigzagTables {
-    BYTE abNatural[JPEG_BLOCK_SAMPLES];     // natural position of each zig-zag index
-    ULONGLONG aqwMask[8][256];              // row r's bits of a natural-order mask, moved
-                                            // to their zig-zag positions
-};
-
-constexpr ZigzagTables MakeZigzagTables()
-{
-    ZigzagTables t{};
-    for (INT n = 0; n < JPEG_BLOCK_SAMPLES; n++)
-        t.abNatural[g_abJpegZigzagIndex[n]] = (BYTE)n;
-    for (INT row = 0; row < 8; row++)
-        for (INT bits = 0; bits < 256; bits++)
-            for (INT col = 0; col < 8; col++)
-                if (bits & (1 << col))
-                    t.aqwMask[row][bits] |= 1ull << g_abJpegZigzagIndex[row * 8 + col];
-    return t;
-}
-constexpr ZigzagTables s_zigzag = MakeZigzagTables();
-
-// Bit k set for each non-zero AC coefficient at zig-zag index k (1 to 63).
-inline ULONGLONG NonZeroAcMask(const SHORT aQuant[JPEG_BLOCK_SAMPLES])
-{
-    const __m128i zero = _mm_setzero_si128();
-    ULONGLONG mask = 0;
-    for (INT row = 0; row < 8; row += 2) {
-        const __m128i a = _mm_loadu_si128((const __m128i *)(aQuant + row * 8));
-        const __m128i b = _mm_loadu_si128((const __m128i *)(aQuant + row * 8 + 8));
-        const DWORD nonZero = ~(DWORD)_mm_movemask_epi8(
-            _mm_packs_epi16(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero)));
-        mask |= s_zigzag.aqwMask[row][nonZero & 0xFF] |
-                s_zigzag.aqwMask[row + 1][(nonZero >> 8) & 0xFF];
-    }
-    return mask & ~1ull;
 }
 
 }  // namespace
@@ -185,13 +141,19 @@ void JpegBuildHuffTable(const JpegHuffSpec *pSpec, JpegHuffTable *pTable)
 // Whole words go to the output at once; the bits of a partial word stay pending in the
 // stream for the next block.
 BOOL JpegEncodeBlock(JpegCompressRecord *pRec, JpegComponent *pComp,
-                     const SHORT aQuant[JPEG_BLOCK_SAMPLES])
+                     const JpegQuantBlock *pBlock)
 {
+    // Straight into the output while the worst case of a block fits there, else through the
+    // local buffer, which goes out whole or not at all.
     BYTE abBuffer[BLOCK_BUFFER];
-    BitWriter w = {pRec->out.qwBits, 64 - pRec->out.nBits, abBuffer};
+    JpegStream *pOut = &pRec->out;
+    const BOOL fDirect = pOut->pBase && !pOut->fFailed && pOut->cbSize - pOut->cbPos >= BLOCK_BUFFER;
+    BYTE *const pStart = fDirect ? pOut->pBase + pOut->cbPos : abBuffer;
+    BitWriter w = {pOut->qwBits, 64 - pOut->nBits, pStart};
     const JpegHuffTable *pDc = &pRec->aDcTable[pComp->bTable];
     const JpegHuffTable *pAc = &pRec->aAcTable[pComp->bTable];
 
+    const SHORT *aQuant = pBlock->aCoef;
     const INT diff = aQuant[0] - pComp->nLastDc;
     pComp->nLastDc = aQuant[0];
     DWORD bits = 0;
@@ -199,7 +161,7 @@ BOOL JpegEncodeBlock(JpegCompressRecord *pRec, JpegComponent *pComp,
     PutSymbol(w, pDc->adwCode[size], bits, size);
 
     const DWORD *pCodes = pAc->adwCode;
-    ULONGLONG nonZero = NonZeroAcMask(aQuant);
+    ULONGLONG nonZero = pBlock->qwNonZeroAc;
     INT last = 0;
     while (nonZero) {
         const INT k = __builtin_ctzll(nonZero);
@@ -208,7 +170,7 @@ BOOL JpegEncodeBlock(JpegCompressRecord *pRec, JpegComponent *pComp,
         last = k;
         for (; run >= 16; run -= 16)
             PutSymbol(w, pCodes[SYMBOL_ZRL], 0, 0);
-        size = SizeAndBits(aQuant[s_zigzag.abNatural[k]], &bits);
+        size = SizeAndBits(aQuant[g_jpegZigzag.abNatural[k]], &bits);
         PutSymbol(w, pCodes[(run << 4) | size], bits, size);
     }
     if (last != JPEG_BLOCK_SAMPLES - 1)
@@ -216,26 +178,9 @@ BOOL JpegEncodeBlock(JpegCompressRecord *pRec, JpegComponent *pComp,
 
     pRec->out.nBits = 64 - w.free;
     pRec->out.qwBits = pRec->out.nBits ? w.acc & (~0ull >> (64 - pRec->out.nBits)) : 0;
-    return JpegPutBlock(&pRec->out, abBuffer, (DWORD)(w.p - abBuffer));
-}
-
-// End of the scan: the whole bytes still pending are coded data; a partial last byte is
-// completed with 1-bits and written on its own (stuffed when it became 0xFF).
-void JpegFlushBits(JpegStream *pOut)
-{
-    INT nBits = pOut->nBits;
-    const ULONGLONG pending = pOut->qwBits;
-    pOut->qwBits = 0;
-    pOut->nBits = 0;
-    BYTE abBytes[16];
-    BYTE *p = abBytes;
-    for (; nBits >= 8; nBits -= 8)
-        EmitByte(p, (BYTE)(pending >> (nBits - 8)));
-    if (!JpegPutBlock(pOut, abBytes, (DWORD)(p - abBytes)) || nBits == 0)
-        return;
-    const INT pad = 8 - nBits;
-    const BYTE b = (BYTE)((pending << pad) | ((1u << pad) - 1));
-    JpegPutByte(pOut, b);
-    if (b == 0xFF)
-        JpegPutByte(pOut, 0);
+    if (fDirect) {
+        pOut->cbPos += (DWORD)(w.p - pStart);
+        return TRUE;
+    }
+    return JpegPutBlock(pOut, abBuffer, (DWORD)(w.p - abBuffer));
 }

@@ -1,7 +1,9 @@
 // Interface of TQDRLAVJ: Jpeg_EncodeStart checks the parameter record, builds the working
 // record of one pass (measure or encode) and runs the encoder.
 #include "jpeg_internal.h"
+#include "jpeg_kept.h"
 
+#include <stdlib.h>
 #include <string.h>
 #include <tq_export.h>
 
@@ -10,6 +12,10 @@
 WORD JpegStatus = JPEG_STATUS_BASE;
 
 namespace {
+
+// The measuring pass's first buffer: an eighth of the source (most images code far smaller),
+// at most this much; it doubles when full.
+constexpr DWORD MEASURE_FIRST_BUFFER_LIMIT = 64 << 20;
 
 // Checks the record in the documented order and fills the working record. FALSE with the
 // status in pRec->wStatus when a parameter is out of range.
@@ -33,7 +39,7 @@ BOOL PrepareRecord(JpegCompressRecord *pRec, const JpegEncodeParams *pParams)
         return FALSE;
     }
     pRec->wRestartInterval = 0;
-    pRec->pfnCodeBlock = JpegCodeBlock;
+    pRec->pfnCodeMcus = JpegCodeMcus;
     // Without pixels nothing may be read.
     pRec->src.pBase = pParams->pPixels;
     pRec->src.cbSize = pParams->pPixels ? pParams->cbSource : 0;
@@ -44,8 +50,12 @@ BOOL PrepareRecord(JpegCompressRecord *pRec, const JpegEncodeParams *pParams)
 BOOL PrepareOutput(JpegCompressRecord *pRec, const JpegEncodeParams *pParams, BYTE bMode)
 {
     if (bMode == JPEG_MODE_MEASURE) {
+        // The measurement keeps what it writes for the encoding call (counting only when
+        // there is no memory for it).
         pRec->fMeasure = TRUE;
-        JpegInitCountingSink(&pRec->out);
+        const DWORD cbGuess = pParams->cbSource / 8 < MEASURE_FIRST_BUFFER_LIMIT
+                                  ? pParams->cbSource / 8 : MEASURE_FIRST_BUFFER_LIMIT;
+        JpegInitGrowingStream(&pRec->out, cbGuess + 4096);
         return TRUE;
     }
     if (bMode == JPEG_MODE_ENCODE) {
@@ -73,6 +83,10 @@ extern "C" TQ_EXPORT WORD WINAPI Jpeg_EncodeStart(JpegEncodeParams *pParams, DWO
         return JpegStatus;
     }
 
+    // The encoding call of an image just measured on this thread copies the measured bytes.
+    if ((BYTE)dwMode == JPEG_MODE_ENCODE && JpegTakeKeptStream(pParams))
+        return 0;
+
     JpegCompressRecord rec;
     memset(&rec, 0, sizeof(rec));
     rec.wStatus = JPEG_STATUS_BASE;
@@ -80,6 +94,11 @@ extern "C" TQ_EXPORT WORD WINAPI Jpeg_EncodeStart(JpegEncodeParams *pParams, DWO
     if (PrepareRecord(&rec, pParams) && PrepareOutput(&rec, pParams, (BYTE)dwMode) &&
         JpegWriteFrame(&rec))
         cbResult = rec.out.cbPos;
+    BYTE *pbKept = JpegTakeStreamBuffer(&rec.out);
+    if (cbResult && pbKept)
+        JpegKeepStream(pParams, pbKept, cbResult);
+    else
+        free(pbKept);
 
     pParams->cbCount = cbResult;
     JpegStatus = rec.wStatus;

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "jpeg_encode.h"
+#include "jpeg_stream.h"
 
 constexpr int JPEG_BLOCK_SAMPLES = 64;  // one 8 x 8 block
 constexpr int JPEG_PLANE_STRIDE = 16;   // samples per row of an MCU plane
 constexpr int JPEG_MAX_COMPONENTS = 3;
+constexpr int JPEG_MAX_MCU_BLOCKS = 6;     // 4:2:0: four luminance blocks and two chroma
 constexpr int JPEG_MAX_TABLES = 2;      // 0: luminance or gray, 1: chrominance
 constexpr DWORD JPEG_FRAME_SIZE_LIMIT = 0xFFFF;  // the frame header holds 16-bit sizes
 
@@ -31,18 +33,6 @@ enum : BYTE {
     JPEG_M_SOS = 0xDA,
     JPEG_M_DQT = 0xDB,
     JPEG_M_APP0 = 0xE0,
-};
-
-// Output of one pass: a bounded memory stream, or with a null base the counting sink that
-// only advances the position. Errors are sticky; the frame writer reads them at each stage.
-struct JpegStream {
-    BYTE *pBase;        // null: counting sink
-    DWORD cbSize;       // capacity
-    DWORD cbPos;        // bytes written (or counted) so far
-    ULONGLONG qwBits;   // entropy-coded bits not yet written, right-aligned
-    INT nBits;          // how many: 0 to 63
-    BOOL fFailed;       // a write did not fit
-    BOOL fOverrun;      // ... and it was a single byte write (status gets JPEG_STATUS_BOUNDS)
 };
 
 // Source pixels: (address, readable size).
@@ -88,6 +78,8 @@ struct JpegBlockLayout {
 };
 
 struct JpegCompressRecord;
+struct JpegKernels;
+struct JpegQuantBlock;
 
 // Converts n pixels of one source row into Y, Cb and Cr samples.
 typedef void (*JpegPixelReader)(const BYTE *pPixels, DWORD n, BYTE *pY, BYTE *pCb, BYTE *pCr);
@@ -95,9 +87,9 @@ typedef void (*JpegPixelReader)(const BYTE *pPixels, DWORD n, BYTE *pY, BYTE *pC
 typedef BOOL (*JpegMcuReader)(JpegCompressRecord *pRec, DWORD x, DWORD y, JpegMcu *pMcu);
 // Forms the chroma blocks of an MCU.
 typedef void (*JpegDownsampler)(JpegMcu *pMcu);
-// Transforms, quantises and entropy-codes one block; FALSE when the output is full.
-typedef BOOL (*JpegBlockCoder)(JpegCompressRecord *pRec, JpegComponent *pComp,
-                               const BYTE *pSamples, INT nStride);
+// Transforms, quantises and entropy-codes the blocks of nMcus (1 or 2) MCUs; FALSE when the
+// output is full.
+typedef BOOL (*JpegMcuCoder)(JpegCompressRecord *pRec, const JpegMcu *pMcus, INT nMcus);
 
 // Working record of one pass; lives on the stack of Jpeg_EncodeStart.
 struct JpegCompressRecord {
@@ -114,6 +106,7 @@ struct JpegCompressRecord {
     WORD wRestartInterval;      // always 0: no restart markers are written
     BOOL fMeasure;
 
+    const JpegKernels *pKernels;    // the inner loops of this pass
     JpegSource src;
     ULONGLONG cbRowStep;
     INT nBytesPerPixel;
@@ -122,7 +115,7 @@ struct JpegCompressRecord {
     JpegDownsampler pfnDownsample;
     const JpegBlockLayout *pBlocks;
     INT nBlocks;
-    JpegBlockCoder pfnCodeBlock;
+    JpegMcuCoder pfnCodeMcus;
 
     JpegStream out;
 
@@ -154,9 +147,10 @@ void JpegScaleQuantTable(BYTE bQuality, INT nTable, BYTE abZigzag[JPEG_BLOCK_SAM
 void JpegBuildDivisors(const BYTE abZigzag[JPEG_BLOCK_SAMPLES], JpegDivisors *pDiv);
 void JpegForwardDct(const BYTE *pSamples, INT nStride, SHORT aCoef[JPEG_BLOCK_SAMPLES]);
 void JpegQuantize(const SHORT aCoef[JPEG_BLOCK_SAMPLES], const JpegDivisors *pDiv,
-                  SHORT aQuant[JPEG_BLOCK_SAMPLES]);
+                  JpegQuantBlock *pBlock);
 BOOL JpegCodeBlock(JpegCompressRecord *pRec, JpegComponent *pComp, const BYTE *pSamples,
                    INT nStride);
+BOOL JpegCodeMcus(JpegCompressRecord *pRec, const JpegMcu *pMcus, INT nMcus);
 
 // Entropy coding (jpeg_huffman.cpp).
 struct JpegHuffSpec {
@@ -168,15 +162,9 @@ const JpegHuffSpec *JpegStandardHuffSpec(BOOL fAc, INT nTable);
 INT JpegHuffValueCount(const JpegHuffSpec *pSpec);
 void JpegBuildHuffTable(const JpegHuffSpec *pSpec, JpegHuffTable *pTable);
 BOOL JpegEncodeBlock(JpegCompressRecord *pRec, JpegComponent *pComp,
-                     const SHORT aQuant[JPEG_BLOCK_SAMPLES]);
-void JpegFlushBits(JpegStream *pOut);
+                     const JpegQuantBlock *pBlock);
 
-// Output stream and markers (jpeg_marker.cpp).
-void JpegInitStream(JpegStream *pOut, BYTE *pBase, DWORD cbSize);
-void JpegInitCountingSink(JpegStream *pOut);
-void JpegPutByte(JpegStream *pOut, BYTE b);
-void JpegPutWord(JpegStream *pOut, WORD w);
-BOOL JpegPutBlock(JpegStream *pOut, const BYTE *pb, DWORD cb);
+// Markers and the frame (jpeg_marker.cpp).
 BOOL JpegWriteFrame(JpegCompressRecord *pRec);
 
 extern WORD JpegStatus;

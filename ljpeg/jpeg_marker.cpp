@@ -1,59 +1,7 @@
-// Output stream and marker writer: the bounded stream (or counting sink), the big-endian
-// emitters, the segments of a baseline JFIF stream, and the frame that runs the scan.
+// Marker writer: the segments of a baseline JFIF stream, and the frame that runs the scan.
 #include "jpeg_internal.h"
 
 #include <string.h>
-
-void JpegInitStream(JpegStream *pOut, BYTE *pBase, DWORD cbSize)
-{
-    memset(pOut, 0, sizeof(*pOut));
-    pOut->pBase = pBase;
-    pOut->cbSize = pBase ? cbSize : 0;
-}
-
-// Counts what the encoding pass would write. The limit keeps the count within the
-// caller's 32-bit count field.
-void JpegInitCountingSink(JpegStream *pOut)
-{
-    memset(pOut, 0, sizeof(*pOut));
-    pOut->cbSize = 0xFFFFFFFF;
-}
-
-void JpegPutByte(JpegStream *pOut, BYTE b)
-{
-    if (pOut->nBits)
-        JpegFlushBits(pOut);
-    if (pOut->fFailed)
-        return;
-    if (pOut->cbPos >= pOut->cbSize) {
-        pOut->fFailed = TRUE;
-        pOut->fOverrun = TRUE;
-        return;
-    }
-    if (pOut->pBase)
-        pOut->pBase[pOut->cbPos] = b;
-    pOut->cbPos++;
-}
-
-// Every 16-bit value of the stream is most significant byte first.
-void JpegPutWord(JpegStream *pOut, WORD w)
-{
-    JpegPutByte(pOut, (BYTE)(w >> 8));
-    JpegPutByte(pOut, (BYTE)w);
-}
-
-// Entropy-coded bytes of one block: all of them fit, or none is written.
-BOOL JpegPutBlock(JpegStream *pOut, const BYTE *pb, DWORD cb)
-{
-    if (pOut->fFailed || pOut->cbSize - pOut->cbPos < cb) {
-        pOut->fFailed = TRUE;
-        return FALSE;
-    }
-    if (pOut->pBase)
-        memcpy(pOut->pBase + pOut->cbPos, pb, cb);
-    pOut->cbPos += cb;
-    return TRUE;
-}
 
 namespace {
 
@@ -161,18 +109,30 @@ BOOL WriteScan(JpegCompressRecord *pRec)
     if (pRec->out.fFailed)
         return FALSE;
 
-    JpegMcu mcu;
+    // MCUs of an odd number of blocks (gray, 4:4:4) go in pairs, so that the inner loops
+    // can transform their blocks two at a time.
+    const DWORD nGroup = pRec->nBlocks % 2 ? 2 : 1;
+    JpegMcu aMcu[2];
     for (DWORD row = 0; row < pRec->dwMcuRows; row++) {
-        for (DWORD col = 0; col < pRec->dwMcusPerRow; col++) {
-            if (!pRec->pfnReadMcu(pRec, col * pRec->nMcuWidth, row * pRec->nMcuHeight, &mcu))
+        const DWORD y = row * pRec->nMcuHeight;
+        for (DWORD col = 0; col < pRec->dwMcusPerRow;) {
+            if (!pRec->pfnReadMcu(pRec, col * pRec->nMcuWidth, y, &aMcu[0]))
                 return FALSE;
-            pRec->pfnDownsample(&mcu);
-            for (INT b = 0; b < pRec->nBlocks; b++) {
-                const JpegBlockLayout &block = pRec->pBlocks[b];
-                if (!pRec->pfnCodeBlock(pRec, &pRec->aComp[block.bComponent],
-                                        (const BYTE *)&mcu + block.wOffset, block.bStride))
-                    return FALSE;
+            DWORD n = 1;
+            if (nGroup == 2 && col + 1 < pRec->dwMcusPerRow) {
+                // A second MCU that cannot be read is read again after the first is coded,
+                // so that the pass fails where and as it would one MCU at a time.
+                const WORD wStatus = pRec->wStatus;
+                if (pRec->pfnReadMcu(pRec, (col + 1) * pRec->nMcuWidth, y, &aMcu[1]))
+                    n = 2;
+                else
+                    pRec->wStatus = wStatus;
             }
+            for (DWORD i = 0; i < n; i++)
+                pRec->pfnDownsample(&aMcu[i]);
+            if (!pRec->pfnCodeMcus(pRec, aMcu, (INT)n))
+                return FALSE;
+            col += n;
         }
     }
     JpegFlushBits(&pRec->out);

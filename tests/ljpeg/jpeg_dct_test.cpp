@@ -1,7 +1,7 @@
 // Tests of the transform and quantisation: quality-scaled tables, the quantiser for every
 // divisor, the transform against its integer definition and the exact DCT, flat blocks.
 #include "jpeg_testutil.h"
-#include "jpeg_internal.h"
+#include "jpeg_isa.h"
 
 #include <gtest/gtest.h>
 
@@ -54,16 +54,24 @@ TEST(JpegDct, QuantiserIsExactForEveryDivisor)
         const INT d = value * 8;
         ASSERT_EQ(d, div.awDivisor[0]);
         for (INT base = -8192; base <= 8192; base += JPEG_BLOCK_SAMPLES) {
-            SHORT coef[JPEG_BLOCK_SAMPLES], quant[JPEG_BLOCK_SAMPLES];
+            SHORT coef[JPEG_BLOCK_SAMPLES];
             SHORT expected[JPEG_BLOCK_SAMPLES];
+            ULONGLONG expectedMask = 0;
             for (INT n = 0; n < JPEG_BLOCK_SAMPLES; n++) {
                 const INT x = base + n;
                 const INT q = ((x < 0 ? -x : x) + d / 2) / d;
                 coef[n] = (SHORT)x;
                 expected[n] = (SHORT)(x < 0 ? -q : q);
+                if (q && n)
+                    expectedMask |= 1ull << g_abJpegZigzagIndex[n];
             }
-            JpegQuantize(coef, &div, quant);
-            ASSERT_EQ(0, memcmp(expected, quant, sizeof(quant))) << "d " << d << " from " << base;
+            ForEachIsa([&] {
+                JpegQuantBlock block;
+                JpegQuantize(coef, &div, &block);
+                ASSERT_EQ(0, memcmp(expected, block.aCoef, sizeof(expected)))
+                    << "d " << d << " from " << base;
+                ASSERT_EQ(expectedMask, block.qwNonZeroAc) << "d " << d << " from " << base;
+            });
         }
     }
 }
@@ -151,16 +159,18 @@ TEST(JpegDct, TransformMatchesTheIntegerDefinitionExactly)
     for (INT trial = 0; trial < 3000; trial++) {
         BYTE s[64];
         TestBlock(trial, &state, s);
-        SHORT coef[64];
         INT reference[64];
         double exact[64];
-        JpegForwardDct(s, 8, coef);
         ReferenceDct(s, reference);
         ExactDct(s, exact);
-        for (INT i = 0; i < 64; i++) {
-            ASSERT_EQ(reference[i], coef[i]) << "trial " << trial << " coefficient " << i;
-            ASSERT_NEAR(exact[i], coef[i], 2.0) << "trial " << trial << " coefficient " << i;
-        }
+        ForEachIsa([&] {
+            SHORT coef[64];
+            JpegForwardDct(s, 8, coef);
+            for (INT i = 0; i < 64; i++) {
+                ASSERT_EQ(reference[i], coef[i]) << "trial " << trial << " coefficient " << i;
+                ASSERT_NEAR(exact[i], coef[i], 2.0) << "trial " << trial << " coefficient " << i;
+            }
+        });
     }
 }
 
@@ -188,6 +198,7 @@ TEST(JpegDct, FlatBlockShortcutCodesLikeTheTransform)
             for (INT path = 0; path < 2; path++) {
                 JpegCompressRecord rec;
                 memset(&rec, 0, sizeof(rec));
+                rec.pKernels = JpegActiveKernels();
                 JpegScaleQuantTable(quality, 0, rec.abQuant[0]);
                 JpegBuildDivisors(rec.abQuant[0], &rec.aDivisors[0]);
                 JpegBuildHuffTable(JpegStandardHuffSpec(FALSE, 0), &rec.aDcTable[0]);
@@ -200,10 +211,11 @@ TEST(JpegDct, FlatBlockShortcutCodesLikeTheTransform)
                     if (path == 0) {
                         ASSERT_TRUE(JpegCodeBlock(&rec, &rec.aComp[0], block, 8));
                     } else {
-                        SHORT coef[64], quant[64];
+                        SHORT coef[64];
+                        JpegQuantBlock quant;
                         JpegForwardDct(block, 8, coef);
-                        JpegQuantize(coef, &rec.aDivisors[0], quant);
-                        ASSERT_TRUE(JpegEncodeBlock(&rec, &rec.aComp[0], quant));
+                        JpegQuantize(coef, &rec.aDivisors[0], &quant);
+                        ASSERT_TRUE(JpegEncodeBlock(&rec, &rec.aComp[0], &quant));
                     }
                 }
                 JpegFlushBits(&rec.out);
@@ -227,10 +239,10 @@ TEST(JpegDct, QuantiserRoundsHalfAwayFromZero)
     for (const auto &c : cases) {
         SHORT coef[64] = {};
         coef[9] = (SHORT)c[0];
-        SHORT quant[64];
-        JpegQuantize(coef, &div, quant);
-        EXPECT_EQ(c[1], quant[9]) << c[0];
-        EXPECT_EQ(0, quant[1]);
+        JpegQuantBlock quant;
+        JpegQuantize(coef, &div, &quant);
+        EXPECT_EQ(c[1], quant.aCoef[9]) << c[0];
+        EXPECT_EQ(0, quant.aCoef[1]);
     }
 }
 

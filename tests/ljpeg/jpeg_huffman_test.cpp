@@ -1,7 +1,7 @@
 // Tests of entropy coding: the standard tables against the reference library's, codes of
 // known symbols, the bits of whole blocks, byte stuffing and the final padding.
 #include "jpeg_testutil.h"
-#include "jpeg_internal.h"
+#include "jpeg_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,14 @@ struct BlockCoder {
     }
     void Code(const SHORT block[64])
     {
-        ASSERT_TRUE(JpegEncodeBlock(&rec, &rec.aComp[0], block));
+        JpegQuantBlock quant;
+        quant.qwNonZeroAc = 0;
+        for (INT i = 0; i < 64; i++) {
+            quant.aCoef[i] = block[i];
+            if (i && block[i])
+                quant.qwNonZeroAc |= 1ull << g_abJpegZigzagIndex[i];
+        }
+        ASSERT_TRUE(JpegEncodeBlock(&rec, &rec.aComp[0], &quant));
     }
     std::vector<BYTE> Finish()
     {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace jpegtest;
@@ -107,6 +109,58 @@ TEST(JpegInterface, OnlyTheLowByteOfTheModeCounts)
     params.pOutput = out.data();
     EXPECT_EQ(0, Encode(&params, 0xABCD0000 | JPEG_MODE_ENCODE));
     EXPECT_EQ(measured, params.cbCount);
+}
+
+// The encoding call after a measurement sends the bytes the measurement produced, but only
+// for the same record and the same pixels: a caller that changed either in between, or
+// encodes without measuring, gets the stream of what it passes.
+TEST(JpegInterface, EncodingAfterMeasuringGivesTheStreamOfWhatIsPassed)
+{
+    Bitmap bmp = SmallBitmap(40, 24, 24);
+    const JpegEncodeParams params = MakeParams(bmp, 80, 0);
+    auto encodeOnly = [](JpegEncodeParams p) {
+        std::vector<BYTE> out(1 << 16);
+        p.pOutput = out.data();
+        p.cbCount = (DWORD)out.size();
+        EXPECT_EQ(0, Encode(&p, JPEG_MODE_ENCODE));
+        out.resize(p.cbCount);
+        return out;
+    };
+    auto measureThen = [](JpegEncodeParams measured, JpegEncodeParams encoded,
+                          const std::function<void()> &between) {
+        EXPECT_EQ(0, Encode(&measured, JPEG_MODE_MEASURE));
+        between();
+        std::vector<BYTE> out(1 << 16);
+        encoded.pOutput = out.data();
+        encoded.cbCount = (DWORD)out.size();
+        EXPECT_EQ(0, Encode(&encoded, JPEG_MODE_ENCODE));
+        out.resize(encoded.cbCount);
+        return out;
+    };
+    const std::vector<BYTE> original = encodeOnly(params);
+    EXPECT_EQ(original, EncodeOurs(LoadedEncoder(), params));
+    EXPECT_EQ(original, measureThen(params, params, [] {}));
+
+    JpegEncodeParams otherQuality = params;
+    otherQuality.bQuality = 81;
+    EXPECT_EQ(encodeOnly(otherQuality), measureThen(params, otherQuality, [] {}));
+
+    // Two rows exchanged between the calls: same bytes, other places.
+    std::vector<BYTE> rows(bmp.bits);
+    std::copy(bmp.bits.begin() + bmp.rowStep * 16, bmp.bits.begin() + bmp.rowStep * 17,
+              rows.begin() + bmp.rowStep * 3);
+    std::copy(bmp.bits.begin() + bmp.rowStep * 3, bmp.bits.begin() + bmp.rowStep * 4,
+              rows.begin() + bmp.rowStep * 16);
+    const std::vector<BYTE> saved = bmp.bits;
+    const std::vector<BYTE> changed = measureThen(params, params, [&] { bmp.bits = rows; });
+    EXPECT_NE(original, changed);
+    EXPECT_EQ(encodeOnly(params), changed);
+    bmp.bits = saved;
+
+    // Two images measured in turn: only the latest is kept.
+    const Bitmap second = SmallBitmap(40, 24, 32);
+    const JpegEncodeParams secondParams = MakeParams(second, 80, 0);
+    EXPECT_EQ(original, measureThen(secondParams, params, [] {}));
 }
 
 // Output capacities that end inside each part of the stream. A 4:2:0 colour stream has

@@ -1,8 +1,9 @@
-// The encoder's output bytes are fixed: the streams of a table of images (edges that are not a
-// multiple of 8 or 16, every pixel layout, every sampling, three qualities) are pinned here by
-// their hashes.
+// The encoder's output bytes are fixed: every path (the plain, SSE2 and, where the processor
+// has it, AVX2 inner loops of the linked encoder, and the library as loaded, which chooses for
+// itself) gives the streams pinned here by their hashes, on a table of images with edges that
+// are not a multiple of 8 or 16, every pixel layout, every sampling and three qualities.
 #include "jpeg_testutil.h"
-#include "jpeg_internal.h"
+#include "jpeg_isa.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ Picture TestPicture(DWORD width, DWORD height)
     return pic;
 }
 
-// Every stream of one image: each sampling at qualities 30, 90 and 100, chained in one hash.
+// Every stream of one image: each sampling at qualities 30, 90 and 100, chained in one hash;
+// each also encoded without measuring first.
 ULONGLONG HashOfStreams(PFN_Jpeg_EncodeStart pfn, DWORD width, DWORD height, WORD bpp,
                         BYTE variant)
 {
@@ -45,9 +47,17 @@ ULONGLONG HashOfStreams(PFN_Jpeg_EncodeStart pfn, DWORD width, DWORD height, WOR
     ULONGLONG h = 0xCBF29CE484222325ull;
     for (BYTE sampling = 0; sampling < JPEG_SAMPLING_next; sampling++)
         for (BYTE quality : {30, 90, 100}) {
-            const std::vector<BYTE> s = EncodeOurs(pfn, MakeParams(bmp, quality, sampling));
+            JpegEncodeParams params = MakeParams(bmp, quality, sampling);
+            const std::vector<BYTE> s = EncodeOurs(pfn, params);
             EXPECT_FALSE(s.empty());
             h = Fnv1a(s, h);
+            // Encoding without a measurement first gives the same stream.
+            std::vector<BYTE> direct(s.size() + 1024);
+            params.pOutput = direct.data();
+            params.cbCount = (DWORD)direct.size();
+            EXPECT_EQ(0, pfn(&params, JPEG_MODE_ENCODE));
+            direct.resize(params.cbCount);
+            EXPECT_EQ(s, direct);
         }
     return h;
 }
@@ -107,4 +117,15 @@ TEST(JpegPaths, TheLibraryGivesThePinnedBytes)
                                         << " bpp, variant " << (int)p.variant);
         EXPECT_EQ(p.hash, HashOfStreams(LoadedEncoder(), p.width, p.height, p.bpp, p.variant));
     }
+}
+
+TEST(JpegPaths, EveryInnerLoopGivesThePinnedBytes)
+{
+    ForEachIsa([] {
+        for (const PinnedImage &p : kPinned) {
+            SCOPED_TRACE(testing::Message() << p.width << "x" << p.height << ", " << p.bpp
+                                            << " bpp, variant " << (int)p.variant);
+            EXPECT_EQ(p.hash, HashOfStreams(Jpeg_EncodeStart, p.width, p.height, p.bpp, p.variant));
+        }
+    });
 }

@@ -1,7 +1,7 @@
 // Tests of colour conversion and sampling: conversion values, the pixel layouts, bottom-up
 // addressing, repetition past the edges and the chroma averages.
 #include "jpeg_testutil.h"
-#include "jpeg_internal.h"
+#include "jpeg_isa.h"
 
 #include <gtest/gtest.h>
 
@@ -35,56 +35,58 @@ TEST(JpegSample, ColourConversionValues)
 // every colour (24 bpp), and every layout splits its pixels alike.
 TEST(JpegSample, RowConversionMatchesThePixelFormula)
 {
-    struct Case {
-        WORD bpp;
-        BYTE variant;
-        INT step;   // R and G step; B runs through 0 to 255 along a row
-    };
-    const Case cases[] = {{24, 0, 1}, {24, 1, 15}, {32, 0, 15}, {32, 1, 15}};
-    const DWORD n = 259;    // 32 groups and a tail of 3
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.bpp << " bpp variant " << (int)c.variant);
-        JpegCompressRecord rec;
-        memset(&rec, 0, sizeof(rec));
-        rec.dwWidth = rec.dwHeight = 1;
-        ASSERT_TRUE(JpegInitSampling(&rec, c.bpp, c.variant));
-        const INT bytes = c.bpp / 8;
-        std::vector<BYTE> row(n * bytes), y(n), cb(n), cr(n);
-        for (INT r = 0; r < 256; r += c.step) {
-            for (INT g = 0; g < 256; g += c.step) {
-                for (DWORD i = 0; i < n; i++) {
-                    BYTE *p = &row[i * bytes];
-                    p[0] = (BYTE)(c.variant ? i : r), p[1] = (BYTE)g, p[2] = (BYTE)(c.variant ? r : i);
-                }
-                rec.pfnReadPixels(row.data(), n, y.data(), cb.data(), cr.data());
-                for (DWORD i = 0; i < n; i++) {
-                    BYTE ey, ecb, ecr;
-                    JpegRgbToYcc(r, g, i & 0xFF, &ey, &ecb, &ecr);
-                    ASSERT_TRUE(ey == y[i] && ecb == cb[i] && ecr == cr[i])
-                        << r << "," << g << "," << (i & 0xFF) << ": " << (int)y[i] << ","
-                        << (int)cb[i] << "," << (int)cr[i];
+    ForEachIsa([] {
+        struct Case {
+            WORD bpp;
+            BYTE variant;
+            INT step;   // R and G step; B runs through 0 to 255 along a row
+        };
+        const Case cases[] = {{24, 0, 1}, {24, 1, 15}, {32, 0, 15}, {32, 1, 15}};
+        const DWORD n = 259;    // 32 groups and a tail of 3
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.bpp << " bpp variant " << (int)c.variant);
+            JpegCompressRecord rec;
+            memset(&rec, 0, sizeof(rec));
+            rec.dwWidth = rec.dwHeight = 1;
+            ASSERT_TRUE(JpegInitSampling(&rec, c.bpp, c.variant));
+            const INT bytes = c.bpp / 8;
+            std::vector<BYTE> row(n * bytes), y(n), cb(n), cr(n);
+            for (INT r = 0; r < 256; r += c.step) {
+                for (INT g = 0; g < 256; g += c.step) {
+                    for (DWORD i = 0; i < n; i++) {
+                        BYTE *p = &row[i * bytes];
+                        p[0] = (BYTE)(c.variant ? i : r), p[1] = (BYTE)g, p[2] = (BYTE)(c.variant ? r : i);
+                    }
+                    rec.pfnReadPixels(row.data(), n, y.data(), cb.data(), cr.data());
+                    for (DWORD i = 0; i < n; i++) {
+                        BYTE ey, ecb, ecr;
+                        JpegRgbToYcc(r, g, i & 0xFF, &ey, &ecb, &ecr);
+                        ASSERT_TRUE(ey == y[i] && ecb == cb[i] && ecr == cr[i])
+                            << r << "," << g << "," << (i & 0xFF) << ": " << (int)y[i] << ","
+                            << (int)cb[i] << "," << (int)cr[i];
+                    }
                 }
             }
         }
-    }
 
-    // 16 bpp: every pixel value, both bit layouts.
-    for (BYTE variant : {0, 1}) {
-        JpegCompressRecord rec;
-        memset(&rec, 0, sizeof(rec));
-        rec.dwWidth = rec.dwHeight = 1;
-        ASSERT_TRUE(JpegInitSampling(&rec, 16, variant));
-        std::vector<BYTE> row(65536 * 2), y(65536), cb(65536), cr(65536);
-        for (DWORD v = 0; v < 65536; v++)
-            row[v * 2] = (BYTE)v, row[v * 2 + 1] = (BYTE)(v >> 8);
-        rec.pfnReadPixels(row.data(), 65536, y.data(), cb.data(), cr.data());
-        for (DWORD v = 0; v < 65536; v++) {
-            const INT low = (v & 31) << 3, g = ((v >> 5) & 31) << 3, high = ((v >> 10) & 31) << 3;
-            BYTE ey, ecb, ecr;
-            JpegRgbToYcc(variant ? high : low, g, variant ? low : high, &ey, &ecb, &ecr);
-            ASSERT_TRUE(ey == y[v] && ecb == cb[v] && ecr == cr[v]) << std::hex << v;
+        // 16 bpp: every pixel value, both bit layouts.
+        for (BYTE variant : {0, 1}) {
+            JpegCompressRecord rec;
+            memset(&rec, 0, sizeof(rec));
+            rec.dwWidth = rec.dwHeight = 1;
+            ASSERT_TRUE(JpegInitSampling(&rec, 16, variant));
+            std::vector<BYTE> row(65536 * 2), y(65536), cb(65536), cr(65536);
+            for (DWORD v = 0; v < 65536; v++)
+                row[v * 2] = (BYTE)v, row[v * 2 + 1] = (BYTE)(v >> 8);
+            rec.pfnReadPixels(row.data(), 65536, y.data(), cb.data(), cr.data());
+            for (DWORD v = 0; v < 65536; v++) {
+                const INT low = (v & 31) << 3, g = ((v >> 5) & 31) << 3, high = ((v >> 10) & 31) << 3;
+                BYTE ey, ecb, ecr;
+                JpegRgbToYcc(variant ? high : low, g, variant ? low : high, &ey, &ecb, &ecr);
+                ASSERT_TRUE(ey == y[v] && ecb == cb[v] && ecr == cr[v]) << std::hex << v;
+            }
         }
-    }
+    });
 }
 
 // Reads the first MCU of a one-pixel image given as raw bytes.
