@@ -1,8 +1,12 @@
 // Benchmark of the JPEG encoder against libjpeg-turbo: the same generated pictures, quality,
-// sampling and standard tables (integer DCT, no table optimisation). Prints time ratios
-// (ours / libjpeg-turbo, best of several runs), size ratios and the PSNR of each.
-// Usage: jpeg_bench [runs]
+// sampling and standard tables (integer DCT, no table optimisation). Prints per case the time
+// ratio (one encoding pass, ours / libjpeg-turbo, best of several runs), the ratio of the
+// renderer's measure-then-encode calls, the size ratio and the PSNR difference.
+// Usage: jpeg_bench [runs] [ours|measure|reference|plain|SSE2|AVX2 [case]]
+//   With a second argument each case (or only the case numbered from 0) is encoded once by
+//   that path alone, for profilers (valgrind --tool=callgrind, perf).
 #include "jpeg_testutil.h"
+#include "jpeg_kernels.h"
 
 #include <algorithm>
 #include <chrono>
@@ -34,52 +38,73 @@ std::vector<double> BestSeconds(int runs, const std::vector<std::function<void()
 
 struct Scenario {
     const char *name;
-    Picture pic;
+    const Picture *pic;
     WORD bitsPerPixel;
     BYTE quality;
     BYTE sampling;
 };
 
+const char *SamplingName(BYTE sampling)
+{
+    return sampling == 0 ? "4:2:0" : sampling == 1 ? "4:2:2" : "4:4:4";
+}
+
+// One encoding pass into a buffer of the stream's size, as the second call of a job.
+void EncodeInto(const JpegEncodeParams &params, std::vector<BYTE> &out)
+{
+    JpegEncodeParams p = params;
+    p.pOutput = out.data();
+    p.cbCount = (DWORD)out.size();
+    Jpeg_EncodeStart(&p, JPEG_MODE_ENCODE);
+}
+
 void Run(const Scenario &s, int runs)
 {
-    const Bitmap bmp = Pack(s.pic, s.bitsPerPixel, s.bitsPerPixel == 8 ? 0 : 1);
-    JpegEncodeParams params = MakeParams(bmp, s.quality, s.sampling);
+    const Bitmap bmp = Pack(*s.pic, s.bitsPerPixel, s.bitsPerPixel == 8 ? 0 : 1);
+    const JpegEncodeParams params = MakeParams(bmp, s.quality, s.sampling);
 
     const std::vector<BYTE> ours = EncodeOurs(Jpeg_EncodeStart, params);
-    const std::vector<BYTE> reference = EncodeReference(s.pic, s.quality, s.sampling);
+    const std::vector<BYTE> reference = EncodeReference(*s.pic, s.quality, s.sampling);
     if (ours.empty() || reference.empty()) {
-        printf("%-28s encoding failed\n", s.name);
+        printf("%-24s encoding failed\n", s.name);
         return;
     }
 
-    // One encoding pass into a buffer of the measured size, as the second call of a job;
-    // both calls, as the renderer makes them for each image; the reference library.
     std::vector<BYTE> out(ours.size());
     const std::vector<double> best = BestSeconds(runs, {
-        [&] {
-            JpegEncodeParams p = params;
-            p.pOutput = out.data();
-            p.cbCount = (DWORD)out.size();
-            Jpeg_EncodeStart(&p, JPEG_MODE_ENCODE);
-        },
+        [&] { EncodeInto(params, out); },
         [&] { EncodeOurs(Jpeg_EncodeStart, params); },
-        [&] { EncodeReference(s.pic, s.quality, s.sampling, reference.size() * 2); },
+        [&] { EncodeReference(*s.pic, s.quality, s.sampling, reference.size() * 2); },
     });
     const double tEncode = best[0], tBoth = best[1], tReference = best[2];
 
     const Decoded a = DecodeReference(ours);
     const Decoded b = DecodeReference(reference);
-    const double mp = (double)s.pic.width * s.pic.height / 1e6;
-    printf("%-28s %5ux%-5u q%-3u %s\n", s.name, s.pic.width, s.pic.height, s.quality,
-           s.sampling == 0 ? "4:2:0" : s.sampling == 1 ? "4:2:2" : "4:4:4");
-    printf("  time   ours %7.2f ms (%6.1f MP/s), measure+encode %7.2f ms, libjpeg-turbo "
-           "%7.2f ms (%6.1f MP/s)\n",
-           tEncode * 1e3, mp / tEncode, tBoth * 1e3, tReference * 1e3, mp / tReference);
-    printf("  ratio  time %.2f (measure+encode %.2f)  size %.4f (%zu / %zu bytes)\n",
-           tEncode / tReference, tBoth / tReference, (double)ours.size() / reference.size(),
-           ours.size(), reference.size());
-    printf("  psnr   ours %.2f dB, libjpeg-turbo %.2f dB, difference %+.2f dB\n",
-           Psnr(bmp.seen, a.pic), Psnr(s.pic, b.pic), Psnr(bmp.seen, a.pic) - Psnr(s.pic, b.pic));
+    const double psnrOurs = Psnr(bmp.seen, a.pic), psnrReference = Psnr(*s.pic, b.pic);
+    printf("%-24s %4ux%-4u q%-3u %s %7.2f %7.2f %7.2f   %5.2f   %5.2f   %6.4f %+6.2f\n", s.name,
+           s.pic->width, s.pic->height, s.quality, SamplingName(s.sampling), tEncode * 1e3,
+           tBoth * 1e3, tReference * 1e3, tEncode / tReference, tBoth / tReference,
+           (double)ours.size() / reference.size(), psnrOurs - psnrReference);
+}
+
+// One pass of one path for a profiler.
+void RunOnce(const Scenario &s, const char *path)
+{
+    const Bitmap bmp = Pack(*s.pic, s.bitsPerPixel, s.bitsPerPixel == 8 ? 0 : 1);
+    const JpegEncodeParams params = MakeParams(bmp, s.quality, s.sampling);
+    if (strcmp(path, "reference") == 0) {
+        EncodeReference(*s.pic, s.quality, s.sampling, (size_t)s.pic->width * s.pic->height);
+        return;
+    }
+    for (INT isa = 0; isa < JPEG_ISA_next; isa++)
+        if (strcmp(path, JpegIsaName((JpegIsa)isa)) == 0)
+            JpegSetIsa((JpegIsa)isa);
+    if (strcmp(path, "measure") == 0) {
+        EncodeOurs(Jpeg_EncodeStart, params);
+        return;
+    }
+    std::vector<BYTE> out((size_t)s.pic->width * s.pic->height * 3 + 4096);
+    EncodeInto(params, out);
 }
 
 }  // namespace
@@ -89,15 +114,26 @@ int main(int argc, char **argv)
     const int runs = argc > 1 ? atoi(argv[1]) : 7;
     const Picture page = MakePage(2480, 3508);
     const Picture photo = MakePhoto(1280, 960);
+    const Picture gray = ToGray(photo);
     const Scenario scenarios[] = {
-        {"page 300 dpi A4, 24 bpp", page, 24, 85, JPEG_SAMPLING_420},
-        {"photo, 24 bpp", photo, 24, 90, JPEG_SAMPLING_420},
-        {"photo, 24 bpp", photo, 24, 90, JPEG_SAMPLING_444},
-        {"photo, 24 bpp", photo, 24, 75, JPEG_SAMPLING_422},
-        {"photo, 8 bpp gray", ToGray(photo), 8, 90, JPEG_SAMPLING_420},
+        {"page 300 dpi A4, 24 bpp", &page, 24, 85, JPEG_SAMPLING_420},
+        {"photo, 24 bpp", &photo, 24, 90, JPEG_SAMPLING_420},
+        {"photo, 24 bpp", &photo, 24, 90, JPEG_SAMPLING_444},
+        {"photo, 24 bpp", &photo, 24, 75, JPEG_SAMPLING_422},
+        {"photo, 24 bpp", &photo, 24, 95, JPEG_SAMPLING_420},
+        {"photo, 8 bpp gray", &gray, 8, 90, JPEG_SAMPLING_420},
     };
-    printf("JPEG encoder vs libjpeg-turbo %d, best of %d runs\n", LIBJPEG_TURBO_VERSION_NUMBER,
-           runs);
+    if (argc > 2) {
+        const int only = argc > 3 ? atoi(argv[3]) : -1;
+        for (int i = 0; i < (int)ARRAYSIZE(scenarios); i++)
+            if (only < 0 || only == i)
+                RunOnce(scenarios[i], argv[2]);
+        return 0;
+    }
+    printf("JPEG encoder (%s) vs libjpeg-turbo %d, best of %d runs; times in ms\n",
+           JpegIsaName(JpegBestIsa()), LIBJPEG_TURBO_VERSION_NUMBER, runs);
+    printf("%-24s %-20s %7s %7s %7s   %5s   %5s   %6s %6s\n", "case", "", "ours", "m+e",
+           "turbo", "time", "m+e", "size", "PSNR");
     for (const Scenario &s : scenarios)
         Run(s, runs);
     return 0;
