@@ -44,6 +44,8 @@ function(tq_add_fuzz_target name)
       target_link_libraries(${p} PRIVATE winplat)
     endif()
     target_compile_definitions(${p} PRIVATE TQ_DRIVER_DIR="${TQ_DRIVER_DIR}")
+    # One folder for the programs of every target, wherever it is declared.
+    set_target_properties(${p} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz/bin")
     if(F_DEPENDS)
       add_dependencies(${p} ${F_DEPENDS})
     endif()

@@ -70,7 +70,7 @@ for t in $all; do
       budget="-max_total_time=$left"
     fi
     status=0
-    (cd "$crashes" && LD_PRELOAD="$asan_so" "$build/tests/fuzz/${t}_fuzz" $budget -print_final_stats=1 -timeout=20 \
+    (cd "$crashes" && LD_PRELOAD="$asan_so" "$build/fuzz/bin/${t}_fuzz" $budget -print_final_stats=1 -timeout=20 \
         -artifact_prefix="$crashes/" "$corpus" "$build/fuzz/seeds/$t" $(ls -d "$src/tests/fuzz/corpus/$t" 2>/dev/null)) \
       >"$log" 2>&1 || status=$?
     n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
