@@ -176,9 +176,9 @@ void ReadPaperDefaults(PddFile *file, LPCSTR paperName, OEMDEV *oem)
     }
     PddCountBlock counts;
     DWORD count;
-    if (PddOpenIndexedSection(file, "OutPaperSize", NULL, &counts, &count) && counts.dwDefaultRecord) {
-        PddPaperRecord out = {};
-        PddReadBlock(file, counts.dwDefaultRecord, 320, &out);
+    PddPaperRecord out = {};
+    if (PddOpenIndexedSection(file, "OutPaperSize", NULL, &counts, &count) && counts.dwDefaultRecord &&
+        PddRead(file, &out, 320, counts.dwDefaultRecord) == 320) {
         oem->nOutPaperSize = (SHORT)out.nCode;
         if (out.nCode == OUT_PAPER_SAME) {
             oem->sizOutPaper.cx = oem->sizPaper.cx;
@@ -480,7 +480,7 @@ BOOL ReadPaperSizeRecord(PddFile *file, LPCSTR name, INT32 *paperCode, BYTE reco
     DWORD count;
     // Without a default record there is no paper to take.
     if (!PddOpenIndexedSection(file, "PaperSize", NULL, &counts, &count) || !counts.dwDefaultRecord ||
-        !PddReadBlock(file, counts.dwDefaultRecord, sizeof *paper, paper)) {
+        PddRead(file, paper, sizeof *paper, counts.dwDefaultRecord) != (int)sizeof *paper) {
         memset(record, 0, sizeof *paper);
         return FALSE;
     }
@@ -503,8 +503,9 @@ BOOL ReadDefaultId(PddFile *file, LPCSTR section, INT32 *id)
     DWORD count;
     if (!PddOpenIndexedSection(file, section, NULL, &counts, &count) || !counts.dwDefaultRecord)
         return FALSE;
+    // A record the file ends before (or inside) gives no id: the caller keeps its default.
     INT32 v;
-    if (!PddReadBlock(file, counts.dwDefaultRecord + offsetof(PddBasicRecord, nId), sizeof v, &v))
+    if (PddRead(file, &v, sizeof v, counts.dwDefaultRecord + offsetof(PddBasicRecord, nId)) != (int)sizeof v)
         return FALSE;
     *id = v;
     return TRUE;

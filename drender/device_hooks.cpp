@@ -45,7 +45,11 @@ PDEV *CreatePdev(DEVMODEW *pdm, LPCWSTR logAddress, HANDLE hPrinter)
         return NULL;
     }
     InitJobSink(pdev);
-    SetPdevStage(pdev, pdev->pdmBlock, PDEV_STAGE_ENABLE);
+    if (!SetPdevStage(pdev, pdev->pdmBlock, PDEV_STAGE_ENABLE)) {
+        FreePdevResources(pdev);
+        SetLastError(ERROR_INVALID_DATA);
+        return NULL;
+    }
     LoadDeviceFonts(pdev);
     return pdev;
 }

@@ -179,13 +179,15 @@ void ResetForSurface(PDEV *pdev, const DevModeWorkBlock *block)
         pdev->job.hFormFile = INVALID_HANDLE_VALUE;
 }
 
-void LoadCommandTables(PDEV *pdev)
+// FALSE when the command data file is damaged: a job from it would lose its PJL.
+BOOL LoadCommandTables(PDEV *pdev)
 {
     FreePjlCommandTables(&pdev->commands);
     WCHAR path[PDD_PATH_LEN];
-    if (PddCompanionPath(g_hModule, PJL_COMMAND_DATA_FILE, path))
-        LoadPjlCommandTables(path, &pdev->commands);
+    if (PddCompanionPath(g_hModule, PJL_COMMAND_DATA_FILE, path) && !LoadPjlCommandTables(path, &pdev->commands))
+        return FALSE;
     LoadColorSettingCommands(pdev);
+    return TRUE;
 }
 
 void FreeCommandTables(PDEV *pdev)
@@ -243,13 +245,15 @@ BOOL InitPdevDeviceSetup(PDEV *pdev, LPCWSTR printerName, LPCWSTR portName, HAND
 
 DWORD SetPdevStage(PDEV *pdev, const DevModeWorkBlock *block, DWORD stage)
 {
+    DWORD result = 1;
     if (stage == PDEV_STAGE_ENABLE || stage == PDEV_STAGE_SURFACE_ENABLED)
         ResetForSurface(pdev, block);
     if (stage == PDEV_STAGE_ENABLE) {
         ReleaseClipPathRecord(&pdev->gsCache.clipPath);
         pdev->job.nScaleX = pdev->job.nScaleY = NUP_SCALE_ONE;
         pdev->job.dwEscape20004 = 0;
-        LoadCommandTables(pdev);
+        if (!LoadCommandTables(pdev))
+            result = 0;
     }
     if (stage == PDEV_STAGE_ENABLE || stage == PDEV_STAGE_DISABLE)
         pdev->job.dwDiscardOutput = 0;
@@ -260,7 +264,7 @@ DWORD SetPdevStage(PDEV *pdev, const DevModeWorkBlock *block, DWORD stage)
     }
     if (stage == PDEV_STAGE_DISABLE)
         FreeCommandTables(pdev);
-    return 1;
+    return result;
 }
 
 void FreePdevResources(PDEV *pdev)

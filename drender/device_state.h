@@ -31,7 +31,8 @@ DWORD InitPdevDevicePart(PDEV* pdev, const DevModeWorkBlock* block);
 // the palette cannot be had; what was taken stays in the record for FreePdevResources.
 BOOL InitPdevDeviceSetup(PDEV* pdev, LPCWSTR printerName, LPCWSTR portName, HANDLE hPrinter);
 
-// Stage work on the record (PDEV_STAGE_*). Returns 1.
+// Stage work on the record (PDEV_STAGE_*). Returns 1; 0 (ERROR_INVALID_DATA) when the enable
+// stage finds the PJL command data file damaged.
 DWORD SetPdevStage(PDEV* pdev, const DevModeWorkBlock* block, DWORD stage);
 
 // Gives back everything a record holds (tables, caches, surface, palette, module) and the

@@ -32,8 +32,10 @@ DWORD FindCommandDataSection(PddFile *file, LPCSTR name);
 void ReadPjlCommandTables(PddFile *file, PjlCommandTables *pTables);
 
 // Opens the command data file at pszPath, reads the tables and closes it. A file that cannot
-// be opened leaves every table null.
-void LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables);
+// be opened leaves every table null (a job without PJL). A damaged file (a section chain that
+// runs in a circle, a text with bytes outside the template language) leaves every table null
+// and answers FALSE with ERROR_INVALID_DATA; TRUE otherwise.
+BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables);
 
 // Frees each entry's option list, then the entry block; null is allowed.
 void FreePjlCommandTable(PjlCommandEntry *pTable);

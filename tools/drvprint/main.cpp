@@ -106,7 +106,9 @@ int Parse(int argc, char **argv, Options *o)
             o->options.push_back({a.substr(2), v});
         }
     }
-    if (o->printer.empty() || o->printer.size() >= CCHDEVICENAME) return Usage("the printer name needs 1 to 31 characters");
+    // Counted in characters as the DEVMODE holds them, not in bytes of the command line.
+    size_t chars = W(o->printer).size();
+    if (o->printer.empty() || chars == 0 || chars >= CCHDEVICENAME) return Usage("the printer name needs 1 to 31 characters");
     return o->output.empty() ? Usage("no output file (-o FILE)") : 0;
 }
 
@@ -116,9 +118,21 @@ bool IsFile(const std::string &path, bool dir)
     return stat(path.c_str(), &st) == 0 && (dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
 }
 
-// What a failed device context means for a user.
-std::string DcError(DWORD error)
+// The job begins with the universal exit and PJL.
+bool StartsWithPjl(const std::string &path)
 {
+    static const char kUel[] = "\x1b%-12345X";
+    char head[sizeof kUel - 1] = {};
+    FILE *f = fopen(path.c_str(), "rb");
+    size_t n = f ? fread(head, 1, sizeof head, f) : 0;
+    if (f) fclose(f);
+    return n == sizeof head && memcmp(head, kUel, sizeof head) == 0;
+}
+
+// What a failed device context means for a user; the data files it names lie in driverDir.
+std::string DcError(DWORD error, const std::string &driverDir)
+{
+    const std::string description = driverDir + "/TQDRLAVD.ZPD";
     switch (error) {
     case ERROR_PROC_NOT_FOUND:
         return "the renderer offers no hook table (QueryFunctionTblPtr): it is not a printer driver's renderer";
@@ -126,7 +140,11 @@ std::string DcError(DWORD error)
     case ERROR_BAD_DRIVER_LEVEL: return "the renderer's hook table cannot be used";
     case ERROR_MOD_NOT_FOUND: return "a library of the driver is missing";
     case ERROR_BAD_EXE_FORMAT: return "a library of the driver is damaged";
-    case ERROR_DLL_INIT_FAILED: return "a library of the driver failed to start (is a data file missing?)";
+    // The renderer starts only with its printer description.
+    case ERROR_DLL_INIT_FAILED:
+        return "the renderer cannot start: its printer description '" + description + "' is " +
+               (IsFile(description, false) ? "damaged" : "missing");
+    case ERROR_INVALID_DATA: return "the PJL command file '" + driverDir + "/TQDRLAVM.ZPD' is damaged";
     case ERROR_INVALID_PARAMETER: return "the driver refused the print settings";
     default: return "error " + std::to_string(error);
     }
@@ -164,7 +182,7 @@ int Print(const Options &o, const std::u16string &output)
     HANDLE printer;
     PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
     if (!OpenPrinterW((LPWSTR)name.c_str(), &printer, &defaults)) return Fail("the printer cannot be opened");
-    std::vector<BYTE> dm = DefaultDevMode(printer, (LPCWSTR)name.c_str());
+    std::vector<BYTE> dm = DefaultDevMode(printer, (LPCWSTR)name.c_str(), o.driverDir);
     ClosePrinter(printer);
     std::string error;
     for (const auto &opt : o.options) {
@@ -174,7 +192,7 @@ int Print(const Options &o, const std::u16string &output)
             return Usage(error);
     }
     HDC hdc = CreateDCW(L"WINSPOOL", (LPCWSTR)name.c_str(), NULL, (const DEVMODEW *)dm.data());
-    if (!hdc) return Fail("cannot print: " + DcError(GetLastError()));
+    if (!hdc) return Fail("cannot print: " + DcError(GetLastError(), o.driverDir));
     PageInfo info = {0, o.pages, name, Describe(dm)};
     DOCINFOW di = {sizeof di, L"Driver test page", (LPCWSTR)output.c_str(), NULL, 0};
     int job = StartDocW(hdc, &di);
@@ -194,6 +212,11 @@ int Print(const Options &o, const std::u16string &output)
     for (const PlatFinishedJob &j : jobs)
         if (j.jobId == (DWORD)job) f = j;
     printf("drvprint: %d page(s), %llu bytes written to %s\n", o.pages, (unsigned long long)f.size, o.output.c_str());
+    // Without its PJL command file the driver writes the bare PCL XL stream: the printer then
+    // knows nothing of the job's settings beyond the pages.
+    if (!StartsWithPjl(o.output))
+        printf("drvprint: the job has no PJL job control: the PJL command file '%s/TQDRLAVM.ZPD' is missing\n",
+               o.driverDir.c_str());
     return 0;
 }
 

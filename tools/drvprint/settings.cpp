@@ -3,9 +3,15 @@
 #include "settings.h"
 #include <winspool.h>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <plat/platform.h>
 #include "devmode_check.h"
+#include "devmode_merge.h"
+#include "model_build.h"
+#include "model_defaults.h"
 #include "oemdev_table.h"
+#include "ui_utils.h"
 
 namespace {
 
@@ -122,9 +128,44 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
     return true;
 }
 
+// The model's default settings record, completed from the printer description of the driver
+// directory as the driver's user interface completes it; false when the description cannot be
+// read (the template then stands).
+bool ModelDefaults(const std::string &driverDir, OEMDEV *oem, BYTE *dmColor)
+{
+    char dir[PATH_MAX];
+    WCHAR path[MAX_PATH * 2];
+    if (!realpath(driverDir.c_str(), dir) ||
+        !PlatToWindowsPath((std::string(dir) + "/TQDRLAVD.ZPD").c_str(), path, ARRAYSIZE(path)))
+        return false;
+    PddFile *file = PddOpen(path);
+    if (!file)
+        return false;
+    ModelInfo *model = PddBuildModelInfo(file);
+    bool ok = model != nullptr;
+    if (ok) {
+        ModelInfo *saved = g_pModelInfo;
+        g_pModelInfo = model;
+        InitDefaultRecords();
+        // The device-font substitutes are those the driver's font library offers.
+        WCHAR fonts[MAX_PATH * 2];
+        HMODULE fontLibrary = PlatToWindowsPath((std::string(dir) + "/TQDRLAVF.DLL").c_str(), fonts, ARRAYSIZE(fonts))
+                                  ? LoadLibraryW(fonts) : NULL;
+        CompleteDefaultOemDev(file, model, GetDefaultPaperKey(model), fontLibrary, L"TQDRLAVF.DLL");
+        if (fontLibrary)
+            FreeLibrary(fontLibrary);
+        *oem = g_DefaultOemDev;
+        *dmColor = model->DmColor;
+        g_pModelInfo = saved;
+        PddFreeModelInfo(model);
+    }
+    PddClose(file);
+    return ok;
+}
+
 }  // namespace
 
-std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName)
+std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std::string &driverDir)
 {
     LONG size = DocumentPropertiesW(NULL, hPrinter, (LPWSTR)printerName, NULL, NULL, 0);
     if (size >= (LONG)sizeof(DEVMODEW)) {
@@ -132,21 +173,27 @@ std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName)
         if (DocumentPropertiesW(NULL, hPrinter, (LPWSTR)printerName, (PDEVMODEW)dm.data(), NULL, DM_OUT_BUFFER) >= 0)
             return dm;
     }
-    // No answer from the configuration library: the settings template, as the driver lays it out.
+    // No answer from the configuration library: the model's default settings, as the driver's
+    // user interface makes them from the printer description (the bare template without one).
     std::vector<BYTE> dm(sizeof(DRVDEVMODE), 0);
     DRVDEVMODE *d = (DRVDEVMODE *)dm.data();
     DrvDevModeSetHeader(d);
     lstrcpynW(d->dmPublic.dmDeviceName, printerName, CCHDEVICENAME);
-    // Public fields an application would find: A4, portrait, one colour copy, one-sided, 600 dpi.
+    OemDevFillTemplate(&d->oem);
+    BYTE dmColor = 0;
+    ModelDefaults(driverDir, &d->oem, &dmColor);
+    // The public fields an application finds are those of the settings.
+    const OEMDEV &oem = d->oem;
     DEVMODEW &p = d->dmPublic;
     p.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_COPIES | DM_DUPLEX | DM_COLOR | DM_PRINTQUALITY | DM_YRESOLUTION;
-    p.dmOrientation = DMORIENT_PORTRAIT;
-    p.dmPaperSize = DMPAPER_A4;
-    p.dmCopies = 1;
+    p.dmOrientation = oem.nOrientation == DMORIENT_LANDSCAPE ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    p.dmPaperSize = oem.nPaperSize;
+    p.dmCopies = (short)(oem.nCopies > 0 ? oem.nCopies : 1);
     p.dmDuplex = DMDUP_SIMPLEX;
-    p.dmColor = DMCOLOR_COLOR;
-    p.dmPrintQuality = p.dmYResolution = 600;
-    OemDevFillTemplate(&d->oem);
+    DmDuplexFromDoubleSides(&p, &oem);
+    p.dmColor = dmColor == 2 ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
+    p.dmPrintQuality = oem.nResoH;
+    p.dmYResolution = oem.nResoV;
     UpdateOEMDevChecksum(&d->oem);
     return dm;
 }

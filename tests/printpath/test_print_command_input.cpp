@@ -1,0 +1,174 @@
+// The print command given what careless or hostile users give it: options that must reach the
+// job as asked, damaged or missing data files of the driver, and values that must not change
+// what a PJL line says. Each run either prints the job the settings ask for, or says why not and
+// writes nothing.
+#include <gtest/gtest.h>
+#include <string.h>
+#include <string>
+#include <vector>
+#include "pdd_format.h"
+#include "print_path.h"
+#include "pxldump.h"
+#include "test_support.h"
+
+namespace {
+
+std::vector<std::string> DumpLines(const std::string &job, const char *op)
+{
+    std::vector<std::string> lines;
+    PxlDumpResult dump = PxlDump((const unsigned char *)job.data(), job.size());
+    EXPECT_TRUE(dump.ok) << dump.errorOffset << ": " << dump.error;
+    for (const std::string &line : dump.lines)
+        if (line.compare(0, strlen(op), op) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The value of a PJL SET line of the job header, "(none)" without one.
+std::string PjlValue(const std::string &job, const std::string &name)
+{
+    std::string prefix = "@PJL SET " + name + "=";
+    size_t at = job.find(prefix);
+    if (at == std::string::npos)
+        return "(none)";
+    at += prefix.size();
+    return job.substr(at, job.find("\r\n", at) - at);
+}
+
+std::string Attribute(const std::string &line, const std::string &name)
+{
+    size_t at = line.find(" " + name + "=");
+    if (at == std::string::npos)
+        return "(none)";
+    at += name.size() + 2;
+    return line.substr(at, line.find(' ', at) - at);
+}
+
+void Remove(const std::string &dir)
+{
+    std::string cmd = "rm -rf '" + dir + "'";
+    EXPECT_EQ(0, system(cmd.c_str()));
+}
+
+}  // namespace
+
+// Two-sided printing binds where it is asked to, in both orientations: the PJL binding edge and
+// the pages' duplex mode (vertical binding = along a left edge).
+TEST(PrintCommandInput, DuplexBindsTheEdgeAsked)
+{
+    const struct {
+        const char *args, *binding, *pageMode;
+    } cases[] = {
+        {"--duplex long --orientation portrait", "LEFT", "1"},
+        {"--duplex short --orientation portrait", "TOP", "0"},
+        {"--duplex long --orientation landscape", "TOP", "0"},
+        {"--duplex short --orientation landscape", "LEFT", "1"},
+    };
+    for (const auto &c : cases) {
+        PrintRun run = RunDrvprint(c.args);
+        ASSERT_EQ(0, run.status) << c.args << ": " << run.said;
+        EXPECT_EQ("ON", PjlValue(run.job, "DUPLEX")) << c.args;
+        EXPECT_EQ(c.binding, PjlValue(run.job, "BINDING")) << c.args;
+        std::vector<std::string> pages = DumpLines(run.job, "BeginPage");
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(c.pageMode, Attribute(pages[0], "DuplexPageMode")) << c.args;
+    }
+}
+
+// The printer's name is limited in characters, as the DEVMODE holds it, not in bytes.
+TEST(PrintCommandInput, PrinterNameLengthIsCountedInCharacters)
+{
+    PrintRun japanese = RunDrvprint("--printer 'あいうえおかきくけこさ'");
+    EXPECT_EQ(0, japanese.status) << japanese.said;
+    PrintRun tooLong = RunDrvprint("--printer " + std::string(32, 'p'));
+    EXPECT_NE(0, tooLong.status);
+    EXPECT_NE(std::string::npos, tooLong.said.find("1 to 31 characters")) << tooLong.said;
+    EXPECT_FALSE(tooLong.wroteFile);
+}
+
+// Damaged or missing data files: a clear message naming the file and nothing written, or a job
+// without PJL that the command says is one.
+TEST(PrintCommandInput, DamagedDataFilesAreNamedAndWriteNothing)
+{
+    std::string intact = CopyDriverDir("intact-driver");
+    std::vector<BYTE> commands = ReadAll(intact + "/TQDRLAVM.ZPD");
+    std::vector<BYTE> description = ReadAll(intact + "/TQDRLAVD.ZPD");
+    ASSERT_FALSE(commands.empty());
+    ASSERT_FALSE(description.empty());
+    size_t option = FindText(commands, "\"@PJL SET JOBOFFSET=ON", false);
+    ASSERT_NE(std::string::npos, option);
+
+    const struct {
+        const char *what, *file;
+        std::vector<BYTE> bytes;   // empty: the file is removed
+        size_t at;                 // where the damage goes
+        DWORD value;
+        size_t width;              // 1: a byte; 4: a u32 (an offset)
+        const char *said;
+    } cases[] = {
+        {"command file missing", "TQDRLAVM.ZPD", {}, 0, 0, 0, nullptr},
+        {"command sections in a circle", "TQDRLAVM.ZPD", commands, PDD_FIRST_SECTION + 36, PDD_FIRST_SECTION, 4,
+         "TQDRLAVM.ZPD' is damaged"},
+        {"command text with ESC", "TQDRLAVM.ZPD", commands, option + 10, 0x1B, 1, "TQDRLAVM.ZPD' is damaged"},
+        {"command text with a bare CR", "TQDRLAVM.ZPD", commands, option + 10, 0x0D, 1, "TQDRLAVM.ZPD' is damaged"},
+        {"command text with a byte outside ASCII", "TQDRLAVM.ZPD", commands, option + 10, 0xFF, 1,
+         "TQDRLAVM.ZPD' is damaged"},
+        {"description missing", "TQDRLAVD.ZPD", {}, 0, 0, 0, "TQDRLAVD.ZPD' is missing"},
+        {"description sections in a circle", "TQDRLAVD.ZPD", description, PDD_FIRST_SECTION + 48, PDD_FIRST_SECTION,
+         4, "TQDRLAVD.ZPD' is damaged"},
+    };
+    for (const auto &c : cases) {
+        std::string dir = CopyDriverDir("damaged-driver");
+        std::vector<BYTE> bytes = c.bytes;
+        if (bytes.empty()) {
+            ASSERT_EQ(0, remove((dir + "/" + c.file).c_str()));
+        } else {
+            memcpy(&bytes[c.at], &c.value, c.width);
+            WriteAll(dir + "/" + c.file, bytes);
+        }
+        PrintRun run = RunDrvprint("--driver-dir " + dir);
+        if (c.said) {
+            EXPECT_NE(0, run.status) << c.what;
+            EXPECT_NE(std::string::npos, run.said.find(c.said)) << c.what << ": " << run.said;
+            EXPECT_FALSE(run.wroteFile) << c.what;
+        } else {
+            // The job is the bare PCL XL stream, and the command says it has no PJL.
+            EXPECT_EQ(0, run.status) << c.what << ": " << run.said;
+            EXPECT_NE(0u, run.job.find("\x1b%-12345X")) << c.what;
+            EXPECT_NE(std::string::npos, run.said.find("no PJL job control")) << c.what << ": " << run.said;
+            EXPECT_NE(std::string::npos, run.said.find("TQDRLAVM.ZPD' is missing")) << c.what << ": " << run.said;
+        }
+        Remove(dir);
+    }
+    Remove(intact);
+}
+
+// A default record of the description that lies past the end of the file gives no default: the
+// print command's settings keep the built-in one, exactly as when the section names no default.
+TEST(PrintCommandInput, ADefaultRecordPastTheEndGivesNoDefault)
+{
+    std::vector<BYTE> description = ReadAll(std::string(TQ_DRIVER_DIR) + "/TQDRLAVD.ZPD");
+    // The "MediaType" section's count block names its default record.
+    DWORD at = PDD_FIRST_SECTION, section = 0;
+    for (int i = 0; i < 400 && at + sizeof(PddSection) <= description.size() && !section; i++) {
+        if (strcmp((const char *)&description[at], "MediaType") == 0)
+            section = at;
+        memcpy(&at, &description[at + offsetof(PddSection, dwNextSection)], 4);
+    }
+    ASSERT_NE(0u, section);
+    const size_t field = section + PDD_COUNT_BLOCK_AT + offsetof(PddCountBlock, dwDefaultRecord);
+    std::vector<PrintRun> runs;
+    for (DWORD record : {0u, (DWORD)description.size() + 64}) {
+        std::string dir = CopyDriverDir("default-record");
+        memcpy(&description[field], &record, 4);
+        WriteAll(dir + "/TQDRLAVD.ZPD", description);
+        runs.push_back(RunDrvprint("--driver-dir " + dir));
+        Remove(dir);
+        ASSERT_EQ(0, runs.back().status) << runs.back().said;
+    }
+    EXPECT_EQ(PjlValue(runs[0].job, "MEDIATYPE"), PjlValue(runs[1].job, "MEDIATYPE"));
+    std::vector<std::string> a = DumpLines(runs[0].job, "BeginPage"), b = DumpLines(runs[1].job, "BeginPage");
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    EXPECT_EQ(a[0], b[0]);
+}
