@@ -75,6 +75,21 @@ TEST(PrintCommandInput, DuplexBindsTheEdgeAsked)
     }
 }
 
+// Collated copies are made once: the pages carry the copy count, the header asks the printer to
+// collate them and names no second count.
+TEST(PrintCommandInput, CollatedCopiesAreCountedOnce)
+{
+    for (const char *collate : {"1", "0"}) {
+        PrintRun run = RunDrvprint(std::string("--pages 2 --copies 3 --set bCollate=") + collate);
+        ASSERT_EQ(0, run.status) << run.said;
+        EXPECT_EQ(collate[0] == '1' ? "ON" : "OFF", PjlValue(run.job, "COLLATE"));
+        EXPECT_EQ("(none)", PjlValue(run.job, "QTY"));
+        EXPECT_EQ("(none)", PjlValue(run.job, "COPIES"));
+        std::vector<std::string> ends = DumpLines(run.job, "EndPage");
+        EXPECT_EQ(std::vector<std::string>(2, "EndPage PageCopies=3"), ends) << "bCollate=" << collate;
+    }
+}
+
 // The printer's name is limited in characters, as the DEVMODE holds it, not in bytes.
 TEST(PrintCommandInput, PrinterNameLengthIsCountedInCharacters)
 {
