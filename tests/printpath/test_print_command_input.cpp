@@ -90,6 +90,28 @@ TEST(PrintCommandInput, CollatedCopiesAreCountedOnce)
     }
 }
 
+// A value the header writes without quotes is one word of its kind or no line at all: a box
+// number with a space or other text never stands in the job. Quotes and line breaks leave every
+// value written in clear before that test.
+TEST(PrintCommandInput, UnquotedValuesAreOneWordOrNone)
+{
+    const struct {
+        const char *number, *line;
+    } cases[] = {
+        {"12", "12"},
+        {"9 9", "(none)"},
+        {"1\\\"", "1"},
+        {"$(printf '9\\r\\n@PJL SET X=1')", "(none)"},
+    };
+    for (const auto &c : cases) {
+        PrintRun run = RunDrvprint(std::string("--set nOutputMethod=7 --set \"szBoxNumber=") + c.number + "\"");
+        ASSERT_EQ(0, run.status) << c.number << ": " << run.said;
+        EXPECT_EQ(c.line, PjlValue(run.job, "BOXNUMBER")) << c.number;
+        EXPECT_EQ("BOX", PjlValue(run.job, "OUTPUTMETHOD")) << c.number;
+        EXPECT_EQ(std::string::npos, run.job.find("@PJL SET X=")) << c.number;
+    }
+}
+
 // The printer's name is limited in characters, as the DEVMODE holds it, not in bytes.
 TEST(PrintCommandInput, PrinterNameLengthIsCountedInCharacters)
 {
