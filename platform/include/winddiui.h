@@ -42,6 +42,27 @@ typedef struct _DOCEVENT_ESCAPE {
     PVOID pvInData;
 } DOCEVENT_ESCAPE, *PDOCEVENT_ESCAPE;
 
+// DrvConvertDevMode modes
+#define CDM_CONVERT 0x01
+#define CDM_CONVERT351 0x02
+#define CDM_DRIVER_DEFAULT 0x04
+
+// What DocumentPropertiesW hands the driver's DrvDocumentPropertySheets (without a property sheet,
+// as its lParam).
+typedef struct _DOCUMENTPROPERTYHEADER {
+    WORD cbSize;
+    WORD Reserved;
+    HANDLE hPrinter;
+    LPWSTR pszPrinterName;
+    PDEVMODEW pdmIn;
+    PDEVMODEW pdmOut;
+    DWORD cbOut;
+    DWORD fMode;
+} DOCUMENTPROPERTYHEADER, *PDOCUMENTPROPERTYHEADER;
+
+typedef struct _PROPSHEETUI_INFO *PPROPSHEETUI_INFO;
+
+static_assert(sizeof(DOCUMENTPROPERTYHEADER) == 48, "DOCUMENTPROPERTYHEADER is 48 bytes");
 static_assert(sizeof(DOCEVENT_CREATEDCPRE) == 32, "DOCEVENT_CREATEDCPRE is 32 bytes");
 static_assert(sizeof(DOCEVENT_ESCAPE) == 16, "DOCEVENT_ESCAPE is 16 bytes");
 
@@ -51,6 +72,11 @@ extern "C" {
 
 // Exported by a printer's configuration library when it handles document events.
 int WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut);
+// The configuration library's DEVMODE services, called by the spooler.
+LONG WINAPI DrvDocumentPropertySheets(PPROPSHEETUI_INFO pPSUIInfo, LPARAM lParam);
+BOOL WINAPI DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODEW pdmIn, PDEVMODEW pdmOut, PLONG pcbNeeded, DWORD fMode);
+DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, PWSTR pDeviceName, WORD iDevCap, PVOID pvOutput,
+                                   PDEVMODEW pDevMode);
 
 #ifdef __cplusplus
 }

@@ -12,3 +12,4 @@
 #include "winnls.h"
 #include "wingdi.h"
 #include "winuser.h"
+#include "winver.h"

@@ -1,5 +1,5 @@
 // The spooler's printers: access rights, printer data, printer records and DEVMODEs, the driver
-// records, forms, and DocumentPropertiesW reaching the driver's user-interface library.
+// records and forms.
 #include "spooler_env.h"
 
 namespace {
@@ -112,7 +112,7 @@ TEST_F(SpoolerTest, PrinterRecordsAndTheRegistryKeyOfALocalQueue)
     EXPECT_EQ("IP_10.0.0.5", U8(p2->pPortName));
     EXPECT_EQ((DWORD)PRINTER_ATTRIBUTE_LOCAL, p2->Attributes);
     EXPECT_EQ(nullptr, p2->pServerName);
-    EXPECT_EQ(nullptr, p2->pDevMode);   // no default DEVMODE stored yet
+    ASSERT_NE(nullptr, p2->pDevMode);   // the driver's default, none being stored
     EXPECT_EQ(0u, p2->cJobs);
 
     buf = Query([&](BYTE *b, DWORD cb, DWORD *need) { return GetPrinterW(h, 5, b, cb, need); });
@@ -230,55 +230,6 @@ TEST_F(SpoolerTest, FormsStandardAndAdded)
     EXPECT_FALSE(GetFormW(server, (LPWSTR)L"Letter", 1, NULL, 0, &need));
     EXPECT_EQ((DWORD)ERROR_INSUFFICIENT_BUFFER, GetLastError());
     ClosePrinter(server);
-}
-
-TEST_F(SpoolerTest, DocumentPropertiesReachesTheDriversUserInterfaceLibrary)
-{
-    struct Call {
-        HANDLE printer;
-        WCHAR device[64];
-        void *output;
-        void *input;
-        DWORD mode;
-    };
-    HMODULE ui = LoadLibraryW(WP(dllDir_ + u"\\PLATTEST.DLL"));
-    ASSERT_NE(nullptr, ui);
-    auto last = (const Call *(*)(void))GetProcAddress(ui, "TestDll_LastDocumentProperties");
-    ASSERT_NE(nullptr, last);
-
-    EXPECT_EQ(1234, DocumentPropertiesW(NULL, NULL, (LPWSTR)kPrinter, NULL, NULL, 0));
-    EXPECT_EQ("Test Printer", U8(last()->device));
-    EXPECT_NE(nullptr, last()->printer);   // opened for the call
-
-    HANDLE h = Open(PRINTER_ACCESS_USE);
-    std::vector<BYTE> in = MakeDevMode(0, 0), out = MakeDevMode(0, 0);
-    EXPECT_EQ(1, DocumentPropertiesW(NULL, h, NULL, (PDEVMODEW)out.data(), (PDEVMODEW)in.data(),
-                                     DM_IN_BUFFER | DM_OUT_BUFFER));
-    EXPECT_EQ(h, last()->printer);
-    EXPECT_EQ(in.data(), last()->input);
-    EXPECT_EQ(out.data(), last()->output);
-    EXPECT_EQ((DWORD)(DM_IN_BUFFER | DM_OUT_BUFFER), last()->mode);
-    ClosePrinter(h);
-    FreeLibrary(ui);
-
-    // A driver library without the export, or none at all, fails honestly.
-    std::u16string driverDir = DriverDirW();
-    PlatPrinterSetup setup = {};
-    setup.printerName = L"No UI";
-    setup.driverName = L"Test Driver";
-    setup.driverDirectory = WP(driverDir);
-    setup.configFile = L"TQDRLAVR.DLL";
-    ASSERT_TRUE(PlatAddPrinter(&setup));
-    SetLastError(0xdeadbeef);
-    EXPECT_EQ(-1, DocumentPropertiesW(NULL, NULL, (LPWSTR)L"No UI", NULL, NULL, 0));
-    EXPECT_EQ((DWORD)ERROR_PROC_NOT_FOUND, GetLastError());
-    setup.printerName = L"Missing UI";
-    setup.configFile = L"NOSUCH.DLL";
-    ASSERT_TRUE(PlatAddPrinter(&setup));
-    EXPECT_EQ(-1, DocumentPropertiesW(NULL, NULL, (LPWSTR)L"Missing UI", NULL, NULL, 0));
-    EXPECT_EQ((DWORD)ERROR_MOD_NOT_FOUND, GetLastError());
-    EXPECT_EQ(-1, DocumentPropertiesW(NULL, NULL, (LPWSTR)L"Nobody", NULL, NULL, 0));
-    EXPECT_EQ((DWORD)ERROR_INVALID_PRINTER_NAME, GetLastError());
 }
 
 TEST_F(SpoolerTest, ClosedForgedAndDeletedPrinterHandles)

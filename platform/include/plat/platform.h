@@ -25,6 +25,10 @@ extern "C" {
 //                         rewritten after every change (default none: the registry starts empty)
 //   WINPLAT_USER_SID      the current user's SID (default S-1-5-21-1004336348-1177238915-682003330-1001)
 //   WINPLAT_SPOOL_DIR     directory of the jobs' spool files, Linux path (default <tmp>/winplat/spool)
+//   WINPLAT_LCID          the user's locale, e.g. "0x0409" (default none: 0x0411 with code page 932,
+//                         else 0x0409)
+//   WINPLAT_ADAPTER_ADDRESS  the network adapter that Netbios reports, e.g. "00-11-22-33-44-55"
+//                         (default none: no adapter)
 // Returns NULL when the name is unknown. The pointer stays valid until the value changes.
 const char *PlatGetConfig(const char *name);
 // Sets (or with value NULL, clears) an override. FALSE for an unknown name.

@@ -2,6 +2,7 @@
 // rules for counting, short buffers, invalid input and default characters.
 #include <errno.h>
 #include <iconv.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <map>
 #include <vector>
@@ -264,28 +265,68 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
     return (int)out.size();
 }
 
-LCID WINAPI GetUserDefaultLCID(void) { return GetACP() == 932 ? 0x0411 : 0x0409; }
+// The user's locale: WINPLAT_LCID when set (a test chooses it apart from the code page), else
+// Japanese with code page 932 and US English otherwise.
+LCID WINAPI GetUserDefaultLCID(void)
+{
+    const char *set = PlatGetConfig("WINPLAT_LCID");
+    if (set && *set) {
+        char *end = nullptr;
+        unsigned long lcid = strtoul(set, &end, 0);
+        if (end && !*end && lcid > 0 && lcid <= 0xFFFFF)
+            return (LCID)lcid;
+    }
+    return GetACP() == 932 ? 0x0411 : 0x0409;
+}
 LANGID WINAPI GetUserDefaultUILanguage(void) { return (LANGID)GetUserDefaultLCID(); }
 LANGID WINAPI GetSystemDefaultLangID(void) { return (LANGID)GetUserDefaultLCID(); }
 
-// Locale information: the country code (LOCALE_ICOUNTRY) of the two locales the stand-in has.
+// Locale information of the locales the stand-in knows: the country code (LOCALE_ICOUNTRY) and
+// the measurement system (LOCALE_IMEASURE: 0 metric, 1 U.S.), as text or with
+// LOCALE_RETURN_NUMBER as a DWORD.
 int WINAPI GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData)
 {
+    struct LocaleRow {
+        LCID lcid;
+        DWORD country, measure;
+    };
+    static const LocaleRow kLocales[] = {
+        {0x0409, 1, 1},  {0x0411, 81, 0}, {0x1009, 2, 0},   {0x0c0c, 2, 0},  {0x0809, 44, 0},
+        {0x0407, 49, 0}, {0x040c, 33, 0}, {0x0804, 86, 0},  {0x0404, 886, 0}, {0x0412, 82, 0},
+    };
     if (cchData < 0 || (cchData > 0 && !lpLCData)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (Locale == LOCALE_USER_DEFAULT || Locale == LOCALE_SYSTEM_DEFAULT)
+    if (Locale == LOCALE_USER_DEFAULT || Locale == LOCALE_SYSTEM_DEFAULT || Locale == 0)
         Locale = GetUserDefaultLCID();
-    if ((LCType & 0xFFFF) != LOCALE_ICOUNTRY) {
+    LCTYPE type = LCType & ~(LCTYPE)(LOCALE_NOUSEROVERRIDE | LOCALE_USE_CP_ACP | LOCALE_RETURN_NUMBER);
+    if (type != LOCALE_ICOUNTRY && type != LOCALE_IMEASURE) {
         SetLastError(ERROR_INVALID_FLAGS);
         return 0;
     }
-    const char *text = Locale == 0x0411 ? "81" : Locale == 0x0409 ? "1" : NULL;
-    if (!text) {
+    const LocaleRow *row = nullptr;
+    for (const LocaleRow &r : kLocales)
+        if (r.lcid == (Locale & 0xFFFF))
+            row = &r;
+    if (!row) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    DWORD value = type == LOCALE_ICOUNTRY ? row->country : row->measure;
+    if (LCType & LOCALE_RETURN_NUMBER) {
+        const int need = (int)(sizeof(DWORD) / sizeof(WCHAR));
+        if (cchData == 0)
+            return need;
+        if (cchData < need) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return 0;
+        }
+        memcpy(lpLCData, &value, sizeof value);
+        return need;
+    }
+    char text[16];
+    snprintf(text, sizeof text, "%u", (unsigned)value);
     int need = (int)strlen(text) + 1;
     if (cchData == 0)
         return need;

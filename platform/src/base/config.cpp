@@ -38,6 +38,8 @@ const ConfigEntry kEntries[] = {
     {"WINPLAT_REGISTRY_FILE", [] { return std::string(); }},
     {"WINPLAT_USER_SID", [] { return std::string("S-1-5-21-1004336348-1177238915-682003330-1001"); }},
     {"WINPLAT_SPOOL_DIR", [] { return TempRoot() + "/winplat/spool"; }},
+    {"WINPLAT_LCID", [] { return std::string(); }},
+    {"WINPLAT_ADAPTER_ADDRESS", [] { return std::string(); }},
 };
 
 std::recursive_mutex g_lock;

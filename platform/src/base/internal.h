@@ -29,6 +29,8 @@ BOOL HandleClose(HANDLE h, HandleKind kind);
 // ---- text
 std::string Utf16ToUtf8(LPCWSTR s, int cch = -1);
 std::u16string Utf8ToUtf16(const std::string &s);
+// ANSI code-page text (n bytes, -1: up to its NUL; NULL: empty) as UTF-16.
+std::u16string AnsiToUtf16(LPCSTR s, int n = -1);
 size_t WLen(LPCWSTR s);
 
 // ---- paths: Windows path (wide) to Linux path; FALSE with the error set.

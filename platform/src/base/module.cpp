@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 #include "internal.h"
+#include "../../include/plat/prompt.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ struct Module {
     bool attached;             // DllMain saw DLL_PROCESS_ATTACH
     bool system;               // a platform DLL name served by this library
     bool main;                 // the program itself
+    bool onDemand;             // a platform DLL that is only there while loaded (LoadLibrary)
 };
 
 struct Registration {
@@ -37,12 +39,26 @@ std::recursive_mutex g_lock;
 std::vector<Module *> &g_modules = *new std::vector<Module *>;
 std::map<std::string, Registration> &g_images = *new std::map<std::string, Registration>;
 PLAT_DLLMAIN_OBSERVER g_observer;
+// Test stand-ins for exports: lower-case module file name and export name to the stand-in.
+std::map<std::pair<std::string, std::string>, FARPROC> &g_standIns =
+    *new std::map<std::pair<std::string, std::string>, FARPROC>;
 
 const char *const kSystemDlls[] = {
     "kernel32.dll", "advapi32.dll", "user32.dll",   "gdi32.dll",   "winspool.drv", "comctl32.dll",
     "comdlg32.dll", "shlwapi.dll",  "ole32.dll",    "shell32.dll", "version.dll",  "compstui.dll",
     "setupapi.dll", "netapi32.dll", "wininet.dll",  "uxtheme.dll", "ntdll.dll",
 };
+// Platform DLLs that a program has only once it loads them: GetModuleHandle does not find them
+// before, and the last FreeLibrary unloads them.
+const char *const kOnDemandDlls[] = {"netapi32.dll", "wininet.dll", "version.dll"};
+
+std::string LowerUtf8(const std::u16string &name)
+{
+    std::string lower = plat::Utf16ToUtf8((LPCWSTR)name.c_str());
+    for (char &c : lower)
+        c = (char)tolower((unsigned char)c);
+    return lower;
+}
 
 std::string RealPath(const char *p)
 {
@@ -74,7 +90,7 @@ Module *MainModule()
     for (Module *m : g_modules)
         if (m->main)
             return m;
-    Module *m = new Module{dlopen(NULL, RTLD_NOW), RealPath("/proc/self/exe"), u"", u"", 1, false, false, true};
+    Module *m = new Module{dlopen(NULL, RTLD_NOW), RealPath("/proc/self/exe"), u"", u"", 1, false, false, true, false};
     m->winPath = plat::LinuxToWin(m->path);
     m->baseName = BaseName(m->winPath);
     g_modules.push_back(m);
@@ -89,22 +105,29 @@ std::string PlatformLibraryPath()
     return std::string();
 }
 
-Module *SystemModule(const std::u16string &name)
+// The module of a platform DLL name; `load` admits a DLL that is only there once loaded.
+Module *SystemModule(const std::u16string &name, bool load)
 {
-    std::string lower = plat::Utf16ToUtf8((LPCWSTR)name.c_str());
-    for (char &c : lower)
-        c = (char)tolower((unsigned char)c);
-    bool known = false;
+    std::string lower = LowerUtf8(name);
+    bool known = false, onDemand = false;
     for (const char *s : kSystemDlls)
         if (lower == s || lower + ".dll" == s)
             known = true;
+    for (const char *s : kOnDemandDlls)
+        if (lower == s || lower + ".dll" == s)
+            onDemand = true;
     if (!known)
         return nullptr;
     for (Module *m : g_modules)
-        if (m->system && SameNameW(m->baseName, name))
+        if (m->system && SameNameW(m->baseName, name)) {
+            if (m->onDemand && load)
+                m->refs++;
             return m;
+        }
+    if (onDemand && !load)
+        return nullptr;
     std::string lib = PlatformLibraryPath();
-    Module *m = new Module{dlopen(lib.c_str(), RTLD_NOW | RTLD_NOLOAD), lib, u"", name, 1, true, true, false};
+    Module *m = new Module{dlopen(lib.c_str(), RTLD_NOW | RTLD_NOLOAD), lib, u"", name, 1, true, true, false, onDemand};
     std::string sysdir = PlatGetConfig("WINPLAT_SYSDIR");
     m->winPath = plat::LinuxToWin(sysdir) + u"\\" + name;
     g_modules.push_back(m);
@@ -122,7 +145,7 @@ Module *SystemModuleByPath(const std::u16string &name)
     std::string dir = path.substr(0, path.find_last_of('/'));
     if (strcasecmp(dir.c_str(), PlatGetConfig("WINPLAT_SYSDIR")) != 0)
         return nullptr;
-    return SystemModule(BaseName(name));
+    return SystemModule(BaseName(name), true);
 }
 
 BOOL CallDllMain(Module *m, DWORD reason)
@@ -191,7 +214,7 @@ HMODULE Load(std::u16string name, DWORD flags)
                 m->refs++;
                 return (HMODULE)m;
             }
-        if (Module *m = SystemModule(base))
+        if (Module *m = SystemModule(base, true))
             return (HMODULE)m;
     } else if (Module *m = SystemModuleByPath(name)) {
         return (HMODULE)m;
@@ -217,7 +240,7 @@ HMODULE Load(std::u16string name, DWORD flags)
         SetLastError(ERROR_BAD_EXE_FORMAT);
         return NULL;
     }
-    Module *m = new Module{dl, path, plat::LinuxToWin(path), u"", 1, false, false, false};
+    Module *m = new Module{dl, path, plat::LinuxToWin(path), u"", 1, false, false, false, false};
     m->baseName = BaseName(m->winPath);
     g_modules.push_back(m);
     bool asData = (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE | DONT_RESOLVE_DLL_REFERENCES)) != 0;
@@ -231,16 +254,6 @@ HMODULE Load(std::u16string name, DWORD flags)
         }
     }
     return (HMODULE)m;
-}
-
-std::u16string WideFromAnsi(LPCSTR s)
-{
-    int n = MultiByteToWideChar(CP_ACP, 0, s, -1, NULL, 0);
-    std::u16string w(n > 0 ? (size_t)n : 1, u'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_ACP, 0, s, -1, (LPWSTR)&w[0], n);
-    w.resize(plat::WLen((LPCWSTR)w.c_str()));
-    return w;
 }
 
 }  // namespace
@@ -276,6 +289,34 @@ BOOL PlatGetModuleResources(HMODULE module, const BYTE **data, DWORD *size)
     return TRUE;
 }
 
+BOOL PlatSetExportStandIn(LPCWSTR moduleName, LPCSTR procName, FARPROC proc)
+{
+    if (!moduleName || !*moduleName || !procName || IS_INTRESOURCE(procName) || !*procName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::u16string name((const char16_t *)moduleName);
+    if (name.find_first_of(u"\\/:") != std::u16string::npos) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (name.find(u'.') == std::u16string::npos)
+        name += u".DLL";
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    auto key = std::make_pair(LowerUtf8(name), std::string(procName));
+    if (proc)
+        g_standIns[key] = proc;
+    else
+        g_standIns.erase(key);
+    return TRUE;
+}
+
+void PlatClearExportStandIns(void)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    g_standIns.clear();
+}
+
 void PlatSetDllMainObserver(PLAT_DLLMAIN_OBSERVER observer)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
@@ -299,7 +340,7 @@ HMODULE WINAPI LoadLibraryA(LPCSTR lpLibFileName)
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    return Load(WideFromAnsi(lpLibFileName), 0);
+    return Load(plat::AnsiToUtf16(lpLibFileName), 0);
 }
 
 BOOL WINAPI FreeLibrary(HMODULE hLibModule)
@@ -310,7 +351,7 @@ BOOL WINAPI FreeLibrary(HMODULE hLibModule)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (m->system || m->main)
+    if ((m->system && !m->onDemand) || m->main)
         return TRUE;
     if (--m->refs == 0)
         Unload(m);
@@ -344,6 +385,9 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
     } else {
         name = lpProcName;
     }
+    auto standIn = g_standIns.find(std::make_pair(LowerUtf8(m->baseName), name));
+    if (standIn != g_standIns.end())
+        return standIn->second;
     void *sym = dlsym(m->dl, name.c_str());
     // dlsym also searches the object's dependencies; an export must be the module's own.
     Dl_info info;
@@ -374,7 +418,7 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName)
             return (HMODULE)m;
     }
     if (bare)
-        if (Module *m = SystemModule(base))
+        if (Module *m = SystemModule(base, false))
             return (HMODULE)m;
     SetLastError(ERROR_MOD_NOT_FOUND);
     return NULL;
@@ -384,7 +428,7 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR lpModuleName)
 {
     if (!lpModuleName)
         return GetModuleHandleW(NULL);
-    std::u16string w = WideFromAnsi(lpModuleName);
+    std::u16string w = plat::AnsiToUtf16(lpModuleName);
     return GetModuleHandleW((LPCWSTR)w.c_str());
 }
 

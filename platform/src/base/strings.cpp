@@ -81,6 +81,8 @@ C *CopyN(C *d, const C *s, int iMaxLength)
 
 }  // namespace
 
+std::u16string plat::AnsiToUtf16(LPCSTR s, int n) { return FromAnsi(s, n); }
+
 extern "C" {
 
 int WINAPI lstrlenA(LPCSTR s) { return s ? (int)strlen(s) : 0; }

@@ -1,13 +1,27 @@
 // Printer drivers: the driver records of a printer (its files in its driver directory), the
-// machine's driver directory, and DocumentPropertiesW, which the driver's user-interface library
-// answers through its DrvDocumentProperties.
+// machine's driver directory, and the calls the spooler hands to the driver's configuration
+// library: DocumentPropertiesW (DrvDocumentPropertySheets), DeviceCapabilitiesW
+// (DrvDeviceCapabilities) and the printer's default DEVMODE (DrvConvertDevMode).
 #include "spooler.h"
+#ifdef _WIN32
+#include <winddiui.h>
+#else
+#include "../../include/winddiui.h"
+#endif
 
 namespace {
 
 const char16_t kEnvironment[] = u"Windows x64";
 
-typedef LONG(WINAPI *DRVDOCUMENTPROPERTIES)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
+typedef LONG(WINAPI *DRVDOCUMENTPROPERTYSHEETS)(PPROPSHEETUI_INFO, LPARAM);
+typedef DWORD(WINAPI *DRVDEVICECAPABILITIES)(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW);
+typedef BOOL(WINAPI *DRVCONVERTDEVMODE)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
+typedef LONG(WINAPI *COMMONPROPERTYSHEETUIW)(HWND, DRVDOCUMENTPROPERTYSHEETS, LPARAM, LPDWORD);
+
+// The common property sheet's answers (compstui).
+const LONG kCpsuiCancel = 0;
+// The largest DEVMODE a driver can describe: both size fields at their maximum.
+const LONG kMaxDevMode = 0xFFFF + 0xFFFF;
 
 BOOL Fail(DWORD error)
 {
@@ -33,24 +47,101 @@ void FillCommon(plat::Pack &pk, const plat::Printer &p, Rec &r)
     r.pConfigFile = plat::PackStr(pk, InDir(p, p.configFile));
 }
 
-// The printer's user-interface library and its DrvDocumentProperties, loaded from the driver
-// directory; NULL with the loader's error, or ERROR_PROC_NOT_FOUND when it lacks the export.
-DRVDOCUMENTPROPERTIES LoadUiEntry(const std::u16string &configPath, HMODULE *module)
+// A call into the printer's configuration library: the printer opened by name when no handle is
+// given, the library loaded from the driver directory and the export looked up. Runs call(export,
+// handle, device name) without the spooler's lock, since the driver calls back into the spooler;
+// returns false with the error (ERROR_PROC_NOT_FOUND for a library without the export) when it
+// cannot run. The caller's last error survives the clean-up.
+template <typename Fn, typename Call>
+bool CallDriver(HANDLE hPrinter, LPCWSTR printerName, const char *exportName, Call call)
 {
-    *module = LoadLibraryW((LPCWSTR)configPath.c_str());
-    if (!*module)
-        return nullptr;
-    // Through void (*)(void), the generic function type, as FARPROC is not the export's type.
-    DRVDOCUMENTPROPERTIES fn =
-        (DRVDOCUMENTPROPERTIES)(void (*)(void))GetProcAddress(*module, "DrvDocumentProperties");
-    if (!fn) {
-        FreeLibrary(*module);
-        SetLastError(ERROR_PROC_NOT_FOUND);
+    HANDLE opened = NULL;
+    if (!hPrinter) {
+        if (!OpenPrinterW((LPWSTR)printerName, &opened, NULL))
+            return false;
+        hPrinter = opened;
     }
-    return fn;
+    std::u16string configPath, name;
+    {
+        std::lock_guard<std::recursive_mutex> guard(plat::SpoolLock());
+        plat::PrinterHandle *h = plat::SpoolHandle(hPrinter, false);
+        if (h) {
+            configPath = InDir(*h->printer, h->printer->configFile);
+            name = h->printer->name;
+        }
+    }
+    bool ran = false;
+    HMODULE module = configPath.empty() ? NULL : LoadLibraryW((LPCWSTR)configPath.c_str());
+    if (module) {
+        // Through void (*)(void), the generic function type, as FARPROC is not the export's type.
+        Fn fn = (Fn)(void (*)(void))GetProcAddress(module, exportName);
+        if (fn) {
+            std::vector<WCHAR> device(name.begin(), name.end());
+            device.push_back(0);
+            call(fn, hPrinter, printerName ? (LPWSTR)printerName : device.data());
+            ran = true;
+        } else {
+            SetLastError(ERROR_PROC_NOT_FOUND);
+        }
+        DWORD error = GetLastError();
+        FreeLibrary(module);
+        SetLastError(error);
+    }
+    if (opened) {
+        DWORD error = GetLastError();
+        ClosePrinter(opened);
+        SetLastError(error);
+    }
+    return ran;
+}
+
+// The driver's property sheets through the common property sheet (compstui), which calls
+// DrvDocumentPropertySheets with the header as its first lParam.
+LONG PromptDocumentProperties(HWND hWnd, DRVDOCUMENTPROPERTYSHEETS sheets, DOCUMENTPROPERTYHEADER &dph)
+{
+    HMODULE ui = LoadLibraryW(L"compstui.dll");
+    COMMONPROPERTYSHEETUIW common =
+        ui ? (COMMONPROPERTYSHEETUIW)(void (*)(void))GetProcAddress(ui, "CommonPropertySheetUIW") : nullptr;
+    LONG result = -1;
+    if (common) {
+        DWORD sheetResult = 0;
+        LONG rc = common(hWnd, sheets, (LPARAM)&dph, &sheetResult);
+        result = rc < 0 ? -1 : rc == kCpsuiCancel ? IDCANCEL : IDOK;
+    } else {
+        SetLastError(ERROR_NOT_SUPPORTED);   // no property sheets where no window can be shown
+    }
+    if (ui) {
+        DWORD error = GetLastError();
+        FreeLibrary(ui);
+        SetLastError(error);
+    }
+    return result;
 }
 
 }  // namespace
+
+std::vector<BYTE> plat::SpoolDriverDefaultDevMode(LPCWSTR printerName)
+{
+    std::vector<BYTE> dm;
+    CallDriver<DRVCONVERTDEVMODE>(NULL, printerName, "DrvConvertDevMode",
+                                  [&](DRVCONVERTDEVMODE fn, HANDLE, LPWSTR device) {
+        LONG need = 0;
+        if (fn(device, NULL, NULL, &need, CDM_DRIVER_DEFAULT) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+            need < (LONG)(FIELD_OFFSET(DEVMODEW, dmFields) + sizeof(DWORD)) || need > kMaxDevMode)
+            return;
+        dm.assign((size_t)need, 0);
+        LONG size = need;
+        // What the driver hands back must describe itself within the buffer it was given.
+        DWORD own = fn(device, NULL, (PDEVMODEW)dm.data(), &size, CDM_DRIVER_DEFAULT)
+                        ? SpoolDevModeSize((const DEVMODEW *)dm.data())
+                        : 0;
+        if (own && own <= (DWORD)need)
+            dm.resize(own);
+        else
+            dm.clear();
+    });
+    return dm;
+}
 
 extern "C" {
 
@@ -115,44 +206,63 @@ BOOL WINAPI GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD 
     return TRUE;
 }
 
-// Opens the printer by name when no handle is given, then hands the call to the driver's
-// DrvDocumentProperties; -1 with the error when the printer or the driver cannot answer.
+// The driver's DrvDocumentPropertySheets answers, as the spooler calls it: without a property
+// sheet and with the header as lParam for the size (mode 0, or no output buffer) and for copying
+// and merging; through the common property sheet for DM_IN_PROMPT. The output buffer is taken to
+// be of the driver's DEVMODE size, which the caller asked for first. -1 with the error when the
+// printer or the driver cannot answer.
 LONG WINAPI DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, PDEVMODEW pDevModeOutput,
                                 PDEVMODEW pDevModeInput, DWORD fMode)
 {
-    HANDLE opened = NULL;
-    if (!hPrinter) {
-        if (!OpenPrinterW(pDeviceName, &opened, NULL))
-            return -1;
-        hPrinter = opened;
-    }
-    std::u16string configPath, name;
-    {
-        std::lock_guard<std::recursive_mutex> guard(plat::SpoolLock());
-        plat::PrinterHandle *h = plat::SpoolHandle(hPrinter, false);
-        if (h) {
-            configPath = InDir(*h->printer, h->printer->configFile);
-            name = h->printer->name;
-        }
-    }
     LONG result = -1;
-    HMODULE module = NULL;
-    // The driver runs without the spooler's lock: it calls back into the spooler.
-    DRVDOCUMENTPROPERTIES fn = configPath.empty() ? nullptr : LoadUiEntry(configPath, &module);
-    if (fn) {
-        std::vector<WCHAR> device(name.begin(), name.end());
-        device.push_back(0);
-        result = fn(hWnd, hPrinter, pDeviceName ? pDeviceName : device.data(), pDevModeOutput, pDevModeInput, fMode);
-        DWORD error = GetLastError();
-        FreeLibrary(module);
-        SetLastError(error);
-    }
-    if (opened) {
-        DWORD error = GetLastError();
-        ClosePrinter(opened);
-        SetLastError(error);
-    }
+    CallDriver<DRVDOCUMENTPROPERTYSHEETS>(hPrinter, pDeviceName, "DrvDocumentPropertySheets",
+                                          [&](DRVDOCUMENTPROPERTYSHEETS fn, HANDLE h, LPWSTR device) {
+        DOCUMENTPROPERTYHEADER dph = {};
+        dph.cbSize = sizeof dph;
+        dph.hPrinter = h;
+        dph.pszPrinterName = device;
+        SetLastError(ERROR_SUCCESS);
+        LONG size = fn(NULL, (LPARAM)&dph);
+        if (size <= 0 || (!dph.cbOut && size > kMaxDevMode)) {
+            if (GetLastError() == ERROR_SUCCESS)
+                SetLastError(ERROR_INVALID_DATA);
+            return;
+        }
+        DWORD cbOut = dph.cbOut ? dph.cbOut : (DWORD)size;
+        bool out = (fMode & DM_OUT_BUFFER) && pDevModeOutput;
+        if (fMode == 0 || ((fMode & DM_OUT_BUFFER) && !pDevModeOutput)) {
+            result = (LONG)cbOut;
+            return;
+        }
+        dph.pdmIn = (fMode & DM_IN_BUFFER) ? pDevModeInput : NULL;
+        dph.pdmOut = out ? pDevModeOutput : NULL;
+        dph.cbOut = cbOut;
+        dph.fMode = fMode;
+        if (fMode & DM_IN_PROMPT) {
+            result = PromptDocumentProperties(hWnd, fn, dph);
+            return;
+        }
+        result = fn(NULL, (LPARAM)&dph) > 0 ? IDOK : -1;
+    });
     return result;
+}
+
+// The driver's DrvDeviceCapabilities for the printer named pDevice (the port is not needed); -1 with
+// the error when the printer or the driver cannot answer, or the driver's GDI_ERROR.
+int WINAPI DeviceCapabilitiesW(LPCWSTR pDevice, LPCWSTR pPort, WORD fwCapability, LPWSTR pOutput,
+                               const DEVMODEW *pDevMode)
+{
+    (void)pPort;
+    if (!pDevice || !*pDevice) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    DWORD result = GDI_ERROR;
+    CallDriver<DRVDEVICECAPABILITIES>(NULL, pDevice, "DrvDeviceCapabilities",
+                                      [&](DRVDEVICECAPABILITIES fn, HANDLE h, LPWSTR device) {
+        result = fn(h, device, fwCapability, pOutput, (PDEVMODEW)pDevMode);
+    });
+    return (int)result;
 }
 
 }  // extern "C"

@@ -1,5 +1,5 @@
 // The spooler's printers: the printer table and its test interface, printer handles with their
-// access rights, GetPrinter and SetPrinter. A printer's key lives in the registry where Windows
+// access rights, GetPrinter, SetPrinter and EnumPrinters. A printer's key lives in the registry where Windows
 // keeps it, with its default DEVMODE and (below "PrinterDriverData") its printer data.
 #include "spooler.h"
 #include "../../include/plat/spooler.h"
@@ -117,53 +117,90 @@ BOOL BadLevel()
     return FALSE;
 }
 
-BOOL GetInfo(plat::Printer &p, DWORD level, bool ansi, LPBYTE out, DWORD cb, LPDWORD need)
+// Levels 1, 2, 4 and 5 of a list of printers (GetPrinter's one, EnumPrinters' many).
+BOOL GetInfoList(const std::vector<plat::PrinterPtr> &ps, DWORD level, LPBYTE out, DWORD cb, LPDWORD need)
+{
+    using plat::Pack;
+    DWORD n = (DWORD)ps.size();
+    switch (level) {
+    case 1:
+        return plat::PackRecords<PRINTER_INFO_1W>(n, out, cb, need,
+                                                  [&](Pack &pk, DWORD i, PRINTER_INFO_1W &r) { Fill1(pk, *ps[i], r); });
+    case 2:
+        return plat::PackRecords<PRINTER_INFO_2W>(n, out, cb, need,
+                                                  [&](Pack &pk, DWORD i, PRINTER_INFO_2W &r) { Fill2(pk, *ps[i], r); });
+    case 4:
+        return plat::PackRecords<PRINTER_INFO_4W>(n, out, cb, need, [&](Pack &pk, DWORD i, PRINTER_INFO_4W &r) {
+            r.pPrinterName = plat::PackStr(pk, ps[i]->name);
+            r.Attributes = ps[i]->attributes;
+        });
+    case 5:
+        return plat::PackRecords<PRINTER_INFO_5W>(n, out, cb, need, [&](Pack &pk, DWORD i, PRINTER_INFO_5W &r) {
+            r.pPrinterName = plat::PackStr(pk, ps[i]->name);
+            r.pPortName = plat::PackStr(pk, ps[i]->port);
+            r.Attributes = ps[i]->attributes;
+            r.DeviceNotSelectedTimeout = 15000;
+            r.TransmissionRetryTimeout = 45000;
+        });
+    default:
+        return BadLevel();
+    }
+}
+
+BOOL GetInfo(const plat::PrinterPtr &p, DWORD level, bool ansi, LPBYTE out, DWORD cb, LPDWORD need)
 {
     using plat::Pack;
     if (ansi) {
         if (level != 1)
             return BadLevel();
         return plat::PackRecords<PRINTER_INFO_1A>(1, out, cb, need, [&](Pack &pk, DWORD, PRINTER_INFO_1A &r) {
-            r.pDescription = plat::PackStrA(pk, Description(p));
-            r.pName = plat::PackStrA(pk, p.name);
-            r.pComment = plat::PackStrA(pk, p.comment);
+            r.pDescription = plat::PackStrA(pk, Description(*p));
+            r.pName = plat::PackStrA(pk, p->name);
+            r.pComment = plat::PackStrA(pk, p->comment);
         });
     }
     switch (level) {
-    case 1:
-        return plat::PackRecords<PRINTER_INFO_1W>(1, out, cb, need,
-                                                  [&](Pack &pk, DWORD, PRINTER_INFO_1W &r) { Fill1(pk, p, r); });
-    case 2:
-        return plat::PackRecords<PRINTER_INFO_2W>(1, out, cb, need,
-                                                  [&](Pack &pk, DWORD, PRINTER_INFO_2W &r) { Fill2(pk, p, r); });
-    case 4:
-        return plat::PackRecords<PRINTER_INFO_4W>(1, out, cb, need, [&](Pack &pk, DWORD, PRINTER_INFO_4W &r) {
-            r.pPrinterName = plat::PackStr(pk, p.name);
-            r.Attributes = p.attributes;
-        });
-    case 5:
-        return plat::PackRecords<PRINTER_INFO_5W>(1, out, cb, need, [&](Pack &pk, DWORD, PRINTER_INFO_5W &r) {
-            r.pPrinterName = plat::PackStr(pk, p.name);
-            r.pPortName = plat::PackStr(pk, p.port);
-            r.Attributes = p.attributes;
-            r.DeviceNotSelectedTimeout = 15000;
-            r.TransmissionRetryTimeout = 45000;
-        });
     case 7:
         return plat::PackRecords<PRINTER_INFO_7W>(1, out, cb, need, [&](Pack &, DWORD, PRINTER_INFO_7W &r) {
-            r.dwAction = (p.attributes & PRINTER_ATTRIBUTE_PUBLISHED) ? DSPRINT_PUBLISH : DSPRINT_UNPUBLISH;
+            r.dwAction = (p->attributes & PRINTER_ATTRIBUTE_PUBLISHED) ? DSPRINT_PUBLISH : DSPRINT_UNPUBLISH;
         });
     case 8:
     case 9: {
-        std::vector<BYTE> dm = level == 8 ? plat::SpoolDefaultDevMode(p) : plat::SpoolUserDevMode(p);
+        std::vector<BYTE> dm = level == 8 ? plat::SpoolDefaultDevMode(*p) : plat::SpoolUserDevMode(*p);
         return plat::PackRecords<PRINTER_INFO_8W>(1, out, cb, need, [&](Pack &pk, DWORD, PRINTER_INFO_8W &r) {
             if (!dm.empty())
                 r.pDevMode = (LPDEVMODEW)plat::PackBlob(pk, dm);
         });
     }
     default:
-        return BadLevel();
+        return GetInfoList(std::vector<plat::PrinterPtr>(1, p), level, out, cb, need);
     }
+}
+
+// The printers EnumPrinters lists for its flags and name, in the order they were added: this
+// machine's own printers (local, or by its name) and the connections to network printers.
+bool EnumTargets(DWORD flags, LPCWSTR name, std::vector<plat::PrinterPtr> &out)
+{
+    bool local = (flags & PRINTER_ENUM_LOCAL) != 0, connections = (flags & PRINTER_ENUM_CONNECTIONS) != 0;
+    if ((flags & PRINTER_ENUM_NAME) && name && *name) {
+        LPCWSTR server = name;
+        while (*server == L'\\')
+            server++;
+        std::u16string computer = plat::Utf8ToUtf16(PlatGetConfig("WINPLAT_COMPUTER"));
+        if (lstrcmpiW(server, (LPCWSTR)computer.c_str()) != 0) {
+            SetLastError(ERROR_INVALID_NAME);
+            return false;
+        }
+    }
+    if (flags & PRINTER_ENUM_NAME)
+        local = true;
+    for (const plat::PrinterPtr &p : g_printers) {
+        bool network = (p->attributes & PRINTER_ATTRIBUTE_NETWORK) != 0;
+        bool isDefault = (flags & PRINTER_ENUM_DEFAULT) && (p->attributes & PRINTER_ATTRIBUTE_DEFAULT);
+        if ((network ? connections : local) || isDefault)
+            out.push_back(p);
+    }
+    return true;
 }
 
 bool SameName(LPCWSTR given, const std::u16string &have) { return !given || !lstrcmpiW(given, (LPCWSTR)have.c_str()); }
@@ -217,7 +254,7 @@ plat::PrinterHandle *plat::SpoolHandle(HANDLE h, bool serverOk)
     PrinterHandle *ph = static_cast<PrinterHandle *>(HandleGet(h, HK_PRINTER));
     if (!ph)
         return nullptr;
-    if (!ph->printer && !serverOk) {
+    if (!ph->printer && (!serverOk || !ph->xcvPort.empty())) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -244,6 +281,14 @@ plat::PrinterPtr plat::SpoolFindPrinter(LPCWSTR name)
         if (name && !lstrcmpiW(name, (LPCWSTR)p->name.c_str()))
             return p;
     return nullptr;
+}
+
+bool plat::SpoolPortExists(const std::u16string &port)
+{
+    for (const PrinterPtr &p : g_printers)
+        if (!lstrcmpiW((LPCWSTR)p->port.c_str(), (LPCWSTR)port.c_str()))
+            return true;
+    return SpoolPortIsMonitored(port) || !lstrcmpiW((LPCWSTR)port.c_str(), L"FILE:");
 }
 
 std::u16string plat::SpoolPrinterKey(const Printer &p, LPCWSTR subKey)
@@ -275,6 +320,28 @@ std::vector<BYTE> plat::SpoolUserDevMode(const Printer &p)
     return ReadDevMode(HKEY_CURRENT_USER, kUserDevModeKey, (LPCWSTR)p.name.c_str());
 }
 
+// Asked once and kept, as on Windows, where the printer gets it when it is installed. While the
+// driver is being asked, its own GetPrinter calls see no default, as during an installation; a
+// driver that has none is not asked again.
+void plat::SpoolEnsureDefaultDevMode(const PrinterPtr &printer)
+{
+    std::u16string name;
+    {
+        std::lock_guard<std::recursive_mutex> guard(g_lock);
+        if (printer->deleted || printer->defaultAsked || !SpoolDefaultDevMode(*printer).empty())
+            return;
+        printer->defaultAsked = true;
+        name = printer->name;
+    }
+    DWORD error = GetLastError();
+    std::vector<BYTE> dm = SpoolDriverDefaultDevMode((LPCWSTR)name.c_str());
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!dm.empty() && !printer->deleted && SpoolDefaultDevMode(*printer).empty())
+        WriteDevMode(HKEY_LOCAL_MACHINE, SpoolPrinterKey(*printer, NULL), kDefaultDevModeValue,
+                     (const DEVMODEW *)dm.data());
+    SetLastError(error);
+}
+
 extern "C" {
 
 BOOL PlatAddPrinter(const PlatPrinterSetup *s)
@@ -304,6 +371,7 @@ BOOL PlatAddPrinter(const PlatPrinterSetup *s)
     p->status = 0;
     p->denyAdminister = s->denyAdminister != FALSE;
     p->deleted = false;
+    p->defaultAsked = false;
     HKEY key;
     LSTATUS rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, (LPCWSTR)plat::SpoolPrinterKey(*p, L"PrinterDriverData").c_str(),
                                  0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL);
@@ -356,7 +424,13 @@ BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFA
     *phPrinter = NULL;
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     plat::PrinterPtr printer;
-    if (pPrinterName && *pPrinterName) {
+    std::u16string xcvPort;
+    if (pPrinterName && plat::SpoolXcvPortName(pPrinterName, xcvPort)) {
+        if (!plat::SpoolPortExists(xcvPort)) {
+            SetLastError(ERROR_INVALID_PRINTER_NAME);
+            return FALSE;
+        }
+    } else if (pPrinterName && *pPrinterName) {
         printer = plat::SpoolFindPrinter(pPrinterName);
         if (!printer) {
             SetLastError(ERROR_INVALID_PRINTER_NAME);
@@ -382,6 +456,7 @@ BOOL WINAPI OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFA
     h->kind = plat::HK_PRINTER;
     h->destroy = DestroyHandle;
     h->printer = printer;
+    h->xcvPort = xcvPort;
     h->access = access;
     h->pageOpen = false;
     if (pDefault && pDefault->pDevMode) {
@@ -405,16 +480,59 @@ BOOL WINAPI ClosePrinter(HANDLE hPrinter)
 
 BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded)
 {
+    if (Level == 2 || Level == 8) {
+        plat::PrinterPtr printer;
+        {
+            std::lock_guard<std::recursive_mutex> guard(g_lock);
+            plat::PrinterHandle *h = plat::SpoolQueryHandle(hPrinter, pcbNeeded);
+            if (!h)
+                return FALSE;
+            printer = h->printer;
+        }
+        plat::SpoolEnsureDefaultDevMode(printer);
+    }
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     plat::PrinterHandle *h = plat::SpoolQueryHandle(hPrinter, pcbNeeded);
-    return h && GetInfo(*h->printer, Level, false, pPrinter, cbBuf, pcbNeeded);
+    return h && GetInfo(h->printer, Level, false, pPrinter, cbBuf, pcbNeeded);
 }
 
 BOOL WINAPI GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     plat::PrinterHandle *h = plat::SpoolQueryHandle(hPrinter, pcbNeeded);
-    return h && GetInfo(*h->printer, Level, true, pPrinter, cbBuf, pcbNeeded);
+    return h && GetInfo(h->printer, Level, true, pPrinter, cbBuf, pcbNeeded);
+}
+
+// Levels 1, 2, 4 and 5; printers by EnumTargets. FALSE with ERROR_INSUFFICIENT_BUFFER (and
+// *pcbNeeded, *pcReturned 0) when the buffer is short.
+BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf, LPDWORD pcbNeeded,
+                          LPDWORD pcReturned)
+{
+    if (!pcbNeeded || !pcReturned) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *pcReturned = 0;
+    if (Level != 1 && Level != 2 && Level != 4 && Level != 5)
+        return BadLevel();
+    std::vector<plat::PrinterPtr> printers;
+    {
+        std::lock_guard<std::recursive_mutex> guard(g_lock);
+        if (!EnumTargets(Flags, Name, printers))
+            return FALSE;
+    }
+    if (Level == 2)
+        for (const plat::PrinterPtr &p : printers)
+            plat::SpoolEnsureDefaultDevMode(p);
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    std::vector<plat::PrinterPtr> live;
+    for (const plat::PrinterPtr &p : printers)
+        if (!p->deleted)
+            live.push_back(p);
+    if (!GetInfoList(live, Level, pPrinterEnum, cbBuf, pcbNeeded))
+        return FALSE;
+    *pcReturned = (DWORD)live.size();
+    return TRUE;
 }
 
 // Levels 2, 7 and 8 need PRINTER_ACCESS_ADMINISTER; level 9 (the user's own DEVMODE, NULL to drop

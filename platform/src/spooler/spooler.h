@@ -45,13 +45,16 @@ struct Printer {
     DWORD status;
     bool denyAdminister;
     bool deleted;
+    bool defaultAsked;            // the driver has been asked for the default DEVMODE
     std::vector<JobPtr> queue;    // jobs being spooled, in submission order
 };
 typedef std::shared_ptr<Printer> PrinterPtr;
 
-// A printer handle; a NULL printer is the local print server.
+// A printer handle; a NULL printer is the local print server, or with xcvPort set the
+// transceive channel of that port (",XcvPort <port>").
 struct PrinterHandle : HandleObject {
     PrinterPtr printer;
+    std::u16string xcvPort;
     DWORD access;
     std::vector<BYTE> devmode;    // from PRINTER_DEFAULTS, or empty
     JobPtr job;                   // the document started through this handle
@@ -73,6 +76,18 @@ DWORD SpoolDevModeSize(const DEVMODEW *dm);
 // The printer's stored DEVMODEs (empty when none): the global default and the current user's.
 std::vector<BYTE> SpoolDefaultDevMode(const Printer &p);
 std::vector<BYTE> SpoolUserDevMode(const Printer &p);
+// The driver's default DEVMODE (DrvConvertDevMode, CDM_DRIVER_DEFAULT) for the printer, or empty
+// when the driver has none. Called without the lock.
+std::vector<BYTE> SpoolDriverDefaultDevMode(LPCWSTR printerName);
+// The printer's default DEVMODE, asked of the driver and kept when none is stored, as the spooler
+// gives every printer one. Called without the lock.
+void SpoolEnsureDefaultDevMode(const PrinterPtr &printer);
+// The port of a transceive name (",XcvPort <port>"); false for any other name.
+bool SpoolXcvPortName(LPCWSTR name, std::u16string &port);
+// Under the lock: a port that a printer uses, that a port monitor keeps, or "FILE:".
+bool SpoolPortExists(const std::u16string &port);
+// A port that a port monitor keeps in the registry (ports.cpp).
+bool SpoolPortIsMonitored(const std::u16string &port);
 // Ends a job: closes its file, deletes the bytes of a cancelled one, records it as finished and
 // takes it off its printer's queue.
 void SpoolFinishJob(const PrinterPtr &printer, const JobPtr &job);

@@ -1,0 +1,122 @@
+// Ports and their transceive channel (XcvDataW). A port monitor keeps each of its ports' settings
+// in the registry below its "Ports" key, where Windows keeps them too:
+//   Monitors\Standard TCP/IP Port\Ports\<port>  "IPAddress" (REG_SZ), else "HostName"
+//   Monitors\WSD Port\Ports\<port>              "DeviceID" (REG_SZ), the device's identifier
+// "IPAddress" answers for a TCP/IP port, "DeviceID" for a WSD port; other names and other ports
+// answer ERROR_INVALID_PARAMETER in the status, as a monitor does for a request it does not know.
+#include "spooler.h"
+
+namespace {
+
+const WCHAR kMonitorsKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\";
+const WCHAR kTcpMonitor[] = L"Standard TCP/IP Port";
+const WCHAR kWsdMonitor[] = L"WSD Port";
+const char16_t kXcvPortPrefix[] = u",XcvPort ";
+
+std::u16string PortKey(LPCWSTR monitor, const std::u16string &port)
+{
+    return std::u16string((const char16_t *)kMonitorsKey) + (const char16_t *)monitor + u"\\Ports\\" + port;
+}
+
+bool MonitorHasPort(LPCWSTR monitor, const std::u16string &port)
+{
+    HKEY key;
+    if (port.empty() || port.find(u'\\') != std::u16string::npos ||
+        RegOpenKeyExW(HKEY_LOCAL_MACHINE, (LPCWSTR)PortKey(monitor, port).c_str(), 0, KEY_QUERY_VALUE, &key) !=
+            ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// A text value of the port's key; empty when it is missing, not text, or empty.
+std::u16string PortText(LPCWSTR monitor, const std::u16string &port, LPCWSTR value)
+{
+    std::u16string text;
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (LPCWSTR)PortKey(monitor, port).c_str(), 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS)
+        return text;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key, value, NULL, &type, NULL, &size) == ERROR_SUCCESS && type == REG_SZ &&
+        size >= sizeof(WCHAR)) {
+        std::vector<WCHAR> buf(size / sizeof(WCHAR) + 1, 0);
+        if (RegQueryValueExW(key, value, NULL, NULL, (LPBYTE)buf.data(), &size) == ERROR_SUCCESS)
+            text = (const char16_t *)buf.data();   // stops at the first NUL, stored or added
+    }
+    RegCloseKey(key);
+    return text;
+}
+
+// The port monitor's answer to a request: ERROR_SUCCESS with the text, or the error it reports.
+DWORD PortData(const std::u16string &port, LPCWSTR dataName, std::u16string &text)
+{
+    if (!lstrcmpW(dataName, L"IPAddress") && MonitorHasPort(kTcpMonitor, port)) {
+        text = PortText(kTcpMonitor, port, L"IPAddress");
+        if (text.empty())
+            text = PortText(kTcpMonitor, port, L"HostName");
+        return ERROR_SUCCESS;
+    }
+    if (!lstrcmpW(dataName, L"DeviceID") && MonitorHasPort(kWsdMonitor, port)) {
+        text = PortText(kWsdMonitor, port, L"DeviceID");
+        return ERROR_SUCCESS;
+    }
+    return ERROR_INVALID_PARAMETER;
+}
+
+}  // namespace
+
+bool plat::SpoolXcvPortName(LPCWSTR name, std::u16string &port)
+{
+    std::u16string s((const char16_t *)name);
+    size_t n = sizeof kXcvPortPrefix / sizeof kXcvPortPrefix[0] - 1;
+    if (s.size() <= n || CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name, (int)n, (LPCWSTR)kXcvPortPrefix,
+                                        (int)n) != CSTR_EQUAL)
+        return false;
+    port = s.substr(n);
+    return true;
+}
+
+bool plat::SpoolPortIsMonitored(const std::u16string &port)
+{
+    return MonitorHasPort(kTcpMonitor, port) || MonitorHasPort(kWsdMonitor, port);
+}
+
+extern "C" {
+
+// The status of the port monitor's answer goes to *pdwStatus; the call itself fails only for a
+// handle that is not a port's transceive channel or for missing arguments. A short output buffer
+// gives ERROR_INSUFFICIENT_BUFFER in the status and the size in *pcbOutputNeeded.
+BOOL WINAPI XcvDataW(HANDLE hXcv, PCWSTR pszDataName, PBYTE pInputData, DWORD cbInputData, PBYTE pOutputData,
+                     DWORD cbOutputData, PDWORD pcbOutputNeeded, PDWORD pdwStatus)
+{
+    std::u16string port;
+    {
+        std::lock_guard<std::recursive_mutex> guard(plat::SpoolLock());
+        plat::PrinterHandle *h = static_cast<plat::PrinterHandle *>(plat::HandleGet(hXcv, plat::HK_PRINTER));
+        if (!h || h->xcvPort.empty()) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return FALSE;
+        }
+        port = h->xcvPort;
+    }
+    if (!pszDataName || !pcbOutputNeeded || !pdwStatus || (cbInputData && !pInputData)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *pcbOutputNeeded = 0;
+    std::u16string text;
+    DWORD status = PortData(port, pszDataName, text);
+    if (status == ERROR_SUCCESS) {
+        DWORD need = (DWORD)((text.size() + 1) * sizeof(WCHAR));
+        *pcbOutputNeeded = need;
+        if (!pOutputData || cbOutputData < need)
+            status = ERROR_INSUFFICIENT_BUFFER;
+        else
+            memcpy(pOutputData, text.c_str(), need);
+    }
+    *pdwStatus = status;
+    return TRUE;
+}
+
+}  // extern "C"
