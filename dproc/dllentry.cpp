@@ -1,15 +1,15 @@
 // Process attach and detach of TQDRLAVU, the user-interface library.
 #include <windows.h>
-
-// The module handle of this library, kept for its resources and companion-file paths.
-HINSTANCE g_hModule;
+#include "ui_startup.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved)
 {
     (void)lpvReserved;
     if (fdwReason == DLL_PROCESS_ATTACH) {
-        g_hModule = hinstDLL;
         DisableThreadLibraryCalls(hinstDLL);
+        UiProcessAttach(hinstDLL);
+    } else if (fdwReason == DLL_PROCESS_DETACH) {
+        UiProcessDetach();
     }
     return TRUE;
 }
