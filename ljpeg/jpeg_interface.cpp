@@ -91,9 +91,12 @@ extern "C" TQ_EXPORT WORD WINAPI Jpeg_EncodeStart(JpegEncodeParams *pParams, DWO
     memset(&rec, 0, sizeof(rec));
     rec.wStatus = JPEG_STATUS_BASE;
     DWORD cbResult = 0;
-    if (PrepareRecord(&rec, pParams) && PrepareOutput(&rec, pParams, (BYTE)dwMode) &&
-        JpegWriteFrame(&rec))
-        cbResult = rec.out.cbPos;
+    if (PrepareRecord(&rec, pParams) && PrepareOutput(&rec, pParams, (BYTE)dwMode)) {
+        JpegBeginBand(&rec);
+        if (JpegWriteFrame(&rec))
+            cbResult = rec.out.cbPos;
+        JpegEndBand(&rec);
+    }
     BYTE *pbKept = JpegTakeStreamBuffer(&rec.out);
     if (cbResult && pbKept)
         JpegKeepStream(pParams, pbKept, cbResult);

@@ -107,6 +107,9 @@ struct JpegCompressRecord {
     BOOL fMeasure;
 
     const JpegKernels *pKernels;    // the inner loops of this pass
+    BYTE *pbBand;                   // colour: the samples of one MCU row, or null
+    DWORD cbBandStride;             // bytes per band row: MCUs per row x MCU width
+    BOOL fBandValid;                // the band holds the current MCU row
     JpegSource src;
     ULONGLONG cbRowStep;
     INT nBytesPerPixel;
@@ -129,6 +132,8 @@ struct JpegCompressRecord {
 
 // Colour conversion and sampling (jpeg_sample.cpp).
 BOOL JpegInitSampling(JpegCompressRecord *pRec, WORD wBitsPerPixel, BYTE bVariant);
+void JpegBeginBand(JpegCompressRecord *pRec);
+void JpegEndBand(JpegCompressRecord *pRec);
 
 // One pixel's samples, R, G and B from 0 to 255. The shifts round towards minus infinity
 // (arithmetic shift); only the upper limits can be reached.

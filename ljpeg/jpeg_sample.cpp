@@ -4,6 +4,7 @@
 #include "jpeg_kernels.h"
 
 #include <xmmintrin.h>
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -30,8 +31,48 @@ inline ULONGLONG RowOffset(const JpegCompressRecord *pRec, DWORD y)
     return (ULONGLONG)(pRec->dwHeight - 1 - y) * pRec->cbRowStep;
 }
 
+// Converts the rows of the MCU row at y into the band, whole rows at once, completed to the
+// MCU grid by repetition. FALSE when a row is not wholly inside the source: the MCUs are then
+// read one by one, which stops the pass where that row's bytes end.
+BOOL FillBand(JpegCompressRecord *pRec, DWORD y)
+{
+    const DWORD nRows = pRec->dwHeight - y < (DWORD)pRec->nMcuHeight ? pRec->dwHeight - y
+                                                                       : pRec->nMcuHeight;
+    const ULONGLONG cbPixels = (ULONGLONG)pRec->dwWidth * pRec->nBytesPerPixel;
+    const DWORD cbPlane = pRec->cbBandStride * pRec->nMcuHeight;
+    for (DWORD r = 0; r < nRows; r++)
+        if (RowOffset(pRec, y + r) + cbPixels > pRec->src.cbSize)
+            return FALSE;
+    for (DWORD r = 0; r < nRows; r++) {
+        BYTE *pY = pRec->pbBand + r * pRec->cbBandStride;
+        pRec->pfnReadPixels(pRec->src.pBase + RowOffset(pRec, y + r), pRec->dwWidth, pY,
+                            pY + cbPlane, pY + 2 * cbPlane);
+        for (INT c = 0; c < JPEG_MAX_COMPONENTS; c++)
+            ExtendRow(pY + c * cbPlane, pRec->dwWidth, (INT)pRec->cbBandStride);
+    }
+    for (INT c = 0; c < JPEG_MAX_COMPONENTS; c++)
+        for (INT r = (INT)nRows; r < pRec->nMcuHeight; r++)
+            memcpy(pRec->pbBand + c * cbPlane + r * pRec->cbBandStride,
+                   pRec->pbBand + c * cbPlane + (r - 1) * pRec->cbBandStride, pRec->cbBandStride);
+    return TRUE;
+}
+
 BOOL ReadColourMcu(JpegCompressRecord *pRec, DWORD x, DWORD y, JpegMcu *pMcu)
 {
+    if (pRec->pbBand) {
+        if (x == 0)
+            pRec->fBandValid = FillBand(pRec, y);
+        if (pRec->fBandValid) {
+            const DWORD cbPlane = pRec->cbBandStride * pRec->nMcuHeight;
+            for (INT c = 0; c < JPEG_MAX_COMPONENTS; c++)
+                for (INT r = 0; r < pRec->nMcuHeight; r++)
+                    memcpy(pMcu->aPlane[c] + r * JPEG_PLANE_STRIDE,
+                           pRec->pbBand + c * cbPlane + r * pRec->cbBandStride + x,
+                           pRec->nMcuWidth);
+            return TRUE;
+        }
+    }
+
     const DWORD nCols = pRec->dwWidth - x < (DWORD)pRec->nMcuWidth ? pRec->dwWidth - x
                                                                      : pRec->nMcuWidth;
     const DWORD nRows = pRec->dwHeight - y < (DWORD)pRec->nMcuHeight ? pRec->dwHeight - y
@@ -185,4 +226,23 @@ BOOL JpegInitSampling(JpegCompressRecord *pRec, WORD wBitsPerPixel, BYTE bVarian
         fGray ? nullptr : pRec->pKernels->aReaders[layout - 1][bVariant == JPEG_VARIANT_SWAPPED];
     pRec->pfnReadMcu = fGray ? ReadGrayMcu : ReadColourMcu;
     return TRUE;
+}
+
+// A colour pass converts its pixels a whole MCU row at a time into a band of its own (each
+// row in one call, so the inner loops run long); without memory for the band it reads one
+// MCU at a time.
+void JpegBeginBand(JpegCompressRecord *pRec)
+{
+    if (pRec->nComponents != JPEG_MAX_COMPONENTS || pRec->dwWidth > JPEG_FRAME_SIZE_LIMIT)
+        return;     // gray reads its rows directly; too wide an image fails at its header
+    pRec->cbBandStride = pRec->dwMcusPerRow * pRec->nMcuWidth;
+    pRec->pbBand = (BYTE *)malloc((size_t)pRec->cbBandStride * pRec->nMcuHeight *
+                                  JPEG_MAX_COMPONENTS);
+    pRec->fBandValid = FALSE;
+}
+
+void JpegEndBand(JpegCompressRecord *pRec)
+{
+    free(pRec->pbBand);
+    pRec->pbBand = nullptr;
 }
