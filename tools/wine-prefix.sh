@@ -51,6 +51,9 @@ if [ ! -f "$DIR/prefix.done" ]; then
   done
   touch "$DIR/prefix.done"
 fi
+# The lock ends with the making: the servers started below must not inherit it, or the next
+# maker would wait for them forever.
+exec 9>&-
 
 # What an earlier run left (a test program killed at its timeout) goes first. The server outlives
 # the test programs of this run, so each one starts in about a second. Wine's own service processes
@@ -58,6 +61,7 @@ fi
 # CTest's pipes open for as long as the server runs.
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w
-wineserver -p </dev/null >/dev/null 2>&1 &
+# An orphaned server (a run killed before its stop step) ends by itself after five idle minutes.
+wineserver -p300 </dev/null >/dev/null 2>&1 &
 timeout 120 wine wineboot </dev/null >/dev/null 2>&1 || true
 exit 0

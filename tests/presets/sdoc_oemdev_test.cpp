@@ -1,6 +1,6 @@
 // The [OEMDEV] section and the header sections of a settings document. The key table below is
-// the specification's, transcribed here on its own (order, offset, type, gate) so that a slip in
-// the production table or in the record's field table shows against it.
+// transcribed here on its own (order, offset, type, gate) so that a slip in the production
+// table or in the record's field table shows against it.
 #include <gtest/gtest.h>
 #include <string.h>
 #include <memory>
