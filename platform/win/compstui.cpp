@@ -182,6 +182,8 @@ LONG_PTR AddGroup(Node *parent, PFNPROPSHEETUI fn, LPARAM lParamInit)
     g->info.lParamInit = lParamInit;
     if (CallGroup(g, PROPSHEETUI_REASON_INIT, lParamInit) < 1) {
         RemoveNode(g, 0, false);
+        if (!parent)
+            delete g;  // RemoveNode leaves a root to its caller
         return 0;
     }
     g->initialized = true;

@@ -3,9 +3,9 @@
 // the bitmaps, icons and cursors of TQDRLAVR labelled by id.
 #include "harness/ui_harness.h"
 #include "../resources/control_kinds.h"
+#include "../resources/resource_ids.h"
 
 #include <map>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -215,28 +215,11 @@ void SaveSheet(Sheet &sheet, const char *name)
     ui::Pump();
 }
 
-std::vector<int> Expand(const char *list)
-{
-    std::vector<int> ids;
-    std::stringstream s(list);
-    std::string part;
-    while (std::getline(s, part, ',')) {
-        size_t dash = part.find('-');
-        int first = std::stoi(part), last = dash == std::string::npos ? first : std::stoi(part.substr(dash + 1));
-        for (int id = first; id <= last; id++)
-            ids.push_back(id);
-    }
-    return ids;
-}
-
 TEST_F(ResourceLibraries, ContactSheetsOfThePictures)
 {
     HMODULE images = ui::LoadModule(L"TQDRLAVR.DLL");
     ASSERT_NE(nullptr, images);
-    std::vector<int> bitmaps = Expand(
-        "178,180-217,219-231,236-256,258-326,331-350,369-406,408-411,415-452,455,457,459,461-472,480-483,485-540,"
-        "551-782,801-957,963-1008,1012,1015-1016,1019-1053,1063-1065,1067-1087,5190-5191,6050-6051,6069-6077,"
-        "9956-10031,10034-10053,11000-11065,11100-11101,11104-11139");
+    std::vector<int> bitmaps = ExpandIds(kBitmapIds);
     ASSERT_EQ(1027u, bitmaps.size());
     // Every bitmap loads through the window system.
     for (int id : bitmaps) {
@@ -253,7 +236,7 @@ TEST_F(ResourceLibraries, ContactSheetsOfThePictures)
         wsprintfA(name, "bitmaps_%02u", (unsigned)n);
         SaveSheet(sheet, name);
     }
-    Sheet icons{images, Expand("135-138,140,142-152,453,454,456,458,460,473,474,477-479,1054-1058"), Sheet::Icons};
+    Sheet icons{images, ExpandIds("135-138,140,142-152,453,454,456,458,460,473,474,477-479,1054-1058"), Sheet::Icons};
     ASSERT_EQ(31u, icons.ids.size());
     for (int id : icons.ids)
         EXPECT_NE(nullptr, LoadIconW(images, MAKEINTRESOURCEW(id))) << "icon " << id;

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Writes the dialog-template script of TQDRLAVS (rdlg/TQDRLAVS.rc) from rdlg/templates.txt.
+"""Writes TQDRLAVS's dialog templates (rdlg/templates.rc, included by rdlg/TQDRLAVS.rc) from
+rdlg/templates.txt.
 
 Each template lists its controls by id and class; this script lays them out in columns of rows
 (two controls a row, lists, frames and pictures across the column, up-down buttons beside their
 edit field, the dialog buttons in a row at the bottom) sized for Japanese texts in a 9-point font,
 and writes classic DIALOG resources in Japanese (1041).
 
-    python3 tools/dlgres/mkdlgres.py [rdlg/templates.txt] [rdlg/TQDRLAVS.rc]
+    python3 tools/dlgres/mkdlgres.py [rdlg/templates.txt] [rdlg/templates.rc]
 """
 import os
 import re

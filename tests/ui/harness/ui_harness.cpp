@@ -280,7 +280,11 @@ int AnswerMessageBox(const std::string &text, const std::string &caption, UINT t
 {
     if (!g_scripts.messageBox) {
         ADD_FAILURE() << "no script for the message box \"" << caption << "\": \"" << text << "\"";
-        return (type & MB_TYPEMASK) == MB_OK ? IDOK : IDCANCEL;
+        switch (type & MB_TYPEMASK) {
+        case MB_OK: return IDOK;
+        case MB_YESNO: return IDNO;  // a yes/no box has no Cancel
+        default: return IDCANCEL;
+        }
     }
     return g_scripts.messageBox(text, caption, type);
 }
@@ -568,7 +572,7 @@ bool WritePng(const Capture &c, LPCWSTR path)
     return SUCCEEDED(hr);
 }
 
-std::u16string ToDosPath(const char *linuxPath)
+std::u16string DosPathOf(const char *linuxPath)
 {
     std::u16string s = u"Z:" + W(linuxPath);
     for (char16_t &ch : s)
@@ -603,7 +607,7 @@ std::u16string W(const std::string &utf8)
 }
 
 // ---- places
-std::u16string DriverDir() { return ToDosPath(TQ_DRIVER_DIR); }
+std::u16string DriverDir() { return DosPathOf(TQ_DRIVER_DIR); }
 std::string PicturesDir() { return TQ_PICTURES_DIR; }
 
 HMODULE LoadModule(LPCWSTR nameOrPath)
@@ -738,7 +742,7 @@ bool SavePicture(HWND hwnd, const char *name)
         ADD_FAILURE() << "no picture of window " << name;
         return false;
     }
-    std::u16string dir = ToDosPath(TQ_PICTURES_DIR);
+    std::u16string dir = DosPathOf(TQ_PICTURES_DIR);
     CreateDirectoryW(WP(dir), NULL);
     std::u16string path = dir + u"\\" + W(name) + u".png";
     if (!WritePng(c, WP(path))) {
