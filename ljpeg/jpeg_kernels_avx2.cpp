@@ -12,26 +12,35 @@
 
 namespace {
 
-// Y, Cb and Cr of 16 pixels from 16-bit R, G, B lanes, the same arithmetic as the SSE2 set.
-// Returns Y and Cb packed as bytes (Y of pixels 0-7, Cb 0-7, Y 8-15, Cb 8-15) and Cr.
-inline void ConvertGroup(__m256i r, __m256i g, __m256i b, __m256i *pYCb, __m256i *pCr)
-{
-    const __m256i half = _mm256_set1_epi16(128), quarter = _mm256_set1_epi16(64);
-    __m256i y = _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(77)),
-                                 _mm256_mullo_epi16(g, _mm256_set1_epi16(150)));
-    y = _mm256_add_epi16(y, _mm256_add_epi16(_mm256_mullo_epi16(b, _mm256_set1_epi16(29)), half));
-    y = _mm256_srli_epi16(y, 8);
+// The lane operations of the colour conversion and the transform (jpeg_lanes.inc), 256 bits.
+typedef __m256i V;
+inline V Set32(INT v) { return _mm256_set1_epi32(v); }
+inline V Set16(INT v) { return _mm256_set1_epi16((short)v); }
+inline V Mullo16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+template <INT N> inline V Srli16(V a) { return _mm256_srli_epi16(a, N); }
+template <INT N> inline V Srai16(V a) { return _mm256_srai_epi16(a, N); }
+inline V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
+inline V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+inline V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
+inline V Madd16(V a, V b) { return _mm256_madd_epi16(a, b); }
+inline V PackS32(V a, V b) { return _mm256_packs_epi32(a, b); }
+template <INT N> inline V Srai32(V a) { return _mm256_srai_epi32(a, N); }
+template <INT N> inline V Slli16(V a) { return _mm256_slli_epi16(a, N); }
+inline V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
+inline V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
+inline V UnpackLo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
+inline V UnpackHi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
+inline V UnpackLo64(V a, V b) { return _mm256_unpacklo_epi64(a, b); }
+inline V UnpackHi64(V a, V b) { return _mm256_unpackhi_epi64(a, b); }
 
-    __m256i w = _mm256_sub_epi16(_mm256_slli_epi16(b, 7),
-                                 _mm256_add_epi16(_mm256_mullo_epi16(r, _mm256_set1_epi16(43)),
-                                                  _mm256_mullo_epi16(g, _mm256_set1_epi16(85))));
-    const __m256i cb = _mm256_add_epi16(
-        _mm256_srai_epi16(_mm256_add_epi16(_mm256_srai_epi16(w, 1), quarter), 7), half);
-    w = _mm256_sub_epi16(_mm256_slli_epi16(r, 7),
-                         _mm256_add_epi16(_mm256_mullo_epi16(g, _mm256_set1_epi16(107)),
-                                          _mm256_mullo_epi16(b, _mm256_set1_epi16(21))));
-    const __m256i cr = _mm256_add_epi16(
-        _mm256_srai_epi16(_mm256_add_epi16(_mm256_srai_epi16(w, 1), quarter), 7), half);
+#include "jpeg_lanes.inc"
+
+// Y, Cb and Cr of 16 pixels from 16-bit R, G, B lanes. Returns Y and Cb packed as bytes
+// (Y of pixels 0-7, Cb 0-7, Y 8-15, Cb 8-15) and Cr.
+inline void ConvertGroup(V r, V g, V b, V *pYCb, V *pCr)
+{
+    V y, cb, cr;
+    YccLanes(r, g, b, &y, &cb, &cr);
     *pYCb = _mm256_packus_epi16(y, cb);
     *pCr = _mm256_packus_epi16(cr, cr);
 }
@@ -167,25 +176,6 @@ void Downsample422(JpegMcu *pMcu)
         }
     }
 }
-
-// The lane operations of the transform (jpeg_dct_lanes.inc) on 256-bit vectors.
-typedef __m256i V;
-inline V Set32(INT v) { return _mm256_set1_epi32(v); }
-inline V Add16(V a, V b) { return _mm256_add_epi16(a, b); }
-inline V Sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
-inline V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
-inline V Madd16(V a, V b) { return _mm256_madd_epi16(a, b); }
-inline V PackS32(V a, V b) { return _mm256_packs_epi32(a, b); }
-template <INT N> inline V Srai32(V a) { return _mm256_srai_epi32(a, N); }
-template <INT N> inline V Slli16(V a) { return _mm256_slli_epi16(a, N); }
-inline V UnpackLo16(V a, V b) { return _mm256_unpacklo_epi16(a, b); }
-inline V UnpackHi16(V a, V b) { return _mm256_unpackhi_epi16(a, b); }
-inline V UnpackLo32(V a, V b) { return _mm256_unpacklo_epi32(a, b); }
-inline V UnpackHi32(V a, V b) { return _mm256_unpackhi_epi32(a, b); }
-inline V UnpackLo64(V a, V b) { return _mm256_unpacklo_epi64(a, b); }
-inline V UnpackHi64(V a, V b) { return _mm256_unpackhi_epi64(a, b); }
-
-#include "jpeg_dct_lanes.inc"
 
 // Row r of two blocks, level-shifted, as 16-bit lanes: the first block's in the low half.
 inline __m256i LoadRows(const BYTE *pA, const BYTE *pB)

@@ -6,29 +6,34 @@
 
 namespace {
 
-// Y, Cb and Cr of 8 pixels from 16-bit R, G, B lanes (0 to 255), equal to JpegRgbToYcc for
-// every input. Y's sum stays below 2^16, so unsigned 16-bit lanes hold it. For Cb and Cr,
-// ((w + 128) >> 8) is taken as (((w >> 1) + 64) >> 7), with w = 128 x B - 43 x R - 85 x G
-// (and likewise for Cr) always within 16 bits; the final pack limits 256 to 255.
-inline void ConvertGroup(__m128i r, __m128i g, __m128i b, BYTE *pY, BYTE *pCb, BYTE *pCr)
+// The lane operations of the colour conversion and the transform (jpeg_lanes.inc), 128 bits.
+typedef __m128i V;
+inline V Set32(INT v) { return _mm_set1_epi32(v); }
+inline V Set16(INT v) { return _mm_set1_epi16((short)v); }
+inline V Mullo16(V a, V b) { return _mm_mullo_epi16(a, b); }
+template <INT N> inline V Srli16(V a) { return _mm_srli_epi16(a, N); }
+template <INT N> inline V Srai16(V a) { return _mm_srai_epi16(a, N); }
+inline V Add16(V a, V b) { return _mm_add_epi16(a, b); }
+inline V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+inline V Add32(V a, V b) { return _mm_add_epi32(a, b); }
+inline V Madd16(V a, V b) { return _mm_madd_epi16(a, b); }
+inline V PackS32(V a, V b) { return _mm_packs_epi32(a, b); }
+template <INT N> inline V Srai32(V a) { return _mm_srai_epi32(a, N); }
+template <INT N> inline V Slli16(V a) { return _mm_slli_epi16(a, N); }
+inline V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
+inline V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
+inline V UnpackLo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
+inline V UnpackHi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
+inline V UnpackLo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
+inline V UnpackHi64(V a, V b) { return _mm_unpackhi_epi64(a, b); }
+
+#include "jpeg_lanes.inc"
+
+// Y, Cb and Cr of 8 pixels from 16-bit R, G, B lanes, stored as bytes.
+inline void ConvertGroup(V r, V g, V b, BYTE *pY, BYTE *pCb, BYTE *pCr)
 {
-    const __m128i half = _mm_set1_epi16(128), quarter = _mm_set1_epi16(64);
-    __m128i y = _mm_add_epi16(_mm_mullo_epi16(r, _mm_set1_epi16(77)),
-                              _mm_mullo_epi16(g, _mm_set1_epi16(150)));
-    y = _mm_add_epi16(y, _mm_add_epi16(_mm_mullo_epi16(b, _mm_set1_epi16(29)), half));
-    y = _mm_srli_epi16(y, 8);
-
-    __m128i w = _mm_sub_epi16(_mm_slli_epi16(b, 7),
-                              _mm_add_epi16(_mm_mullo_epi16(r, _mm_set1_epi16(43)),
-                                            _mm_mullo_epi16(g, _mm_set1_epi16(85))));
-    const __m128i cb = _mm_add_epi16(
-        _mm_srai_epi16(_mm_add_epi16(_mm_srai_epi16(w, 1), quarter), 7), half);
-    w = _mm_sub_epi16(_mm_slli_epi16(r, 7),
-                      _mm_add_epi16(_mm_mullo_epi16(g, _mm_set1_epi16(107)),
-                                    _mm_mullo_epi16(b, _mm_set1_epi16(21))));
-    const __m128i cr = _mm_add_epi16(
-        _mm_srai_epi16(_mm_add_epi16(_mm_srai_epi16(w, 1), quarter), 7), half);
-
+    V y, cb, cr;
+    YccLanes(r, g, b, &y, &cb, &cr);
     _mm_storel_epi64((__m128i *)pY, _mm_packus_epi16(y, y));
     _mm_storel_epi64((__m128i *)pCb, _mm_packus_epi16(cb, cb));
     _mm_storel_epi64((__m128i *)pCr, _mm_packus_epi16(cr, cr));
@@ -121,25 +126,6 @@ void Downsample422(JpegMcu *pMcu)
             StoreSamples(pMcu->aChroma[c] + i * 8, _mm_srli_epi16(PairSums(s), 1));
     }
 }
-
-// The lane operations of the transform (jpeg_dct_lanes.inc) on 128-bit vectors.
-typedef __m128i V;
-inline V Set32(INT v) { return _mm_set1_epi32(v); }
-inline V Add16(V a, V b) { return _mm_add_epi16(a, b); }
-inline V Sub16(V a, V b) { return _mm_sub_epi16(a, b); }
-inline V Add32(V a, V b) { return _mm_add_epi32(a, b); }
-inline V Madd16(V a, V b) { return _mm_madd_epi16(a, b); }
-inline V PackS32(V a, V b) { return _mm_packs_epi32(a, b); }
-template <INT N> inline V Srai32(V a) { return _mm_srai_epi32(a, N); }
-template <INT N> inline V Slli16(V a) { return _mm_slli_epi16(a, N); }
-inline V UnpackLo16(V a, V b) { return _mm_unpacklo_epi16(a, b); }
-inline V UnpackHi16(V a, V b) { return _mm_unpackhi_epi16(a, b); }
-inline V UnpackLo32(V a, V b) { return _mm_unpacklo_epi32(a, b); }
-inline V UnpackHi32(V a, V b) { return _mm_unpackhi_epi32(a, b); }
-inline V UnpackLo64(V a, V b) { return _mm_unpacklo_epi64(a, b); }
-inline V UnpackHi64(V a, V b) { return _mm_unpackhi_epi64(a, b); }
-
-#include "jpeg_dct_lanes.inc"
 
 // Eight samples of a row, level-shifted, as 16-bit lanes.
 inline __m128i LoadRow(const BYTE *p)
