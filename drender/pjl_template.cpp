@@ -58,6 +58,39 @@ DWORD WalkBody(LPCSTR pszText, LPSTR pDest, DWORD cbDest, LPCSTR *ppClose)
     return n;
 }
 
+// A value the template writes without quotes stands as one PJL word: a number (sign, digits,
+// one decimal point) when it begins like one, else letters, digits, '_', '-' and '.'. A space,
+// quote or other character would change what the line says.
+BOOL IsPjlWord(LPCSTR value, DWORD cb)
+{
+    if (cb == 0)
+        return TRUE;
+    DWORD i = 0;
+    BYTE first = (BYTE)value[0];
+    if (first == '+' || first == '-' || (first >= '0' && first <= '9')) {
+        if (first == '+' || first == '-')
+            i++;
+        BOOL digits = FALSE, point = FALSE;
+        for (; i < cb; i++) {
+            BYTE c = (BYTE)value[i];
+            if (c >= '0' && c <= '9')
+                digits = TRUE;
+            else if (c == '.' && !point)
+                point = TRUE;
+            else
+                return FALSE;
+        }
+        return digits;
+    }
+    for (; i < cb; i++) {
+        BYTE c = (BYTE)value[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+              c == '.'))
+            return FALSE;
+    }
+    return TRUE;
+}
+
 // Appends cb bytes and a terminator when both fit in what is left of the output.
 BOOL Append(BYTE *pOut, DWORD cbOut, DWORD *pPos, const void *pData, DWORD cb)
 {
@@ -99,6 +132,11 @@ BOOL ExpandBody(LPCSTR pszBody, BOOL fOmit, PjlVariableResolver pfnResolve, void
             *pfOmitted = TRUE;
             return TRUE;
         }
+        // A clear value outside quotes that is not one word is refused with its command (an
+        // enciphered form goes whole where its template puts it: the device deciphers it).
+        BOOL quoted = p > pszBody && p[-1] == '"';
+        if (!quoted && dwCipher == 0 && !IsPjlWord(value, cbValue))
+            return FALSE;
         if (!Append(pOut, cbOut, pPos, value, cbValue))
             return FALSE;
         LPCSTR pszBrace = strchr(p, '}');

@@ -42,10 +42,9 @@ TEST_F(PjlJobTest, SettingsChooseTheHeaderLines)
           "@PJL SET STAPLE=OFF", "@PJL SET PUNCH=OFF", "@PJL SET RENDERMODE=COLOR", "@PJL SET HOLD=OFF",
           "@PJL SET OUTPUTMETHOD=NORMAL", "@PJL SET USERAUTH=OFF", "@PJL ENTER LANGUAGE=PCLXL"},
          {"@PJL SET DEPARTMENT=\"\"", "@PJL SET DRIVERJOBID=\"\"", "@PJL SET JOBDATE=\"\""}},
+        // The pages carry the copies; a job copy count beside them would multiply them.
         {"collated copies", [](PDEV *p) { p->dmBlock.dm.oem.bCollate = 1; p->dmBlock.dm.oem.nCopies = 5; },
-         {"@PJL SET COLLATE=ON", "@PJL SET QTY=5"}, {"@PJL SET COLLATE=OFF"}},
-        {"copies cut to the field", [](PDEV *p) { p->dmBlock.dm.oem.bCollate = 1; p->dmBlock.dm.oem.nCopies = 12345; },
-         {"@PJL SET QTY=1234"}, {}},
+         {"@PJL SET COLLATE=ON"}, {"@PJL SET COLLATE=OFF", "@PJL SET QTY=5"}},
         {"duplex", [](PDEV *p) { p->dmBlock.dm.oem.nDuplex = 2; }, {"@PJL SET DUPLEX=ON"}, {"@PJL SET DUPLEX=OFF"}},
         {"staple", [](PDEV *p) { p->dmBlock.dm.oem.bStaple = 1; p->dmBlock.dm.oem.nStapleMode = 3; },
          {"@PJL SET STAPLE=LEFTTOP"}, {"@PJL SET STAPLE=OFF"}},

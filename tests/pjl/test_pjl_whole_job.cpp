@@ -56,7 +56,7 @@ TEST(PjlWholeJob, HeaderStreamAndTrailerInTheirOrder)
     std::string header = job.substr(0, enter);
     for (const char *line : {"@PJL SET JOBNAME=\"Driver test page\"\r\n", "@PJL SET HOLD=PRIVATE\r\n",
                              "@PJL SET OUTPUTMETHOD=SECURE\r\n", "@PJL SET SECUREID=\"4711\"\r\n",
-                             "@PJL SET COLLATE=ON\r\n@PJL SET QTY=3\r\n", "@PJL SET DUPLEX=ON\r\n"})
+                             "@PJL SET COLLATE=ON\r\n", "@PJL SET DUPLEX=ON\r\n"})
         EXPECT_NE(std::string::npos, header.find(line)) << line;
     const std::string trailer = "\x1b%-12345X@PJL EOJ\r\n\x1b%-12345X";
     ASSERT_GE(job.size(), trailer.size());

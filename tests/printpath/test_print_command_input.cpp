@@ -75,6 +75,43 @@ TEST(PrintCommandInput, DuplexBindsTheEdgeAsked)
     }
 }
 
+// Collated copies are made once: the pages carry the copy count, the header asks the printer to
+// collate them and names no second count.
+TEST(PrintCommandInput, CollatedCopiesAreCountedOnce)
+{
+    for (const char *collate : {"1", "0"}) {
+        PrintRun run = RunDrvprint(std::string("--pages 2 --copies 3 --set bCollate=") + collate);
+        ASSERT_EQ(0, run.status) << run.said;
+        EXPECT_EQ(collate[0] == '1' ? "ON" : "OFF", PjlValue(run.job, "COLLATE"));
+        EXPECT_EQ("(none)", PjlValue(run.job, "QTY"));
+        EXPECT_EQ("(none)", PjlValue(run.job, "COPIES"));
+        std::vector<std::string> ends = DumpLines(run.job, "EndPage");
+        EXPECT_EQ(std::vector<std::string>(2, "EndPage PageCopies=3"), ends) << "bCollate=" << collate;
+    }
+}
+
+// A value the header writes without quotes is one word of its kind or no line at all: a box
+// number with a space or other text never stands in the job. Quotes and line breaks leave every
+// value written in clear before that test.
+TEST(PrintCommandInput, UnquotedValuesAreOneWordOrNone)
+{
+    const struct {
+        const char *number, *line;
+    } cases[] = {
+        {"12", "12"},
+        {"9 9", "(none)"},
+        {"1\\\"", "1"},
+        {"$(printf '9\\r\\n@PJL SET X=1')", "(none)"},
+    };
+    for (const auto &c : cases) {
+        PrintRun run = RunDrvprint(std::string("--set nOutputMethod=7 --set \"szBoxNumber=") + c.number + "\"");
+        ASSERT_EQ(0, run.status) << c.number << ": " << run.said;
+        EXPECT_EQ(c.line, PjlValue(run.job, "BOXNUMBER")) << c.number;
+        EXPECT_EQ("BOX", PjlValue(run.job, "OUTPUTMETHOD")) << c.number;
+        EXPECT_EQ(std::string::npos, run.job.find("@PJL SET X=")) << c.number;
+    }
+}
+
 // The printer's name is limited in characters, as the DEVMODE holds it, not in bytes.
 TEST(PrintCommandInput, PrinterNameLengthIsCountedInCharacters)
 {
