@@ -16,9 +16,6 @@ namespace {
 
 typedef void(WINAPI *PFN_GetCompanyName)(LPWSTR buffer, DWORD count);
 
-// The user-interface library, loaded at the first job header and kept for the process.
-HMODULE s_hUiLibrary;
-
 // Copies at most n - 1 ANSI characters and a terminator.
 void CopyAnsi(char *dest, const BYTE *src, DWORD n)
 {
@@ -112,17 +109,20 @@ DWORD LoadJobOwnerValuesFor(PDEV *pdev, LPCWSTR vendorWord)
     return ERROR_SUCCESS;
 }
 
+// The user-interface library is loaded for the one call and given back, as for the default paper
+// and the application escapes: kept to the end of the process, its tables were never freed.
 DWORD LoadJobOwnerValues(PDEV *pdev)
 {
-    if (!s_hUiLibrary) {
-        WCHAR path[PDD_PATH_LEN];
-        if (!PddCompanionPath(g_hModule, L"TQDRLAVU.DLL", path) || (s_hUiLibrary = LoadLibraryW(path)) == NULL)
-            return ERROR_INVALID_HANDLE;
-    }
-    PFN_GetCompanyName fn = (PFN_GetCompanyName)(void *)GetProcAddress(s_hUiLibrary, "GetCompanyName");
+    WCHAR path[PDD_PATH_LEN];
+    HMODULE ui;
+    if (!PddCompanionPath(g_hModule, L"TQDRLAVU.DLL", path) || (ui = LoadLibraryW(path)) == NULL)
+        return ERROR_INVALID_HANDLE;
+    PFN_GetCompanyName fn = (PFN_GetCompanyName)(void *)GetProcAddress(ui, "GetCompanyName");
+    WCHAR vendor[PRINTER_KEY_NAME_CHARS] = {};
+    if (fn)
+        fn(vendor, ARRAYSIZE(vendor));
+    FreeLibrary(ui);
     if (!fn)
         return ERROR_INVALID_HANDLE;
-    WCHAR vendor[PRINTER_KEY_NAME_CHARS] = {};
-    fn(vendor, ARRAYSIZE(vendor));
     return LoadJobOwnerValuesFor(pdev, vendor);
 }

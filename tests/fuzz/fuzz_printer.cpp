@@ -65,11 +65,19 @@ void SetUpOnce()
     }
     for (const std::string &lib : libraries)
         dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    static std::vector<HMODULE> loaded;
     for (const std::string &lib : libraries) {
         WCHAR path[MAX_PATH];
         PlatToWindowsPath(lib.c_str(), path, MAX_PATH);
-        LoadLibraryW(path);
+        if (HMODULE module = LoadLibraryW(path))
+            loaded.push_back(module);
     }
+    // At exit the libraries detach, as at the end of a process, and give back what they hold.
+    atexit([] {
+        for (size_t i = loaded.size(); i-- > 0;)
+            FreeLibrary(loaded[i]);
+        loaded.clear();
+    });
 }
 
 }  // namespace
