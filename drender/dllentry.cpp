@@ -3,8 +3,8 @@
 #include <windows.h>
 #include <winddi.h>
 #include <string.h>
-#include "hooks.h"
-#include "renderer_model.h"
+#include "hooks/hooks.h"
+#include "device/renderer_model.h"
 #include "tq_export.h"
 
 // ---- library entry point: the model is loaded at attach; without it the library refuses to

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "booklet_order.h"
+#include "job/booklet_order.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "capture_buffer.h"
-#include "page_records.h"
+#include "job/capture_buffer.h"
+#include "job/page_records.h"
 #include "plat/platform.h"
 #include "test_support.h"
 

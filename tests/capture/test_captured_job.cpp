@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "output_sink.h"
-#include "page_records.h"
+#include "device/output_sink.h"
+#include "job/page_records.h"
 #include "plat/platform.h"
 #include "test_support.h"
 

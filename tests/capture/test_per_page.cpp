@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "job_state.h"
-#include "output_sink.h"
-#include "page_records.h"
-#include "per_page.h"
+#include "job/job_state.h"
+#include "device/output_sink.h"
+#include "job/page_records.h"
+#include "job/per_page.h"
 #include "pjl_job_fixture.h"
-#include "pjl_job_header.h"
+#include "pjl/pjl_job_header.h"
 #include "pxldump.h"
 #include "recorded_pages_fixture.h"
 #include "render_model_fixture.h"
-#include "xl_text_writers.h"
+#include "text/xl_text_writers.h"
 
 namespace {
 

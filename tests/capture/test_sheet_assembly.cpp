@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "job_state.h"
-#include "output_sink.h"
-#include "page_records.h"
+#include "job/job_state.h"
+#include "device/output_sink.h"
+#include "job/page_records.h"
 #include "pxldump.h"
 #include "recorded_pages_fixture.h"
 #include "render_model_fixture.h"

@@ -11,7 +11,7 @@
 #include "devmode.h"
 #include "model_build.h"
 #include "option_list.h"
-#include "renderer_model.h"
+#include "device/renderer_model.h"
 #include "test_support.h"
 
 class SampleModelTest : public ::testing::Test {

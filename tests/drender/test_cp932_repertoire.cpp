@@ -4,7 +4,7 @@
 #include <set>
 #include <windows.h>
 
-#include "cp932_repertoire.h"
+#include "text/cp932_repertoire.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <plat/ddi.h>
 #include <plat/platform.h>
 #include <winddi.h>
-#include "band_surface.h"
-#include "device_state.h"
-#include "hooks.h"
-#include "output_sink.h"
-#include "pdev.h"
+#include "device/band_surface.h"
+#include "device/device_state.h"
+#include "hooks/hooks.h"
+#include "device/output_sink.h"
+#include "device/pdev.h"
 #include "render_model_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include "devmode_check.h"
-#include "devmode_intake.h"
+#include "device/devmode_intake.h"
 #include "devmode_merge.h"
 #include "oemdev_table.h"
 #include "private_devmode.h"

@@ -2,7 +2,7 @@
 // rules, papers and resolutions the model has no table for, and the model's default margins.
 #include <gtest/gtest.h>
 #include <string.h>
-#include "page_geometry.h"
+#include "device/page_geometry.h"
 #include "render_model_fixture.h"
 
 namespace {

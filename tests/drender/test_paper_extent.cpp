@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include "paper_extent.h"
-#include "paper_queries.h"
+#include "device/paper_queries.h"
 #include "render_model_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "pclxl_encode.h"
+#include "pclxl/pclxl_encode.h"
 #include "xl_test_sink.h"
 
 namespace {

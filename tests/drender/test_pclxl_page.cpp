@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "pclxl_page.h"
+#include "pclxl/pclxl_page.h"
 #include "xl_test_sink.h"
 
 namespace {

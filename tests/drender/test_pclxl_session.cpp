@@ -2,8 +2,8 @@
 // their expected bytes.
 #include <gtest/gtest.h>
 
-#include "pclxl_page.h"
-#include "pclxl_session.h"
+#include "pclxl/pclxl_page.h"
+#include "pclxl/pclxl_session.h"
 #include "xl_test_sink.h"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string.h>
 
-#include "pclxl_encode.h"
-#include "pclxl_page.h"
-#include "pclxl_session.h"
+#include "pclxl/pclxl_encode.h"
+#include "pclxl/pclxl_page.h"
+#include "pclxl/pclxl_session.h"
 #include "pxldump.h"
 #include "xl_test_sink.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 #include <plat/platform.h>
 #include <winddi.h>
-#include "pdev.h"
+#include "device/pdev.h"
 #include "test_support.h"
 
 namespace {

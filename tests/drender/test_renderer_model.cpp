@@ -4,7 +4,7 @@
 #include <string.h>
 #include "device_option_defs.h"
 #include "pdd_test_util.h"
-#include "pdev.h"
+#include "device/pdev.h"
 #include "render_model_fixture.h"
 #include "ui_utils.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "render_model_fixture.h"
-#include "sheet_layout.h"
+#include "job/sheet_layout.h"
 #include "xl_gfx_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pclxl_sink.h"
+#include "pclxl/pclxl_sink.h"
 
 struct MemSink
 {

@@ -8,8 +8,8 @@
 #include <plat/ddi.h>
 #include <plat/platform.h>
 #include <winddi.h>
-#include "hooks.h"
-#include "pdev.h"
+#include "hooks/hooks.h"
+#include "device/pdev.h"
 #include "render_model_fixture.h"
 
 class EscapeTest : public ::testing::Test {

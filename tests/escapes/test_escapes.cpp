@@ -3,10 +3,10 @@
 #include "escape_fixture.h"
 #include <algorithm>
 #include "devmode_check.h"
-#include "escape_hooks.h"
+#include "hooks/escape_hooks.h"
 #include "inter_sheet_list.h"
-#include "job_state.h"
-#include "page_begin.h"
+#include "job/job_state.h"
+#include "job/page_begin.h"
 #include "xl_test_sink.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // written into it as the form's body, and the form run on the pages of a later job.
 #include <algorithm>
 #include "escape_fixture.h"
-#include "capture_buffer.h"
-#include "form_file.h"
-#include "owner_registry.h"
+#include "job/capture_buffer.h"
+#include "job/form_file.h"
+#include "pjl/owner_registry.h"
 #include "xl_test_sink.h"
 
 namespace {

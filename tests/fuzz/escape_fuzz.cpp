@@ -12,7 +12,7 @@
 
 #include "auth_credentials.h"
 #include "devmode.h"
-#include "escape_hooks.h"
+#include "hooks/escape_hooks.h"
 #include "fuzz_printer.h"
 #include "fuzz_support.h"
 #include "inter_sheet_list.h"

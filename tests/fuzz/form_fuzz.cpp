@@ -5,12 +5,12 @@
 #include <string.h>
 #include <vector>
 
-#include "capture_buffer.h"
-#include "form_file.h"
+#include "job/capture_buffer.h"
+#include "job/form_file.h"
 #include "form_list.h"
 #include "fuzz_support.h"
-#include "page_records.h"
-#include "pdev.h"
+#include "job/page_records.h"
+#include "device/pdev.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -18,11 +18,11 @@
 #include "fuzz_support.h"
 #include "model_build.h"
 #include "model_defaults.h"
-#include "pdev.h"
-#include "pjl_command_data.h"
-#include "pjl_job_header.h"
-#include "pjl_template.h"
-#include "renderer_model.h"
+#include "device/pdev.h"
+#include "pjl/pjl_command_data.h"
+#include "pjl/pjl_job_header.h"
+#include "pjl/pjl_template.h"
+#include "device/renderer_model.h"
 #include "tray_keywords.h"
 
 namespace {

@@ -2,12 +2,12 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "pclxl_encode.h"
-#include "pclxl_session.h"
-#include "pdev.h"
+#include "pclxl/pclxl_encode.h"
+#include "pclxl/pclxl_session.h"
+#include "device/pdev.h"
 #include "pxldump.h"
 #include "seed_builders.h"
-#include "tt_download.h"
+#include "text/tt_download.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

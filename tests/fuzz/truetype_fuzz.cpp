@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "pdev.h"
+#include "device/pdev.h"
 #include "seed_builders.h"
-#include "tt_download.h"
-#include "xl_text_writers.h"
+#include "text/tt_download.h"
+#include "text/xl_text_writers.h"
 
 namespace {
 

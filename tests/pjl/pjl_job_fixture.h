@@ -12,8 +12,8 @@
 #include "device_option_defs.h"
 #include "model_build.h"
 #include "model_defaults.h"
-#include "pdev.h"
-#include "pjl_command_data.h"
+#include "device/pdev.h"
+#include "pjl/pjl_command_data.h"
 #include "render_model_fixture.h"
 #include "tray_keywords.h"
 

@@ -4,8 +4,8 @@
 #include <plat/platform.h>
 #include <strsafe.h>
 
-#include "job_owner_values.h"
-#include "owner_registry.h"
+#include "pjl/job_owner_values.h"
+#include "pjl/owner_registry.h"
 #include "pjl_job_fixture.h"
 #include "ui_utils.h"
 

@@ -8,7 +8,7 @@
 
 #include <plat/platform.h>
 #include "pdd_test_util.h"
-#include "pjl_command_data.h"
+#include "pjl/pjl_command_data.h"
 #include "test_support.h"
 #include "zpdc.h"
 

@@ -2,9 +2,9 @@
 // own name: which options an entry's rule chooses, in which order, and which it leaves out.
 #include <memory>
 
-#include "pjl_job_header.h"
+#include "pjl/pjl_job_header.h"
 #include "pjl_job_fixture.h"
-#include "pjl_resolver.h"
+#include "pjl/pjl_resolver.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <plat/platform.h>
 
-#include "pjl_job_header.h"
+#include "pjl/pjl_job_header.h"
 #include "pjl_job_fixture.h"
 
 namespace {

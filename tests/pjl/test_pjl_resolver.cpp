@@ -3,8 +3,8 @@
 #include <plat/platform.h>
 
 #include "cipher.h"
-#include "pjl_encrypt.h"
-#include "pjl_resolver.h"
+#include "pjl/pjl_encrypt.h"
+#include "pjl/pjl_resolver.h"
 #include "pjl_job_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pjl_command_data.h"
-#include "pjl_template.h"
+#include "pjl/pjl_command_data.h"
+#include "pjl/pjl_template.h"
 #include "test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string.h>
 #include <windows.h>
 
-#include "cp932_repertoire.h"
+#include "text/cp932_repertoire.h"
 #include "test_support.h"
 #include "xlfont_format.h"
 #include "xlfont_test_util.h"

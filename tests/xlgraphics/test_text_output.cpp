@@ -16,14 +16,14 @@
 
 #include <plat/ddi.h>
 
-#include "device_fonts.h"
-#include "hooks.h"
+#include "text/device_fonts.h"
+#include "hooks/hooks.h"
 #include "model_info.h"
-#include "pclxl_encode.h"
-#include "pdev.h"
+#include "pclxl/pclxl_encode.h"
+#include "device/pdev.h"
 #include "test_support.h"
-#include "text_output.h"
-#include "tt_download.h"
+#include "text/text_output.h"
+#include "text/tt_download.h"
 #include "xl_raster_util.h"
 
 namespace {

@@ -5,8 +5,8 @@
 
 #include <plat/ddi.h>
 
-#include "xl_brush.h"
-#include "xl_image_writers.h"
+#include "pclxl/xl_brush.h"
+#include "raster/xl_image_writers.h"
 #include "xl_gfx_fixture.h"
 
 namespace {

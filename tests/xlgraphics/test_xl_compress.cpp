@@ -5,9 +5,9 @@
 
 #include <random>
 
-#include "xl_compress.h"
+#include "pclxl/xl_compress.h"
 #include "xl_raster_util.h"
-#include "xl_row_blocks.h"
+#include "pclxl/xl_row_blocks.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "xl_pixels.h"
+#include "raster/xl_pixels.h"
 #include "xl_test_sink.h"
 
 namespace {

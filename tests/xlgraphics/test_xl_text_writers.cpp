@@ -5,10 +5,10 @@
 #include <limits.h>
 #include <math.h>
 
-#include "pclxl_encode.h"
-#include "xl_image_writers.h"
+#include "pclxl/pclxl_encode.h"
+#include "raster/xl_image_writers.h"
 #include "xl_raster_util.h"
-#include "xl_text_writers.h"
+#include "text/xl_text_writers.h"
 
 namespace {
 

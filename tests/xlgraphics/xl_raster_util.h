@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pclxl_session.h"
+#include "pclxl/pclxl_session.h"
 #include "pxldump.h"
 #include "xl_test_sink.h"
 

@@ -7,8 +7,8 @@
 
 #include <plat/ddi.h>
 
-#include "hooks.h"
-#include "pdev.h"
+#include "hooks/hooks.h"
+#include "device/pdev.h"
 #include "xl_gfx_fixture.h"
 
 const MIX kCopyPen = R2_COPYPEN | (R2_COPYPEN << 8);

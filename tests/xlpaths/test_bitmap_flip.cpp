@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "bitmap_flip.h"
+#include "raster/bitmap_flip.h"
 #include "xl_test_sink.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "hook_device.h"
-#include "xl_brush.h"
-#include "xl_image_writers.h"
+#include "pclxl/xl_brush.h"
+#include "raster/xl_image_writers.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "pxldump.h"
-#include "xl_clip.h"
-#include "xl_gstate.h"
-#include "xl_path.h"
+#include "pclxl/xl_clip.h"
+#include "pclxl/xl_gstate.h"
+#include "pclxl/xl_path.h"
 #include "xl_test_sink.h"
 
 typedef std::vector<std::string> Ops;

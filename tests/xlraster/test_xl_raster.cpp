@@ -10,10 +10,10 @@
 
 #include "jpeg_testutil.h"
 #include "model_info.h"
-#include "pdev.h"
+#include "device/pdev.h"
 #include "test_support.h"
-#include "xl_gstate.h"
-#include "xl_raster.h"
+#include "pclxl/xl_gstate.h"
+#include "raster/xl_raster.h"
 #include "xl_raster_util.h"
 
 namespace {

@@ -4,7 +4,7 @@
 Writes, relative to the source root:
   rindfnt/res/fontmetrics.rc   the 128 resident fonts, types 258 (PFM form) and 259 (metrics form)
   rindfnt/res/glyphset.rc      the code-page 932 glyph set of the Japanese families ("GLYPHSET" 1)
-  drender/cp932_repertoire.cpp IsCp932Char / IsCp932CharLow over sorted runs (bisection)
+  drender/text/cp932_repertoire.cpp IsCp932Char / IsCp932CharLow over sorted runs (bisection)
 
 The font descriptions below are the data: family names, PCL XL names, design units and width
 profiles. Run it again after changing them: python3 tools/fontres/mkfontres.py
@@ -90,7 +90,7 @@ def write_repertoire_cpp(units, path):
     out.append("//")
     out.append(f"// {len(units)} units from U+{min(units):04X} to U+{max(units):04X} in {len(low) + len(high)} sorted runs of printable")
     out.append("// units, searched by bisection: no code-page support is needed at run time.")
-    out.append('#include "cp932_repertoire.h"')
+    out.append('#include "text/cp932_repertoire.h"')
     out.append("")
     out.append("#include <stddef.h>")
     out.append("")
@@ -537,7 +537,7 @@ def main():
         sys.exit(f"glyph set has {runs} runs and {len(blob)} bytes")
     for f in FONTS:
         assert 16 <= len(f.pcl) <= 19
-    write_repertoire_cpp(set(reps), "drender/cp932_repertoire.cpp")
+    write_repertoire_cpp(set(reps), "drender/text/cp932_repertoire.cpp")
     write_glyphset_rc("rindfnt/res/glyphset.rc", blob, runs, len(reps))
     write_fonts_rc("rindfnt/res/fontmetrics.rc")
     sizes258 = [len(pfm_blob(f)) for f in FONTS]

@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "pclxl_vocab.h"
+#include "pclxl/pclxl_vocab.h"
 
 namespace {
 

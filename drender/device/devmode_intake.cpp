@@ -1,0 +1,343 @@
+// DEVMODE intake of the renderer: stored default, rebuild, merge of the application's DEVMODE.
+#include "device/devmode_intake.h"
+
+#include <string.h>
+#include <winspool.h>
+#include "devmode_check.h"
+#include "devmode_merge.h"
+#include "device_option_defs.h"
+#include "model_info.h"
+#include "oemdev_table.h"
+#include "option_list.h"
+#include "paper_geometry.h"
+#include "private_devmode.h"
+#include "device/renderer_model.h"
+#include "settings_queries.h"
+
+namespace {
+
+#define PRIVATE_PART1_SIZE 1024
+#define DEVICE_NAME_KEEP 31
+#define PRINTER_NAME_MAX 260
+#define BUILT_IN_FIELDS 0x2003F0F      // orientation to colour, resolution, TrueType, media type
+
+typedef BOOL(WINAPI *PFN_UdcResetSelfDMode)(void *block, HANDLE hPrinter, LPCWSTR printerName);
+
+// Public fields by dmFields bit and the end of the field: a bit whose field lies beyond the
+// caller's dmSize is dropped.
+struct PublicField {
+    DWORD flag;
+    WORD end;
+};
+#define PF(flag, field) {flag, (WORD)(offsetof(DEVMODEW, field) + sizeof(((DEVMODEW *)0)->field))}
+const PublicField kPublicFields[] = {
+    PF(DM_ORIENTATION, dmOrientation),   PF(DM_PAPERSIZE, dmPaperSize),
+    PF(DM_PAPERLENGTH, dmPaperLength),   PF(DM_PAPERWIDTH, dmPaperWidth),
+    PF(DM_COPIES, dmCopies),             PF(DM_DEFAULTSOURCE, dmDefaultSource),
+    PF(DM_PRINTQUALITY, dmPrintQuality), PF(DM_DUPLEX, dmDuplex),
+    PF(DM_YRESOLUTION, dmYResolution),   PF(DM_MEDIATYPE, dmMediaType),
+};
+#undef PF
+
+// The application's public part, read no further than its dmSize; fields it does not hold
+// lose their dmFields bits.
+void ReadPublicPart(const DEVMODEW *app, DEVMODEW *out)
+{
+    memset(out, 0, sizeof *out);
+    WORD size;
+    memcpy(&size, (const BYTE *)app + offsetof(DEVMODEW, dmSize), sizeof size);
+    if (size > sizeof *out)
+        size = sizeof *out;
+    if (size < offsetof(DEVMODEW, dmFields) + sizeof out->dmFields)
+        return;   // not even dmFields: nothing is named
+    memcpy(out, app, size);
+    for (const PublicField &f : kPublicFields)
+        if (f.end > size)
+            out->dmFields &= ~f.flag;
+}
+
+// Copies the printer's default DEVMODE, at most the block's DEVMODE size; FALSE without one.
+BOOL ReadStoredDevmode(DevModeWorkBlock *block, HANDLE hPrinter)
+{
+    DWORD needed = 0;
+    GetPrinterW(hPrinter, 2, NULL, 0, &needed);
+    if (needed < sizeof(PRINTER_INFO_2W))
+        return FALSE;
+    BYTE *buffer = (BYTE *)LocalAlloc(LPTR, needed);
+    if (!buffer)
+        return FALSE;
+    BOOL ok = FALSE;
+    const PRINTER_INFO_2W *info = (const PRINTER_INFO_2W *)buffer;
+    if (GetPrinterW(hPrinter, 2, buffer, needed, &needed) && info->pDevMode) {
+        const DEVMODEW *dm = info->pDevMode;
+        SIZE_T size = (SIZE_T)dm->dmSize + dm->dmDriverExtra;
+        if (size > sizeof block->dm)
+            size = sizeof block->dm;
+        memcpy(&block->dm, dm, size);
+        ok = TRUE;
+    }
+    LocalFree(buffer);
+    return ok;
+}
+
+// Both "Private DevMode" values, which must make up exactly the whole device record.
+BOOL ReadStoredDeviceRecord(DevModeWorkBlock *block, HANDLE hPrinter)
+{
+    static const struct {
+        LPCWSTR name;
+        DWORD at, size;
+    } kParts[] = {{L"Private DevMode01", 0, PRIVATE_PART1_SIZE},
+                  {L"Private DevMode02", PRIVATE_PART1_SIZE, PRIVATE_DEVMODE_SIZE - PRIVATE_PART1_SIZE}};
+    DWORD total = 0;
+    for (const auto &part : kParts) {
+        WCHAR name[32];
+        lstrcpynW(name, part.name, ARRAYSIZE(name));
+        DWORD type = 0, got = 0;
+        if (GetPrinterDataW(hPrinter, name, &type, (LPBYTE)&block->priv + part.at, part.size, &got) != ERROR_SUCCESS)
+            return FALSE;
+        total += got;
+    }
+    return total == PRIVATE_DEVMODE_SIZE;
+}
+
+// The printer-interface library's rebuild of the whole base; FALSE when it is not there or fails.
+BOOL RebuildThroughUiLibrary(DevModeWorkBlock *block, HANDLE hPrinter, LPCWSTR printerName)
+{
+    WCHAR path[PDD_PATH_LEN];
+    if (!PddCompanionPath(g_hModule, L"TQDRLAVC.DLL", path))
+        return FALSE;
+    HMODULE ui = LoadLibraryW(path);
+    if (!ui)
+        return FALSE;
+    PFN_UdcResetSelfDMode fn = (PFN_UdcResetSelfDMode)(void *)GetProcAddress(ui, "_UdcResetSelfDMode");
+    BOOL ok = fn && fn(block, hPrinter, printerName);
+    FreeLibrary(ui);
+    return ok;
+}
+
+void Stamp(DevModeWorkBlock *block)
+{
+    block->dm.dwSignature = DRVDEVMODE_SIGNATURE;
+    UpdateOEMDevChecksum(&block->dm.oem);
+}
+
+void MergePaperSize(OEMDEV &oem, const DEVMODEW &dm, const DeviceOption &devOption)
+{
+    if (dm.dmPaperSize == oem.nPaperSize && dm.dmPaperSize != PAPER_CODE_USER)
+        return;
+    const ModelInfo *model = g_pModelInfo;
+    const PaperSizeEntry *e = model ? (const PaperSizeEntry *)OptionListFindOwnId(model->PaperSizeList, dm.dmPaperSize) : NULL;
+    if (!e)
+        return;
+    oem.nPaperSize = dm.dmPaperSize;
+    INT32 cx = e->nWidth, cy = e->nLength;
+    if (dm.dmPaperSize == PAPER_CODE_USER) {
+        // The user size comes from the application: kept within the model's limits, as the
+        // DEVMODE services keep it.
+        cx = dm.dmPaperWidth;
+        cy = dm.dmPaperLength;
+        if (model->UserPaperWidthMax >= model->UserPaperWidthMin && model->UserPaperWidthMax > 0)
+            cx = cx < model->UserPaperWidthMin ? model->UserPaperWidthMin
+                                              : (cx > model->UserPaperWidthMax ? model->UserPaperWidthMax : cx);
+        if (model->UserPaperLengthMax >= model->UserPaperLengthMin && model->UserPaperLengthMax > 0)
+            cy = cy < model->UserPaperLengthMin ? model->UserPaperLengthMin
+                                               : (cy > model->UserPaperLengthMax ? model->UserPaperLengthMax : cy);
+        // The width a long paper may take is the chosen machine's.
+        SetModelPrintableWidth(&devOption);
+        if (model->CustomPaperType == 2 && model->PrintableWidth > 0 && cx >= model->PrintableWidth)
+            cx = model->PrintableWidth;
+    }
+    oem.sizPaper.cx = (SHORT)cx;
+    oem.sizPaper.cy = (SHORT)cy;
+    oem.rcMargin.left = (SHORT)e->margins[0];
+    oem.rcMargin.top = (SHORT)e->margins[1];
+    oem.rcMargin.right = (SHORT)e->margins[2];
+    oem.rcMargin.bottom = (SHORT)e->margins[3];
+}
+
+void MergeCopies(OEMDEV &oem, const DEVMODEW &dm)
+{
+    const ModelInfo *model = g_pModelInfo;
+    DWORD maximum = model ? model->CopiesMax : 1;
+    INT copies = dm.dmCopies;
+    if (oem.bCollate) {
+        INT c = copies < (INT)maximum ? copies : (INT)maximum;
+        oem.nCopies = (WORD)(c < 1 ? 1 : c);
+    } else {
+        oem.nCopies = (copies < 1 || (DWORD)copies > maximum) ? 1 : (WORD)copies;
+    }
+}
+
+void MergeDuplex(OEMDEV &oem, const DEVMODEW &dm)
+{
+    const ModelInfo *model = g_pModelInfo;
+    bool twoSided = dm.dmDuplex == DMDUP_VERTICAL || dm.dmDuplex == DMDUP_HORIZONTAL;
+    bool bookletByDevice = oem.nDuplex == DUPLEX_BOOKLET_CODE && !(model && model->BookletPrint);
+    bool adhesive = oem.bMusenToji && model && model->AdhesiveBind;
+    if (bookletByDevice || adhesive) {
+        if (!twoSided)
+            oem.nDuplex = DUPLEX_SIMPLEX_CODE;
+        else
+            MergeBookletBindingPos(&oem, &dm);
+        return;
+    }
+    if (oem.nDuplex == DUPLEX_BOOKLET_CODE)
+        return;
+    oem.nDuplex = twoSided ? DUPLEX_TWO_SIDED_CODE : DUPLEX_SIMPLEX_CODE;
+    if (model && model->BindingEdge)
+        MergeDuplexBindingPos(&oem, twoSided ? dm.dmDuplex : 1);
+    else if (twoSided)
+        MergeDuplexFeedCode(&oem, &dm);
+}
+
+void MergeResolution(OEMDEV &oem, const DEVMODEW &dm)
+{
+    const ModelInfo *model = g_pModelInfo;
+    if (!model || !model->ResolutionList)
+        return;
+    const ResolutionEntry *list = (const ResolutionEntry *)model->ResolutionList;
+    for (DWORD i = 0; list[i].head.szKeyword[0]; i++)
+        if (list[i].nResoH == dm.dmPrintQuality && list[i].nResoV == dm.dmYResolution) {
+            oem.nResoH = list[i].nResoH;
+            oem.nResoV = list[i].nResoV;
+            oem.nResoHV = list[i].nResoHV;
+        }
+}
+
+}  // namespace
+
+void FillBuiltInDevmode(DevModeWorkBlock *block)
+{
+    memset(block, 0, sizeof *block);
+    DrvDevModeSetHeader(&block->dm);
+    block->dm.dmPublic.dmFields = BUILT_IN_FIELDS;
+    OemDevFillTemplate(&block->dm.oem);
+    ResetPrivateDevMode(&block->priv);
+    RefreshPublicDevmodeFields(block, NULL);
+}
+
+BOOL ReadPrinterDefaultDevmode(DevModeWorkBlock *block, HANDLE hPrinter, LPCWSTR printerName)
+{
+    if (ReadStoredDevmode(block, hPrinter) &&
+        IsValidDriverDevMode(&block->dm.dmPublic, sizeof block->dm, DMCHECK_RENDERER) &&
+        ReadStoredDeviceRecord(block, hPrinter))
+        return TRUE;
+    BOOL rebuilt = RebuildThroughUiLibrary(block, hPrinter, printerName);
+    if (rebuilt) {
+        Stamp(block);
+        rebuilt = IsValidDriverDevMode(&block->dm.dmPublic, sizeof block->dm, DMCHECK_RENDERER);
+    }
+    // What failed reads or a failed rebuild left is never stamped as valid settings.
+    if (!rebuilt) {
+        FillBuiltInDevmode(block);
+        RefreshPublicDevmodeFields(block, printerName);
+    }
+    Stamp(block);
+    return rebuilt;
+}
+
+BOOL AssembleJobDevmode(DevModeWorkBlock *target, const DEVMODEW *app, HANDLE hPrinter, LPCWSTR printerName)
+{
+    DevModeWorkBlock *scratch = (DevModeWorkBlock *)LocalAlloc(LPTR, sizeof(DevModeWorkBlock));
+    if (!scratch) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    ReadPrinterDefaultDevmode(scratch, hPrinter, printerName);
+    if (app) {
+        WORD size, extra;
+        memcpy(&size, (const BYTE *)app + offsetof(DEVMODEW, dmSize), sizeof size);
+        memcpy(&extra, (const BYTE *)app + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
+        if (IsValidDriverDevMode(app, (SIZE_T)size + extra, DMCHECK_RENDERER)) {
+            const DRVDEVMODE *d = (const DRVDEVMODE *)app;
+            memcpy(&scratch->dm.oem, &d->oem, sizeof scratch->dm.oem);
+            scratch->dm.dwSignature = d->dwSignature;
+        }
+        MergePublicDevmodeFields(scratch, app, printerName);
+    }
+    memcpy(target, scratch, sizeof *target);
+    LocalFree(scratch);
+    UpdateOEMDevChecksum(&target->dm.oem);
+    return TRUE;
+}
+
+void MergePublicDevmodeFields(DevModeWorkBlock *block, const DEVMODEW *app, LPCWSTR printerName)
+{
+    DEVMODEW dm;
+    ReadPublicPart(app, &dm);
+    OEMDEV &oem = block->dm.oem;
+    const ModelInfo *model = g_pModelInfo;
+    if ((dm.dmFields & DM_ORIENTATION) &&
+        (dm.dmOrientation == DMORIENT_PORTRAIT || dm.dmOrientation == DMORIENT_LANDSCAPE))
+        oem.nOrientation = (BYTE)dm.dmOrientation;
+    if (dm.dmFields & DM_PAPERSIZE)
+        MergePaperSize(oem, dm, block->priv.devOption);
+    if ((dm.dmFields & DM_MEDIATYPE) && model && OptionListFindOwnId(model->MediaTypeList, (INT32)dm.dmMediaType))
+        oem.nMediaType = (SHORT)dm.dmMediaType;
+    if (dm.dmFields & DM_COPIES)
+        MergeCopies(oem, dm);
+    if ((dm.dmFields & DM_DEFAULTSOURCE) && model && OptionListFindOwnId(model->InTrayList, dm.dmDefaultSource))
+        oem.nDefaultSource = dm.dmDefaultSource;
+    if (dm.dmFields & DM_DUPLEX)
+        MergeDuplex(oem, dm);
+    if (dm.dmFields & (DM_PRINTQUALITY | DM_YRESOLUTION))
+        MergeResolution(oem, dm);
+    RefreshPublicDevmodeFields(block, printerName);
+}
+
+void RefreshPublicDevmodeFields(DevModeWorkBlock *block, LPCWSTR printerName)
+{
+    DEVMODEW &dm = block->dm.dmPublic;
+    const OEMDEV &oem = block->dm.oem;
+    const ModelInfo *model = g_pModelInfo;
+    if (printerName) {
+        WCHAR name[PRINTER_NAME_MAX + 1];
+        lstrcpynW(name, printerName, ARRAYSIZE(name));
+        for (WCHAR *p = name; *p; p++)
+            if (*p == L',') {
+                *p = 0;
+                break;
+            }
+        memset(dm.dmDeviceName, 0, sizeof dm.dmDeviceName);
+        lstrcpynW(dm.dmDeviceName, name, DEVICE_NAME_KEEP + 1);
+    }
+    dm.dmOrientation = oem.nOrientation;
+    dm.dmPaperSize = oem.nPaperSize;
+    dm.dmPaperLength = oem.sizPaper.cy;
+    dm.dmPaperWidth = oem.sizPaper.cx;
+    dm.dmScale = 100;
+    dm.dmCopies = (SHORT)oem.nCopies;
+    dm.dmDefaultSource = oem.nDefaultSource;
+    dm.dmPrintQuality = oem.nResoH;
+    dm.dmColor = model && model->DmColor == 2 ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
+    if (dm.dmFields & DM_DUPLEX)
+        UpdateDmDuplexFromSettings(block);
+    dm.dmTTOption = DMTT_BITMAP;
+    dm.dmYResolution = oem.nResoV;
+    dm.dmICMMethod = DMICMMETHOD_NONE;
+    dm.dmICMIntent = DMICM_CONTRAST;
+    dm.dmMediaType = (DWORD)(INT32)oem.nMediaType;
+    const PaperSizeEntry *paper =
+        model ? (const PaperSizeEntry *)OptionListFindOwnId(model->PaperSizeList, oem.nPaperSize) : NULL;
+    if (paper) {
+        memset(dm.dmFormName, 0, sizeof dm.dmFormName);
+        lstrcpynW(dm.dmFormName, paper->szName, DEVICE_NAME_KEEP + 1);
+    }
+}
+
+BOOL UpdateDmDuplexFromSettings(DevModeWorkBlock *block)
+{
+    DEVMODEW &dm = block->dm.dmPublic;
+    const OEMDEV &oem = block->dm.oem;
+    const ModelInfo *model = g_pModelInfo;
+    if (!(model && model->BindingEdge))
+        return DmDuplexFromDoubleSides(&dm, &oem);
+    SHORT before = dm.dmDuplex;
+    if (oem.nDuplex == DUPLEX_BOOKLET_CODE)
+        dm.dmDuplex = DMDUP_VERTICAL;
+    else if (oem.nDuplex == DUPLEX_TWO_SIDED_CODE)
+        dm.dmDuplex = IsDuplexLongEdge(model, oem.nOrientation, &oem) ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
+    else
+        dm.dmDuplex = DMDUP_SIMPLEX;
+    return dm.dmDuplex != before;
+}

@@ -1,8 +1,0 @@
-// The fixed sequences that begin and end a printer page, shared by the page hooks, the band
-// hooks and the device-state reset.
-#pragma once
-
-#include "pdev.h"
-
-void BeginPageSequence(PDEV* pdev);
-void EndPageSequence(PDEV* pdev);

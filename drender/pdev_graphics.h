@@ -1,7 +1,0 @@
-// What the PCL XL drawing writers need of a device state, gathered for one writer call.
-#pragma once
-
-#include "pdev.h"
-
-// The state's sink and graphics-state cache, and the job's flags that change what is drawn.
-void PdevGraphics(PDEV* pdev, XlGraphics* pGfx);

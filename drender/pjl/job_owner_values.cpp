@@ -1,0 +1,128 @@
+// The job owner's values: read under the owner's per-user key (where the user-interface core
+// put them at the start of the document) into the job's settings record and device state.
+#include "pjl/job_owner_values.h"
+
+#include <strsafe.h>
+#include <string.h>
+
+#include "crypto_wipe.h"
+#include "pjl/owner_registry.h"
+#include "device/paper_queries.h"
+#include "pdd_reader.h"
+#include "device/renderer_model.h"
+#include "ui_utils.h"
+
+namespace {
+
+typedef void(WINAPI *PFN_GetCompanyName)(LPWSTR buffer, DWORD count);
+
+// Copies at most n - 1 ANSI characters and a terminator.
+void CopyAnsi(char *dest, const BYTE *src, DWORD n)
+{
+    DWORD len = (DWORD)strnlen((const char *)src, n - 1);
+    memcpy(dest, src, len);
+    memset(dest + len, 0, n - len);
+}
+
+SHORT ReadI16(const BYTE *p)
+{
+    SHORT v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+void ApplyUserAuthRecord(OEMDEV *oem, const BYTE *r)
+{
+    oem->byUserType = r[0];
+    WCHAR name[ARRAYSIZE(oem->szAuthUserName)] = {};
+    memcpy(name, r + 1, (ARRAYSIZE(name) - 1) * sizeof(WCHAR));
+    memcpy(oem->szAuthUserName, name, sizeof name);
+    memcpy(oem->szAuthUserPass, r + 163, sizeof oem->szAuthUserPass);
+    oem->nAuthUserPassLen = ReadI16(r + 244);
+    CopyAnsi(oem->szDepartmentName, r + 246, sizeof oem->szDepartmentName);
+    memcpy(oem->szDepartmentPass, r + 255, sizeof oem->szDepartmentPass);
+    oem->nDepartmentPassLen = ReadI16(r + 328);
+    oem->nAuthServer = ReadI16(r + 330);
+    CopyAnsi(oem->szTreeDomainName, r + 332, sizeof oem->szTreeDomainName);
+    CopyAnsi(oem->szExpenseCode, r + 413, sizeof oem->szExpenseCode);
+    memcpy(oem->szExpensePass, r + 422, sizeof oem->szExpensePass);
+    oem->nExpensePassLen = ReadI16(r + 495);
+}
+
+DWORD LoadJobOwnerValuesFor(PDEV *pdev, LPCWSTR vendorWord)
+{
+    if (!pdev || !vendorWord)
+        return ERROR_INVALID_PARAMETER;
+    HANDLE hPrinter = pdev->handles.hPrinter;
+    WCHAR printer[PRINTER_KEY_NAME_CHARS] = {}, driver[DRIVER_NAME_UNITS] = {};
+    WCHAR qualified[PRINTER_KEY_NAME_CHARS] = {};
+    GetPrinterName(hPrinter, printer);
+    lstrcpynW(driver, GetDriverNameStatic(hPrinter), DRIVER_NAME_UNITS);
+    LPCWSTR name = printer;
+    while (*name == L'\\')
+        name++;
+    LONG error = QualifyJobPrinterName(name, hPrinter, pdev->dwJobId, qualified, ARRAYSIZE(qualified));
+    if (error != ERROR_SUCCESS)
+        return (DWORD)error;
+    WCHAR path[USER_KEY_PATH_CHARS];
+    if (FAILED(StringCchCopyW(path, ARRAYSIZE(path), L"Software\\")) ||
+        FAILED(StringCchCatW(path, ARRAYSIZE(path), vendorWord)) || FAILED(StringCchCatW(path, ARRAYSIZE(path), L"\\")) ||
+        FAILED(StringCchCatW(path, ARRAYSIZE(path), driver)) || FAILED(StringCchCatW(path, ARRAYSIZE(path), L"\\")) ||
+        FAILED(StringCchCatW(path, ARRAYSIZE(path), qualified)))
+        return ERROR_INSUFFICIENT_BUFFER;
+    // The key is the thread's user's: when that is not the job's owner, none of its values
+    // (credentials, department, job identifier) belongs to this job.
+    if (IsKeyOfAnotherUser(hPrinter, pdev->dwJobId))
+        return ERROR_ACCESS_DENIED;
+    HKEY key = NULL;
+    // Created when absent, as the user interface does; reading needs no more than the values.
+    if (OpenJobOwnerKey(TRUE, path, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return ERROR_SUCCESS;
+    OEMDEV *oem = &pdev->dmBlock.dm.oem;
+    DWORD type = 0, set = 0, size = sizeof set;
+    if (RegQueryValueExW(key, L"UserAuthSet", nullptr, &type, (LPBYTE)&set, &size) == ERROR_SUCCESS && set) {
+        BYTE record[USER_AUTH_RECORD_SIZE] = {};
+        size = sizeof record;
+        if (RegQueryValueExW(key, L"UserAuth", nullptr, &type, record, &size) == ERROR_SUCCESS)
+            ApplyUserAuthRecord(oem, record);
+        CryptoWipe(record, sizeof record);
+        // Read whole or not at all: a partial read never leaves the controls half replaced.
+        BYTE *input = (BYTE *)LocalAlloc(LPTR, MIDDLE_SERVER_INPUT_SIZE);
+        size = MIDDLE_SERVER_INPUT_SIZE;
+        if (input && RegQueryValueExW(key, L"UserAuth_MiddleServer", nullptr, &type, input, &size) == ERROR_SUCCESS)
+            memcpy(&oem->MiddleServerInput, input, MIDDLE_SERVER_INPUT_SIZE);
+        if (input) {
+            CryptoWipe(input, MIDDLE_SERVER_INPUT_SIZE);
+            LocalFree(input);
+        }
+    }
+    char jobId[DRIVER_JOB_ID_SIZE] = {};
+    size = sizeof jobId;
+    memset(pdev->job.szJobIdentifier, 0, sizeof pdev->job.szJobIdentifier);
+    if (RegQueryValueExW(key, L"DriverJobId", nullptr, &type, (LPBYTE)jobId, &size) == ERROR_SUCCESS) {
+        jobId[DRIVER_JOB_ID_SIZE - 1] = 0;
+        memcpy(pdev->job.szJobIdentifier, jobId, sizeof jobId);
+    }
+    RegCloseKey(key);
+    return ERROR_SUCCESS;
+}
+
+// The user-interface library is loaded for the one call and given back, as for the default paper
+// and the application escapes: kept to the end of the process, its tables were never freed.
+DWORD LoadJobOwnerValues(PDEV *pdev)
+{
+    WCHAR path[PDD_PATH_LEN];
+    HMODULE ui;
+    if (!PddCompanionPath(g_hModule, L"TQDRLAVU.DLL", path) || (ui = LoadLibraryW(path)) == NULL)
+        return ERROR_INVALID_HANDLE;
+    PFN_GetCompanyName fn = (PFN_GetCompanyName)(void *)GetProcAddress(ui, "GetCompanyName");
+    WCHAR vendor[PRINTER_KEY_NAME_CHARS] = {};
+    if (fn)
+        fn(vendor, ARRAYSIZE(vendor));
+    FreeLibrary(ui);
+    if (!fn)
+        return ERROR_INVALID_HANDLE;
+    return LoadJobOwnerValuesFor(pdev, vendor);
+}

@@ -1,0 +1,388 @@
+// The job owner's registry key, printer name qualification, inter-sheet lists and user values.
+#include "pjl/owner_registry.h"
+
+#include <strsafe.h>
+#include <string.h>
+#include <winspool.h>
+
+#include "ui_utils.h"
+
+namespace {
+
+const WCHAR kCsrPrefix[] = L"CSR|";
+
+LPCWSTR SkipBackslashes(LPCWSTR name)
+{
+    while (*name == L'\\')
+        name++;
+    return name;
+}
+
+BOOL StartsWith(LPCWSTR text, LPCWSTR prefix, int cchPrefix)
+{
+    return lstrlenW(text) >= cchPrefix && memcmp(text, prefix, cchPrefix * sizeof(WCHAR)) == 0;
+}
+
+// GetJobW at a level into a new LocalAlloc block; null when the job cannot be read.
+BYTE *GetJobInfo(HANDLE hPrinter, DWORD jobId, DWORD level)
+{
+    DWORD need = 0;
+    if (GetJobW(hPrinter, jobId, level, nullptr, 0, &need) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || !need)
+        return nullptr;
+    BYTE *info = (BYTE *)LocalAlloc(LPTR, need);
+    if (info && !GetJobW(hPrinter, jobId, level, info, need, &need)) {
+        LocalFree(info);
+        info = nullptr;
+    }
+    return info;
+}
+
+}  // namespace
+
+LONG OpenJobOwnerKey(BOOL create, LPCWSTR subKey, REGSAM access, HKEY *key)
+{
+    if (!key)
+        return ERROR_INVALID_PARAMETER;
+    *key = NULL;
+    if (create)
+        return OpenUserRegKey(subKey, access, key);
+    // The same root as the per-user key, opened only.
+    HANDLE token = NULL;
+    LPWSTR sidText = nullptr;
+    if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &token) ||
+        (GetLastError() == ERROR_NO_TOKEN && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))) {
+        DWORD cch = 0;
+        if (GetTokenUserSidText(token, nullptr, &cch) == ERROR_INSUFFICIENT_BUFFER && cch &&
+            (sidText = (LPWSTR)LocalAlloc(LPTR, cch * sizeof(WCHAR))) != nullptr &&
+            GetTokenUserSidText(token, sidText, &cch) != ERROR_SUCCESS) {
+            LocalFree(sidText);
+            sidText = nullptr;
+        }
+        CloseHandle(token);
+    }
+    LPCWSTR sub = subKey ? subKey : L"";
+    if (!sidText)
+        return RegOpenKeyExW(HKEY_CURRENT_USER, sub, 0, access, key);
+    DWORD cch = (DWORD)(lstrlenW(sidText) + 1 + lstrlenW(sub) + 1);
+    LPWSTR path = (LPWSTR)LocalAlloc(LPTR, cch * sizeof(WCHAR));
+    LONG result = ERROR_NOT_ENOUGH_MEMORY;
+    if (path) {
+        StringCchCopyW(path, cch, sidText);
+        if (sub[0]) {
+            StringCchCatW(path, cch, L"\\");
+            StringCchCatW(path, cch, sub);
+        }
+        result = RegOpenKeyExW(HKEY_USERS, path, 0, access, key);
+        LocalFree(path);
+    }
+    LocalFree(sidText);
+    return result;
+}
+
+LONG QualifyPrinterName(LPCWSTR printerName, LPCWSTR computer, LPWSTR out, DWORD cch)
+{
+    if (!printerName || !out || !cch)
+        return ERROR_INVALID_PARAMETER;
+    out[0] = 0;
+    LPCWSTR name = SkipBackslashes(printerName);
+    if (StartsWith(name, kCsrPrefix, ARRAYSIZE(kCsrPrefix) - 1)) {
+        WCHAR resolved[PRINTER_KEY_NAME_CHARS];
+        LONG result = ResolvePrinterKeyName(name, resolved);
+        if (result == ERROR_SUCCESS && FAILED(StringCchCopyW(out, cch, resolved))) {
+            out[0] = 0;
+            result = ERROR_INSUFFICIENT_BUFFER;
+        }
+        return result;
+    }
+    int cchComputer = computer ? lstrlenW(computer) : 0;
+    BOOL prefixed = !computer || (StartsWith(name, computer, cchComputer) && name[cchComputer] == L'\\');
+    if (prefixed) {
+        if ((DWORD)lstrlenW(name) + 1 > cch)
+            return ERROR_INSUFFICIENT_BUFFER;
+        StringCchCopyW(out, cch, name);
+        return ERROR_SUCCESS;
+    }
+    if ((DWORD)(cchComputer + lstrlenW(name)) + 2 > cch)
+        return ERROR_INSUFFICIENT_BUFFER;
+    StringCchCopyW(out, cch, computer);
+    StringCchCatW(out, cch, L"\\");
+    StringCchCatW(out, cch, name);
+    return ERROR_SUCCESS;
+}
+
+LONG QualifyPrinterNameForMachine(LPCWSTR printerName, LPCWSTR jobMachine, LPWSTR out, DWORD cch)
+{
+    WCHAR computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    LPCWSTR prefix = nullptr;
+    if (jobMachine) {
+        DWORD size = ARRAYSIZE(computer);
+        // Without this computer's name there is nothing to put in front.
+        if (GetComputerNameW(computer, &size) && computer[0] && lstrcmpW(computer, jobMachine) != 0)
+            prefix = computer;
+    }
+    return QualifyPrinterName(printerName, prefix, out, cch);
+}
+
+BOOL GetJobMachineName(HANDLE hPrinter, DWORD jobId, LPWSTR out, DWORD cch)
+{
+    if (!out || !cch)
+        return FALSE;
+    out[0] = 0;
+    if (jobId == 0)
+        return FALSE;
+    JOB_INFO_1W *job = (JOB_INFO_1W *)GetJobInfo(hPrinter, jobId, 1);
+    if (!job)
+        return FALSE;
+    if (job->pMachineName)
+        StringCchCopyW(out, cch, SkipBackslashes(job->pMachineName));
+    LocalFree(job);
+    return out[0] != 0;
+}
+
+LONG QualifyJobPrinterName(LPCWSTR printerName, HANDLE hPrinter, DWORD jobId, LPWSTR out, DWORD cch)
+{
+    WCHAR machine[PRINTER_KEY_NAME_CHARS];
+    BOOL have = GetJobMachineName(hPrinter, jobId, machine, ARRAYSIZE(machine));
+    return QualifyPrinterNameForMachine(printerName, have ? machine : nullptr, out, cch);
+}
+
+HKEY OpenOwnerInterSheetKey(LPCWSTR jobMachine, LPCWSTR printerName, LPCWSTR driverName, INT list)
+{
+    WCHAR printer[PRINTER_KEY_NAME_CHARS];
+    if (!printerName || !driverName ||
+        QualifyPrinterNameForMachine(SkipBackslashes(printerName), jobMachine, printer, ARRAYSIZE(printer)) !=
+            ERROR_SUCCESS)
+        return NULL;
+    WCHAR path[USER_KEY_PATH_CHARS];
+    WCHAR tail[32];
+    StringCchPrintfW(tail, ARRAYSIZE(tail), L"\\InterSheetList%d", list);
+    if (FAILED(StringCchCopyW(path, ARRAYSIZE(path), L"Software\\")) ||
+        FAILED(StringCchCatW(path, ARRAYSIZE(path), g_VendorWord)) || FAILED(StringCchCatW(path, ARRAYSIZE(path), L"\\")) ||
+        FAILED(StringCchCatW(path, ARRAYSIZE(path), driverName)) || FAILED(StringCchCatW(path, ARRAYSIZE(path), L"\\")) ||
+        FAILED(StringCchCatW(path, ARRAYSIZE(path), printer)) || FAILED(StringCchCatW(path, ARRAYSIZE(path), tail)))
+        return NULL;
+    HKEY key = NULL;
+    // Reading needs no more than the values.
+    if (OpenJobOwnerKey(TRUE, path, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return NULL;
+    return key;
+}
+
+InterSheetListRec *ReadOwnerInterSheetList(LPCWSTR jobMachine, LPCWSTR printerName, LPCWSTR driverName, INT list)
+{
+    HKEY key = OpenOwnerInterSheetKey(jobMachine, printerName, driverName, list);
+    InterSheetListRec *rec = ReadInterSheetListFromKey(key, TRUE);
+    if (key)
+        RegCloseKey(key);
+    return rec;
+}
+
+BOOL JobUsesPerPageList(PDEV *pdev)
+{
+    const OEMDEV &oem = pdev->dmBlock.dm.oem;
+    if (!oem.CoverMFP.bUsePerPageSet)
+        return FALSE;
+    HANDLE hPrinter = pdev->handles.hPrinter;
+    WCHAR machine[PRINTER_KEY_NAME_CHARS];
+    BOOL haveMachine = GetJobMachineName(hPrinter, pdev->job.dwKeptJobId, machine, ARRAYSIZE(machine));
+    WCHAR driver[DRIVER_NAME_UNITS];
+    lstrcpynW(driver, GetDriverNameStatic(hPrinter), DRIVER_NAME_UNITS);
+    InterSheetListRec *list =
+        ReadOwnerInterSheetList(haveMachine ? machine : nullptr, pdev->szPrinterName, driver, oem.CoverMFP.nPerPageList);
+    BOOL uses = FALSE;
+    for (DWORD i = 0; list && list->pEntries && i < list->ISPerPageNum && !uses; i++)
+        uses = list->pEntries[i].szPageNumber[0] != 0;
+    FreeInterSheetList(list);
+    return uses;
+}
+
+BOOL GetKeyUserName(LPWSTR out, DWORD cch)
+{
+    if (!out || !cch)
+        return FALSE;
+    out[0] = 0;
+    HANDLE token = NULL;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &token) &&
+        (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)))
+        return FALSE;
+    DWORD need = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &need);
+    TOKEN_USER *user = need >= sizeof(TOKEN_USER) ? (TOKEN_USER *)LocalAlloc(LPTR, need) : nullptr;
+    BOOL ok = FALSE;
+    if (user && GetTokenInformation(token, TokenUser, user, need, &need)) {
+        WCHAR domain[PRINTER_KEY_NAME_CHARS];
+        DWORD cchName = cch, cchDomain = ARRAYSIZE(domain);
+        SID_NAME_USE use;
+        ok = LookupAccountSidW(nullptr, user->User.Sid, out, &cchName, domain, &cchDomain, &use);
+    }
+    if (user)
+        LocalFree(user);
+    CloseHandle(token);
+    if (!ok)
+        out[0] = 0;
+    return ok && out[0];
+}
+
+BOOL IsKeyOfAnotherUser(HANDLE hPrinter, DWORD jobId)
+{
+    WCHAR owner[PRINTER_KEY_NAME_CHARS], keyUser[PRINTER_KEY_NAME_CHARS];
+    if (!GetJobUserName(hPrinter, jobId, owner))
+        return FALSE;
+    return !GetKeyUserName(keyUser, ARRAYSIZE(keyUser)) || lstrcmpiW(owner, keyUser) != 0;
+}
+
+BOOL GetJobUserName(HANDLE hPrinter, DWORD jobId, LPWSTR out)
+{
+    if (!out)
+        return FALSE;
+    out[0] = 0;
+    JOB_INFO_2W *job = (JOB_INFO_2W *)GetJobInfo(hPrinter, jobId, 2);
+    if (!job)
+        return FALSE;
+    if (job->pUserName)
+        lstrcpynW(out, job->pUserName, PRINTER_KEY_NAME_CHARS);
+    LocalFree(job);
+    return out[0] != 0;
+}
+
+BOOL WideToMultiByteAlloc(LPCWSTR text, INT cch, LPSTR out, DWORD cb, UINT codePage)
+{
+    if (!out || !cb)
+        return FALSE;
+    memset(out, 0, cb);
+    if (!text)
+        return FALSE;
+    INT chars = cch < 0 ? lstrlenW(text) : cch;
+    if (chars <= 0)
+        return FALSE;
+    // Three bytes per UTF-16 unit hold any code page's form (a surrogate pair takes four for two).
+    DWORD cbTemp = (DWORD)chars * 3;
+    LPSTR temp = (LPSTR)LocalAlloc(LPTR, cbTemp);
+    if (!temp)
+        return FALSE;
+    int produced = WideCharToMultiByte(codePage, 0, text, chars, temp, (int)cbTemp, nullptr, nullptr);
+    if (produced > 0) {
+        // Always terminated; a UTF-8 text is never cut inside a character.
+        DWORD copy = (DWORD)produced < cb ? (DWORD)produced : cb - 1;
+        if (codePage == CP_UTF8)
+            while (copy > 0 && copy < (DWORD)produced && ((BYTE)temp[copy] & 0xC0) == 0x80)
+                copy--;
+        memcpy(out, temp, copy);
+    }
+    LocalFree(temp);
+    return produced > 0;
+}
+
+BOOL WideToUtf8(LPCWSTR text, INT cch, LPSTR out, DWORD cb) { return WideToMultiByteAlloc(text, cch, out, cb, CP_UTF8); }
+
+INT WideToMultiByteCp(LPCWSTR text, INT cch, LPSTR out, DWORD cb, INT codePage)
+{
+    if (!out || !cb)
+        return 0;
+    memset(out, 0, cb);
+    if (text)
+        WideCharToMultiByte(codePage == -1 ? GetACP() : (UINT)codePage, 0, text, cch, out, (int)cb - 1, nullptr, nullptr);
+    out[cb - 1] = 0;
+    return (INT)strlen(out);
+}
+
+INT MultiByteToWideAcp(LPCSTR text, INT cbText, LPWSTR out, DWORD cbOut)
+{
+    DWORD cch = cbOut / sizeof(WCHAR);
+    if (!out || !cch)
+        return 0;
+    memset(out, 0, cch * sizeof(WCHAR));
+    if (text)
+        MultiByteToWideChar(CP_ACP, 0, text, cbText, out, (int)cch - 1);
+    out[cch - 1] = 0;
+    return lstrlenW(out);
+}
+
+BOOL GetPrinterInfoItem(HANDLE hPrinter, void *out, DWORD size, DWORD selector)
+{
+    if (!out || !size)
+        return FALSE;
+    DWORD need = 0;
+    if (GetPrinterW(hPrinter, 2, nullptr, 0, &need) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || !need)
+        return FALSE;
+    PRINTER_INFO_2W *info = (PRINTER_INFO_2W *)LocalAlloc(LPTR, need);
+    if (!info)
+        return FALSE;
+    BOOL ok = FALSE;
+    if (GetPrinterW(hPrinter, 2, (LPBYTE)info, need, &need)) {
+        LPCWSTR text = nullptr;
+        switch (selector) {
+        case 0:
+        case 11: text = info->pDriverName; break;
+        case 4: text = info->pPrintProcessor; break;
+        case 12: text = info->pPortName; break;
+        case 14: text = info->pPrinterName; break;
+        case 10:
+            if (info->pDevMode) {
+                DWORD cb = (DWORD)info->pDevMode->dmSize + info->pDevMode->dmDriverExtra;
+                memcpy(out, info->pDevMode, cb < size ? cb : size);
+                ok = TRUE;
+            }
+            break;
+        case 13:
+            if (size >= sizeof(DWORD)) {
+                memcpy(out, &info->Attributes, sizeof(DWORD));
+                ok = TRUE;
+            }
+            break;
+        default: break;
+        }
+        if (text && size >= 2 * sizeof(WCHAR)) {
+            lstrcpynW((LPWSTR)out, text, (int)(size / 2));
+            ok = TRUE;
+        }
+    }
+    LocalFree(info);
+    return ok;
+}
+
+BOOL GetPrinterInfoItemCleared(HANDLE hPrinter, void *out, DWORD size, DWORD selector)
+{
+    if (out && size)
+        memset(out, 0, size);
+    return GetPrinterInfoItem(hPrinter, out, size, selector);
+}
+
+BOOL GetJobOwnerName(HANDLE hPrinter, LPSTR out, DWORD cb, DWORD type, DWORD jobId)
+{
+    if (!out || !cb)
+        return FALSE;
+    out[0] = 0;
+    // The job's owner as the spooler keeps it. The thread's user is the same person while the
+    // spooler renders as the owner, but names a service's own account otherwise; it serves only
+    // when the job cannot be read, and never as the system account.
+    WCHAR name[PRINTER_KEY_NAME_CHARS] = {};
+    if (!GetJobUserName(hPrinter, jobId, name)) {
+        DWORD size = ARRAYSIZE(name);
+        if (!GetUserNameW(name, &size) || size == 0 || lstrcmpW(name, L"system") == 0 || lstrcmpW(name, L"SYSTEM") == 0)
+            name[0] = 0;
+    }
+    name[ARRAYSIZE(name) - 1] = 0;
+    if (!name[0])
+        return FALSE;
+    if (type == PJL_TEXT_UTF8)
+        WideToUtf8(name, -1, out, cb);
+    else if (type == PJL_TEXT_ANSI)
+        WideToMultiByteAlloc(name, -1, out, cb, GetACP());
+    return out[0] != 0;
+}
+
+BOOL GetHostNameText(const PDEV *pdev, DWORD cb, LPSTR out, DWORD type)
+{
+    if (!pdev || !out || !cb)
+        return FALSE;
+    WCHAR host[HOST_NAME_CHARS + 1] = {};
+    memcpy(host, (const BYTE *)&pdev->dmBlock + HOST_NAME_BLOCK_AT, HOST_NAME_CHARS * sizeof(WCHAR));
+    if (!host[0])
+        return FALSE;
+    if (type == PJL_TEXT_UTF8)
+        return WideToUtf8(host, -1, out, cb);
+    if (type == PJL_TEXT_ANSI)
+        return WideToMultiByteAlloc(host, -1, out, cb, GetACP());
+    return FALSE;
+}

@@ -1,0 +1,43 @@
+// The PJL command tables of the command data file TQDRLAVM.ZPD: the begin-page, job-start and
+// job-end tables that each device context reads for itself and frees with itself.
+#pragma once
+
+#include <windows.h>
+#include "pdd_reader.h"
+#include "pjl/pjl_command_table.h"
+
+#define PJL_COMMAND_DATA_FILE L"TQDRLAVM.ZPD"
+#define PJL_COMMAND_INDEX_MAX 512      // entries a section's command index holds at most
+
+// Sizes of the records of the file (short section layout): a command record is its name,
+// its option count and the offset of its first option header; an option header is its name,
+// the length of its text with the terminator, the text's offset and the next option header.
+#define PJL_COUNT_BLOCK_AT 40          // count {commands, index offset} behind a section header
+#define PJL_COMMAND_RECORD_SIZE 40
+#define PJL_OPTION_HEADER_SIZE 44
+
+// The three tables of one device context; a null table is absent and reads as empty.
+typedef struct PjlCommandTables {
+    PjlCommandEntry *pBeginPage;       // section "BeginPage": values of the BeginPage writer
+    PjlCommandEntry *pStart;           // section "PJL_StartCommand": the job header commands
+    PjlCommandEntry *pEnd;             // section "PJL_EndCommand": the job trailer commands
+} PjlCommandTables;
+
+// Offset of the section header named `name` (any case, whole name), 0 when there is none.
+DWORD FindCommandDataSection(PddFile *file, LPCSTR name);
+
+// Builds the three tables from an open command data file into *pTables, which the caller has
+// zeroed or freed. A section that is missing or cannot be read leaves its table null; the
+// others are still read. Nothing is kept that the file does not hold.
+void ReadPjlCommandTables(PddFile *file, PjlCommandTables *pTables);
+
+// Opens the command data file at pszPath, reads the tables and closes it. A file that cannot
+// be opened leaves every table null (a job without PJL). A damaged file (a section chain that
+// runs in a circle, a text with bytes outside the template language) leaves every table null
+// and answers FALSE with ERROR_INVALID_DATA; TRUE otherwise.
+BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables);
+
+// Frees each entry's option list, then the entry block; null is allowed.
+void FreePjlCommandTable(PjlCommandEntry *pTable);
+// Frees the three tables and sets them null.
+void FreePjlCommandTables(PjlCommandTables *pTables);

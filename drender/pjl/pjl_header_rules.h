@@ -1,0 +1,38 @@
+// The state of one PJL job header while its entries' options are chosen, and the option helpers
+// and rule lookups that the rule files share.
+#pragma once
+
+#include <windows.h>
+#include "pjl/pjl_job_header.h"
+
+struct PjlHeaderState
+{
+    PjlResolveContext ctx;
+    const OEMDEV *oem;
+    const PjlCommandOption *colorRow;   // options of the job's "ColorSettingCommand" row, or null
+    BOOL v1;                            // the model's PJL command version is 1
+};
+
+// Chooses and writes the options of one start-table entry.
+typedef void (*PjlHeaderRule)(PjlHeaderState &h, const PjlCommandEntry *e);
+
+struct PjlHeaderRuleRow
+{
+    const char *entry;
+    PjlHeaderRule fn;
+};
+
+// Expands the entry's option with that name (nothing when the entry has none).
+void PjlOpt(PjlHeaderState &h, const PjlCommandEntry *e, LPCSTR option);
+// The option named by the entry's name with a suffix, or by its part before the first '_'.
+void PjlOptSuffix(PjlHeaderState &h, const PjlCommandEntry *e, LPCSTR suffix);
+void PjlOptPrefixSuffix(PjlHeaderState &h, const PjlCommandEntry *e, LPCSTR suffix);
+// The option the job's colour row names for this entry; FALSE without a colour row.
+BOOL PjlOptColorRow(PjlHeaderState &h, const PjlCommandEntry *e);
+
+// The rule of the row named exactly `entry`, or null.
+PjlHeaderRule FindHeaderRule(const PjlHeaderRuleRow *rows, size_t count, LPCSTR entry);
+// The rule of an entry among the colour entries, and among the stamp, copy-protection and
+// authentication entries; null when the entry is not one of them.
+PjlHeaderRule FindColorRule(LPCSTR entry);
+PjlHeaderRule FindStampRule(LPCSTR entry);

@@ -1,0 +1,332 @@
+// The resident-font table of a device state, built from the device-font library's metrics
+// resources, and the engine's device-font queries answered from it.
+#include "text/device_fonts.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "device/pdev.h"
+#include "text/xl_text_writers.h"
+#include "xlfont_format.h"
+#include "xlfont_read.h"
+
+namespace {
+
+// mingw-w64's header spells this member in lower case.
+#ifdef __MINGW32__
+#define FD_STRIKE_OUT_MEMBER ptlStrikeout
+#else
+#define FD_STRIKE_OUT_MEMBER ptlStrikeOut
+#endif
+
+// Glyph sets of EngComputeGlyphSet go back through EngFreeMem. The product build's import
+// library lacks it, so there it is looked up in the engine's user-mode library.
+void FreeEngineMemory(PVOID pv)
+{
+#ifdef _WIN32
+    typedef VOID(APIENTRY * PFN_FREE)(PVOID);
+    HMODULE hGdi = GetModuleHandleW(L"gdi32.dll");
+    PFN_FREE pfnFree = hGdi ? (PFN_FREE)(void*)GetProcAddress(hGdi, "EngFreeMem") : NULL;
+    if (pfnFree)
+        pfnFree(pv);
+#else
+    EngFreeMem(pv);
+#endif
+}
+
+bool Inside(DWORD off, DWORD cb, DWORD cbAll) { return off <= cbAll && cb <= cbAll - off; }
+bool FixedPitch(const IFIMETRICS* pifi) { return (pifi->jWinPitchAndFamily & 0x0F) == 1; }
+
+// Masks the symbol bias off a name inside the copy, stopping at its end or the record's.
+void MaskName(IFIMETRICS* pifi, PTRDIFF dp)
+{
+    if (dp <= 0)
+        return;
+    for (DWORD at = (DWORD)dp; at + 2 <= pifi->cjThis; at += 2) {
+        WCHAR c;
+        memcpy(&c, (BYTE*)pifi + at, 2);
+        if (!c)
+            return;
+        c &= XL_SYMBOL_CHAR_MASK;
+        memcpy((BYTE*)pifi + at, &c, 2);
+    }
+}
+
+void AdjustMetrics(IFIMETRICS* pifi)
+{
+    pifi->flInfo = FM_INFO_TECH_OUTLINE_NOT_TRUETYPE | FM_INFO_ARB_XFORMS | FM_INFO_1BPP | FM_INFO_NOT_CONTIGUOUS |
+                   FM_INFO_RIGHT_HANDED;
+    if (FixedPitch(pifi))
+        pifi->flInfo |= pifi->jWinCharSet == XL_CHARSET_SHIFTJIS
+                            ? FM_INFO_OPTICALLY_FIXED_PITCH | FM_INFO_DBCS_FIXED_PITCH
+                            : FM_INFO_OPTICALLY_FIXED_PITCH | FM_INFO_CONSTANT_WIDTH;
+    if (pifi->fsSelection == 0)
+        pifi->fsSelection = FM_SEL_REGULAR;
+    pifi->fsType = FM_TYPE_LICENSED;
+    pifi->ulPanoseCulture = 0;
+    if (pifi->jWinCharSet == XL_CHARSET_SYMBOL) {
+        pifi->lCharBias = 0;
+        MaskName(pifi, pifi->dpwszFamilyName);
+        MaskName(pifi, pifi->dpwszStyleName);
+        MaskName(pifi, pifi->dpwszFaceName);
+        MaskName(pifi, pifi->dpwszUniqueName);
+    }
+    memset(&pifi->panose, 0, sizeof pifi->panose);
+    pifi->panose.bSerifStyle = (pifi->jWinPitchAndFamily & 0xF0) == 0x20 ? 11 : 0;
+    pifi->panose.bWeight = (BYTE)(pifi->usWinWeight / 100 + 1);
+    pifi->panose.bProportion = (pifi->jWinPitchAndFamily & 1) ? 9 : 0;
+}
+
+WORD SymbolSetOf(DWORD resourceId)
+{
+    if (resourceId >= 77 && resourceId <= 84)
+        return 621;
+    if (resourceId >= 101 && resourceId <= 104)
+        return 18540;
+    if (resourceId >= 109 && resourceId <= 112)
+        return 460;
+    if (resourceId >= 113 && resourceId <= 128)
+        return 619;
+    return 629;
+}
+
+// Family names compared unit by unit, each kept inside its record.
+bool SameFamily(const IFIMETRICS* a, const IFIMETRICS* b)
+{
+    for (DWORD k = 0;; k++) {
+        DWORD atA = (DWORD)a->dpwszFamilyName + 2 * k, atB = (DWORD)b->dpwszFamilyName + 2 * k;
+        if (atA + 2 > a->cjThis || atB + 2 > b->cjThis)
+            return false;
+        WCHAR ca, cb;
+        memcpy(&ca, (const BYTE*)a + atA, 2);
+        memcpy(&cb, (const BYTE*)b + atB, 2);
+        if (ca != cb)
+            return false;
+        if (!ca)
+            return true;
+    }
+}
+
+// Transforms one point; the 28.4 forms (XF_LTOFX) come back as POINTFIX.
+POINTL Apply(XFORMOBJ* pxo, ULONG mode, LONG x, LONG y)
+{
+    POINTL in = {x, y}, out = {0, 0};
+    XFORMOBJ_bApplyXform(pxo, mode, 1, &in, &out);
+    return out;
+}
+
+LONG Length(POINTL p) { return (LONG)IntegerHypot(p.x, p.y); }
+LONG RoundFix(LONG v) { return (v + 8) & ~15; }
+
+}  // namespace
+
+DWORD DeviceFontCount(const PDEV* pdev) { return pdev->pDeviceFonts ? pdev->fonts.cDeviceFonts : 0; }
+
+DeviceFontEntry* DeviceFontAt(PDEV* pdev, DWORD index)
+{
+    return index < DeviceFontCount(pdev) ? &pdev->pDeviceFonts[index] : NULL;
+}
+
+void LoadDeviceFonts(PDEV* pdev)
+{
+    DWORD count = pdev->dmBlock.dm.oem.byDeviceFontCount;
+    pdev->pDeviceFonts = count ? (DeviceFontEntry*)AllocZeroed(count * sizeof(DeviceFontEntry)) : NULL;
+    pdev->fonts.cDeviceFonts = pdev->pDeviceFonts ? count : 0;
+    for (DWORD i = 0; pdev->pDeviceFonts && i < count; i++)
+        LoadDeviceFont(pdev, &pdev->pDeviceFonts[i], i);
+}
+
+BOOL LoadDeviceFont(PDEV* pdev, DeviceFontEntry* pEntry, DWORD index)
+{
+    if (!pdev->handles.hFontModule)
+        return FALSE;
+    ULONG cb = 0;
+    const BYTE* pRes = (const BYTE*)EngFindResource(pdev->handles.hFontModule, (int)index + 1, XL_RT_METRICS, &cb);
+    DWORD offIfi, cjThis;
+    if (!pRes || cb < sizeof(XLFontMetricsHeader) || !XLFindIfiMetrics(pRes, cb, &offIfi, &cjThis))
+        return FALSE;
+    XLFontMetricsHeader head;
+    memcpy(&head, pRes, sizeof head);
+
+    DWORD cjCopy = cjThis > sizeof(IFIMETRICS) ? cjThis : sizeof(IFIMETRICS);
+    IFIMETRICS* pifi = (IFIMETRICS*)AllocZeroed(cjCopy);
+    if (!pifi)
+        return TRUE;
+    CopyBytes(pifi, pRes + offIfi, cjThis);
+    pifi->cjThis = cjThis;
+    AdjustMetrics(pifi);
+    pEntry->pifi = pifi;
+
+    if (pifi->jWinCharSet == XL_CHARSET_ANSI || pifi->jWinCharSet == XL_CHARSET_SYMBOL)
+        pEntry->pGlyphSet = EngComputeGlyphSet(0, 0, 256);
+
+    if (!FixedPitch(pifi) && pifi->chLastChar >= pifi->chFirstChar) {
+        WORD cbWidths = (WORD)((pifi->chLastChar - pifi->chFirstChar + 2) * 2);
+        pEntry->pWidths = (WORD*)AllocZeroed(cbWidths);
+        if (pEntry->pWidths) {
+            pEntry->cbWidths = cbWidths;
+            if (head.dwWidthTable && Inside(head.dwWidthTable, cbWidths, cb))
+                CopyBytes(pEntry->pWidths, pRes + head.dwWidthTable, cbWidths);
+        }
+    }
+
+    const DWORD cbNameHead = offsetof(XLFontNameRecord, szName);
+    if (head.dwNameRecord && Inside(head.dwNameRecord, cbNameHead + DEVICE_FONT_PCL_NAME, cb)) {
+        const BYTE* pRec = pRes + head.dwNameRecord;
+        memcpy(pEntry->szPclName, pRec + cbNameHead, DEVICE_FONT_PCL_NAME);
+        pEntry->szPclName[DEVICE_FONT_PCL_NAME] = 0;
+        DWORD style = index % XL_STYLES_PER_FAMILY;
+        DWORD cbRest = cb - head.dwNameRecord - cbNameHead;
+        if ((style == 1 || style == 3) && cbRest > 17 && pRec[cbNameHead + 17] == 'B')
+            pEntry->bSimBold = 1;
+        if ((style == 2 || style == 3) && cbRest > 18 && pRec[cbNameHead + 18] == 'I')
+            pEntry->bSimItalic = 1;
+    }
+    pEntry->wSymbolSet = SymbolSetOf(index + 1);
+    return TRUE;
+}
+
+void FreeDeviceFonts(PDEV* pdev)
+{
+    DeviceFontEntry* pTable = pdev->pDeviceFonts;
+    if (!pTable)
+        return;
+    for (DWORD i = 0; i < pdev->fonts.cDeviceFonts; i++) {
+        DeviceFontEntry* pEntry = &pTable[i];
+        GlobalFree(pEntry->pWidths);
+        pEntry->pWidths = NULL;
+        pEntry->cbWidths = 0;
+        if (pEntry->pGlyphSet)
+            FreeEngineMemory(pEntry->pGlyphSet);
+        pEntry->pGlyphSet = NULL;
+        GlobalFree(pEntry->pifi);
+        pEntry->pifi = NULL;
+    }
+    GlobalFree(pTable);
+    pdev->pDeviceFonts = NULL;
+    pdev->fonts.cDeviceFonts = 0;
+}
+
+LONG DeviceFontWidth(const DeviceFontEntry* pEntry, HGLYPH hg)
+{
+    const IFIMETRICS* pifi = pEntry->pifi;
+    if (hg <= 255 && pEntry->pWidths) {
+        DWORD cWidths = pEntry->cbWidths / 2;
+        LONG index;
+        if (hg >= pifi->chFirstChar && hg <= pifi->chLastChar)
+            index = (LONG)hg - pifi->chFirstChar;
+        else
+            index = (LONG)pifi->chDefaultChar - pifi->chFirstChar;
+        if (index >= 0 && (DWORD)index < cWidths)
+            return pEntry->pWidths[index];
+        if (hg >= pifi->chFirstChar && hg <= pifi->chLastChar)
+            return 0;
+    }
+    return (pifi->flInfo & FM_INFO_DBCS_FIXED_PITCH) ? pifi->fwdMaxCharInc : pifi->fwdAveCharWidth;
+}
+
+namespace {
+
+void FillGlyphData(const DeviceFontEntry* pEntry, XFORMOBJ* pxo, HGLYPH hg, GLYPHDATA* pgd)
+{
+    const IFIMETRICS* pifi = pEntry->pifi;
+    LONG w = DeviceFontWidth(pEntry, hg);
+    memset(pgd, 0, sizeof *pgd);
+    pgd->hg = hg;
+    LONG top = Length(Apply(pxo, XF_LTOFX, 0, pifi->rclFontBox.top));
+    LONG bottom = Length(Apply(pxo, XF_LTOFX, 0, pifi->rclFontBox.bottom));
+    pgd->fxInkTop = RoundFix(pifi->rclFontBox.top < 0 ? -top : top);
+    pgd->fxInkBottom = RoundFix(pifi->rclFontBox.bottom < 0 ? -bottom : bottom);
+    POINTL base = Apply(pxo, XF_LTOFX, 4096, 0);
+    LONG L = Length(base);
+    pgd->fxD = pgd->fxAB = RoundFix((LONG)(((LONGLONG)L * w) >> 12));
+    pgd->ptqD.x.HighPart = RoundFix((LONG)(((LONGLONG)base.x * w) >> 12));
+    pgd->ptqD.y.HighPart = RoundFix((LONG)(((LONGLONG)base.y * w) >> 12));
+}
+
+void FillMaxExtents(PDEV* pdev, const DeviceFontEntry* pEntry, XFORMOBJ* pxo, FD_DEVICEMETRICS* pdm)
+{
+    const IFIMETRICS* pifi = pEntry->pifi;
+    LONG em = pifi->fwdUnitsPerEm;
+    memset(pdm, 0, sizeof *pdm);
+    POINTL base = Apply(pxo, XF_LTOL, em, 0), side = Apply(pxo, XF_LTOL, 0, -em);
+    FLOATL lb = (FLOATL)Length(base), ls = (FLOATL)Length(side);
+    if (lb > 0) {
+        pdm->pteBase.x = (FLOATL)base.x / lb;
+        pdm->pteBase.y = (FLOATL)base.y / lb;
+    }
+    if (ls > 0) {
+        pdm->pteSide.x = (FLOATL)side.x / ls;
+        pdm->pteSide.y = (FLOATL)side.y / ls;
+    }
+    pdm->cxMax = (ULONG)Length(Apply(pxo, XF_LTOL, pifi->fwdMaxCharInc, 0));
+    bool pitchBit = pifi->jWinPitchAndFamily & 1;
+    bool dbcs = pifi->jWinCharSet == XL_CHARSET_SHIFTJIS;
+    bool constant = dbcs ? (pifi->flInfo & FM_INFO_CONSTANT_WIDTH) != 0 : pitchBit;
+    pdm->lD = constant ? (LONG)pdm->cxMax : 0;
+    LONG top = pifi->rclFontBox.top, bottom = pifi->rclFontBox.bottom;
+    pdm->fxMaxAscender = RoundFix(Length(Apply(pxo, XF_LTOFX, 0, top)));
+    LONG d = bottom < 0 ? -bottom : bottom;
+    if (pitchBit && !(dbcs && (pifi->flInfo & FM_INFO_DBCS_FIXED_PITCH))) {
+        d = d + bottom - top + 1000;
+        if (d < 0)
+            d = 0;
+    }
+    pdm->fxMaxDescender = RoundFix(Length(Apply(pxo, XF_LTOFX, 0, d)));
+    pdm->ptlUnderline1 = Apply(pxo, XF_LTOL, 0, -pifi->fwdUnderscorePosition);
+    pdm->FD_STRIKE_OUT_MEMBER = Apply(pxo, XF_LTOL, 0, -pifi->fwdStrikeoutPosition);
+    pdm->ptlULThickness = pdm->ptlSOThickness = Apply(pxo, XF_LTOL, 0, pifi->fwdUnderscoreSize);
+
+    LONG reso = pdev->dmBlock.dm.oem.nResoV > 0 ? pdev->dmBlock.dm.oem.nResoV : 600;
+    LONG s = Length(Apply(pxo, XF_LTOFX, 0, -em)) >> 4;
+    LONG p = s * 72 / reso;
+    LONG k;
+    if (pifi->jWinPitchAndFamily & 0x10)
+        k = 2;
+    else if (pifi->jWinPitchAndFamily & 0x20)
+        k = p <= 12 ? 2 : p == 13 ? 3 : 4;
+    else
+        k = p * 196 / 1000;
+    LONG ext = 16 * (k * reso / 72) - 16 * (s * (top - bottom - 1000) / 1000);
+    bool dbcsFixed = (pifi->flInfo & FM_INFO_DBCS_FIXED_PITCH) != 0;
+    pdm->lNonLinearExtLeading = (ext < 0 || pitchBit || dbcsFixed) ? 0 : ext;
+    if (pitchBit || (dbcs && dbcsFixed))
+        pdm->lNonLinearIntLeading = 0;
+}
+
+}  // namespace
+
+LONG QueryDeviceFontData(PDEV* pdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv, ULONG cjSize)
+{
+    DWORD count = DeviceFontCount(pdev);
+    if (!pfo || pfo->iFace < 1 || pfo->iFace > count)
+        return (LONG)FD_ERROR;
+    XFORMOBJ* pxo = FONTOBJ_pxoGetXform(pfo);
+    IFIMETRICS* pifiFont = FONTOBJ_pifi(pfo);
+    if (!pxo || !pifiFont)
+        return (LONG)FD_ERROR;
+    bool known = false;
+    for (DWORD i = 0; i < count && !known; i++) {
+        const IFIMETRICS* pifi = pdev->pDeviceFonts[i].pifi;
+        known = pifi && SameFamily(pifi, pifiFont);
+    }
+    DeviceFontEntry* pEntry = &pdev->pDeviceFonts[pfo->iFace - 1];
+    if (!known || !pEntry->pifi)
+        return (LONG)FD_ERROR;
+    XFORMOBJ_iGetXform(pxo, &pEntry->xform);
+
+    if (iMode == QFD_GLYPHANDBITMAP) {
+        if (pgd)
+            FillGlyphData(pEntry, pxo, hg, pgd);
+        return 0;
+    }
+    if (iMode == QFD_MAXEXTENTS) {
+        if (!pv)
+            return (LONG)sizeof(FD_DEVICEMETRICS);
+        if (cjSize < sizeof(FD_DEVICEMETRICS))
+            return (LONG)FD_ERROR;
+        FillMaxExtents(pdev, pEntry, pxo, (FD_DEVICEMETRICS*)pv);
+        return (LONG)sizeof(FD_DEVICEMETRICS);
+    }
+    return (LONG)FD_ERROR;
+}

@@ -1,0 +1,50 @@
+// The printer's resident fonts as the renderer knows them: one entry per font of the
+// device-font library (metrics, glyph set, widths, PCL XL name, symbol set, simulations), and
+// the answers to the engine's questions about device faces.
+#pragma once
+
+#include <windows.h>
+#include <winddi.h>
+
+#include "text/tt_download.h"
+
+struct tagPDEV;
+
+#define DEVICE_FONT_PCL_NAME 16
+
+// The device state's font area: the download cache's bookkeeping and the number of entries
+// the resident-font table was built with (the settings may change after that).
+struct PdevFontState
+{
+    FontDownloadState dl;
+    DWORD             cDeviceFonts;
+};
+
+struct DeviceFontEntry
+{
+    IFIMETRICS*   pifi;          // adjusted copy; null: the entry is empty
+    FD_GLYPHSET*  pGlyphSet;
+    XFORML        xform;         // the last font transform seen by QueryDeviceFontData
+    WORD          cbWidths;      // (chLastChar - chFirstChar + 2) * 2, or 0
+    WORD*         pWidths;       // advance widths in design units from chFirstChar; null: fixed pitch
+    char          szPclName[DEVICE_FONT_PCL_NAME + 1];
+    BYTE          reserved[3];
+    WORD          wSymbolSet;
+    BYTE          bSimBold;
+    BYTE          bSimItalic;
+};
+
+// The number of entries of the table: the settings' device-font count.
+DWORD DeviceFontCount(const tagPDEV* pdev);
+// The entry of a 0-based index, or null past the table.
+DeviceFontEntry* DeviceFontAt(tagPDEV* pdev, DWORD index);
+
+void LoadDeviceFonts(tagPDEV* pdev);
+BOOL LoadDeviceFont(tagPDEV* pdev, DeviceFontEntry* pEntry, DWORD index);
+void FreeDeviceFonts(tagPDEV* pdev);
+
+// The advance width in design units of a character code, kept inside the width table.
+LONG DeviceFontWidth(const DeviceFontEntry* pEntry, HGLYPH hg);
+
+LONG QueryDeviceFontData(tagPDEV* pdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv,
+                         ULONG cjSize);
