@@ -137,11 +137,6 @@ BOOL TableInTemplateLanguage(const PjlCommandEntry *pTable)
 
 }  // namespace
 
-DWORD FindCommandDataSection(PddFile *file, LPCSTR name)
-{
-    return PddFindShortSection(file, name);
-}
-
 void ReadPjlCommandTables(PddFile *file, PjlCommandTables *pTables)
 {
     if (pTables == nullptr)

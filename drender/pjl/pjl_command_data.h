@@ -9,22 +9,12 @@
 #define PJL_COMMAND_DATA_FILE L"TQDRLAVM.ZPD"
 #define PJL_COMMAND_INDEX_MAX 512      // entries a section's command index holds at most
 
-// Sizes of the records of the file (short section layout): a command record is its name,
-// its option count and the offset of its first option header; an option header is its name,
-// the length of its text with the terminator, the text's offset and the next option header.
-#define PJL_COUNT_BLOCK_AT 40          // count {commands, index offset} behind a section header
-#define PJL_COMMAND_RECORD_SIZE 40
-#define PJL_OPTION_HEADER_SIZE 44
-
 // The three tables of one device context; a null table is absent and reads as empty.
 typedef struct PjlCommandTables {
     PjlCommandEntry *pBeginPage;       // section "BeginPage": values of the BeginPage writer
     PjlCommandEntry *pStart;           // section "PJL_StartCommand": the job header commands
     PjlCommandEntry *pEnd;             // section "PJL_EndCommand": the job trailer commands
 } PjlCommandTables;
-
-// Offset of the section header named `name` (any case, whole name), 0 when there is none.
-DWORD FindCommandDataSection(PddFile *file, LPCSTR name);
 
 // Builds the three tables from an open command data file into *pTables, which the caller has
 // zeroed or freed. A section that is missing or cannot be read leaves its table null; the

@@ -27,3 +27,8 @@ DWORD FindCommandOption(const PjlCommandOption* pOptions, LPCSTR pszName)
     }
     return i;
 }
+
+DWORD FindCommandDataSection(PddFile *file, LPCSTR name)
+{
+    return PddFindShortSection(file, name);
+}

@@ -8,7 +8,7 @@
 #include "crypto_keys.h"
 #include "crypto_wipe.h"
 #include "model_info.h"
-#include "pjl/pjl_command_data.h"
+#include "pjl/pjl_command_table.h"
 #include "pjl/pjl_resolver.h"
 
 INT32 g_PjlKeyId = 1;
