@@ -95,7 +95,6 @@ BOOL JpegCodeBlock(JpegCompressRecord *pRec, JpegComponent *pComp, const BYTE *p
 BOOL JpegCodeMcus(JpegCompressRecord *pRec, const JpegMcu *pMcus, INT nMcus)
 {
     JpegBlockJob aJobs[2 * JPEG_MAX_MCU_BLOCKS];
-    JpegQuantBlock aBlocks[2 * JPEG_MAX_MCU_BLOCKS];
     const INT nBlocks = pRec->nBlocks;
     for (INT m = 0; m < nMcus; m++)
         for (INT b = 0; b < nBlocks; b++) {
@@ -103,10 +102,13 @@ BOOL JpegCodeMcus(JpegCompressRecord *pRec, const JpegMcu *pMcus, INT nMcus)
             aJobs[m * nBlocks + b] = {(const BYTE *)&pMcus[m] + layout.wOffset, layout.bStride,
                                       &pRec->aDivisors[pRec->aComp[layout.bComponent].bTable]};
         }
-    pRec->pKernels->pfnTransformBlocks(aJobs, nMcus * nBlocks, aBlocks);
-    for (INT i = 0; i < nMcus * nBlocks; i++)
-        if (!JpegEncodeBlock(pRec, &pRec->aComp[pRec->pBlocks[i % nBlocks].bComponent],
-                             &aBlocks[i]))
-            return FALSE;
-    return TRUE;
+    return JpegCodeBlockJobs(pRec, aJobs, nMcus * nBlocks);
+}
+
+// Blocks of whole MCUs (at most two) in coding order, wherever their samples lie.
+BOOL JpegCodeBlockJobs(JpegCompressRecord *pRec, const JpegBlockJob *pJobs, INT nCount)
+{
+    JpegQuantBlock aBlocks[2 * JPEG_MAX_MCU_BLOCKS];
+    pRec->pKernels->pfnTransformBlocks(pJobs, nCount, aBlocks);
+    return pRec->pKernels->pfnEncodeBlocks(pRec, aBlocks, nCount);
 }

@@ -1,5 +1,5 @@
 // Entropy coding: the standard Huffman tables, their code tables, and the coder that turns
-// one quantised block into stuffed bytes and hands them to the output stream in one step.
+// quantised blocks into stuffed bytes and hands them to the output stream.
 #include "jpeg_kernels.h"
 
 #include <string.h>
@@ -51,63 +51,7 @@ const JpegHuffSpec s_aStandardSpecs[4] = {
     {0x11, {0, 2, 1, 2, 4, 4, 3, 4, 7, 5, 4, 4, 0, 1, 2, 0x77},             s_abAcChromaValues},
 };
 
-constexpr BYTE SYMBOL_EOB = 0x00;
-constexpr BYTE SYMBOL_ZRL = 0xF0;   // a run of 16 zeros
-
-// Worst case of one block: 63 bits carried in, a DC code with its value (22 bits) and 63 AC
-// codes with their values (26 bits each) give 1,723 bits, 216 bytes; stuffing can double it.
-constexpr INT BLOCK_BUFFER = 512;
-
-// Bits on their way into the local buffer: 64 - free of them, right-aligned in acc. They go
-// out eight bytes at a time.
-struct BitWriter {
-    ULONGLONG acc;
-    INT free;
-    BYTE *p;
-};
-
-inline void EmitWord(BitWriter &w, ULONGLONG word)
-{
-    // A byte of 0xFF is a zero byte of ~word; without one the word goes out unstuffed.
-    if ((((~word) - 0x0101010101010101ull) & word & 0x8080808080808080ull) == 0) {
-        const ULONGLONG bigEndian = __builtin_bswap64(word);
-        memcpy(w.p, &bigEndian, sizeof(bigEndian));
-        w.p += sizeof(bigEndian);
-    } else {
-        for (INT shift = 56; shift >= 0; shift -= 8)
-            JpegStuffByte(w.p, (BYTE)(word >> shift));
-    }
-}
-
-// Appends `size` bits (1 to 27).
-inline void Put(BitWriter &w, DWORD bits, INT size)
-{
-    w.free -= size;
-    if (w.free >= 0) {
-        w.acc = (w.acc << size) | bits;
-        return;
-    }
-    const INT rest = -w.free;     // low bits that do not fit into the full word
-    EmitWord(w, (w.acc << (size - rest)) | (bits >> rest));
-    w.acc = bits;
-    w.free = 64 - rest;
-}
-
-// A symbol's code followed by the `size` low bits of a value.
-inline void PutSymbol(BitWriter &w, DWORD entry, DWORD value, INT size)
-{
-    Put(w, ((entry >> 8) << size) | value, (INT)(entry & 0xFF) + size);
-}
-
-// Size (number of bits of |v|) and value bits of a non-zero coefficient or difference: the
-// low bits of v, or of v - 1 when v is negative.
-inline INT SizeAndBits(INT v, DWORD *pBits)
-{
-    const INT sign = v >> 31;
-    const INT size = 32 - __builtin_clz((DWORD)((v ^ sign) - sign));
-    *pBits = (DWORD)(v + sign) & ((1u << size) - 1);
-    return size;
-}
+#include "jpeg_entropy.inc"
 
 }  // namespace
 
@@ -125,7 +69,8 @@ INT JpegHuffValueCount(const JpegHuffSpec *pSpec)
 }
 
 // Codes from BITS and HUFFVAL (ITU-T T.81 Annex C): sizes in HUFFVAL order, codes counting
-// up within a length and doubling at each next length.
+// up within a length and doubling at each next length. The coder's form of each symbol
+// makes room for the value bits that follow it (the symbol's low four bits say how many).
 void JpegBuildHuffTable(const JpegHuffSpec *pSpec, JpegHuffTable *pTable)
 {
     for (DWORD &entry : pTable->adwCode)
@@ -135,52 +80,44 @@ void JpegBuildHuffTable(const JpegHuffSpec *pSpec, JpegHuffTable *pTable)
     for (INT len = 1; len <= 16; len++, code <<= 1)
         for (INT i = 0; i < pSpec->abBits[len - 1]; i++, code++, k++)
             pTable->adwCode[pSpec->pbValues[k]] = (code << 8) | len;
+    for (INT symbol = 0; symbol < 256; symbol++) {
+        const DWORD entry = pTable->adwCode[symbol];
+        const INT size = symbol & 15;
+        pTable->aqwCoded[symbol] = ((ULONGLONG)((entry & 0xFF) + size) << 32) |
+                                   ((entry >> 8) << size);
+    }
 }
 
-// Codes one block of quantised coefficients (natural order), walking it in zig-zag order.
-// Whole words go to the output at once; the bits of a partial word stay pending in the
-// stream for the next block.
+// Codes one block: straight into the output while the worst case of a block fits there,
+// else through a local buffer, which goes out whole or not at all. The bits of a partial
+// word stay pending in the stream for the next block.
 BOOL JpegEncodeBlock(JpegCompressRecord *pRec, JpegComponent *pComp,
                      const JpegQuantBlock *pBlock)
 {
-    // Straight into the output while the worst case of a block fits there, else through the
-    // local buffer, which goes out whole or not at all.
     BYTE abBuffer[BLOCK_BUFFER];
     JpegStream *pOut = &pRec->out;
     const BOOL fDirect = pOut->pBase && !pOut->fFailed && pOut->cbSize - pOut->cbPos >= BLOCK_BUFFER;
     BYTE *const pStart = fDirect ? pOut->pBase + pOut->cbPos : abBuffer;
-    BitWriter w = {pOut->qwBits, 64 - pOut->nBits, pStart};
-    const JpegHuffTable *pDc = &pRec->aDcTable[pComp->bTable];
-    const JpegHuffTable *pAc = &pRec->aAcTable[pComp->bTable];
-
-    const SHORT *aQuant = pBlock->aCoef;
-    const INT diff = aQuant[0] - pComp->nLastDc;
-    pComp->nLastDc = aQuant[0];
-    DWORD bits = 0;
-    INT size = diff ? SizeAndBits(diff, &bits) : 0;
-    PutSymbol(w, pDc->adwCode[size], bits, size);
-
-    const DWORD *pCodes = pAc->adwCode;
-    ULONGLONG nonZero = pBlock->qwNonZeroAc;
-    INT last = 0;
-    while (nonZero) {
-        const INT k = __builtin_ctzll(nonZero);
-        nonZero &= nonZero - 1;
-        INT run = k - last - 1;
-        last = k;
-        for (; run >= 16; run -= 16)
-            PutSymbol(w, pCodes[SYMBOL_ZRL], 0, 0);
-        size = SizeAndBits(aQuant[g_jpegZigzag.abNatural[k]], &bits);
-        PutSymbol(w, pCodes[(run << 4) | size], bits, size);
-    }
-    if (last != JPEG_BLOCK_SAMPLES - 1)
-        PutSymbol(w, pCodes[SYMBOL_EOB], 0, 0);
-
-    pRec->out.nBits = 64 - w.free;
-    pRec->out.qwBits = pRec->out.nBits ? w.acc & (~0ull >> (64 - pRec->out.nBits)) : 0;
+    BitWriter w = StartBits(pOut, pStart);
+    CodeBlock(w, &pRec->aDcTable[pComp->bTable], &pRec->aAcTable[pComp->bTable],
+              &pComp->nLastDc, pBlock);
+    KeepBits(pOut, w);
     if (fDirect) {
         pOut->cbPos += (DWORD)(w.p - pStart);
         return TRUE;
     }
     return JpegPutBlock(pOut, abBuffer, (DWORD)(w.p - abBuffer));
+}
+
+// The blocks of whole MCUs in coding order, together while their worst case fits the
+// output, else one by one.
+BOOL JpegEncodeBlocks(JpegCompressRecord *pRec, const JpegQuantBlock *pBlocks, INT nCount)
+{
+    if (CodeBlocksDirect(pRec, pBlocks, nCount))
+        return TRUE;
+    for (INT i = 0; i < nCount; i++)
+        if (!JpegEncodeBlock(pRec, &pRec->aComp[pRec->pBlocks[i % pRec->nBlocks].bComponent],
+                             &pBlocks[i]))
+            return FALSE;
+    return TRUE;
 }

@@ -58,9 +58,12 @@ struct JpegDivisors {
 };
 
 // Huffman code of each symbol, derived from a table's BITS and HUFFVAL: code x 256 + its
-// length in bits, so that one load gives both; 0 for a symbol not in the table.
+// length in bits, so that one load gives both; 0 for a symbol not in the table. The coder
+// reads the second form: the code shifted left by the value bits that follow the symbol
+// (its low four bits), and above bit 32 the length of code and value bits together.
 struct JpegHuffTable {
     DWORD adwCode[256];
+    ULONGLONG aqwCoded[256];
 };
 
 // Samples of one MCU: three planes of up to 16 x 16, then the chroma blocks after
@@ -75,11 +78,14 @@ struct JpegBlockLayout {
     BYTE bComponent;
     WORD wOffset;       // byte offset in JpegMcu
     BYTE bStride;
+    BYTE bBandRow;      // full-resolution blocks: row and column within the MCU in the band
+    BYTE bBandCol;
 };
 
 struct JpegCompressRecord;
 struct JpegKernels;
 struct JpegQuantBlock;
+struct JpegBlockJob;
 
 // Converts n pixels of one source row into Y, Cb and Cr samples.
 typedef void (*JpegPixelReader)(const BYTE *pPixels, DWORD n, BYTE *pY, BYTE *pCb, BYTE *pCr);
@@ -87,6 +93,10 @@ typedef void (*JpegPixelReader)(const BYTE *pPixels, DWORD n, BYTE *pY, BYTE *pC
 typedef BOOL (*JpegMcuReader)(JpegCompressRecord *pRec, DWORD x, DWORD y, JpegMcu *pMcu);
 // Forms the chroma blocks of an MCU.
 typedef void (*JpegDownsampler)(JpegMcu *pMcu);
+// Forms 8 rows of nOut chroma samples (a multiple of 8) from the full-resolution rows at
+// pSrc: 4:2:0 from rows 2i and 2i + 1, 4:2:2 from row i.
+typedef void (*JpegRowDownsampler)(const BYTE *pSrc, DWORD cbSrcStride, BYTE *pDst,
+                                   DWORD cbDstStride, DWORD nOut);
 // Transforms, quantises and entropy-codes the blocks of nMcus (1 or 2) MCUs; FALSE when the
 // output is full.
 typedef BOOL (*JpegMcuCoder)(JpegCompressRecord *pRec, const JpegMcu *pMcus, INT nMcus);
@@ -109,7 +119,7 @@ struct JpegCompressRecord {
     const JpegKernels *pKernels;    // the inner loops of this pass
     BYTE *pbBand;                   // colour: the samples of one MCU row, or null
     DWORD cbBandStride;             // bytes per band row: MCUs per row x MCU width
-    BOOL fBandValid;                // the band holds the current MCU row
+    JpegRowDownsampler pfnDownsampleRows;   // colour 4:2:0 and 4:2:2 only
     JpegSource src;
     ULONGLONG cbRowStep;
     INT nBytesPerPixel;
@@ -134,6 +144,8 @@ struct JpegCompressRecord {
 BOOL JpegInitSampling(JpegCompressRecord *pRec, WORD wBitsPerPixel, BYTE bVariant);
 void JpegBeginBand(JpegCompressRecord *pRec);
 void JpegEndBand(JpegCompressRecord *pRec);
+BOOL JpegFillBand(JpegCompressRecord *pRec, DWORD y);
+void JpegBandJobs(const JpegCompressRecord *pRec, DWORD x, JpegBlockJob *pJobs);
 
 // One pixel's samples, R, G and B from 0 to 255. The shifts round towards minus infinity
 // (arithmetic shift); only the upper limits can be reached.
@@ -156,6 +168,7 @@ void JpegQuantize(const SHORT aCoef[JPEG_BLOCK_SAMPLES], const JpegDivisors *pDi
 BOOL JpegCodeBlock(JpegCompressRecord *pRec, JpegComponent *pComp, const BYTE *pSamples,
                    INT nStride);
 BOOL JpegCodeMcus(JpegCompressRecord *pRec, const JpegMcu *pMcus, INT nMcus);
+BOOL JpegCodeBlockJobs(JpegCompressRecord *pRec, const JpegBlockJob *pJobs, INT nCount);
 
 // Entropy coding (jpeg_huffman.cpp).
 struct JpegHuffSpec {
@@ -168,6 +181,7 @@ INT JpegHuffValueCount(const JpegHuffSpec *pSpec);
 void JpegBuildHuffTable(const JpegHuffSpec *pSpec, JpegHuffTable *pTable);
 BOOL JpegEncodeBlock(JpegCompressRecord *pRec, JpegComponent *pComp,
                      const JpegQuantBlock *pBlock);
+BOOL JpegEncodeBlocks(JpegCompressRecord *pRec, const JpegQuantBlock *pBlocks, INT nCount);
 
 // Markers and the frame (jpeg_marker.cpp).
 BOOL JpegWriteFrame(JpegCompressRecord *pRec);

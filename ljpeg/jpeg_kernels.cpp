@@ -1,5 +1,6 @@
 // Choice of the inner loops: the best set the processor runs, found once by CPUID (AVX2 also
-// needs the operating system to save the YMM registers, which XGETBV tells).
+// needs the operating system to save the YMM registers, which XGETBV tells, and the set's
+// entropy coder the bit-manipulation instructions BMI1, BMI2 and LZCNT).
 #include "jpeg_kernels.h"
 
 #include <atomic>
@@ -22,7 +23,11 @@ BOOL ProcessorHasAvx2()
     if (__get_cpuid_max(0, nullptr) < 7)
         return FALSE;
     __cpuid_count(7, 0, a, b, c, d);
-    return (b & (1u << 5)) != 0;    // AVX2
+    const unsigned BMI1 = 1u << 3, AVX2 = 1u << 5, BMI2 = 1u << 8;
+    if ((b & (BMI1 | AVX2 | BMI2)) != (BMI1 | AVX2 | BMI2))
+        return FALSE;
+    const unsigned LZCNT = 1u << 5;
+    return __get_cpuid(0x80000001, &a, &b, &c, &d) && (c & LZCNT) != 0;
 }
 
 const JpegKernels *const s_apKernels[JPEG_ISA_next] = {

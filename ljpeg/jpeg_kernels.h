@@ -33,6 +33,8 @@ struct JpegKernels {
     JpegPixelReader aReaders[3][2];     // 16, 24, 32 bpp; variant other than swapped, swapped
     JpegDownsampler pfnDownsample420;
     JpegDownsampler pfnDownsample422;
+    JpegRowDownsampler pfnDownsampleRows420;    // the same over whole band rows
+    JpegRowDownsampler pfnDownsampleRows422;
     // Forward DCT of 8 x 8 samples (rows nStride apart): 8 times the orthonormal values.
     void (*pfnForwardDct)(const BYTE *pSamples, INT nStride, SHORT aCoef[JPEG_BLOCK_SAMPLES]);
     // Rounding quantiser, with the block's mask of non-zero AC coefficients.
@@ -41,6 +43,8 @@ struct JpegKernels {
     // Both, for the blocks of one MCU; blocks of one sample value take their exact DC term
     // directly.
     void (*pfnTransformBlocks)(const JpegBlockJob *pJobs, INT nBlocks, JpegQuantBlock *pBlocks);
+    // Entropy coding of the blocks of whole MCUs in coding order; FALSE when the output is full.
+    BOOL (*pfnEncodeBlocks)(JpegCompressRecord *pRec, const JpegQuantBlock *pBlocks, INT nCount);
 };
 
 extern const JpegKernels g_jpegPlainKernels;
@@ -52,6 +56,14 @@ JpegIsa JpegBestIsa();
 BOOL JpegSetIsa(JpegIsa isa);
 const JpegKernels *JpegActiveKernels();
 const char *JpegIsaName(JpegIsa isa);
+
+// The chroma blocks of one MCU by a set's row down-sampler.
+template <JpegRowDownsampler ROWS>
+void JpegDownsampleMcu(JpegMcu *pMcu)
+{
+    for (INT c = 0; c < 2; c++)
+        ROWS(pMcu->aPlane[1 + c], JPEG_PLANE_STRIDE, pMcu->aChroma[c], 8, 8);
+}
 
 // One pixel of 16 (5-5-5, little-endian), 24 or 32 bits as R, G, B; SWAPPED puts blue first
 // (the low bits of a 16-bit pixel, the first byte otherwise).

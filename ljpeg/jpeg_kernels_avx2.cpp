@@ -139,41 +139,53 @@ void ReadPixels(const BYTE *p, DWORD n, BYTE *pY, BYTE *pCb, BYTE *pCr)
         JpegReadPixelTail<BYTES, SWAPPED>(p, i, n, pY, pCb, pCr);
 }
 
-// Sums of horizontal neighbours of two plane rows (32 samples) as 16 x 16-bit.
-inline __m256i PairSums(const BYTE *pRows)
+// Sums of horizontal neighbours of 32 samples as 16 x 16-bit, and of 16 as 8.
+inline __m256i PairSums(const BYTE *p)
 {
-    return _mm256_maddubs_epi16(_mm256_loadu_si256((const __m256i *)pRows),
-                                _mm256_set1_epi8(1));
+    return _mm256_maddubs_epi16(_mm256_loadu_si256((const __m256i *)p), _mm256_set1_epi8(1));
+}
+inline __m128i PairSums8(const BYTE *p)
+{
+    return _mm_maddubs_epi16(_mm_loadu_si128((const __m128i *)p), _mm_set1_epi8(1));
 }
 
-// 4:2:0: output rows i and i + 1 of a chroma block from plane rows 2i to 2i + 3.
-void Downsample420(JpegMcu *pMcu)
+// Stores 16 sums after the shift as bytes.
+template <INT SHIFT>
+inline void StoreMeans(BYTE *p, __m256i sums)
 {
-    for (INT c = 0; c < 2; c++) {
-        const BYTE *s = pMcu->aPlane[1 + c];
-        for (INT i = 0; i < 8; i += 2, s += 4 * JPEG_PLANE_STRIDE) {
-            const __m256i a = PairSums(s), b = PairSums(s + 2 * JPEG_PLANE_STRIDE);
-            const __m256i sum = _mm256_add_epi16(_mm256_permute2x128_si256(a, b, 0x20),
-                                                 _mm256_permute2x128_si256(a, b, 0x31));
-            const __m256i v = _mm256_srli_epi16(sum, 2);
-            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
-            _mm_storeu_si128((__m128i *)(pMcu->aChroma[c] + i * 8),
-                             _mm256_castsi256_si128(packed));
-        }
+    const __m256i v = _mm256_srli_epi16(sums, SHIFT);
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
+    _mm_storeu_si128((__m128i *)p, _mm256_castsi256_si128(packed));
+}
+template <INT SHIFT>
+inline void StoreMeans8(BYTE *p, __m128i sums)
+{
+    const __m128i v = _mm_srli_epi16(sums, SHIFT);
+    _mm_storel_epi64((__m128i *)p, _mm_packus_epi16(v, v));
+}
+
+// 16 output samples at a time, a last 8 on their own.
+void Downsample420(const BYTE *s, DWORD cbSrcStride, BYTE *d, DWORD cbDstStride, DWORD nOut)
+{
+    for (INT i = 0; i < 8; i++, s += 2 * cbSrcStride, d += cbDstStride) {
+        DWORD j = 0;
+        for (; j + 16 <= nOut; j += 16)
+            StoreMeans<2>(d + j, _mm256_add_epi16(PairSums(s + 2 * j),
+                                                  PairSums(s + cbSrcStride + 2 * j)));
+        if (j < nOut)
+            StoreMeans8<2>(d + j, _mm_add_epi16(PairSums8(s + 2 * j),
+                                                PairSums8(s + cbSrcStride + 2 * j)));
     }
 }
 
-// 4:2:2: output rows i and i + 1 from plane rows i and i + 1.
-void Downsample422(JpegMcu *pMcu)
+void Downsample422(const BYTE *s, DWORD cbSrcStride, BYTE *d, DWORD cbDstStride, DWORD nOut)
 {
-    for (INT c = 0; c < 2; c++) {
-        const BYTE *s = pMcu->aPlane[1 + c];
-        for (INT i = 0; i < 8; i += 2, s += 2 * JPEG_PLANE_STRIDE) {
-            const __m256i v = _mm256_srli_epi16(PairSums(s), 1);
-            const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08);
-            _mm_storeu_si128((__m128i *)(pMcu->aChroma[c] + i * 8),
-                             _mm256_castsi256_si128(packed));
-        }
+    for (INT i = 0; i < 8; i++, s += cbSrcStride, d += cbDstStride) {
+        DWORD j = 0;
+        for (; j + 16 <= nOut; j += 16)
+            StoreMeans<1>(d + j, PairSums(s + 2 * j));
+        if (j < nOut)
+            StoreMeans8<1>(d + j, PairSums8(s + 2 * j));
     }
 }
 
@@ -285,6 +297,21 @@ void TransformBlocks(const JpegBlockJob *pJobs, INT nBlocks, JpegQuantBlock *pBl
         TransformPair(pJobs[pending], pJobs[pending], &pBlocks[pending], &pBlocks[pending]);
 }
 
+// The entropy coder (jpeg_entropy.inc) with the bit-manipulation instructions that every
+// processor with AVX2 has: LZCNT for the size of a value, BZHI for its bits, and shifts that
+// leave the flags alone.
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2,lzcnt")
+
+#include "jpeg_entropy.inc"
+
+BOOL EncodeBlocks(JpegCompressRecord *pRec, const JpegQuantBlock *pBlocks, INT nCount)
+{
+    return CodeBlocksDirect(pRec, pBlocks, nCount) || JpegEncodeBlocks(pRec, pBlocks, nCount);
+}
+
+#pragma GCC pop_options
+
 }  // namespace
 
 #pragma GCC pop_options
@@ -293,9 +320,12 @@ const JpegKernels g_jpegAvx2Kernels = {
     {{ReadPixels<2, false>, ReadPixels<2, true>},
      {ReadPixels<3, false>, ReadPixels<3, true>},
      {ReadPixels<4, false>, ReadPixels<4, true>}},
+    JpegDownsampleMcu<Downsample420>,
+    JpegDownsampleMcu<Downsample422>,
     Downsample420,
     Downsample422,
     ForwardDct,
     Quantize,
     TransformBlocks,
+    EncodeBlocks,
 };

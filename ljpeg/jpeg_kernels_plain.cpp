@@ -11,27 +11,20 @@ void ReadPixels(const BYTE *p, DWORD n, BYTE *pY, BYTE *pCb, BYTE *pCr)
 }
 
 // 4:2:0: each chroma sample is the truncated mean of a 2 x 2 square.
-void Downsample420(JpegMcu *pMcu)
+void Downsample420(const BYTE *s, DWORD cbSrcStride, BYTE *d, DWORD cbDstStride, DWORD nOut)
 {
-    for (INT c = 0; c < 2; c++) {
-        const BYTE *s = pMcu->aPlane[1 + c];
-        for (INT i = 0; i < 8; i++, s += 2 * JPEG_PLANE_STRIDE)
-            for (INT j = 0; j < 8; j++)
-                pMcu->aChroma[c][i * 8 + j] = (BYTE)((s[2 * j] + s[2 * j + 1] +
-                                                      s[JPEG_PLANE_STRIDE + 2 * j] +
-                                                      s[JPEG_PLANE_STRIDE + 2 * j + 1]) >> 2);
-    }
+    for (INT i = 0; i < 8; i++, s += 2 * cbSrcStride, d += cbDstStride)
+        for (DWORD j = 0; j < nOut; j++)
+            d[j] = (BYTE)((s[2 * j] + s[2 * j + 1] + s[cbSrcStride + 2 * j] +
+                           s[cbSrcStride + 2 * j + 1]) >> 2);
 }
 
 // 4:2:2: each chroma sample is the truncated mean of two horizontal neighbours.
-void Downsample422(JpegMcu *pMcu)
+void Downsample422(const BYTE *s, DWORD cbSrcStride, BYTE *d, DWORD cbDstStride, DWORD nOut)
 {
-    for (INT c = 0; c < 2; c++) {
-        const BYTE *s = pMcu->aPlane[1 + c];
-        for (INT i = 0; i < 8; i++, s += JPEG_PLANE_STRIDE)
-            for (INT j = 0; j < 8; j++)
-                pMcu->aChroma[c][i * 8 + j] = (BYTE)((s[2 * j] + s[2 * j + 1]) >> 1);
-    }
+    for (INT i = 0; i < 8; i++, s += cbSrcStride, d += cbDstStride)
+        for (DWORD j = 0; j < nOut; j++)
+            d[j] = (BYTE)((s[2 * j] + s[2 * j + 1]) >> 1);
 }
 
 // DESCALE(x, n) = (x + 2^(n-1)) >> n, an arithmetic shift.
@@ -100,9 +93,12 @@ const JpegKernels g_jpegPlainKernels = {
     {{ReadPixels<2, false>, ReadPixels<2, true>},
      {ReadPixels<3, false>, ReadPixels<3, true>},
      {ReadPixels<4, false>, ReadPixels<4, true>}},
+    JpegDownsampleMcu<Downsample420>,
+    JpegDownsampleMcu<Downsample422>,
     Downsample420,
     Downsample422,
     ForwardDct,
     Quantize,
     JpegTransformEachBlock<ForwardDct, Quantize>,
+    JpegEncodeBlocks,
 };

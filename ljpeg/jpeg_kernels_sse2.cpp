@@ -108,23 +108,19 @@ inline void StoreSamples(BYTE *p, __m128i v)
     _mm_storel_epi64((__m128i *)p, _mm_packus_epi16(v, v));
 }
 
-void Downsample420(JpegMcu *pMcu)
+void Downsample420(const BYTE *s, DWORD cbSrcStride, BYTE *d, DWORD cbDstStride, DWORD nOut)
 {
-    for (INT c = 0; c < 2; c++) {
-        const BYTE *s = pMcu->aPlane[1 + c];
-        for (INT i = 0; i < 8; i++, s += 2 * JPEG_PLANE_STRIDE)
-            StoreSamples(pMcu->aChroma[c] + i * 8, _mm_srli_epi16(
-                _mm_add_epi16(PairSums(s), PairSums(s + JPEG_PLANE_STRIDE)), 2));
-    }
+    for (INT i = 0; i < 8; i++, s += 2 * cbSrcStride, d += cbDstStride)
+        for (DWORD j = 0; j < nOut; j += 8)
+            StoreSamples(d + j, _mm_srli_epi16(
+                _mm_add_epi16(PairSums(s + 2 * j), PairSums(s + cbSrcStride + 2 * j)), 2));
 }
 
-void Downsample422(JpegMcu *pMcu)
+void Downsample422(const BYTE *s, DWORD cbSrcStride, BYTE *d, DWORD cbDstStride, DWORD nOut)
 {
-    for (INT c = 0; c < 2; c++) {
-        const BYTE *s = pMcu->aPlane[1 + c];
-        for (INT i = 0; i < 8; i++, s += JPEG_PLANE_STRIDE)
-            StoreSamples(pMcu->aChroma[c] + i * 8, _mm_srli_epi16(PairSums(s), 1));
-    }
+    for (INT i = 0; i < 8; i++, s += cbSrcStride, d += cbDstStride)
+        for (DWORD j = 0; j < nOut; j += 8)
+            StoreSamples(d + j, _mm_srli_epi16(PairSums(s + 2 * j), 1));
 }
 
 // Eight samples of a row, level-shifted, as 16-bit lanes.
@@ -186,9 +182,12 @@ const JpegKernels g_jpegSse2Kernels = {
     {{ReadPixels<2, false>, ReadPixels<2, true>},
      {ReadPixels<3, false>, ReadPixels<3, true>},
      {ReadPixels<4, false>, ReadPixels<4, true>}},
+    JpegDownsampleMcu<Downsample420>,
+    JpegDownsampleMcu<Downsample422>,
     Downsample420,
     Downsample422,
     ForwardDct,
     Quantize,
     JpegTransformEachBlock<ForwardDct, Quantize>,
+    JpegEncodeBlocks,
 };

@@ -1,5 +1,5 @@
 // Marker writer: the segments of a baseline JFIF stream, and the frame that runs the scan.
-#include "jpeg_internal.h"
+#include "jpeg_kernels.h"
 
 #include <string.h>
 
@@ -110,11 +110,22 @@ BOOL WriteScan(JpegCompressRecord *pRec)
         return FALSE;
 
     // MCUs of an odd number of blocks (gray, 4:4:4) go in pairs, so that the inner loops
-    // can transform their blocks two at a time.
+    // can transform their blocks two at a time; in the band, every sampling does.
     const DWORD nGroup = pRec->nBlocks % 2 ? 2 : 1;
     JpegMcu aMcu[2];
     for (DWORD row = 0; row < pRec->dwMcuRows; row++) {
         const DWORD y = row * pRec->nMcuHeight;
+        if (pRec->pbBand && JpegFillBand(pRec, y)) {
+            JpegBlockJob aJobs[2 * JPEG_MAX_MCU_BLOCKS];
+            for (DWORD col = 0; col < pRec->dwMcusPerRow; col += 2) {
+                const INT n = col + 1 < pRec->dwMcusPerRow ? 2 : 1;
+                for (INT i = 0; i < n; i++)
+                    JpegBandJobs(pRec, (col + i) * pRec->nMcuWidth, aJobs + i * pRec->nBlocks);
+                if (!JpegCodeBlockJobs(pRec, aJobs, n * pRec->nBlocks))
+                    return FALSE;
+            }
+            continue;
+        }
         for (DWORD col = 0; col < pRec->dwMcusPerRow;) {
             if (!pRec->pfnReadMcu(pRec, col * pRec->nMcuWidth, y, &aMcu[0]))
                 return FALSE;

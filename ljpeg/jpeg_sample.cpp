@@ -1,5 +1,6 @@
-// Colour conversion and sampling: reads the bottom-up source one MCU at a time into Y, Cb
-// and Cr planes, completes MCUs past the right and bottom edges by repetition, and forms
+// Colour conversion and sampling: converts the bottom-up source a whole MCU row at a time
+// into a band of Y, Cb and Cr planes (or, where a row is not wholly inside the source, one
+// MCU at a time), completes MCUs past the right and bottom edges by repetition, and forms
 // the chroma blocks of 4:2:0, 4:2:2 or 4:4:4.
 #include "jpeg_kernels.h"
 
@@ -31,10 +32,13 @@ inline ULONGLONG RowOffset(const JpegCompressRecord *pRec, DWORD y)
     return (ULONGLONG)(pRec->dwHeight - 1 - y) * pRec->cbRowStep;
 }
 
+}  // namespace
+
 // Converts the rows of the MCU row at y into the band, whole rows at once, completed to the
-// MCU grid by repetition. FALSE when a row is not wholly inside the source: the MCUs are then
-// read one by one, which stops the pass where that row's bytes end.
-BOOL FillBand(JpegCompressRecord *pRec, DWORD y)
+// MCU grid by repetition, and forms the row's chroma samples. FALSE when a row is not wholly
+// inside the source: the MCUs are then read one by one, which stops the pass where that
+// row's bytes end.
+BOOL JpegFillBand(JpegCompressRecord *pRec, DWORD y)
 {
     const DWORD nRows = pRec->dwHeight - y < (DWORD)pRec->nMcuHeight ? pRec->dwHeight - y
                                                                        : pRec->nMcuHeight;
@@ -54,25 +58,41 @@ BOOL FillBand(JpegCompressRecord *pRec, DWORD y)
         for (INT r = (INT)nRows; r < pRec->nMcuHeight; r++)
             memcpy(pRec->pbBand + c * cbPlane + r * pRec->cbBandStride,
                    pRec->pbBand + c * cbPlane + (r - 1) * pRec->cbBandStride, pRec->cbBandStride);
+    if (pRec->pfnDownsampleRows) {
+        const DWORD cbChroma = pRec->cbBandStride / 2;
+        for (INT c = 0; c < 2; c++)
+            pRec->pfnDownsampleRows(pRec->pbBand + (1 + c) * cbPlane, pRec->cbBandStride,
+                                    pRec->pbBand + 3 * cbPlane + c * 8 * cbChroma, cbChroma,
+                                    cbChroma);
+    }
     return TRUE;
 }
 
-BOOL ReadColourMcu(JpegCompressRecord *pRec, DWORD x, DWORD y, JpegMcu *pMcu)
+// The blocks of the MCU at x in the band, in coding order.
+void JpegBandJobs(const JpegCompressRecord *pRec, DWORD x, JpegBlockJob *pJobs)
 {
-    if (pRec->pbBand) {
-        if (x == 0)
-            pRec->fBandValid = FillBand(pRec, y);
-        if (pRec->fBandValid) {
-            const DWORD cbPlane = pRec->cbBandStride * pRec->nMcuHeight;
-            for (INT c = 0; c < JPEG_MAX_COMPONENTS; c++)
-                for (INT r = 0; r < pRec->nMcuHeight; r++)
-                    memcpy(pMcu->aPlane[c] + r * JPEG_PLANE_STRIDE,
-                           pRec->pbBand + c * cbPlane + r * pRec->cbBandStride + x,
-                           pRec->nMcuWidth);
-            return TRUE;
+    const DWORD cbPlane = pRec->cbBandStride * pRec->nMcuHeight;
+    const DWORD cbChroma = pRec->cbBandStride / 2;
+    for (INT b = 0; b < pRec->nBlocks; b++) {
+        const JpegBlockLayout &layout = pRec->pBlocks[b];
+        const BYTE bComp = layout.bComponent;
+        JpegBlockJob &job = pJobs[b];
+        job.pDiv = &pRec->aDivisors[pRec->aComp[bComp].bTable];
+        if (bComp && pRec->pfnDownsampleRows) {
+            job.pSamples = pRec->pbBand + 3 * cbPlane + (bComp - 1) * 8 * cbChroma + x / 2;
+            job.nStride = (INT)cbChroma;
+        } else {
+            const BYTE bRow = layout.bBandRow, bCol = layout.bBandCol;
+            job.pSamples = pRec->pbBand + bComp * cbPlane + bRow * pRec->cbBandStride + x + bCol;
+            job.nStride = (INT)pRec->cbBandStride;
         }
     }
+}
 
+namespace {
+
+BOOL ReadColourMcu(JpegCompressRecord *pRec, DWORD x, DWORD y, JpegMcu *pMcu)
+{
     const DWORD nCols = pRec->dwWidth - x < (DWORD)pRec->nMcuWidth ? pRec->dwWidth - x
                                                                      : pRec->nMcuWidth;
     const DWORD nRows = pRec->dwHeight - y < (DWORD)pRec->nMcuHeight ? pRec->dwHeight - y
@@ -143,22 +163,24 @@ constexpr WORD CHROMA(int c)
     return (WORD)(offsetof(JpegMcu, aChroma) + c * JPEG_BLOCK_SAMPLES);
 }
 
-// Blocks of one MCU in coding order.
-//  component  offset in JpegMcu      stride
+// Blocks of one MCU in coding order; in the band, a full-resolution block lies at its row
+// and column within the MCU, a down-sampled one in its chroma plane.
+//  component  offset in JpegMcu      stride  band row, column
 const JpegBlockLayout s_aBlocks420[] = {
-    {0, PLANE(0, 0, 0), 16}, {0, PLANE(0, 0, 8), 16},
-    {0, PLANE(0, 8, 0), 16}, {0, PLANE(0, 8, 8), 16},
-    {1, CHROMA(0), 8},       {2, CHROMA(1), 8},
+    {0, PLANE(0, 0, 0), 16, 0, 0}, {0, PLANE(0, 0, 8), 16, 0, 8},
+    {0, PLANE(0, 8, 0), 16, 8, 0}, {0, PLANE(0, 8, 8), 16, 8, 8},
+    {1, CHROMA(0), 8, 0, 0},       {2, CHROMA(1), 8, 0, 0},
 };
 const JpegBlockLayout s_aBlocks422[] = {
-    {0, PLANE(0, 0, 0), 16}, {0, PLANE(0, 0, 8), 16},
-    {1, CHROMA(0), 8},       {2, CHROMA(1), 8},
+    {0, PLANE(0, 0, 0), 16, 0, 0}, {0, PLANE(0, 0, 8), 16, 0, 8},
+    {1, CHROMA(0), 8, 0, 0},       {2, CHROMA(1), 8, 0, 0},
 };
 const JpegBlockLayout s_aBlocks444[] = {
-    {0, PLANE(0, 0, 0), 16}, {1, PLANE(1, 0, 0), 16}, {2, PLANE(2, 0, 0), 16},
+    {0, PLANE(0, 0, 0), 16, 0, 0}, {1, PLANE(1, 0, 0), 16, 0, 0},
+    {2, PLANE(2, 0, 0), 16, 0, 0},
 };
 const JpegBlockLayout s_aBlocksGray[] = {
-    {0, PLANE(0, 0, 0), 16},
+    {0, PLANE(0, 0, 0), 16, 0, 0},
 };
 
 // How the chroma blocks are formed.
@@ -216,6 +238,10 @@ BOOL JpegInitSampling(JpegCompressRecord *pRec, WORD wBitsPerPixel, BYTE bVarian
     pRec->pfnDownsample = s.bDownsample == DOWNSAMPLE_420   ? pRec->pKernels->pfnDownsample420
                           : s.bDownsample == DOWNSAMPLE_422 ? pRec->pKernels->pfnDownsample422
                                                             : DownsampleNone;
+    pRec->pfnDownsampleRows = fGray ? nullptr
+                              : s.bDownsample == DOWNSAMPLE_420 ? pRec->pKernels->pfnDownsampleRows420
+                              : s.bDownsample == DOWNSAMPLE_422 ? pRec->pKernels->pfnDownsampleRows422
+                                                                : nullptr;
     pRec->pBlocks = s.pBlocks;
     pRec->nBlocks = s.bBlocks;
 
@@ -229,16 +255,18 @@ BOOL JpegInitSampling(JpegCompressRecord *pRec, WORD wBitsPerPixel, BYTE bVarian
 }
 
 // A colour pass converts its pixels a whole MCU row at a time into a band of its own (each
-// row in one call, so the inner loops run long); without memory for the band it reads one
-// MCU at a time.
+// row in one call, so the inner loops run long) and transforms the blocks where they lie in
+// it; without memory for the band it reads one MCU at a time. The band holds the Y, Cb and Cr
+// planes of the MCU row, then the two down-sampled chroma planes (8 rows each) where the
+// sampling has them.
 void JpegBeginBand(JpegCompressRecord *pRec)
 {
     if (pRec->nComponents != JPEG_MAX_COMPONENTS || pRec->dwWidth > JPEG_FRAME_SIZE_LIMIT)
         return;     // gray reads its rows directly; too wide an image fails at its header
     pRec->cbBandStride = pRec->dwMcusPerRow * pRec->nMcuWidth;
+    const size_t cbChroma = pRec->pfnDownsampleRows ? (size_t)pRec->cbBandStride * 8 : 0;
     pRec->pbBand = (BYTE *)malloc((size_t)pRec->cbBandStride * pRec->nMcuHeight *
-                                  JPEG_MAX_COMPONENTS);
-    pRec->fBandValid = FALSE;
+                                  JPEG_MAX_COMPONENTS + cbChroma);
 }
 
 void JpegEndBand(JpegCompressRecord *pRec)
