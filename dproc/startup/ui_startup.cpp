@@ -10,6 +10,7 @@
 #include "model_defaults.h"
 #include "option_list.h"
 #include "option_list_read.h"
+#include "option_texts.h"
 #include "ui_utils.h"
 
 HINSTANCE g_hModule;
@@ -227,8 +228,16 @@ void LoadModelTables(HMODULE module)
     LPCSTR paperKey = GetDefaultPaperKey(model);
     CompleteDefaultOemDev(file, model, paperKey[0] ? paperKey : NULL, module, L"TQDRLAVF.DLL");
     SetDefaultDeviceOption(file, paperKey[0] ? paperKey : NULL);
+    FillPositionVariants(model);
+    LoadOptionTexts(file, model);
     g_pDevOptionDefs = BuildDevOptionDefs(file);
     FillMessageTables(file);
+    LoadShopSettings(file);
+    if (model->Dlg_ColorSetting == 3) {
+        static const INT kObjectKinds[] = {1, 2, 4};
+        for (INT kind : kObjectKinds)
+            LoadDestinationProfiles(file, kind);
+    }
     LoadErMsgTexts(file);
     LoadEncryptionSettings(file);
     g_pMediaTypeLists = BuildMediaTypeLists(file);
@@ -246,6 +255,7 @@ void ReleaseModelData(void)
     FreeMediaTypeLists(g_pMediaTypeLists);
     g_pMediaTypeLists = NULL;
     FreeAuthMessageTable();
+    FreeOptionTexts();
 }
 
 // ---- attach and detach ----
