@@ -7,6 +7,7 @@
 #include "raster/bitmap_flip.h"
 #include "device/pdev_graphics.h"
 #include "pclxl/xl_clip.h"
+#include "pclxl/xl_engine_path.h"
 #include "pclxl/xl_path.h"
 #include "raster/xl_raster.h"
 

@@ -11,6 +11,7 @@
 #include "hooks/realize_brush.h"
 #include "pclxl/xl_brush.h"
 #include "pclxl/xl_clip.h"
+#include "pclxl/xl_engine_path.h"
 #include "pclxl/xl_path.h"
 #include "raster/xl_raster.h"
 

@@ -1,8 +1,6 @@
-// Clip writers: rectangle and path clips for a CLIPOBJ, the clip to the page and the
-// intersection with the logical page of N-up, booklet and zoomed output.
+// Clip operators: rectangles, the current path, the clip to the page and the intersection
+// with the logical page of N-up, booklet and zoomed output.
 #include "pclxl/xl_clip.h"
-
-#include <string.h>
 
 #include "pclxl/pclxl_encode.h"
 #include "pclxl/xl_path.h"
@@ -158,72 +156,4 @@ void XlClipToLogicalPage(XlGraphics* pGfx)
         GetZoomedClipSize(pPage, &w, &l);
     XlRectanglePathUBox(pGfx, 0, 0, (WORD)w, (WORD)l);
     XlSetClipIntersect(pGfx);
-}
-
-// ---- the clip of a drawing call
-
-// TRUE when the CLIPOBJ is the rectangle clip last sent.
-static BOOL IsRecordedRectangle(const GraphicsStateCache* pCache, const CLIPOBJ* pco)
-{
-    return pco->iUniq != 0 && pco->iUniq == pCache->dwClipId &&
-           pCache->abClipComplexity[0] == DC_RECT && pco->iDComplexity == DC_RECT &&
-           pCache->aClipBounds[0] == pco->rclBounds.left && pCache->aClipBounds[1] == pco->rclBounds.top &&
-           pCache->aClipBounds[2] == pco->rclBounds.right && pCache->aClipBounds[3] == pco->rclBounds.bottom;
-}
-
-static void RecordClip(GraphicsStateCache* pCache, const CLIPOBJ* pco)
-{
-    // A clip without an id cannot be recognised later: forget the one recorded, so that a
-    // later clip with that id is not taken for the printer's clip.
-    pCache->dwClipId = pco != nullptr ? pco->iUniq : 0;
-    memset(pCache->abClipComplexity, 0, sizeof pCache->abClipComplexity);
-    memset(pCache->aClipBounds, 0, sizeof pCache->aClipBounds);
-    if (pco == nullptr || pco->iUniq == 0)
-        return;
-    pCache->abClipComplexity[0] = pco->iDComplexity;
-    pCache->abClipComplexity[1] = pco->iFComplexity;
-    pCache->abClipComplexity[2] = pco->iMode;
-    pCache->abClipComplexity[3] = pco->fjOptions;
-    if (pco->iDComplexity == DC_RECT)
-    {
-        pCache->aClipBounds[0] = pco->rclBounds.left;
-        pCache->aClipBounds[1] = pco->rclBounds.top;
-        pCache->aClipBounds[2] = pco->rclBounds.right;
-        pCache->aClipBounds[3] = pco->rclBounds.bottom;
-    }
-}
-
-BOOL XlSetClip(XlGraphics* pGfx, CLIPOBJ* pco)
-{
-    GraphicsStateCache* pCache = pGfx->pCache;
-    if (pGfx->fClipOff)
-        return TRUE;
-    if (pco != nullptr && IsRecordedRectangle(pCache, pco))
-        return TRUE;
-    RecordClip(pCache, pco);
-    if (pco != nullptr && pco->iDComplexity == DC_RECT)
-    {
-        XlClipToPage(pGfx);
-        XlSetClipMode(pGfx, eEvenOdd);
-        const RECTL& b = pco->rclBounds;
-        XlSetClipRectangle(pGfx, (SHORT)b.left, (SHORT)b.top, (SHORT)b.right, (SHORT)b.bottom);
-        pCache->dwClipIsPage = 0;
-        XlClipToLogicalPage(pGfx);
-        ReleaseClipPathCache(pGfx);
-        return TRUE;
-    }
-    if (pco != nullptr && pco->iDComplexity == DC_COMPLEX)
-    {
-        PATHOBJ* ppo = CLIPOBJ_ppoGetPath(pco);
-        if (ppo != nullptr)
-        {
-            XlWritePath(pGfx, ppo, XL_PATH_CLIP);
-            EngDeletePath(ppo);
-        }
-        return TRUE;
-    }
-    XlClipToPage(pGfx);
-    XlSetClipMode(pGfx, eNonZeroWinding);
-    ReleaseClipPathCache(pGfx);
-    return TRUE;
 }

@@ -1,5 +1,5 @@
-// The printer's clip kept in line with each drawing call's CLIPOBJ: rectangle clips, clip
-// paths, and the clip to the page or to the logical page of N-up, booklet and zoomed output.
+// Clip operators: rectangle clips, the current path made the clip, and the clip to the page or
+// to the logical page of N-up, booklet and zoomed output.
 #pragma once
 
 #include <windows.h>
@@ -28,8 +28,6 @@ struct XlPageClip
     PageGeometry docPaper;     // the output paper's area in the document's orientation
 };
 
-// Brings the printer's clip in line with the CLIPOBJ (null: no clip). Always TRUE.
-BOOL XlSetClip(XlGraphics* pGfx, CLIPOBJ* pco);
 // Resets the clip to the page or logical page, once until the next clip change.
 void XlClipToPage(XlGraphics* pGfx);
 void XlSetClipRectangle(XlGraphics* pGfx, SHORT left, SHORT top, SHORT right, SHORT bottom);

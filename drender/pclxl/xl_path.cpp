@@ -2,10 +2,7 @@
 // segments in the most compact point encoding.
 #include "pclxl/xl_path.h"
 
-#include <string.h>
-
 #include "pclxl/pclxl_encode.h"
-#include "pclxl/xl_clip.h"
 
 // ---- coordinates
 
@@ -328,71 +325,8 @@ static void WriteRecord(XlGraphics* pGfx, const PATHDATA& pd, XlPoint* pCurrent)
     HeapFree(GetProcessHeap(), 0, pts);
 }
 
-// Compares the path with the clip path last sent, record by record, and keeps the new one.
-// TRUE when they are equal, so the printer's clip is already this path.
-static BOOL SameAsClipPath(ClipPathRecord* pRec, PATHOBJ* ppo)
+void XlWriteSubpaths(XlGraphics* pGfx, PATHOBJ* ppo)
 {
-    PATHDATA pd;
-    DWORD count = 0;
-    BOOL fMore;
-    PATHOBJ_vEnumStart(ppo);
-    do
-    {
-        fMore = PATHOBJ_bEnum(ppo, &pd);
-        if (pd.count != 0)
-            count++;
-    } while (fMore);
-
-    BOOL fSame = count != 0 && count == pRec->cRecords && pRec->pEntries != nullptr;
-    if (count != pRec->cRecords || pRec->pEntries == nullptr)
-    {
-        ReleaseClipPathRecord(pRec);
-        if (count == 0)
-            return FALSE;
-        pRec->pEntries = (ClipPathEntry*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY,
-                                                   (SIZE_T)count * sizeof(ClipPathEntry));
-        if (pRec->pEntries == nullptr)
-            return FALSE;
-        pRec->cRecords = count;
-    }
-
-    DWORD i = 0;
-    PATHOBJ_vEnumStart(ppo);
-    do
-    {
-        fMore = PATHOBJ_bEnum(ppo, &pd);
-        if (pd.count == 0 || pd.pptfx == nullptr)
-            continue;
-        if (i == count)
-            break;  // the path changed between the two walks
-        ClipPathEntry* pEntry = &pRec->pEntries[i++];
-        DWORD cb = pd.count * (DWORD)sizeof(POINTFIX);
-        POINTFIX* pCopy = (POINTFIX*)HeapAlloc(GetProcessHeap(), 0, cb);
-        if (pCopy != nullptr)
-            memcpy(pCopy, pd.pptfx, cb);
-        BOOL fEqual = pCopy != nullptr && pEntry->pptfx != nullptr && pEntry->cb == cb &&
-                      memcmp(pEntry->pptfx, pCopy, cb) == 0;
-        fSame = fSame && fEqual;
-        if (pEntry->pptfx != nullptr)
-            HeapFree(GetProcessHeap(), 0, pEntry->pptfx);
-        pEntry->pptfx = pCopy;
-        pEntry->cb = pCopy != nullptr ? cb : 0;
-    } while (fMore);
-    return fSame && i == count;
-}
-
-void XlWritePath(XlGraphics* pGfx, PATHOBJ* ppo, DWORD mode)
-{
-    if (ppo == nullptr)
-        return;
-    if (mode == XL_PATH_CLIP)
-    {
-        if (SameAsClipPath(&pGfx->pCache->clipPath, ppo))
-            return;
-        XlClipToPage(pGfx);
-        XlSetClipMode(pGfx, eEvenOdd);
-        XlNewPath(pGfx);
-    }
     PATHDATA pd;
     XlPoint current = {0, 0};
     BOOL fMore;
@@ -402,6 +336,4 @@ void XlWritePath(XlGraphics* pGfx, PATHOBJ* ppo, DWORD mode)
         fMore = PATHOBJ_bEnum(ppo, &pd);
         WriteRecord(pGfx, pd, &current);
     } while (fMore);
-    if (mode == XL_PATH_CLIP)
-        XlSetClipReplace(pGfx);
 }

@@ -14,13 +14,6 @@ struct XlPoint
     SHORT y;
 };
 
-// XlWritePath modes.
-enum : DWORD
-{
-    XL_PATH_DRAW = 0,  // into the current path; the caller sends NewPath and PaintPath
-    XL_PATH_CLIP = 1   // the path becomes the clip
-};
-
 // A 28.4 coordinate in device units (rounded toward minus infinity), kept inside the 16-bit
 // range; fWatermark: the watermark's limits of -32,767 to 32,767.
 SHORT FixToDevice(FIX value, BOOL fWatermark);
@@ -46,6 +39,5 @@ void XlNewPath(XlGraphics* pGfx);
 BYTE ToLineRelative(XlPoint* pPoints, DWORD start, DWORD count);
 BYTE ToBezierRelative(XlPoint* pPoints, DWORD start, DWORD count);
 
-// Sends the path's subpaths: drawn into the current path, or (XL_PATH_CLIP) made the clip,
-// unless the clip path last sent has the same points.
-void XlWritePath(XlGraphics* pGfx, PATHOBJ* ppo, DWORD mode);
+// Sends the engine path's subpaths into the current path.
+void XlWriteSubpaths(XlGraphics* pGfx, PATHOBJ* ppo);

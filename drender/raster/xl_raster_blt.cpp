@@ -4,6 +4,7 @@
 
 #include "pclxl/xl_brush.h"
 #include "pclxl/xl_clip.h"
+#include "pclxl/xl_engine_path.h"
 #include "pclxl/xl_path.h"
 #include "raster/xl_pixels.h"
 

@@ -14,6 +14,7 @@
 #include "text/tt_download.h"
 #include "pclxl/xl_brush.h"
 #include "pclxl/xl_clip.h"
+#include "pclxl/xl_engine_path.h"
 #include "pclxl/xl_gstate.h"
 #include "pclxl/xl_path.h"
 

@@ -9,6 +9,7 @@
 
 #include "pxldump.h"
 #include "pclxl/xl_clip.h"
+#include "pclxl/xl_engine_path.h"
 #include "pclxl/xl_gstate.h"
 #include "pclxl/xl_path.h"
 #include "xl_test_sink.h"
