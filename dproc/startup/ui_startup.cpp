@@ -4,6 +4,7 @@
 #include <string.h>
 #include "cipher.h"
 #include "device_option_defs.h"
+#include "disp_strings.h"
 #include "ermsg.h"
 #include "media_type_lists.h"
 #include "model_build.h"
@@ -230,6 +231,7 @@ void LoadModelTables(HMODULE module)
     SetDefaultDeviceOption(file, paperKey[0] ? paperKey : NULL);
     FillPositionVariants(model);
     LoadOptionTexts(file, model);
+    LoadDispStringTables(file, model->Dlg_ColorAdjust != 0);
     g_pDevOptionDefs = BuildDevOptionDefs(file);
     FillMessageTables(file);
     LoadShopSettings(file);
@@ -278,6 +280,7 @@ void UiProcessAttach(HINSTANCE module)
 {
     g_hModule = module;
     ResetBuiltins();
+    ResetDispStrings();
     g_hImgResInst = LoadCompanion(module, L"TQDRLAVR.DLL");
     g_hDlgResInst = LoadCompanion(module, L"TQDRLAVS.DLL");
     for (HGLOBAL &table : g_hMessageTables)
