@@ -4,8 +4,8 @@
 // encoding call of the thread takes the stream, matching or not: a stream lives only between
 // the two calls of one image, and whatever a thread leaves behind is freed at unload.
 #include "jpeg_kept.h"
+#include "jpeg_kernels.h"
 
-#include <emmintrin.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -58,43 +58,32 @@ JpegEncodeParams KeyOf(const JpegEncodeParams *pParams)
     return key;
 }
 
+}  // namespace
+
 // 64-bit hash of the bytes the encoder may read: four lanes that each add the product of
-// their word's halves (after a key of lane and position) and the word itself, then mixed.
-// It runs at memory speed, a small part of an encoding.
-ULONGLONG SourceHash(const JpegEncodeParams *pParams)
+// their word's halves (after a key of lane and position, so that moved bytes change the hash
+// too) and the word itself, then mixed. It runs at memory speed, a small part of an
+// encoding; every set of inner loops gives the same hash.
+ULONGLONG JpegSourceHash(const JpegEncodeParams *pParams)
 {
     const ULONGLONG cbImage = (ULONGLONG)pParams->dwHeight *
                               (((ULONGLONG)pParams->dwWidth * pParams->wBitsPerPixel + 31) / 32 * 4);
     const size_t cb = (size_t)(cbImage < pParams->cbSource ? cbImage : pParams->cbSource);
     const BYTE *p = pParams->pPixels;
-    const __m128i key0 = _mm_set_epi64x(0x9E3779B97F4A7C15ll, 0xC2B2AE3D27D4EB4Fll);
-    const __m128i key1 = _mm_set_epi64x(0x165667B19E3779F9ll, 0x27D4EB2F165667C5ll);
-    __m128i acc0 = _mm_setzero_si128(), acc1 = _mm_setzero_si128();
-    size_t i = 0;
-    for (; i + 32 <= cb; i += 32) {
-        const __m128i a = _mm_loadu_si128((const __m128i *)(p + i));
-        const __m128i b = _mm_loadu_si128((const __m128i *)(p + i + 16));
-        // The position goes into the keys, so that moved bytes change the hash too.
-        const __m128i pos = _mm_set1_epi64x((long long)i);
-        const __m128i ka = _mm_xor_si128(a, _mm_add_epi64(key0, pos));
-        const __m128i kb = _mm_xor_si128(b, _mm_add_epi64(key1, pos));
-        acc0 = _mm_add_epi64(acc0, _mm_add_epi64(_mm_mul_epu32(ka, _mm_srli_epi64(ka, 32)),
-                                                 _mm_shuffle_epi32(a, 0x4E)));
-        acc1 = _mm_add_epi64(acc1, _mm_add_epi64(_mm_mul_epu32(kb, _mm_srli_epi64(kb, 32)),
-                                                 _mm_shuffle_epi32(b, 0x4E)));
-    }
-    ULONGLONG lanes[4];
-    _mm_storeu_si128((__m128i *)lanes, acc0);
-    _mm_storeu_si128((__m128i *)(lanes + 2), acc1);
+    ULONGLONG lanes[4] = {0, 0, 0, 0};
+    const size_t i = cb & ~(size_t)31;
+    JpegActiveKernels()->pfnHashChunks(p, i, lanes);
     ULONGLONG h = cb * 0x9E3779B97F4A7C15ull;
     for (ULONGLONG lane : lanes)
         h = (h ^ lane) * 0xFF51AFD7ED558CCDull, h ^= h >> 32;
-    for (; i < cb; i++)
-        h = (h ^ p[i]) * 0x100000001B3ull;
+    for (size_t j = i; j < cb; j++)
+        h = (h ^ p[j]) * 0x100000001B3ull;
     h ^= h >> 29;
     h *= 0xC4CEB9FE1A85EC53ull;
     return h ^ (h >> 32);
 }
+
+namespace {
 
 std::atomic<KeptStream *> &SlotOf(DWORD dwThread)
 {
@@ -112,7 +101,7 @@ void JpegKeepStream(const JpegEncodeParams *pParams, BYTE *pbStream, DWORD cbStr
     }
     pKept->dwThread = GetCurrentThreadId();
     pKept->key = KeyOf(pParams);
-    pKept->qwSourceHash = SourceHash(pParams);
+    pKept->qwSourceHash = JpegSourceHash(pParams);
     pKept->cbStream = cbStream;
     pKept->pbStream = pbStream;
     KeptStore::Free(SlotOf(pKept->dwThread).exchange(pKept));
@@ -127,7 +116,7 @@ BOOL JpegTakeKeptStream(JpegEncodeParams *pParams)
     const JpegEncodeParams key = KeyOf(pParams);
     const BOOL fMatch = pKept->dwThread == dwThread && memcmp(&key, &pKept->key, sizeof(key)) == 0 &&
                         pParams->pOutput && pParams->cbCount >= pKept->cbStream &&
-                        SourceHash(pParams) == pKept->qwSourceHash;
+                        JpegSourceHash(pParams) == pKept->qwSourceHash;
     if (fMatch) {
         memcpy(pParams->pOutput, pKept->pbStream, pKept->cbStream);
         pParams->cbCount = pKept->cbStream;

@@ -13,3 +13,6 @@ void JpegKeepStream(const JpegEncodeParams *pParams, BYTE *pbStream, DWORD cbStr
 // same source bytes and fits the output, it is copied there, its length stored in cbCount,
 // and TRUE returned; otherwise it is dropped and FALSE returned (the caller encodes).
 BOOL JpegTakeKeptStream(JpegEncodeParams *pParams);
+
+// The hash that matches a kept stream to its source bytes.
+ULONGLONG JpegSourceHash(const JpegEncodeParams *pParams);

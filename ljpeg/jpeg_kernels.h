@@ -45,6 +45,15 @@ struct JpegKernels {
     void (*pfnTransformBlocks)(const JpegBlockJob *pJobs, INT nBlocks, JpegQuantBlock *pBlocks);
     // Entropy coding of the blocks of whole MCUs in coding order; FALSE when the output is full.
     BOOL (*pfnEncodeBlocks)(JpegCompressRecord *pRec, const JpegQuantBlock *pBlocks, INT nCount);
+    // Adds the cb bytes at p (a multiple of 32) into the four lanes of the source hash.
+    void (*pfnHashChunks)(const BYTE *p, size_t cb, ULONGLONG aqwLanes[4]);
+};
+
+// The source hash's lane keys: lane j of a 32-byte chunk at offset i takes the chunk's
+// 64-bit word j xor (key j + i), multiplies its two 32-bit halves and adds the product and
+// the other word of its 16-byte half.
+inline constexpr ULONGLONG g_aqwJpegHashKeys[4] = {
+    0xC2B2AE3D27D4EB4Full, 0x9E3779B97F4A7C15ull, 0x27D4EB2F165667C5ull, 0x165667B19E3779F9ull,
 };
 
 extern const JpegKernels g_jpegPlainKernels;

@@ -312,6 +312,27 @@ BOOL EncodeBlocks(JpegCompressRecord *pRec, const JpegQuantBlock *pBlocks, INT n
 
 #pragma GCC pop_options
 
+// Two chunks per step into two sums, added at the end.
+void HashChunks(const BYTE *p, size_t cb, ULONGLONG aqwLanes[4])
+{
+    const __m256i key = _mm256_loadu_si256((const __m256i *)g_aqwJpegHashKeys);
+    __m256i acc0 = _mm256_loadu_si256((const __m256i *)aqwLanes), acc1 = _mm256_setzero_si256();
+    size_t i = 0;
+    const auto step = [&](__m256i &acc, size_t at) {
+        const __m256i a = _mm256_loadu_si256((const __m256i *)(p + at));
+        const __m256i k = _mm256_xor_si256(a, _mm256_add_epi64(key, _mm256_set1_epi64x((long long)at)));
+        acc = _mm256_add_epi64(acc, _mm256_add_epi64(_mm256_mul_epu32(k, _mm256_srli_epi64(k, 32)),
+                                                     _mm256_shuffle_epi32(a, 0x4E)));
+    };
+    for (; i + 64 <= cb; i += 64) {
+        step(acc0, i);
+        step(acc1, i + 32);
+    }
+    if (i < cb)
+        step(acc0, i);
+    _mm256_storeu_si256((__m256i *)aqwLanes, _mm256_add_epi64(acc0, acc1));
+}
+
 }  // namespace
 
 #pragma GCC pop_options
@@ -328,4 +349,5 @@ const JpegKernels g_jpegAvx2Kernels = {
     Quantize,
     TransformBlocks,
     EncodeBlocks,
+    HashChunks,
 };

@@ -87,6 +87,18 @@ void Quantize(const SHORT aCoef[JPEG_BLOCK_SAMPLES], const JpegDivisors *pDiv,
     }
 }
 
+void HashChunks(const BYTE *p, size_t cb, ULONGLONG aqwLanes[4])
+{
+    for (size_t i = 0; i < cb; i += 32) {
+        ULONGLONG w[4];
+        memcpy(w, p + i, sizeof(w));
+        for (INT j = 0; j < 4; j++) {
+            const ULONGLONG k = w[j] ^ (g_aqwJpegHashKeys[j] + i);
+            aqwLanes[j] += (k & 0xFFFFFFFF) * (k >> 32) + w[j ^ 1];
+        }
+    }
+}
+
 }  // namespace
 
 const JpegKernels g_jpegPlainKernels = {
@@ -101,4 +113,5 @@ const JpegKernels g_jpegPlainKernels = {
     Quantize,
     JpegTransformEachBlock<ForwardDct, Quantize>,
     JpegEncodeBlocks,
+    HashChunks,
 };

@@ -176,6 +176,27 @@ void Quantize(const SHORT aCoef[JPEG_BLOCK_SAMPLES], const JpegDivisors *pDiv,
     pBlock->qwNonZeroAc = mask & ~1ull;
 }
 
+void HashChunks(const BYTE *p, size_t cb, ULONGLONG aqwLanes[4])
+{
+    const __m128i key0 = _mm_loadu_si128((const __m128i *)g_aqwJpegHashKeys);
+    const __m128i key1 = _mm_loadu_si128((const __m128i *)(g_aqwJpegHashKeys + 2));
+    __m128i acc0 = _mm_loadu_si128((const __m128i *)aqwLanes);
+    __m128i acc1 = _mm_loadu_si128((const __m128i *)(aqwLanes + 2));
+    for (size_t i = 0; i < cb; i += 32) {
+        const __m128i a = _mm_loadu_si128((const __m128i *)(p + i));
+        const __m128i b = _mm_loadu_si128((const __m128i *)(p + i + 16));
+        const __m128i pos = _mm_set1_epi64x((long long)i);
+        const __m128i ka = _mm_xor_si128(a, _mm_add_epi64(key0, pos));
+        const __m128i kb = _mm_xor_si128(b, _mm_add_epi64(key1, pos));
+        acc0 = _mm_add_epi64(acc0, _mm_add_epi64(_mm_mul_epu32(ka, _mm_srli_epi64(ka, 32)),
+                                                 _mm_shuffle_epi32(a, 0x4E)));
+        acc1 = _mm_add_epi64(acc1, _mm_add_epi64(_mm_mul_epu32(kb, _mm_srli_epi64(kb, 32)),
+                                                 _mm_shuffle_epi32(b, 0x4E)));
+    }
+    _mm_storeu_si128((__m128i *)aqwLanes, acc0);
+    _mm_storeu_si128((__m128i *)(aqwLanes + 2), acc1);
+}
+
 }  // namespace
 
 const JpegKernels g_jpegSse2Kernels = {
@@ -190,4 +211,5 @@ const JpegKernels g_jpegSse2Kernels = {
     Quantize,
     JpegTransformEachBlock<ForwardDct, Quantize>,
     JpegEncodeBlocks,
+    HashChunks,
 };

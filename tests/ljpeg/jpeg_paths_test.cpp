@@ -4,8 +4,11 @@
 // are not a multiple of 8 or 16, every pixel layout, every sampling and three qualities.
 #include "jpeg_testutil.h"
 #include "jpeg_isa.h"
+#include "jpeg_kept.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -128,4 +131,39 @@ TEST(JpegPaths, EveryInnerLoopGivesThePinnedBytes)
             EXPECT_EQ(p.hash, HashOfStreams(Jpeg_EncodeStart, p.width, p.height, p.bpp, p.variant));
         }
     });
+}
+
+// The hash that ties a kept stream to its source gives one value whichever inner loops run
+// (a stream measured with one set is taken with another), on lengths around its 32-byte
+// chunks, and changes when a byte changes or two chunks swap places.
+TEST(JpegPaths, EveryInnerLoopGivesTheSameSourceHash)
+{
+    std::vector<BYTE> bytes(4099);
+    for (size_t i = 0; i < bytes.size(); i++)
+        bytes[i] = (BYTE)(i * 2654435761u >> 13);
+    const auto hash = [&](DWORD cb) {
+        JpegEncodeParams params = {};
+        params.pPixels = bytes.data();
+        params.cbSource = cb;
+        params.dwWidth = cb;
+        params.dwHeight = 1;
+        params.wBitsPerPixel = 8;
+        return JpegSourceHash(&params);
+    };
+    const DWORD lengths[] = {1, 31, 32, 33, 64, 95, 96, 1000, 4099};
+    std::vector<ULONGLONG> plain;
+    ASSERT_TRUE(JpegSetIsa(JPEG_ISA_PLAIN));
+    for (DWORD cb : lengths)
+        plain.push_back(hash(cb));
+    ForEachIsa([&] {
+        for (size_t i = 0; i < ARRAYSIZE(lengths); i++)
+            EXPECT_EQ(plain[i], hash(lengths[i])) << lengths[i];
+    });
+
+    const ULONGLONG whole = hash(4096);
+    bytes[1000] ^= 1;
+    EXPECT_NE(whole, hash(4096));
+    bytes[1000] ^= 1;
+    std::swap_ranges(bytes.begin(), bytes.begin() + 32, bytes.begin() + 64);
+    EXPECT_NE(whole, hash(4096));
 }
