@@ -70,15 +70,53 @@ inline std::map<int, std::map<int, std::string>> ReadControlTable(const std::str
     while (std::getline(in, line)) {
         std::stringstream s(line);
         std::string first, second;
-        s >> first >> second;
+        s >> first;
+        if (first == "+")   // a control on the row of the one before
+            s >> first;
+        else if (first.size() > 1 && first[0] == '+')
+            first.erase(0, 1);
+        s >> second;
         if (first.empty() || first[0] == '#')
             continue;
         if (first == "template")
             current = std::stoi(second);
-        else
+        else if (isdigit((unsigned char)first[0]))
             table[current][std::stoi(first)] = second;
     }
     return table;
+}
+
+// The controls the table indents under a group (their ids further right than the group's): template
+// id -> control id -> group id.
+inline std::map<int, std::map<int, int>> ReadGroupMembers(const std::string &path)
+{
+    std::map<int, std::map<int, int>> members;
+    std::ifstream in(path);
+    int current = 0, group = 0;
+    size_t groupColumn = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t at = line.find_first_not_of(" +");
+        if (at == std::string::npos || line[at] == '#')
+            continue;
+        std::stringstream s(line.substr(at));
+        std::string first, second;
+        s >> first >> second;
+        if (first == "template") {
+            current = std::stoi(second);
+            group = 0;
+        } else if (isdigit((unsigned char)first[0])) {
+            if (group && at > groupColumn) {
+                members[current][std::stoi(first)] = group;
+                continue;
+            }
+            group = second == "group" ? std::stoi(first) : 0;
+            groupColumn = at;
+        } else {
+            group = 0;   // a column break ends a group
+        }
+    }
+    return members;
 }
 
 }  // namespace controlkinds

@@ -26,6 +26,7 @@ struct Item {
     DWORD style;
     std::string cls;   // "Button", "Edit", "Static", "ListBox", "ComboBox" or the class name
     std::string text;
+    short x = 0, y = 0, cx = 0, cy = 0;   // dialog units
 };
 
 struct Template {
@@ -33,6 +34,7 @@ struct Template {
     WORD language = 0;
     WORD pointSize = 0;
     std::string caption, face;
+    short cx = 0, cy = 0;
     std::vector<Item> items;
 };
 
@@ -87,6 +89,8 @@ bool ParseTemplate(const BYTE *p, DWORD size, Template &t)
     for (WORD &c : coords)
         if (!word(c))
             return false;
+    t.cx = (short)coords[2];
+    t.cy = (short)coords[3];
     if (!ordOrText(menu, ord) || !ordOrText(cls, ord) || !text(t.caption))
         return false;
     if (t.style & kDsSetFont)
@@ -102,6 +106,10 @@ bool ParseTemplate(const BYTE *p, DWORD size, Template &t)
         for (WORD &c : coords)
             if (!word(c))
                 return false;
+        it.x = (short)coords[0];
+        it.y = (short)coords[1];
+        it.cx = (short)coords[2];
+        it.cy = (short)coords[3];
         if (!word(it.id) || !ordOrText(it.cls, ord))
             return false;
         if (ord) {
@@ -241,6 +249,54 @@ TEST_F(DialogLibrary, TemplatesMatchTheirControlTable)
         controls += (int)kinds.size();
     }
     EXPECT_GT(controls, 2000);
+}
+
+// What a user sees of the layout: every control lies inside its dialog, no two controls overlap
+// (a group frame holds its controls, an up-down button sits in its edit field), and the controls
+// indented under a group in the table lie inside its frame.
+TEST_F(DialogLibrary, ControlsLieInsideTheirDialogAndDoNotOverlap)
+{
+    std::map<int, std::map<int, std::string>> table = controlkinds::ReadControlTable(TEST_TEMPLATE_TABLE);
+    std::map<int, std::map<int, int>> groupOf = controlkinds::ReadGroupMembers(TEST_TEMPLATE_TABLE);
+    ASSERT_EQ(114u, table.size());
+    for (const auto &tpl : table) {
+        Template t;
+        ASSERT_TRUE(Load(tpl.first, t)) << "template " << tpl.first;
+        struct Box {
+            const Item *item;
+            int l, tp, r, b;
+        };
+        std::vector<Box> boxes;
+        std::map<int, Box> byId;
+        for (const Item &it : t.items) {
+            std::string kind = KindOf(it);
+            // A drop-down list's height in the template is that of its open list.
+            int h = (kind == "combo" || kind == "ocombo") ? 14 : it.cy;
+            Box box = {&it, it.x, it.y, it.x + it.cx, it.y + h};
+            EXPECT_TRUE(box.l >= 0 && box.tp >= 0 && box.r <= t.cx && box.b <= t.cy && it.cx > 0 && it.cy > 0)
+                << "template " << tpl.first << " control " << it.id << " lies outside its " << t.cx << "x" << t.cy << " dialog";
+            boxes.push_back(box);
+            byId[it.id] = box;
+        }
+        for (size_t i = 0; i < boxes.size(); i++) {
+            for (size_t j = i + 1; j < boxes.size(); j++) {
+                const Box &a = boxes[i], &b = boxes[j];
+                std::string ka = KindOf(*a.item), kb = KindOf(*b.item);
+                if (ka == "group" || kb == "group")
+                    continue;
+                if ((ka == "updown" && (kb == "edit" || kb == "roedit")) || (kb == "updown" && (ka == "edit" || ka == "roedit")))
+                    continue;
+                bool overlap = a.l < b.r && b.l < a.r && a.tp < b.b && b.tp < a.b;
+                EXPECT_FALSE(overlap) << "template " << tpl.first << ": controls " << a.item->id << " and " << b.item->id
+                                      << " overlap";
+            }
+        }
+        for (const auto &member : groupOf[tpl.first]) {
+            const Box &m = byId[member.first], &g = byId[member.second];
+            EXPECT_TRUE(m.l > g.l && m.r < g.r && m.tp > g.tp && m.b < g.b)
+                << "template " << tpl.first << ": control " << member.first << " lies outside its group " << member.second;
+        }
+    }
 }
 
 }  // namespace

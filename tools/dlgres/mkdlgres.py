@@ -2,10 +2,23 @@
 """Writes TQDRLAVS's dialog templates (rdlg/templates.rc, included by rdlg/TQDRLAVS.rc) from
 rdlg/templates.txt.
 
-Each template lists its controls by id and class; this script lays them out in columns of rows
-(two controls a row, lists, frames and pictures across the column, up-down buttons beside their
-edit field, the dialog buttons in a row at the bottom) sized for Japanese texts in a 9-point font,
-and writes classic DIALOG resources in Japanese (1041).
+Each template lists its controls by id and class, in tab order. The script lays them out in rows
+and columns sized for their Japanese texts in a 9-point font, and writes classic DIALOG resources
+in Japanese (1041):
+
+- A control's text is its display text from the description data (data/TQDRLAVD.zps and the files
+  it includes), found through the user-interface library's display-string tables
+  (dproc/startup/disp_string_tables.cpp): the first table of the template holding the control's
+  id names the key, the data gives the text. A control no table names keeps the text of
+  templates.txt. So the templates show what the dialogs show before the data's texts replace them.
+- Controls indented under a group (their ids further right than the group's) are inside its frame.
+- A "+" before a control's id puts it on the row of the one before. Besides, an up-down
+  button goes into its edit field, a label is followed on its row by its edit field and the range
+  text after it, and a small owner-drawn mark goes at the end of the row before it.
+- Rows fill columns top to bottom; a line "column" starts the next one. Pages keep their preview,
+  preset band, view buttons and hint area in a column of their own on the left.
+- The dialog buttons (OK, Cancel, Help) sit in a row at the bottom right, Default at the bottom
+  left, below the separator 1069.
 
     python3 tools/dlgres/mkdlgres.py [rdlg/templates.txt] [rdlg/templates.rc]
 """
@@ -13,20 +26,35 @@ import os
 import re
 import sys
 
-COLUMN_WIDTH = 150      # dialog units, margins included
-CELL_WIDTH = 68         # a control sharing its row (two fit a column)
-COLUMN_HEIGHT = {'page': 250, 'dialog': 230, 'child': 160}
 MARGIN = 7
-ROW_GAP = 3
-
-# Heights of each class, and whether it takes its column's whole width.
-HEIGHT = {'static': 10, 'ostatic': 10, 'separator': 2, 'group': 10, 'button': 14, 'defbutton': 14,
-          'obutton': 14, 'check': 10, 'radio': 10, 'edit': 12, 'roedit': 12, 'medit': 28, 'romedit': 28,
-          'updown': 12, 'combo': 12, 'ocombo': 14, 'listbox': 48, 'listview': 60, 'tab': 14, 'trackbar': 14}
-FULL = {'separator', 'group', 'medit', 'romedit', 'listbox', 'listview', 'tab', 'trackbar'}
-# Pictures that the code draws across a whole area.
-PICTURES = {1235: 92, 1104: 92, 1123: 40}
+ROW_GAP = 4
+COLUMN_GAP = 10
+COLUMN_HEIGHT = {'page': 262, 'dialog': 250, 'child': 180}
+MIN_COLUMN = {'page': 150, 'dialog': 120, 'child': 120}
+FIELD_WIDTH = 110       # drop-down lists and text fields that take their column's width
 DROP_HEIGHT = 120       # combo boxes: the height of the open list
+GROUP_PAD = (7, 11, 7, 5)   # inside a group frame: left, top (under its caption), right, bottom
+
+# Measures in dialog units of a 9-point face: a full-width (Japanese) glyph about 8 units wide,
+# a narrow one about 4.5; a text line 8 units high.
+WIDE, NARROW, LINE = 8.0, 4.5, 8
+
+HEIGHT = {'static': 8, 'ostatic': 10, 'separator': 2, 'group': 10, 'button': 14, 'defbutton': 14,
+          'obutton': 14, 'check': 10, 'radio': 10, 'edit': 12, 'roedit': 12, 'medit': 28, 'romedit': 28,
+          'updown': 12, 'combo': 12, 'ocombo': 14, 'listbox': 48, 'listview': 60, 'tab': 14, 'trackbar': 16}
+# Classes that take the whole width of their column or group.
+FULL = {'separator', 'group', 'medit', 'romedit', 'listbox', 'listview', 'tab', 'trackbar'}
+FIELDS = {'combo', 'ocombo', 'edit', 'roedit'}
+# Pictures that the code draws across an area: id -> (width, height).
+PICTURES = {1235: (136, 100), 1236: (136, 100), 1104: (136, 100), 1123: (136, 40)}
+# The common items of the property pages, in the order the left column shows them; ids in one
+# tuple share a row.
+PAGE_SIDE = [(1235,), (1236,), (1104,), (1123,), (1130, 1201), (1131,), (1132,), (1133, 1134), (1015, 1016),
+             (1032,), (1069,), (1199, 1135, 1129, 1074)]
+DIALOG_BUTTONS = (1, 2, 9)
+# The pages of the printing-preferences sheet; the other pages belong to the printer's sheet.
+DOCUMENT_PAGES = {100, 101, 104, 105, 109, 110, 112, 113, 187, 190, 196, 2288, 2531}
+DEFAULT_BUTTON = 1032
 
 STYLE = {
     'page': 'DS_SETFONT | WS_CHILD | WS_DISABLED | WS_CAPTION',
@@ -35,33 +63,391 @@ STYLE = {
 }
 
 
+class Control:
+    def __init__(self, cid, cls, text, indent, joined, attrs):
+        self.id, self.cls, self.text, self.indent, self.joined = cid, cls, text, indent, joined
+        self.attrs = attrs
+        self.members = []       # a group's controls
+        self.x = self.y = self.w = self.h = 0
+
+
 def parse(path):
     templates = []
     cur = None
     with open(path, encoding='utf-8') as f:
         for n, raw in enumerate(f, 1):
-            line = raw.split('#', 1)[0].rstrip() if not raw.lstrip().startswith('"') else raw.rstrip()
+            line = raw.split('#', 1)[0].rstrip()
             if not line.strip():
                 continue
-            m = re.match(r'^template\s+(\d+)\s+(page|dialog|child)\s+"([^"]*)"\s*$', line)
+            m = re.match(r'^template\s+(\d+)\s+(page|dialog|child)\s+"([^"]*)"((?:\s+texts\s+\w+)*)\s*$', line)
             if m:
-                cur = {'id': int(m.group(1)), 'kind': m.group(2), 'caption': m.group(3), 'controls': []}
+                cur = {'id': int(m.group(1)), 'kind': m.group(2), 'caption': m.group(3), 'controls': [],
+                       'texts': re.findall(r'texts\s+(\w+)', m.group(4))}
                 templates.append(cur)
                 continue
-            m = re.match(r'^\s+(\d+)\s+(\w+)(?:\s+"([^"]*)")?\s*$', line)
-            if not m or cur is None or m.group(2) not in HEIGHT:
+            if cur is not None and line.strip() == 'column':
+                cur['controls'].append('column')
+                continue
+            m = re.match(r'^(\s+)(\+\s*)?(\d+)\s+(\w+)(?:\s+"([^"]*)")?((?:\s+\w+=[\dx]+)*)\s*$', line)
+            if not m or cur is None or m.group(4) not in HEIGHT:
                 sys.exit('%s:%d: cannot read "%s"' % (path, n, line.strip()))
-            cur['controls'].append((int(m.group(1)), m.group(2), m.group(3) or ''))
+            attrs = dict(re.findall(r'(\w+)=([\dx]+)', m.group(6) or ''))
+            cur['controls'].append(Control(int(m.group(3)), m.group(4), m.group(5) or '', m.start(3),
+                                           bool(m.group(2)), attrs))
     return templates
+
+
+# --- Display texts ---------------------------------------------------------------------------
+
+def read_tables(path):
+    """The display-string tables: [(section, [(key, [ids])])], in file order."""
+    tables = []
+    if not os.path.exists(path):
+        return tables
+    with open(path, encoding='utf-8') as f:
+        src = f.read()
+    for name, body in re.findall(r'DispStringEntry\s+DispStr_(\w+)\s*\[\d*\]\s*=\s*\{(.*?)\n\};', src, re.S):
+        section = re.sub(r'_\d{3,}$', '', name)   # a second table of a section carries its template id
+        rows = []
+        for kind, args in re.findall(r'\b(ROW|CODE|END_APPLY)\(([^)]*)\)', body):
+            parts = [a.strip() for a in args.split(',')]
+            key = parts[0].strip('"')
+            ids = [int(a) for a in parts[1:] if re.match(r'^-?\d+$', a)] if kind == 'ROW' else []
+            rows.append((key, ids))
+        tables.append((section, rows))
+    return tables
+
+
+def read_texts(path, texts=None):
+    """The display texts of the description data: {(section, key): text}."""
+    texts = {} if texts is None else texts
+    if not os.path.exists(path):
+        return texts
+    section = None
+    with open(path, encoding='utf-8') as f:
+        for line in f:
+            m = re.match(r'^\s*include\s+"([^"]+)"', line)
+            if m:
+                read_texts(os.path.join(os.path.dirname(path), m.group(1)), texts)
+                continue
+            m = re.match(r'^\s*section\s+(\S+)', line)
+            if m:
+                section = m.group(1)
+                continue
+            m = re.match(r'^\s*record\s+text\s+(\S+)\s+(?:-|"[^"]*")\s+"(.*)"\s*$', line)
+            if m and section and m.group(2):
+                texts.setdefault((section, m.group(1).lower()), m.group(2))
+    return texts
+
+
+def apply_texts(t, tables, texts):
+    """Gives the template's caption and controls the texts its tables and the data name."""
+    own = [rows for section, rows in tables
+           if section in t['texts'] or (rows and rows[0][1] and t['id'] in rows[0][1])]
+    own_sections = [section for section, rows in tables
+                    if section in t['texts'] or (rows and rows[0][1] and t['id'] in rows[0][1])]
+    common = [(s, rows) for s, rows in tables if s == 'Property_0']
+    found = list(zip(own_sections, own)) + common
+    for section, rows in found:
+        if rows and section != 'Property_0':
+            text = texts.get((section, rows[0][0].lower()))
+            if text:
+                t['caption'] = text
+                break
+    for c in all_controls(t):
+        for section, rows in found:
+            hit = None
+            for n, (key, ids) in enumerate(rows):
+                if n == 0 and section != 'Property_0':
+                    continue
+                if c.id in ids and texts.get((section, key.lower())):
+                    hit = texts[(section, key.lower())]
+                    break
+            if hit:
+                c.text = hit
+                break
+
+
+def all_controls(t):
+    for c in t['controls']:
+        if c != 'column':
+            yield c
+            for m in c.members:
+                yield m
+
+
+# --- Layout ----------------------------------------------------------------------------------
+
+def text_width(text):
+    w = 0.0
+    for ch in text:
+        w += NARROW if ord(ch) < 0x2E80 or 0xFF61 <= ord(ch) <= 0xFF9F else WIDE
+    return int(w + 0.999)
+
+
+def natural_size(c):
+    """A control's own width and height before its row stretches it."""
+    if 'size' in c.attrs:
+        w, h = c.attrs['size'].split('x')
+        return int(w), int(h)
+    h = int(c.attrs.get('h', HEIGHT[c.cls]))
+    if c.id in PICTURES:
+        return PICTURES[c.id]
+    tw = text_width(c.text)
+    if c.cls == 'static':
+        w = tw + 2 if c.text else 36
+    elif c.cls in ('check', 'radio'):
+        w = 14 + tw + 2
+    elif c.cls in ('button', 'defbutton'):
+        w = max(50, tw + 14)
+    elif c.cls == 'obutton':
+        w = 50
+    elif c.cls == 'ostatic':
+        w = 10
+    elif c.cls in ('edit', 'roedit'):
+        w = 40
+    elif c.cls == 'updown':
+        w = 10
+    elif c.cls in ('combo', 'ocombo'):
+        w = FIELD_WIDTH
+    elif c.cls == 'group':
+        w = tw + 16
+    else:
+        w = FIELD_WIDTH
+    return int(c.attrs.get('w', w)), h
+
+
+def is_mark(c):
+    return c.cls == 'ostatic' and 'size' not in c.attrs and c.id not in PICTURES
+
+
+def make_rows(controls):
+    """Groups controls into rows by the joining rules."""
+    rows = []
+    for c in controls:
+        prev = rows[-1][-1] if rows else None
+        row = rows[-1] if rows else None
+        join = False
+        if prev is not None and c.joined and prev.cls not in ('group', 'separator') \
+                and c.cls not in ('group', 'separator'):
+            join = True
+        elif prev is not None and prev.cls not in FULL and c.cls not in FULL:
+            if False:
+                join = True
+            elif c.cls == 'updown' and prev.cls in ('edit', 'roedit'):
+                join = True
+            elif c.cls in ('edit', 'roedit') and prev.cls == 'static' and len(row) == 1:
+                join = True
+            elif c.cls == 'static' and not c.text and any(x.cls in ('edit', 'roedit') for x in row) \
+                    and prev.cls in ('edit', 'roedit', 'updown'):
+                join = True
+            elif is_mark(c) and not is_mark(prev):
+                join = True
+        if join:
+            row.append(c)
+        else:
+            rows.append([c])
+    return rows
+
+
+def row_size(row, width=None):
+    """Places the row's controls from x 0 and returns its width and height. With a width, the
+    last field or full-width control of the row stretches to it."""
+    sizes = []
+    for c in row:
+        if c.cls == 'updown':
+            continue
+        w, h = natural_size(c)
+        if c.cls == 'group':
+            w = max(w, group_width(c))
+            h = group_height(c)
+        sizes.append([c, w, h])
+    if width is not None:
+        stretch = [s for s in sizes if s[0].cls in FULL or (s[0].cls in ('combo', 'ocombo') and 'w' not in s[0].attrs)]
+        if stretch:
+            used = sum(s[1] for s in sizes) + 3 * (len(sizes) - 1)
+            if used < width:
+                stretch[-1][1] += width - used
+    height = max(s[2] for s in sizes)
+    x = 0
+    for c, w, h in sizes:
+        c.x, c.w, c.h = x, w, h
+        # Texts and marks sit on the middle of a taller row; boxes keep its top.
+        c.y = (height - h) // 2 if c.cls in ('static', 'check', 'radio', 'ostatic') and h < height else 0
+        if c.cls == 'static' and h < height:
+            c.y = (height - h + 1) // 2
+        x += w + (3 if not is_mark(c) else 3)
+    for c in row:
+        if c.cls == 'updown':
+            # Inside its edit field's right end.
+            buddy = row[row.index(c) - 1]
+            buddy.w += 10
+            c.x, c.y, c.w, c.h = buddy.x + buddy.w - 10, buddy.y, 10, buddy.h
+            for o in row[row.index(c) + 1:]:
+                o.x += 10
+            x += 10
+    return x - 3, height
+
+
+def group_width(g):
+    rows = make_rows(g.members)
+    inner = max([row_size(r)[0] for r in rows] or [0])
+    return max(text_width(g.text) + 16, inner + GROUP_PAD[0] + GROUP_PAD[2])
+
+
+def group_height(g):
+    rows = make_rows(g.members)
+    h = GROUP_PAD[1] + GROUP_PAD[3]
+    for r in rows:
+        h += row_size(r)[1] + ROW_GAP
+    return h - (ROW_GAP if rows else 0) + (0 if rows else 4)
+
+
+def place_rows(rows, x0, y0, width, out):
+    """Places rows one below the other from (x0, y0) in the given width; returns the bottom."""
+    y = y0
+    for r in rows:
+        _, h = row_size(r, width)
+        for c in r:
+            c.x += x0
+            c.y += y
+            out.append(c)
+            if c.cls == 'group':
+                inner = width if c.w >= width else c.w
+                c.w = inner
+                place_rows(make_rows(c.members), c.x + GROUP_PAD[0], c.y + GROUP_PAD[1],
+                           inner - GROUP_PAD[0] - GROUP_PAD[2], out)
+        y += h + ROW_GAP
+    return y - ROW_GAP
+
+
+def nest(controls):
+    """Puts the controls indented under a group into it."""
+    top = []
+    group = None
+    for c in controls:
+        if c != 'column':
+            c.members = []
+    for c in controls:
+        if c == 'column':
+            group = None
+            top.append(c)
+        elif group is not None and c.indent > group.indent:
+            group.members.append(c)
+        else:
+            top.append(c)
+            group = c if c.cls == 'group' else None
+    return top
+
+
+def layout(t):
+    """Places the controls; returns them in tab order and the dialog's size."""
+    kind = t['kind']
+    controls = nest(t['controls'])
+    flat = [c for c in controls if c != 'column']
+    bottom = [c for c in flat if kind == 'dialog' and c.id in DIALOG_BUTTONS]
+    default = [c for c in flat if kind == 'dialog' and c.id == DEFAULT_BUTTON]
+    line = [c for c in flat if kind == 'dialog' and c.id == 1069 and c.cls == 'separator']
+    side, side_rows = [], []
+    if kind == 'page':
+        by_id = {c.id: c for c in flat}
+        for ids in PAGE_SIDE:
+            here = [by_id[i] for i in ids if i in by_id]
+            if here:
+                side_rows.append(here)
+            side += here
+    apart = set(map(id, bottom + default + line + side))
+    body = [c for c in controls if c == 'column' or id(c) not in apart]
+
+    # Columns: the page's side column first, then the body's rows until a column is full.
+    columns = []
+    if side_rows:
+        columns.append(side_rows)
+    limit = COLUMN_HEIGHT[kind]
+    current, height = [], 0
+    chunks, chunk = [], []
+    for c in body:
+        if c == 'column':
+            chunks.append(chunk)
+            chunk = []
+        else:
+            chunk.append(c)
+    chunks.append(chunk)
+    for chunk in chunks:
+        rows = make_rows(chunk)
+        # A label alone on its row stays with the list or field below it.
+        blocks = []
+        for r in rows:
+            if blocks and len(blocks[-1][-1]) == 1 and blocks[-1][-1][0].cls == 'static' \
+                    and r[0].cls in ('combo', 'ocombo', 'listbox', 'listview', 'medit', 'romedit', 'edit', 'roedit'):
+                blocks[-1].append(r)
+            else:
+                blocks.append([r])
+        for block in blocks:
+            h = sum(row_size(r)[1] for r in block) + ROW_GAP * (len(block) - 1)
+            if current and height + ROW_GAP + h > limit:
+                columns.append(current)
+                current, height = [], 0
+            current += block
+            height += h + (ROW_GAP if height else 0)
+        if current:
+            columns.append(current)
+        current, height = [], 0
+
+    placed = []
+    x = MARGIN
+    bottom_y = MARGIN
+    for rows in columns:
+        width = max([row_size(r)[0] for r in rows] + [MIN_COLUMN[kind]])
+        if rows is columns[0] and side_rows and side_rows[0][0].id in PICTURES:
+            width = max(width, PICTURES[side_rows[0][0].id][0])
+        bottom_y = max(bottom_y, place_rows(rows, x, MARGIN, width, placed))
+        x += width + COLUMN_GAP
+    width = max(x - COLUMN_GAP + MARGIN, 2 * MARGIN + MIN_COLUMN[kind])
+    height = bottom_y + MARGIN
+    buttons = bottom + default
+    if buttons:
+        bw = max([50] + [natural_size(c)[0] for c in buttons])
+        width = max(width, 2 * MARGIN + (len(buttons) + 1) * (bw + 4))
+        if line:
+            sep = line[0]
+            sep.x, sep.y, sep.w, sep.h = MARGIN, height - 2, width - 2 * MARGIN, 2
+            placed.append(sep)
+            height += 5
+        bx = width - MARGIN - len(bottom) * (bw + 4) + 4
+        for c in bottom:
+            c.x, c.y, c.w, c.h = bx, height, bw, 14
+            bx += bw + 4
+            placed.append(c)
+        for c in default:
+            c.x, c.y, c.w, c.h = MARGIN, height, bw, 14
+            placed.append(c)
+        height += 14 + MARGIN
+    elif line:
+        sep = line[0]
+        sep.x, sep.y, sep.w, sep.h = MARGIN, height - 2, width - 2 * MARGIN, 2
+        placed.append(sep)
+    # Tab order: the template's own order.
+    order = {id(c): n for n, c in enumerate(c for c in t['controls'] if c != 'column')}
+    placed.sort(key=lambda c: order[id(c)])
+    if kind == 'page':
+        # Pages of one sheet share one size.
+        width = max(width, PAGE_SIZE[0])
+        height = max(height, PAGE_SIZE[1])
+    return placed, width, height
+
+
+PAGE_SIZE = (0, 0)
 
 
 def quote(text):
     return '"' + text.replace('"', '""') + '"'
 
 
-def control_line(cid, cls, text, x, y, w, h, first_radio):
-    box = '%d, %d, %d, %d' % (x, y, w, h)
-    t = quote(text)
+def control_line(c, first_radio):
+    box = '%d, %d, %d, %d' % (c.x, c.y, c.w, c.h)
+    t = quote(c.text)
+    cid, cls = c.id, c.cls
     if cls == 'static':
         return 'LTEXT %s, %d, %s' % (t, cid, box)
     if cls == 'ostatic':
@@ -94,7 +480,7 @@ def control_line(cid, cls, text, x, y, w, h, first_radio):
     if cls in ('combo', 'ocombo'):
         owner = ' | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS' if cls == 'ocombo' else ''
         return 'COMBOBOX %d, %d, %d, %d, %d, CBS_DROPDOWNLIST%s | WS_VSCROLL | WS_TABSTOP' % (
-            cid, x, y, w, DROP_HEIGHT, owner)
+            cid, c.x, c.y, c.w, DROP_HEIGHT, owner)
     if cls == 'listbox':
         return 'LISTBOX %d, %s, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (cid, box)
     if cls == 'listview':
@@ -107,67 +493,20 @@ def control_line(cid, cls, text, x, y, w, h, first_radio):
     raise ValueError(cls)
 
 
-def layout(t):
-    """Places the controls; returns the placed controls and the dialog's size."""
-    kind = t['kind']
-    limit = COLUMN_HEIGHT[kind]
-    bottom = [c for c in t['controls'] if kind == 'dialog' and c[0] in (1, 2, 9, 1032)]
-    body = [c for c in t['controls'] if c not in bottom]
-    inner = COLUMN_WIDTH - 2 * MARGIN + 4
-    placed = []
-    col, y, x, row_h, max_y = 0, MARGIN, 0, 0, MARGIN
-
-    def new_row():
-        nonlocal y, x, row_h
-        if x:
-            y += row_h + ROW_GAP
-        x, row_h = 0, 0
-
-    for cid, cls, text in body:
-        if cls == 'updown' and placed and placed[-1][1] in ('edit', 'roedit'):
-            # Beside its buddy: the edit gives up the up-down's width.
-            pcid, pcls, ptext, px, py, pw, ph = placed[-1]
-            placed[-1] = (pcid, pcls, ptext, px, py, pw - 10, ph)
-            placed.append((cid, cls, text, px + pw - 10, py, 10, ph))
-            continue
-        full = cls in FULL or cid in PICTURES
-        h = PICTURES.get(cid, HEIGHT[cls])
-        w = inner if full else 12 if cls == 'ostatic' else CELL_WIDTH
-        if full or x + w > inner:
-            new_row()
-        if y + h > MARGIN + limit:
-            new_row()
-            col, y = col + 1, MARGIN
-        x0 = MARGIN + col * COLUMN_WIDTH
-        placed.append((cid, cls, text, x0 + x, y, w, h))
-        if full:
-            y += h + ROW_GAP
-            max_y = max(max_y, y)
-        else:
-            x += w + 2
-            row_h = max(row_h, h)
-            max_y = max(max_y, y + row_h)
-    width = MARGIN + (col + 1) * COLUMN_WIDTH
-    height = max_y + MARGIN
-    if bottom:
-        # The dialog buttons in one row at the bottom right.
-        bw = 50
-        width = max(width, MARGIN + len(bottom) * (bw + 4) + MARGIN)
-        x = width - MARGIN - len(bottom) * (bw + 4) + 4
-        for cid, cls, text in bottom:
-            placed.append((cid, cls, text, x, height, bw, 14))
-            x += bw + 4
-        height += 14 + MARGIN
-    return placed, width, height
-
-
 def write(templates, out):
+    global PAGE_SIZE
     lines = [
         '// Dialog templates of TQDRLAVS. Generated by tools/dlgres/mkdlgres.py from templates.txt;',
         '// edit that file and run the script again.',
         '',
     ]
+    # The pages share the size of the largest.
+    page_size = {}
+    for sheet in (True, False):
+        sizes = [layout(t)[1:] for t in templates if t['kind'] == 'page' and (t['id'] in DOCUMENT_PAGES) == sheet]
+        page_size[sheet] = (max(s[0] for s in sizes), max(s[1] for s in sizes)) if sizes else (0, 0)
     for t in templates:
+        PAGE_SIZE = page_size[t['id'] in DOCUMENT_PAGES]
         placed, width, height = layout(t)
         font = '9, "ＭＳ Ｐゴシック"' if t['id'] == 188 else '9, "MS Shell Dlg"'
         lines.append('// %d %s' % (t['id'], t['caption'] or '(child pane)'))
@@ -179,9 +518,9 @@ def write(templates, out):
         lines.append('FONT %s' % font)
         lines.append('BEGIN')
         prev = None
-        for cid, cls, text, x, y, w, h in placed:
-            lines.append('    ' + control_line(cid, cls, text, x, y, w, h, cls == 'radio' and prev != 'radio'))
-            prev = cls
+        for c in placed:
+            lines.append('    ' + control_line(c, c.cls == 'radio' and prev != 'radio'))
+            prev = c.cls
         lines.append('END')
         lines.append('')
     with open(out, 'w', encoding='utf-8') as f:
@@ -197,9 +536,13 @@ def main():
     if len(ids) != len(set(ids)):
         sys.exit('%s: a template id appears twice' % src)
     for t in templates:
-        cids = [c[0] for c in t['controls']]
+        cids = [c.id for c in t['controls'] if c != 'column']
         if len(cids) != len(set(cids)):
             sys.exit('%s: template %d names a control twice' % (src, t['id']))
+    tables = read_tables(os.path.join(root, 'dproc', 'startup', 'disp_string_tables.cpp'))
+    texts = read_texts(os.path.join(root, 'data', 'TQDRLAVD.zps'))
+    for t in templates:
+        apply_texts(t, tables, texts)
     write(templates, out)
 
 
