@@ -59,6 +59,15 @@ DWORD PlatEnumFinishedJobs(LPCWSTR printerName, PlatFinishedJob *jobs, DWORD cou
 // job, or the file's error.
 BOOL PlatReadJob(DWORD jobId, BYTE *buffer, DWORD cbBuffer, DWORD *cbNeeded);
 
+// What the transceive channel of `port` (",XcvPort <port>") answers to request `dataName`, in
+// place of its port monitor: XcvDataW reports cbData as the size needed and the status `status`;
+// with ERROR_SUCCESS it copies the bytes as given (no terminator is added) into a buffer that
+// holds them, else ERROR_INSUFFICIENT_BUFFER. With any other status nothing is copied. data
+// NULL and cbData 0: an answer without data. A port with an answer exists for OpenPrinterW. A
+// NULL dataName forgets the port's answers; PlatSpoolerReset forgets all. FALSE with
+// ERROR_INVALID_PARAMETER without a port, or when data and cbData disagree.
+BOOL PlatSetXcvAnswer(LPCWSTR port, LPCWSTR dataName, const void *data, DWORD cbData, DWORD status);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,7 +4,9 @@
 //   Monitors\WSD Port\Ports\<port>              "DeviceID" (REG_SZ), the device's identifier
 // "IPAddress" answers for a TCP/IP port, "DeviceID" for a WSD port; other names and other ports
 // answer ERROR_INVALID_PARAMETER in the status, as a monitor does for a request it does not know.
+// A test may set a port's answers itself (PlatSetXcvAnswer): bytes as given and any status.
 #include "spooler.h"
+#include "../../include/plat/spooler.h"
 
 namespace {
 
@@ -48,6 +50,24 @@ std::u16string PortText(LPCWSTR monitor, const std::u16string &port, LPCWSTR val
     return text;
 }
 
+// An answer set by a test for one port and request.
+struct XcvAnswer {
+    std::u16string port, dataName;
+    std::vector<BYTE> data;
+    DWORD status;
+};
+// Under the spooler's lock; never destroyed, so that late calls at exit still find it.
+std::vector<XcvAnswer> &g_xcvAnswers = *new std::vector<XcvAnswer>;
+
+XcvAnswer *FindAnswer(const std::u16string &port, LPCWSTR dataName)
+{
+    for (XcvAnswer &a : g_xcvAnswers)
+        if (!lstrcmpiW((LPCWSTR)a.port.c_str(), (LPCWSTR)port.c_str()) &&
+            (!dataName || !lstrcmpW((LPCWSTR)a.dataName.c_str(), dataName)))
+            return &a;
+    return nullptr;
+}
+
 // The port monitor's answer to a request: ERROR_SUCCESS with the text, or the error it reports.
 DWORD PortData(const std::u16string &port, LPCWSTR dataName, std::u16string &text)
 {
@@ -79,10 +99,39 @@ bool plat::SpoolXcvPortName(LPCWSTR name, std::u16string &port)
 
 bool plat::SpoolPortIsMonitored(const std::u16string &port)
 {
-    return MonitorHasPort(kTcpMonitor, port) || MonitorHasPort(kWsdMonitor, port);
+    return FindAnswer(port, nullptr) || MonitorHasPort(kTcpMonitor, port) || MonitorHasPort(kWsdMonitor, port);
+}
+
+void plat::SpoolForgetXcvAnswers()
+{
+    std::lock_guard<std::recursive_mutex> guard(plat::SpoolLock());
+    g_xcvAnswers.clear();
 }
 
 extern "C" {
+
+BOOL PlatSetXcvAnswer(LPCWSTR port, LPCWSTR dataName, const void *data, DWORD cbData, DWORD status)
+{
+    if (!port || !*port || (!data) != (cbData == 0)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::lock_guard<std::recursive_mutex> guard(plat::SpoolLock());
+    std::u16string name((const char16_t *)port);
+    if (!dataName) {
+        while (XcvAnswer *a = FindAnswer(name, nullptr))
+            g_xcvAnswers.erase(g_xcvAnswers.begin() + (a - g_xcvAnswers.data()));
+        return TRUE;
+    }
+    XcvAnswer *a = FindAnswer(name, dataName);
+    if (!a) {
+        g_xcvAnswers.push_back(XcvAnswer{name, (const char16_t *)dataName, {}, 0});
+        a = &g_xcvAnswers.back();
+    }
+    a->data.assign((const BYTE *)data, (const BYTE *)data + cbData);
+    a->status = status;
+    return TRUE;
+}
 
 // The status of the port monitor's answer goes to *pdwStatus; the call itself fails only for a
 // handle that is not a port's transceive channel or for missing arguments. A short output buffer
@@ -91,6 +140,9 @@ BOOL WINAPI XcvDataW(HANDLE hXcv, PCWSTR pszDataName, PBYTE pInputData, DWORD cb
                      DWORD cbOutputData, PDWORD pcbOutputNeeded, PDWORD pdwStatus)
 {
     std::u16string port;
+    std::vector<BYTE> setData;
+    DWORD setStatus = ERROR_SUCCESS;
+    bool set = false;
     {
         std::lock_guard<std::recursive_mutex> guard(plat::SpoolLock());
         plat::PrinterHandle *h = static_cast<plat::PrinterHandle *>(plat::HandleGet(hXcv, plat::HK_PRINTER));
@@ -99,12 +151,27 @@ BOOL WINAPI XcvDataW(HANDLE hXcv, PCWSTR pszDataName, PBYTE pInputData, DWORD cb
             return FALSE;
         }
         port = h->xcvPort;
+        if (XcvAnswer *a = pszDataName ? FindAnswer(port, pszDataName) : nullptr) {
+            set = true;
+            setData = a->data;
+            setStatus = a->status;
+        }
     }
     if (!pszDataName || !pcbOutputNeeded || !pdwStatus || (cbInputData && !pInputData)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     *pcbOutputNeeded = 0;
+    if (set) {
+        // A test's answer: its size is always reported, its bytes given only with success.
+        *pcbOutputNeeded = (DWORD)setData.size();
+        if (setStatus == ERROR_SUCCESS && !setData.empty() && (!pOutputData || cbOutputData < setData.size()))
+            setStatus = ERROR_INSUFFICIENT_BUFFER;
+        else if (setStatus == ERROR_SUCCESS && !setData.empty())
+            memcpy(pOutputData, setData.data(), setData.size());
+        *pdwStatus = setStatus;
+        return TRUE;
+    }
     std::u16string text;
     DWORD status = PortData(port, pszDataName, text);
     if (status == ERROR_SUCCESS) {

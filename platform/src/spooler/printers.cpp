@@ -412,6 +412,7 @@ void PlatSpoolerReset(void)
     while (!g_printers.empty())
         PlatDeletePrinter((LPCWSTR)g_printers.back()->name.c_str());
     plat::SpoolForgetFinishedJobs();
+    plat::SpoolForgetXcvAnswers();
 }
 
 // A NULL or empty name opens the local print server (forms only).

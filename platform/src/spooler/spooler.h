@@ -88,6 +88,8 @@ bool SpoolXcvPortName(LPCWSTR name, std::u16string &port);
 bool SpoolPortExists(const std::u16string &port);
 // A port that a port monitor keeps in the registry (ports.cpp).
 bool SpoolPortIsMonitored(const std::u16string &port);
+// Forgets the transceive answers set by tests (ports.cpp).
+void SpoolForgetXcvAnswers();
 // Ends a job: closes its file, deletes the bytes of a cancelled one, records it as finished and
 // takes it off its printer's queue.
 void SpoolFinishJob(const PrinterPtr &printer, const JobPtr &job);
