@@ -99,8 +99,8 @@ BOOL JpegEncodeBlock(JpegCompressRecord *pRec, JpegComponent *pComp,
     const BOOL fDirect = pOut->pBase && !pOut->fFailed && pOut->cbSize - pOut->cbPos >= BLOCK_BUFFER;
     BYTE *const pStart = fDirect ? pOut->pBase + pOut->cbPos : abBuffer;
     BitWriter w = StartBits(pOut, pStart);
-    CodeBlock(w, &pRec->aDcTable[pComp->bTable], &pRec->aAcTable[pComp->bTable],
-              &pComp->nLastDc, pBlock);
+    CodeBlock<false>(w, &pRec->aDcTable[pComp->bTable], &pRec->aAcTable[pComp->bTable],
+                     &pComp->nLastDc, pBlock);
     KeepBits(pOut, w);
     if (fDirect) {
         pOut->cbPos += (DWORD)(w.p - pStart);
@@ -113,7 +113,7 @@ BOOL JpegEncodeBlock(JpegCompressRecord *pRec, JpegComponent *pComp,
 // output, else one by one.
 BOOL JpegEncodeBlocks(JpegCompressRecord *pRec, const JpegQuantBlock *pBlocks, INT nCount)
 {
-    if (CodeBlocksDirect(pRec, pBlocks, nCount))
+    if (CodeBlocksDirect<false>(pRec, pBlocks, nCount))
         return TRUE;
     for (INT i = 0; i < nCount; i++)
         if (!JpegEncodeBlock(pRec, &pRec->aComp[pRec->pBlocks[i % pRec->nBlocks].bComponent],

@@ -16,10 +16,14 @@ enum JpegIsa : BYTE {
 };
 
 // Quantised coefficients of one block in natural order, and a bit set at zig-zag index k
-// for each non-zero AC coefficient (bits 1 to 63; bit 0 is never set).
+// for each non-zero AC coefficient (bits 1 to 63; bit 0 is never set). The AVX2 quantiser
+// also leaves, in natural order, each coefficient's magnitude and its value bits before
+// they are cut to the magnitude's length (the coefficient, less one when negative).
 struct JpegQuantBlock {
     alignas(32) SHORT aCoef[JPEG_BLOCK_SAMPLES];
     ULONGLONG qwNonZeroAc;
+    alignas(32) WORD awMagnitude[JPEG_BLOCK_SAMPLES];
+    alignas(32) WORD awValueBits[JPEG_BLOCK_SAMPLES];
 };
 
 // One block of an MCU to transform: its samples (rows nStride apart) and its quantiser.

@@ -246,11 +246,15 @@ inline ULONGLONG NonZeroMask(const __m256i q[4])
     return mask & ~1ull;
 }
 
+// Also leaves each coefficient's magnitude and value bits for this set's entropy coder.
 void QuantizeVectors(__m256i q[4], const JpegDivisors *pDiv, JpegQuantBlock *pBlock)
 {
     for (INT k = 0; k < 4; k++) {
         q[k] = QuantizeLanes(q[k], pDiv, k * 16);
         _mm256_storeu_si256((__m256i *)(pBlock->aCoef + k * 16), q[k]);
+        _mm256_storeu_si256((__m256i *)(pBlock->awMagnitude + k * 16), _mm256_abs_epi16(q[k]));
+        _mm256_storeu_si256((__m256i *)(pBlock->awValueBits + k * 16),
+                            _mm256_add_epi16(q[k], _mm256_srai_epi16(q[k], 15)));
     }
     pBlock->qwNonZeroAc = NonZeroMask(q);
 }
@@ -307,7 +311,7 @@ void TransformBlocks(const JpegBlockJob *pJobs, INT nBlocks, JpegQuantBlock *pBl
 
 BOOL EncodeBlocks(JpegCompressRecord *pRec, const JpegQuantBlock *pBlocks, INT nCount)
 {
-    return CodeBlocksDirect(pRec, pBlocks, nCount) || JpegEncodeBlocks(pRec, pBlocks, nCount);
+    return CodeBlocksDirect<true>(pRec, pBlocks, nCount) || JpegEncodeBlocks(pRec, pBlocks, nCount);
 }
 
 #pragma GCC pop_options
