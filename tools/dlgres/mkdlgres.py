@@ -13,8 +13,8 @@ in Japanese (1041):
   templates.txt. So the templates show what the dialogs show before the data's texts replace them.
 - Controls indented under a group (their ids further right than the group's) are inside its frame.
 - A "+" before a control's id puts it on the row of the one before. Besides, an up-down
-  button goes into its edit field, a label is followed on its row by its edit field and the range
-  text after it, and a small owner-drawn mark goes at the end of the row before it.
+  button goes into its edit field, a label is followed on its row by its edit field and the unit or
+  range text after that, and a small owner-drawn mark goes at the end of the row before it.
 - Rows fill columns top to bottom; a line "column" starts the next one. Pages keep their preview,
   preset band, view buttons and hint area in a column of their own on the left.
 - The dialog buttons (OK, Cancel, Help) sit in a row at the bottom right, Default at the bottom
@@ -224,7 +224,8 @@ def is_mark(c):
 def make_rows(controls):
     """Groups controls into rows by the joining rules."""
     rows = []
-    for c in controls:
+    for n, c in enumerate(controls):
+        after = controls[n + 1] if n + 1 < len(controls) else None
         prev = rows[-1][-1] if rows else None
         row = rows[-1] if rows else None
         join = False
@@ -238,8 +239,9 @@ def make_rows(controls):
                 join = True
             elif c.cls in ('edit', 'roedit') and prev.cls == 'static' and len(row) == 1:
                 join = True
-            elif c.cls == 'static' and not c.text and any(x.cls in ('edit', 'roedit') for x in row) \
-                    and prev.cls in ('edit', 'roedit', 'updown'):
+            elif c.cls == 'static' and prev.cls in ('edit', 'roedit', 'updown') \
+                    and not (after is not None and after.cls in FIELDS):
+                # The unit or range text after a field (not the label of the next one).
                 join = True
             elif is_mark(c) and not is_mark(prev):
                 join = True
