@@ -1,7 +1,7 @@
 // The encoder's inner loops, one set per processor level: colour conversion of a row,
-// down-sampling of an MCU's chroma, and the transform of a block with its quantisation.
-// The plain, SSE2 and AVX2 sets give the same results bit for bit; each pass uses the best
-// set the processor runs.
+// down-sampling of chroma rows, the transform of a block with its quantisation, the entropy
+// coding of an MCU's blocks and the source hash of a kept stream. The plain, SSE2 and AVX2
+// sets give the same results bit for bit; each pass uses the best set the processor runs.
 #pragma once
 
 #include "jpeg_internal.h"

@@ -1,7 +1,8 @@
 // The AVX2 inner loops, chosen at run time on processors that have AVX2: colour conversion
-// of 16 pixels at once, down-sampling by byte-pair sums, and the transform of two blocks at
-// once (one in each 128-bit half, with the same steps as the SSE2 transform, so the same
-// results bit for bit).
+// of 16 pixels at once, down-sampling by byte-pair sums, the transform of two blocks at once
+// (one in each 128-bit half, with the same steps as the SSE2 transform, so the same results
+// bit for bit), the entropy coder with the bit-manipulation instructions, and the source
+// hash two 32-byte chunks a step.
 #include "jpeg_kernels.h"
 
 #include <immintrin.h>
