@@ -1,7 +1,7 @@
 // Benchmark of the JPEG encoder against libjpeg-turbo: the same generated pictures, quality,
 // sampling and standard tables (integer DCT, no table optimisation). Prints per case the time
-// ratio (one encoding pass, ours / libjpeg-turbo, best of several runs), the ratio of the
-// renderer's measure-then-encode calls, the size ratio and the PSNR difference.
+// ratio (one encoding pass, ours / libjpeg-turbo, best processor time of several runs), the
+// ratio of the renderer's measure-then-encode calls, the size ratio and the PSNR difference.
 // Usage: jpeg_bench [runs] [ours|measure|reference|plain|SSE2|AVX2 [case]]
 //   With a second argument each case (or only the case numbered from 0) is encoded once by
 //   that path alone, for profilers (valgrind --tool=callgrind, perf).
@@ -9,20 +9,23 @@
 #include "jpeg_kernels.h"
 
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <stdlib.h>
+#include <time.h>
 
 namespace {
 
 using namespace jpegtest;
 
+// The thread's processor time of one piece of work: on a loaded machine the time the thread
+// waits for a processor would swamp the differences measured here.
 double Seconds(const std::function<void()> &work)
 {
-    const auto start = std::chrono::steady_clock::now();
+    timespec start, end;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
     work();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return took.count();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    return (double)(end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) * 1e-9;
 }
 
 // Best time of each piece of work over the runs; the pieces take turns, so that a change in
@@ -130,7 +133,7 @@ int main(int argc, char **argv)
                 RunOnce(scenarios[i], argv[2]);
         return 0;
     }
-    printf("JPEG encoder (%s) vs libjpeg-turbo %d, best of %d runs; times in ms\n",
+    printf("JPEG encoder (%s) vs libjpeg-turbo %d, best of %d runs; processor times in ms\n",
            JpegIsaName(JpegBestIsa()), LIBJPEG_TURBO_VERSION_NUMBER, runs);
     printf("%-24s %-20s %7s %7s %7s   %5s   %5s   %6s %6s\n", "case", "", "ours", "m+e",
            "turbo", "time", "m+e", "size", "PSNR");
