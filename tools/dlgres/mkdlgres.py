@@ -14,7 +14,8 @@ in Japanese (1041):
 - Controls indented under a group (their ids further right than the group's) are inside its frame.
 - A "+" before a control's id puts it on the row of the one before. Besides, an up-down
   button goes into its edit field, a label is followed on its row by its edit field and the unit or
-  range text after that, and a small owner-drawn mark goes at the end of the row before it.
+  range text after that, and a small owner-drawn mark goes at the end of the row before it. The
+  fields after labels line up in their column or group.
 - Rows fill columns top to bottom; a line "column" starts the next one. Pages keep their preview,
   preset band, view buttons and hint area in a column of their own on the left.
 - The dialog buttons (OK, Cancel, Help) sit in a row at the bottom right, Default at the bottom
@@ -29,9 +30,10 @@ import sys
 MARGIN = 7
 ROW_GAP = 4
 COLUMN_GAP = 10
-COLUMN_HEIGHT = {'page': 262, 'dialog': 250, 'child': 180}
+COLUMN_HEIGHT = {'page': 262, 'dialog': 320, 'child': 180}
 MIN_COLUMN = {'page': 150, 'dialog': 120, 'child': 120}
 FIELD_WIDTH = 110       # drop-down lists and text fields that take their column's width
+LABELLED_FIELD = 80     # a drop-down list beside its label
 DROP_HEIGHT = 120       # combo boxes: the height of the open list
 GROUP_PAD = (7, 11, 7, 5)   # inside a group frame: left, top (under its caption), right, bottom
 
@@ -252,9 +254,20 @@ def make_rows(controls):
     return rows
 
 
-def row_size(row, width=None):
+def labelled(row):
+    return len(row) > 1 and row[0].cls == 'static' and row[1].cls in FIELDS
+
+
+def label_width(rows):
+    """The width that the labels of fields take in a run of rows, so that their fields line up."""
+    labels = [natural_size(r[0])[0] for r in rows if labelled(r)]
+    return max(labels) if len(labels) > 1 else None
+
+
+def row_size(row, width=None, label=None):
     """Places the row's controls from x 0 and returns its width and height. With a width, the
-    last field or full-width control of the row stretches to it."""
+    last field or full-width control of the row stretches to it; with a label width, a field's
+    label takes that width."""
     sizes = []
     for c in row:
         if c.cls == 'updown':
@@ -264,6 +277,10 @@ def row_size(row, width=None):
             w = max(w, group_width(c))
             h = group_height(c)
         sizes.append([c, w, h])
+    if labelled(row) and row[1].cls in ('combo', 'ocombo') and 'w' not in row[1].attrs:
+        sizes[1][1] = LABELLED_FIELD
+    if label is not None and labelled(row):
+        sizes[0][1] = max(sizes[0][1], label)
     if width is not None:
         stretch = [s for s in sizes if s[0].cls in FULL or (s[0].cls in ('combo', 'ocombo') and 'w' not in s[0].attrs)]
         if stretch:
@@ -293,7 +310,8 @@ def row_size(row, width=None):
 
 def group_width(g):
     rows = make_rows(g.members)
-    inner = max([row_size(r)[0] for r in rows] or [0])
+    label = label_width(rows)
+    inner = max([row_size(r, label=label)[0] for r in rows] or [0])
     return max(text_width(g.text) + 16, inner + GROUP_PAD[0] + GROUP_PAD[2])
 
 
@@ -308,8 +326,9 @@ def group_height(g):
 def place_rows(rows, x0, y0, width, out):
     """Places rows one below the other from (x0, y0) in the given width; returns the bottom."""
     y = y0
+    label = label_width(rows)
     for r in rows:
-        _, h = row_size(r, width)
+        _, h = row_size(r, width, label)
         for c in r:
             c.x += x0
             c.y += y
@@ -400,7 +419,8 @@ def layout(t):
     x = MARGIN
     bottom_y = MARGIN
     for rows in columns:
-        width = max([row_size(r)[0] for r in rows] + [MIN_COLUMN[kind]])
+        label = label_width(rows)
+        width = max([row_size(r, label=label)[0] for r in rows] + [MIN_COLUMN[kind]])
         if rows is columns[0] and side_rows and side_rows[0][0].id in PICTURES:
             width = max(width, PICTURES[side_rows[0][0].id][0])
         bottom_y = max(bottom_y, place_rows(rows, x, MARGIN, width, placed))
