@@ -245,7 +245,7 @@ def make_rows(controls):
                     and not (after is not None and after.cls in FIELDS):
                 # The unit or range text after a field (not the label of the next one).
                 join = True
-            elif is_mark(c) and not is_mark(prev):
+            elif is_mark(c) and not is_mark(prev) and prev.cls != 'ostatic':
                 join = True
         if join:
             row.append(c)
