@@ -2,6 +2,7 @@
 // it (the port monitor's transceive channel, WSD device entries, the monitors' registry settings,
 // the port name of a network connection), and the result contract on short buffers.
 #include <gtest/gtest.h>
+#include <plat/platform.h>
 #include <plat/prompt.h>
 #include <plat/registry.h>
 #include <plat/spooler.h>
@@ -79,6 +80,7 @@ protected:
     }
     void TearDown() override
     {
+        PlatSetConfig("WINPLAT_OSVERSION", NULL);
         PlatClearExportStandIns();
         PlatSpoolerReset();
         PlatRegistryReset();
@@ -213,6 +215,34 @@ TEST_F(DeviceAddressTest, ShortBufferReportsTheSizeNeeded)
     Answer fits = Ask("Tcp", 12);
     EXPECT_EQ("10.20.30.40", fits.text);
     EXPECT_EQ(12, fits.length);
+}
+
+TEST_F(DeviceAddressTest, OlderWindowsSkipTheSourcesItLacks)
+{
+    SetPortText("Standard TCP/IP Port", "IP_TCP", "IPAddress", "10.0.0.5");
+    SetPortText("WSD Port", "WSD-1", "DeviceID", "SWD\\PRINTENUM\\dev1");
+    SetWsdDevice("SWD\\PRINTENUM\\dev1", "uuid:1", "WSDPrintDevice", "http://10.7.7.7:5357/wsd");
+    AddPrinter("Tcp", "IP_TCP", 0);
+    AddPrinter("Wsd", "WSD-1", 0);
+    const struct {
+        const char *version;
+        const char *tcp, *wsd;   // null: no address
+    } cases[] = {
+        {"6.0.6000", "10.0.0.5", "10.7.7.7"},
+        {"5.1.2600", "10.0.0.5", nullptr},   // no WSD devices before Windows Vista
+        {"4.0.1381", "10.0.0.5", nullptr},   // no transceive channel: the monitor's registry row
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.version);
+        ASSERT_TRUE(PlatSetConfig("WINPLAT_OSVERSION", c.version));
+        Answer tcp = Ask("Tcp", 63), wsd = Ask("Wsd", 63);
+        EXPECT_TRUE(tcp.ok);
+        EXPECT_EQ(c.tcp, tcp.text);
+        EXPECT_EQ(c.wsd != nullptr, wsd.ok);
+        if (c.wsd) {
+            EXPECT_EQ(c.wsd, wsd.text);
+        }
+    }
 }
 
 TEST_F(DeviceAddressTest, MonitorTextsStayInsideTheirBuffer)
