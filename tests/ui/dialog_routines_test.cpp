@@ -228,6 +228,51 @@ TEST_F(DialogRoutines, HelpOpensTheChmTopicOnF1Only)
     EXPECT_EQ(0u, lines[1].find("15 2213 "));
 }
 
+// Palettes take the bitmap's colour table, and no colour past it; the shell refuses a missing
+// file; a window's page context is the fallback until it keeps one.
+TEST_F(DialogRoutines, PalettesShellAndPageContext)
+{
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[256];
+    } info = {};
+    for (int i = 0; i < 256; i++)
+        info.colours[i] = {(BYTE)i, (BYTE)(255 - i), (BYTE)(i / 2), 0};
+    const struct {
+        WORD bits;
+        DWORD used;
+        UINT entries;
+    } cases[] = {{1, 0, 2}, {4, 0, 16}, {8, 0, 256}, {8, 3, 3}, {24, 0, 0}};
+    for (const auto &k : cases) {
+        info.header.biSize = sizeof info.header;
+        info.header.biBitCount = k.bits;
+        info.header.biClrUsed = k.used;
+        HPALETTE palette = CreateDibPalette((const BITMAPINFO *)&info);
+        ASSERT_NE(nullptr, palette) << k.bits;
+        PALETTEENTRY entries[256] = {};
+        EXPECT_EQ(k.entries, GetPaletteEntries(palette, 0, 256, entries)) << k.bits << " " << k.used;
+        if (k.entries) {
+            EXPECT_EQ(info.colours[k.entries - 1].rgbRed, entries[k.entries - 1].peRed);
+            EXPECT_EQ(info.colours[k.entries - 1].rgbGreen, entries[k.entries - 1].peGreen);
+            EXPECT_EQ(info.colours[k.entries - 1].rgbBlue, entries[k.entries - 1].peBlue);
+        }
+        DeleteObject(palette);
+    }
+    EXPECT_FALSE(ShellOpenFile(NULL, L"Z:\\no\\such\\folder\\missing.pdf"));
+
+    std::vector<WORD> t = ListTemplate();
+    HWND dlg = CreateDialogIndirectParamW(GetModuleHandleW(NULL), (LPCDLGTEMPLATEW)t.data(), NULL, ItemsProc, 0);
+    ASSERT_NE(nullptr, dlg);
+    PageContext *fallback = GetPageContext(dlg);
+    EXPECT_TRUE(IsFallbackPageContext(fallback));
+    EXPECT_EQ(nullptr, GetOEMDevPtr(fallback));
+    EXPECT_EQ(nullptr, GetPrinterHandle(fallback));
+    PageContext kept = {};
+    SetWindowLongPtrW(dlg, DWLP_USER, (LONG_PTR)&kept);
+    EXPECT_EQ(&kept, GetPageContext(dlg));
+    DestroyWindow(dlg);
+}
+
 // Template bytes: classic templates lose the context-help button from NT 6 on, extended ones keep
 // it; a copy needs twice the resource and is made only into that much room.
 TEST_F(DialogRoutines, TemplateCopies)
