@@ -145,7 +145,7 @@ BOOL JpegInitSampling(JpegCompressRecord *pRec, WORD wBitsPerPixel, BYTE bVarian
 void JpegBeginBand(JpegCompressRecord *pRec);
 void JpegEndBand(JpegCompressRecord *pRec);
 BOOL JpegFillBand(JpegCompressRecord *pRec, DWORD y);
-void JpegBandJobs(const JpegCompressRecord *pRec, DWORD x, JpegBlockJob *pJobs);
+void JpegBandJobs(const JpegCompressRecord *pRec, JpegBlockJob *pJobs, BYTE *pbShift);
 
 // One pixel's samples, R, G and B from 0 to 255. The shifts round towards minus infinity
 // (arithmetic shift); only the upper limits can be reached.

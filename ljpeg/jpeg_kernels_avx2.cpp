@@ -218,17 +218,6 @@ void ForwardDct(const BYTE *pSamples, INT nStride, SHORT aCoef[JPEG_BLOCK_SAMPLE
         _mm_storeu_si128((__m128i *)(aCoef + i * 8), _mm256_castsi256_si128(v[i]));
 }
 
-// Quantises one coefficient vector (16 lanes) with the divisors at `i`.
-inline __m256i QuantizeLanes(__m256i x, const JpegDivisors *pDiv, INT i)
-{
-    const __m256i sign = _mm256_srai_epi16(x, 15);
-    __m256i t = _mm256_sub_epi16(_mm256_xor_si256(x, sign), sign);
-    t = _mm256_add_epi16(t, _mm256_loadu_si256((const __m256i *)(pDiv->awHalf + i)));
-    t = _mm256_mulhi_epu16(t, _mm256_loadu_si256((const __m256i *)(pDiv->awReciprocal + i)));
-    t = _mm256_mulhi_epu16(t, _mm256_loadu_si256((const __m256i *)(pDiv->awScale + i)));
-    return _mm256_sub_epi16(_mm256_xor_si256(t, sign), sign);
-}
-
 // The non-zero mask of a block from its four quantised vectors (two rows each).
 inline ULONGLONG NonZeroMask(const __m256i q[4])
 {
@@ -247,15 +236,23 @@ inline ULONGLONG NonZeroMask(const __m256i q[4])
     return mask & ~1ull;
 }
 
-// Also leaves each coefficient's magnitude and value bits for this set's entropy coder.
+// Quantises four coefficient vectors (16 lanes each), (|x| + d/2) / d with the sign of x, and
+// also leaves each coefficient's magnitude and value bits (for a negative one the complement
+// of its magnitude) for this set's entropy coder.
 void QuantizeVectors(__m256i q[4], const JpegDivisors *pDiv, JpegQuantBlock *pBlock)
 {
     for (INT k = 0; k < 4; k++) {
-        q[k] = QuantizeLanes(q[k], pDiv, k * 16);
-        _mm256_storeu_si256((__m256i *)(pBlock->aCoef + k * 16), q[k]);
-        _mm256_storeu_si256((__m256i *)(pBlock->awMagnitude + k * 16), _mm256_abs_epi16(q[k]));
-        _mm256_storeu_si256((__m256i *)(pBlock->awValueBits + k * 16),
-                            _mm256_add_epi16(q[k], _mm256_srai_epi16(q[k], 15)));
+        const INT i = k * 16;
+        const __m256i x = q[k];
+        __m256i t = _mm256_abs_epi16(x);
+        t = _mm256_add_epi16(t, _mm256_loadu_si256((const __m256i *)(pDiv->awHalf + i)));
+        t = _mm256_mulhi_epu16(t, _mm256_loadu_si256((const __m256i *)(pDiv->awReciprocal + i)));
+        t = _mm256_mulhi_epu16(t, _mm256_loadu_si256((const __m256i *)(pDiv->awScale + i)));
+        q[k] = _mm256_sign_epi16(t, x);
+        _mm256_storeu_si256((__m256i *)(pBlock->aCoef + i), q[k]);
+        _mm256_storeu_si256((__m256i *)(pBlock->awMagnitude + i), t);
+        _mm256_storeu_si256((__m256i *)(pBlock->awValueBits + i),
+                            _mm256_xor_si256(t, _mm256_srai_epi16(x, 15)));
     }
     pBlock->qwNonZeroAc = NonZeroMask(q);
 }

@@ -113,14 +113,23 @@ BOOL WriteScan(JpegCompressRecord *pRec)
     // can transform their blocks two at a time; in the band, every sampling does.
     const DWORD nGroup = pRec->nBlocks % 2 ? 2 : 1;
     JpegMcu aMcu[2];
+    JpegBlockJob aBand[JPEG_MAX_MCU_BLOCKS];
+    BYTE abShift[JPEG_MAX_MCU_BLOCKS];
+    if (pRec->pbBand)
+        JpegBandJobs(pRec, aBand, abShift);
     for (DWORD row = 0; row < pRec->dwMcuRows; row++) {
         const DWORD y = row * pRec->nMcuHeight;
         if (pRec->pbBand && JpegFillBand(pRec, y)) {
             JpegBlockJob aJobs[2 * JPEG_MAX_MCU_BLOCKS];
             for (DWORD col = 0; col < pRec->dwMcusPerRow; col += 2) {
                 const INT n = col + 1 < pRec->dwMcusPerRow ? 2 : 1;
-                for (INT i = 0; i < n; i++)
-                    JpegBandJobs(pRec, (col + i) * pRec->nMcuWidth, aJobs + i * pRec->nBlocks);
+                for (INT i = 0, j = 0; i < n; i++) {
+                    const DWORD x = (col + i) * pRec->nMcuWidth;
+                    for (INT b = 0; b < pRec->nBlocks; b++, j++) {
+                        aJobs[j] = aBand[b];
+                        aJobs[j].pSamples += x >> abShift[b];
+                    }
+                }
                 if (!JpegCodeBlockJobs(pRec, aJobs, n * pRec->nBlocks))
                     return FALSE;
             }

@@ -68,8 +68,9 @@ BOOL JpegFillBand(JpegCompressRecord *pRec, DWORD y)
     return TRUE;
 }
 
-// The blocks of the MCU at x in the band, in coding order.
-void JpegBandJobs(const JpegCompressRecord *pRec, DWORD x, JpegBlockJob *pJobs)
+// The blocks of the first MCU in the band, in coding order, and for each how far right
+// (log2) the MCU at x finds it: x >> shift bytes.
+void JpegBandJobs(const JpegCompressRecord *pRec, JpegBlockJob *pJobs, BYTE *pbShift)
 {
     const DWORD cbPlane = pRec->cbBandStride * pRec->nMcuHeight;
     const DWORD cbChroma = pRec->cbBandStride / 2;
@@ -79,12 +80,14 @@ void JpegBandJobs(const JpegCompressRecord *pRec, DWORD x, JpegBlockJob *pJobs)
         JpegBlockJob &job = pJobs[b];
         job.pDiv = &pRec->aDivisors[pRec->aComp[bComp].bTable];
         if (bComp && pRec->pfnDownsampleRows) {
-            job.pSamples = pRec->pbBand + 3 * cbPlane + (bComp - 1) * 8 * cbChroma + x / 2;
+            job.pSamples = pRec->pbBand + 3 * cbPlane + (bComp - 1) * 8 * cbChroma;
             job.nStride = (INT)cbChroma;
+            pbShift[b] = 1;
         } else {
             const BYTE bRow = layout.bBandRow, bCol = layout.bBandCol;
-            job.pSamples = pRec->pbBand + bComp * cbPlane + bRow * pRec->cbBandStride + x + bCol;
+            job.pSamples = pRec->pbBand + bComp * cbPlane + bRow * pRec->cbBandStride + bCol;
             job.nStride = (INT)pRec->cbBandStride;
+            pbShift[b] = 0;
         }
     }
 }
