@@ -42,7 +42,21 @@ typedef struct SheetWorkArea {
     INT32 nImageDriverProfiles;
     BYTE reserved1121[8];
     INT32 nGraphicsDriverProfiles;
-    BYTE reserved1133[1333];
+    // Lists loaded once per sheet (the form list's kind follows the model's overlay type).
+    void *pOvlFormList;
+    DWORD cPublicWm;
+    WMInfo *pPublicWm;
+    DWORD cUserWm;
+    WMInfo *pUserWm;
+    DWORD cWmOrder;
+    struct tagWMOrder *pWmOrder;
+    // The sheet's paper lists and their counts, built once per sheet.
+    struct PaperListEntry *pPaperSizeList;
+    DWORD cPaperSizeList;
+    struct PaperListEntry *pOutPaperSizeList;
+    DWORD cOutPaperSizeList;
+    DWORD bPaperListsBuilt;
+    BYTE reserved1205[1261];
     InterSheetListRec *pInterSheetLists[INTER_SHEET_LISTS];
     BYTE reserved2546[134];
     INT32 nDialogFlags;

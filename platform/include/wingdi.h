@@ -214,6 +214,10 @@ typedef struct tagPANOSE {
 #define FF_MODERN 0x30
 #define FF_SCRIPT 0x40
 #define FF_DECORATIVE 0x50
+#define OUT_STROKE_PRECIS 3
+#define CLIP_STROKE_PRECIS 2
+#define DRAFT_QUALITY 1
+#define TMPF_TRUETYPE 0x04
 
 typedef USHORT COLOR16;
 typedef struct _TRIVERTEX {
@@ -486,6 +490,34 @@ typedef struct tagTEXTMETRICW {
 } TEXTMETRICW, *PTEXTMETRICW, *LPTEXTMETRICW;
 static_assert(sizeof(TEXTMETRICW) == 60, "TEXTMETRICW is 60 bytes");
 
+// Font enumeration.
+#define LF_FULLFACESIZE 64
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+typedef struct tagENUMLOGFONTEXW {
+    LOGFONTW elfLogFont;
+    WCHAR elfFullName[LF_FULLFACESIZE];
+    WCHAR elfStyle[LF_FACESIZE];
+    WCHAR elfScript[LF_FACESIZE];
+} ENUMLOGFONTEXW, *LPENUMLOGFONTEXW;
+typedef struct tagNEWTEXTMETRICW {
+    TEXTMETRICW tm;   // the TEXTMETRICW members, in their order
+    DWORD ntmFlags;
+    UINT ntmSizeEM;
+    UINT ntmCellHeight;
+    UINT ntmAvgWidth;
+} NEWTEXTMETRICW;
+typedef struct tagFONTSIGNATURE {
+    DWORD fsUsb[4];
+    DWORD fsCsb[2];
+} FONTSIGNATURE;
+typedef struct tagNEWTEXTMETRICEXW {
+    NEWTEXTMETRICW ntmTm;
+    FONTSIGNATURE ntmFontSig;
+} NEWTEXTMETRICEXW;
+typedef int(CALLBACK *FONTENUMPROCW)(const LOGFONTW *, const TEXTMETRICW *, DWORD, LPARAM);
+
 // documents and escapes
 typedef struct _DOCINFOW {
     int cbSize;
@@ -589,6 +621,10 @@ typedef struct _DOCINFOW {
 #define DC_NUP 33
 #define DC_MEDIATYPENAMES 34
 #define DC_MEDIATYPES 35
+// DC_TRUETYPE answers.
+#define DCTT_BITMAP 0x00000001L
+#define DCTT_DOWNLOAD 0x00000002L
+#define DCTT_SUBDEV 0x00000004L
 
 #ifdef __cplusplus
 extern "C" {
@@ -676,6 +712,10 @@ BOOL WINAPI StrokePath(HDC hdc);
 BOOL WINAPI StrokeAndFillPath(HDC hdc);
 
 BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
+// The stand-in's TrueType faces (those whose font file is installed), each upright and, where
+// the family has one, italic; a face name (or an empty one: every face) and DEFAULT_CHARSET or
+// one character set select them. The callback's last answer; 1 when nothing was enumerated.
+int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam, DWORD dwFlags);
 BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
 DWORD WINAPI GetFontData(HDC hdc, DWORD dwTable, DWORD dwOffset, PVOID pvBuffer, DWORD cjBuffer);
 BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);

@@ -29,6 +29,9 @@ extern "C" {
 //                         else 0x0409)
 //   WINPLAT_ADAPTER_ADDRESS  the network adapter that Netbios reports, e.g. "00-11-22-33-44-55"
 //                         (default none: no adapter)
+//   WINPLAT_IMAGE_NAME    file name of the process's image as GetModuleFileNameW(NULL) reports it,
+//                         e.g. "EXCEL.EXE", in the test program's directory (default none: the
+//                         test program's own name)
 // Returns NULL when the name is unknown. The pointer stays valid until the value changes.
 const char *PlatGetConfig(const char *name);
 // Sets (or with value NULL, clears) an override. FALSE for an unknown name.

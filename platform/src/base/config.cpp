@@ -40,6 +40,7 @@ const ConfigEntry kEntries[] = {
     {"WINPLAT_SPOOL_DIR", [] { return TempRoot() + "/winplat/spool"; }},
     {"WINPLAT_LCID", [] { return std::string(); }},
     {"WINPLAT_ADAPTER_ADDRESS", [] { return std::string(); }},
+    {"WINPLAT_IMAGE_NAME", [] { return std::string(); }},
 };
 
 std::recursive_mutex g_lock;

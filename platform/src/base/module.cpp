@@ -444,15 +444,19 @@ DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize)
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
+    std::u16string path = m->winPath;
+    const char *image = hModule ? NULL : PlatGetConfig("WINPLAT_IMAGE_NAME");
+    if (image && *image)
+        path = path.substr(0, path.find_last_of(u'\\') + 1) + plat::Utf8ToUtf16(image);
     // A short buffer receives the truncated, terminated name and the call returns nSize.
-    DWORD len = (DWORD)m->winPath.size();
+    DWORD len = (DWORD)path.size();
     if (len + 1 > nSize) {
-        memcpy(lpFilename, m->winPath.c_str(), (nSize - 1) * sizeof(WCHAR));
+        memcpy(lpFilename, path.c_str(), (nSize - 1) * sizeof(WCHAR));
         lpFilename[nSize - 1] = 0;
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return nSize;
     }
-    memcpy(lpFilename, m->winPath.c_str(), (len + 1) * sizeof(WCHAR));
+    memcpy(lpFilename, path.c_str(), (len + 1) * sizeof(WCHAR));
     SetLastError(ERROR_SUCCESS);
     return len;
 }

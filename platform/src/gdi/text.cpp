@@ -387,4 +387,47 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT *lprect,
     return ok;
 }
 
+int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam, DWORD dwFlags)
+{
+    (void)dwFlags;
+    if (!GetDC(hdc)) return 0;
+    if (!lpLogfont || !lpProc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    int result = 1;
+    for (const auto &f : kFaces) {
+        if (lpLogfont->lfFaceName[0] && lstrcmpiW(lpLogfont->lfFaceName, (LPCWSTR)f.face)) continue;
+        if (!Exists(kFiles[f.family][0])) continue;
+        BYTE charSet = f.family == FAM_GOTHIC || f.family == FAM_PGOTHIC ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+        if (lpLogfont->lfCharSet != DEFAULT_CHARSET && lpLogfont->lfCharSet != charSet) continue;
+        for (int italic = 0; italic < 2; italic++) {
+            if (italic && !Exists(kFiles[f.family][2])) continue;
+            ENUMLOGFONTEXW elf = {};
+            LOGFONTW &lf = elf.elfLogFont;
+            lf.lfHeight = 16;
+            lf.lfWeight = FW_NORMAL;
+            lf.lfItalic = (BYTE)italic;
+            lf.lfCharSet = charSet;
+            lf.lfOutPrecision = OUT_STROKE_PRECIS;
+            lf.lfClipPrecision = CLIP_STROKE_PRECIS;
+            lf.lfQuality = DRAFT_QUALITY;
+            lf.lfPitchAndFamily = (f.family == FAM_MONO || f.family == FAM_GOTHIC ? FIXED_PITCH : VARIABLE_PITCH) |
+                                  (f.family == FAM_SERIF ? FF_ROMAN : f.family == FAM_MONO ? FF_MODERN : FF_SWISS);
+            lstrcpynW(lf.lfFaceName, (LPCWSTR)f.face, LF_FACESIZE);
+            lstrcpynW(elf.elfFullName, (LPCWSTR)f.face, LF_FULLFACESIZE);
+            lstrcpynW(elf.elfStyle, italic ? L"Italic" : L"Regular", LF_FACESIZE);
+            NEWTEXTMETRICEXW ntm = {};
+            ntm.ntmTm.tm.tmHeight = lf.lfHeight;
+            ntm.ntmTm.tm.tmWeight = lf.lfWeight;
+            ntm.ntmTm.tm.tmItalic = lf.lfItalic;
+            ntm.ntmTm.tm.tmCharSet = charSet;
+            ntm.ntmTm.tm.tmPitchAndFamily = (BYTE)(lf.lfPitchAndFamily | TMPF_TRUETYPE);
+            result = lpProc(&lf, (const TEXTMETRICW *)&ntm, TRUETYPE_FONTTYPE, lParam);
+            if (!result) return 0;
+        }
+    }
+    return result;
+}
+
 }  // extern "C"

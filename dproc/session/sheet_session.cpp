@@ -1,0 +1,193 @@
+// Loading, saving and replacing the printer's and user's lists of an open property sheet.
+#include "sheet_session.h"
+
+#include <string.h>
+#include "form_list.h"
+#include "model_info.h"
+#include "printer_queries.h"
+#include "ui_utils.h"
+#include "user_registry.h"
+#include "watermark_font.h"
+
+namespace {
+
+// The sheet's printer and driver names, for the per-user stores.
+struct SheetNames {
+    WCHAR printer[PRINTER_NAME_UNITS] = {};
+    WCHAR driver[PRINTER_NAME_UNITS] = {};
+    explicit SheetNames(HANDLE hPrinter)
+    {
+        GetPrinterNameText(hPrinter, printer, ARRAYSIZE(printer));
+        GetDriverNameText(hPrinter, driver);
+    }
+};
+
+bool SoftOverlay() { return g_pModelInfo && g_pModelInfo->Overlay_DlgType; }
+
+// A loaded watermark list cut to `max` records, each font-checked.
+void KeepWatermarks(WMInfo *records, DWORD count, DWORD max, WMInfo **slot, DWORD *slotCount)
+{
+    if (!records)
+        return;
+    *slotCount = count < max ? count : max;
+    for (DWORD i = 0; i < *slotCount; i++)
+        WmCheckFontFace(&records[i]);
+    *slot = records;
+}
+
+bool MatchesAny(const WMOrder &entry, const WMInfo *records, DWORD count)
+{
+    for (DWORD i = 0; i < count; i++)
+        if (WmOrderEntryMatches(&entry, &records[i]))
+            return true;
+    return false;
+}
+
+// Appends an entry for every record of a list that no kept entry of that list names.
+void AppendUnnamed(WMOrder *order, DWORD *n, const WMInfo *records, DWORD count, BOOL isPublic)
+{
+    for (DWORD i = 0; i < count && *n < SHEET_WM_ORDER_MAX; i++) {
+        bool named = false;
+        for (DWORD j = 0; j < *n && !named; j++)
+            named = (order[j].bPublic != 0) == (isPublic != 0) && WmOrderEntryMatches(&order[j], &records[i]);
+        if (!named)
+            WmMakeOrderEntry(&order[(*n)++], &records[i], isPublic);
+    }
+}
+
+void FreeFormList(SheetWorkArea *ws)
+{
+    if (!ws->pOvlFormList)
+        return;
+    if (SoftOverlay())
+        OvlFreeFormFileList((OvlFormFileList *)ws->pOvlFormList);
+    else
+        OvlFreeDeviceFormList((OvlDeviceFormList *)ws->pOvlFormList);
+    ws->pOvlFormList = NULL;
+}
+
+}  // namespace
+
+void LoadSheetSessionLists(PageContext *context)
+{
+    SheetWorkArea *ws = GetSheetWorkArea(context);
+    if (!ws)
+        return;
+    HANDLE hPrinter = GetPrinterHandle(context);
+    SheetNames names(hPrinter);
+    if (!ws->pOvlFormList)
+        ws->pOvlFormList = SoftOverlay() ? (void *)OvlLoadFormFileList(names.printer, names.driver)
+                                         : (void *)OvlLoadDeviceFormList(names.printer, names.driver);
+    if (!ws->pPublicWm) {
+        WMInfo *records = NULL;
+        DWORD count = WmLoadPrinterList(hPrinter, &records);
+        KeepWatermarks(records, count, SHEET_PUBLIC_WM_MAX, &ws->pPublicWm, &ws->cPublicWm);
+    }
+    if (!ws->pUserWm) {
+        WMInfo *records = NULL;
+        DWORD count = WmLoadUserList(g_VendorWord, names.printer, names.driver, &records);
+        KeepWatermarks(records, count, SHEET_USER_WM_MAX, &ws->pUserWm, &ws->cUserWm);
+    }
+    if (!ws->pWmOrder) {
+        WMOrder *order = NULL;
+        DWORD count = WmLoadOrder(g_VendorWord, names.printer, names.driver, ws->cPublicWm, ws->pPublicWm,
+                                  ws->cUserWm, ws->pUserWm, &order);
+        if (order) {
+            ws->pWmOrder = order;
+            ws->cWmOrder = count < SHEET_WM_ORDER_MAX ? count : SHEET_WM_ORDER_MAX;
+        }
+    }
+    for (INT n = 1; n <= INTER_SHEET_LISTS; n++)
+        if (!ws->pInterSheetLists[n - 1])
+            ws->pInterSheetLists[n - 1] = ReadInterSheetList(names.printer, names.driver, n);
+}
+
+BOOL SaveSheetSessionLists(PageContext *context)
+{
+    SheetWorkArea *ws = GetSheetWorkArea(context);
+    if (!ws)
+        return FALSE;
+    HANDLE hPrinter = GetPrinterHandle(context);
+    SheetNames names(hPrinter);
+    BOOL ok = TRUE;
+    if (ws->pOvlFormList)
+        ok &= SoftOverlay() ? OvlSaveFormFileList((OvlFormFileList *)ws->pOvlFormList) != 0
+                            : OvlSaveDeviceFormList((OvlDeviceFormList *)ws->pOvlFormList) != 0;
+    // A document sheet of a connection may not change the server's printer-wide list.
+    if (ws->pPublicWm && !(IsJobSettingsSheet(context) && IsRemotePrinter(hPrinter)))
+        ok &= WmSavePrinterList(names.printer, ws->pPublicWm, ws->cPublicWm) != 0;
+    if (ws->pUserWm)
+        ok &= WmSaveUserList(g_VendorWord, names.printer, names.driver, ws->pUserWm, ws->cUserWm) != 0;
+    if (ws->pWmOrder)
+        ok &= WmSaveOrder(g_VendorWord, names.printer, names.driver, ws->pWmOrder, ws->cWmOrder) != 0;
+    for (INT n = 1; n <= INTER_SHEET_LISTS; n++)
+        if (ws->pInterSheetLists[n - 1])
+            ok &= WriteInterSheetList(names.printer, names.driver, n, ws->pInterSheetLists[n - 1]);
+    return ok;
+}
+
+void FreeSheetSessionLists(PageContext *context)
+{
+    SheetWorkArea *ws = GetSheetWorkArea(context);
+    if (!ws)
+        return;
+    FreeFormList(ws);
+    LocalFree(ws->pPublicWm);
+    LocalFree(ws->pUserWm);
+    LocalFree(ws->pWmOrder);
+    ws->pPublicWm = ws->pUserWm = NULL;
+    ws->pWmOrder = NULL;
+    ws->cPublicWm = ws->cUserWm = ws->cWmOrder = 0;
+    for (InterSheetListRec *&list : ws->pInterSheetLists) {
+        FreeInterSheetList(list);
+        list = NULL;
+    }
+}
+
+void OvlReplaceFormList(PageContext *context, const FormRow *rows, DWORD count)
+{
+    SheetWorkArea *ws = GetSheetWorkArea(context);
+    if (!ws || !ws->pOvlFormList || (count && !rows))
+        return;
+    if (SoftOverlay()) {
+        OvlFormFileList *list = (OvlFormFileList *)ws->pOvlFormList;
+        while (list->pFirst)
+            OvlRemoveFormFile(list, list->pFirst);
+        for (DWORD i = 0; i < count; i++) {
+            WCHAR path[FORM_ROW_PATH_CHARS];
+            lstrcpynW(path, rows[i].szPath, FORM_ROW_PATH_CHARS);
+            OvlAddFormFile(path, list);
+        }
+        return;
+    }
+    OvlDeviceFormList *list = (OvlDeviceFormList *)ws->pOvlFormList;
+    while (list->pFirst)
+        OvlRemoveDeviceForm(list, list->pFirst);
+    for (DWORD i = 0; i < count; i++) {
+        char name[sizeof rows[i].device.szFname + 1] = {}, formName[sizeof rows[i].device.szFormName] = {};
+        memcpy(name, rows[i].device.szFname, sizeof rows[i].device.szFname);
+        lstrcpynA(formName, rows[i].device.szFormName, sizeof formName);
+        OvlAddDeviceForm(list, name, formName, rows[i].device.nNumber);
+    }
+}
+
+void WmReplaceOrder(PageContext *context, const WMOrder *entries, DWORD count)
+{
+    SheetWorkArea *ws = GetSheetWorkArea(context);
+    if (!ws || !ws->pWmOrder || (count && !entries))
+        return;
+    WMOrder *order = (WMOrder *)LocalAlloc(LPTR, SHEET_WM_ORDER_MAX * sizeof(WMOrder));
+    if (!order)
+        return;
+    DWORD n = 0;
+    for (DWORD i = 0; i < count && n < SHEET_WM_ORDER_MAX; i++) {
+        bool isPublic = entries[i].bPublic != 0;
+        if (MatchesAny(entries[i], isPublic ? ws->pPublicWm : ws->pUserWm, isPublic ? ws->cPublicWm : ws->cUserWm))
+            order[n++] = entries[i];
+    }
+    AppendUnnamed(order, &n, ws->pPublicWm, ws->cPublicWm, TRUE);
+    AppendUnnamed(order, &n, ws->pUserWm, ws->cUserWm, FALSE);
+    LocalFree(ws->pWmOrder);
+    ws->pWmOrder = order;
+    ws->cWmOrder = n;
+}

@@ -1,0 +1,195 @@
+// The lists a property sheet loads for its printer and user, saves on apply and replaces from
+// settings documents, on printers of the spooler stand-in; and the watermark font check.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <plat/platform.h>
+#include <plat/spooler.h>
+#include <winspool.h>
+#include <memory>
+#include <string>
+#include <vector>
+#include "devmode_test_util.h"
+#include "form_list.h"
+#include "model_build.h"
+#include "page_context.h"
+#include "pdd_test_util.h"
+#include "sheet_session.h"
+#include "test_support.h"
+#include "watermark_font.h"
+
+namespace {
+
+// A sheet of a printer of the driver directory, with the sample model as the process's model.
+class SheetSession : public ::testing::Test {
+protected:
+    std::unique_ptr<SampleModelScope> sample;
+    std::unique_ptr<UiCoreState> host{new UiCoreState()};
+    std::unique_ptr<DevModeWorkBlock> block{new DevModeWorkBlock()};
+    PageContext page = {};
+    std::unique_ptr<TestPrinter> test;
+    HANDLE printer = NULL;
+    std::u16string name;
+
+    void SetUp() override
+    {
+        PlatSpoolerReset();
+        sample.reset(new SampleModelScope());
+        ASSERT_TRUE(sample->model);
+        test.reset(new TestPrinter("Session Printer", "TQ Color Driver"));
+        printer = test->handle;
+        name = test->name;
+        ASSERT_TRUE(printer);
+        host->hPrinter = printer;
+        host->dwSheetKind = UI_SHEET_DOCUMENT;
+        host->dwPermission = 1;
+        host->pWorkBlock = block.get();
+        page.pHost = host.get();
+    }
+    void TearDown() override
+    {
+        FreeSheetSessionLists(&page);
+        test.reset();
+        PlatSpoolerReset();
+        sample.reset();
+    }
+    SheetWorkArea *Area() { return GetSheetWorkArea(&page); }
+
+    // `count` printer-wide watermarks with a font face the display does not have.
+    void StorePrinterWatermarks(DWORD count)
+    {
+        WCHAR cnt[] = L"WMInfoCnt";
+        ASSERT_EQ(SetPrinterDataW(printer, cnt, REG_DWORD, (LPBYTE)&count, sizeof count), (DWORD)ERROR_SUCCESS);
+        for (DWORD i = 1; i <= count; i++) {
+            WMInfo wm = {};
+            wsprintfW(wm.szWmkTitle, L"Mark %u", i);
+            lstrcpyW(wm.szFontName, L"No Such Face");
+            WCHAR value[32];
+            wsprintfW(value, L"WaterMark%d", i);
+            ASSERT_EQ(SetPrinterDataW(printer, value, REG_BINARY, (LPBYTE)&wm, sizeof wm), (DWORD)ERROR_SUCCESS);
+        }
+    }
+    DWORD StoredPrinterCount()
+    {
+        DWORD count = 0, type = 0, got = 0;
+        WCHAR cnt[] = L"WMInfoCnt";
+        GetPrinterDataW(printer, cnt, &type, (LPBYTE)&count, sizeof count, &got);
+        return count;
+    }
+};
+
+TEST_F(SheetSession, LoadKeepsThirtyPrinterWatermarksOnce)
+{
+    StorePrinterWatermarks(35);
+    LoadSheetSessionLists(&page);
+    SheetWorkArea *ws = Area();
+    ASSERT_NE(ws->pPublicWm, nullptr);
+    EXPECT_EQ(ws->cPublicWm, 30u);
+    EXPECT_EQ(U8(ws->pPublicWm[29].szWmkTitle), "Mark 30");
+    EXPECT_EQ(U8(ws->pPublicWm[0].szFontName), "Arial") << "a face the display lacks";
+    EXPECT_EQ(ws->cWmOrder, 30u) << "every kept record in the order";
+    ASSERT_NE(ws->pOvlFormList, nullptr);
+    for (InterSheetListRec *list : ws->pInterSheetLists)
+        EXPECT_NE(list, nullptr);
+
+    // A second load keeps what the sheet holds.
+    WMInfo *kept = ws->pPublicWm;
+    InterSheetListRec *list1 = ws->pInterSheetLists[0];
+    StorePrinterWatermarks(3);
+    LoadSheetSessionLists(&page);
+    EXPECT_EQ(ws->pPublicWm, kept);
+    EXPECT_EQ(ws->cPublicWm, 30u);
+    EXPECT_EQ(ws->pInterSheetLists[0], list1);
+}
+
+// Applying a document sheet of a connection to another computer's printer leaves that printer's
+// list alone; its printer-properties sheet writes it.
+TEST_F(SheetSession, RemoteDocumentSheetKeepsThePrinterList)
+{
+    StorePrinterWatermarks(4);
+    LoadSheetSessionLists(&page);
+    SheetWorkArea *ws = Area();
+    ASSERT_EQ(ws->cPublicWm, 4u);
+    ws->cPublicWm = 2;   // the user deleted two
+    WCHAR keyName[300];
+    wsprintfW(keyName, L"System\\CurrentControlSet\\Control\\Print\\Printers\\%s", WP(name));
+    // Without its key (and the data kept there) the printer is a connection.
+    ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, keyName), ERROR_SUCCESS);
+    SaveSheetSessionLists(&page);
+    EXPECT_EQ(StoredPrinterCount(), 0u);
+    host->dwSheetKind = UI_SHEET_PRINTER;
+    EXPECT_TRUE(SaveSheetSessionLists(&page));
+    EXPECT_EQ(StoredPrinterCount(), 2u);
+}
+
+TEST_F(SheetSession, ReplaceOrderKeepsMatchesThenAppendsTheRest)
+{
+    StorePrinterWatermarks(3);
+    LoadSheetSessionLists(&page);
+    SheetWorkArea *ws = Area();
+    ASSERT_EQ(ws->cWmOrder, 3u);
+    WMOrder given[3] = {};
+    WmMakeOrderEntry(&given[0], &ws->pPublicWm[2], TRUE);
+    lstrcpyW(given[1].szName, L"Deleted");
+    given[1].bPublic = 1;
+    WmMakeOrderEntry(&given[2], &ws->pPublicWm[0], FALSE);   // names no per-user record
+    WmReplaceOrder(&page, given, 3);
+    ASSERT_EQ(ws->cWmOrder, 3u);
+    EXPECT_EQ(U8(ws->pWmOrder[0].szName), "Mark 3");
+    EXPECT_EQ(U8(ws->pWmOrder[1].szName), "Mark 1");
+    EXPECT_EQ(U8(ws->pWmOrder[2].szName), "Mark 2");
+}
+
+// A soft-overlay sheet's form list from a settings document's rows: a row naming a file that
+// no longer exists is left out.
+TEST_F(SheetSession, ReplaceFormListDropsMissingFiles)
+{
+    ASSERT_TRUE(sample->model->Overlay_DlgType);
+    LoadSheetSessionLists(&page);
+    std::string dir = MakeTempDir("session_forms");
+    std::string good = dir + "/good.zfo";
+    FormFileHeader header = {};
+    memcpy(header.achMagic, FORM_MAGIC, 4);
+    header.wVersion = 2;
+    header.wHeaderSize = FORM_HEADER_V2_SIZE;
+    std::vector<BYTE> bytes((BYTE *)&header, (BYTE *)&header + sizeof header);
+    bytes.resize(300);
+    FILE *f = fopen(good.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+    std::vector<FormRow> rows(2);
+    memset(rows.data(), 0, rows.size() * sizeof(FormRow));
+    PlatToWindowsPath(good.c_str(), rows[0].szPath, FORM_ROW_PATH_CHARS);
+    PlatToWindowsPath((dir + "/deleted.zfo").c_str(), rows[1].szPath, FORM_ROW_PATH_CHARS);
+    OvlReplaceFormList(&page, rows.data(), 2);
+    OvlFormFileList *list = (OvlFormFileList *)Area()->pOvlFormList;
+    ASSERT_NE(list->pFirst, nullptr);
+    EXPECT_EQ(U8(list->pFirst->pszPath), U8(rows[0].szPath));
+    EXPECT_EQ(list->pFirst->pNext, nullptr);
+}
+
+TEST(WatermarkFont, FacesTheDisplayHas)
+{
+    struct Case {
+        const char *face, *kept;
+    } cases[] = {{"Arial", "Arial"}, {"Courier New", "Courier New"}, {"No Such Face", "Arial"}, {"", "Arial"},
+                 {"arial", "Arial"}};   // the face must match exactly
+    for (const Case &c : cases) {
+        WMInfo wm = {};
+        std::u16string face = W(c.face);
+        lstrcpynW(wm.szFontName, WP(face), ARRAYSIZE(wm.szFontName));
+        WmCheckFontFace(&wm);
+        EXPECT_EQ(U8(wm.szFontName), c.kept) << c.face;
+    }
+    HDC display = CreateCompatibleDC(NULL);
+    ASSERT_NE(display, nullptr);
+    LOGFONTW lf = {};
+    ASSERT_TRUE(FontFaceExists(display, L"Arial", &lf));
+    EXPECT_EQ(U8(lf.lfFaceName), "Arial");
+    EXPECT_EQ(lf.lfItalic, 0);
+    EXPECT_EQ(lf.lfWeight, 0);
+    EXPECT_FALSE(FontFaceExists(display, L"No Such Face", NULL));
+    DeleteDC(display);
+}
+
+}  // namespace
