@@ -323,6 +323,32 @@ TEST_F(DialogRoutines, TemplateCopies)
     std::vector<BYTE> exact(need, 0);
     EXPECT_EQ(need, CopyDlgTemplateFixFont(dlgs, 123, exact.data(), need));
     EXPECT_EQ(0, memcmp(exact.data(), stored, 18));   // the header is kept
+    // The font block names the default GUI font; the items follow it unchanged.
+    auto skip = [](const BYTE *at) {
+        WORD first;
+        memcpy(&first, at, 2);
+        if (first == 0xFFFF)
+            return at + 4;
+        while (memcpy(&first, at, 2), at += 2, first) {
+        }
+        return at;
+    };
+    auto itemsAt = [&](const BYTE *base, std::string *face) {
+        const BYTE *at = skip(skip(skip(base + 18))) + 2;
+        const BYTE *name = at;
+        at = skip(at);
+        std::vector<WCHAR> units((at - name) / 2);
+        memcpy(units.data(), name, at - name);
+        *face = ui::U8(units.data());
+        return (DWORD)(((at - base) + 3) & ~3);
+    };
+    ASSERT_TRUE(storedStyle & DS_SETFONT);
+    std::string oldFace, newFace;
+    DWORD oldItems = itemsAt(stored, &oldFace), newItems = itemsAt(exact.data(), &newFace);
+    LOGFONTW gui = {};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+    EXPECT_EQ(ui::U8(gui.lfFaceName), newFace);
+    EXPECT_EQ(0, memcmp(exact.data() + newItems, stored + oldItems, n - oldItems));
     EXPECT_EQ(0u, CopyDlgTemplateFixFont(dlgs, 65000, NULL, 0));
 
     const struct {
