@@ -7,6 +7,7 @@
 #include <vector>
 #include "dialog_ui.h"
 #include "harness/ui_harness.h"
+#include "device_option_defs.h"
 #include "ui_startup.h"
 
 namespace {
@@ -16,7 +17,7 @@ class DialogRoutines : public ui::Fixture {};
 // A dialog template built in memory: a caption, an owner-drawn list box and an edit.
 #define LIST_ID 301
 #define EDIT_ID 302
-std::vector<WORD> ListTemplate()
+std::vector<WORD> ListTemplate(WORD listId = LIST_ID)
 {
     std::vector<WORD> t;
     auto dword = [&](DWORD v) { t.push_back(LOWORD(v)); t.push_back(HIWORD(v)); };
@@ -33,7 +34,7 @@ std::vector<WORD> ListTemplate()
     align();
     dword(WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT);
     dword(0);
-    t.push_back(7), t.push_back(7), t.push_back(186), t.push_back(76), t.push_back(LIST_ID);
+    t.push_back(7), t.push_back(7), t.push_back(186), t.push_back(76), t.push_back(listId);
     t.push_back(0xFFFF), t.push_back(0x0083);
     t.push_back(0), t.push_back(0);
     align();
@@ -270,6 +271,51 @@ TEST_F(DialogRoutines, PalettesShellAndPageContext)
     PageContext kept = {};
     SetWindowLongPtrW(dlg, DWLP_USER, (LONG_PTR)&kept);
     EXPECT_EQ(&kept, GetPageContext(dlg));
+    DestroyWindow(dlg);
+}
+
+INT_PTR CALLBACK PlainProc(HWND, UINT msg, WPARAM, LPARAM) { return msg == WM_INITDIALOG; }
+
+// The device option list's selection names an authentication option by its definition's keyword;
+// the custom paper list answers the remembered selection's item data.
+TEST_F(DialogRoutines, ListQueries)
+{
+    DeviceOptionDef defs[3] = {};
+    lstrcpynA(defs[0].szKeyword, "OpHDD", sizeof defs[0].szKeyword);
+    defs[0].nId = 0;
+    lstrcpynA(defs[1].szKeyword, "devaccounttrack", sizeof defs[1].szKeyword);
+    defs[1].nId = 1;
+    std::vector<WORD> t = ListTemplate(1078);
+    HWND dlg = CreateDialogIndirectParamW(GetModuleHandleW(NULL), (LPCDLGTEMPLATEW)t.data(), NULL, PlainProc, 0);
+    ASSERT_NE(nullptr, dlg);
+    HWND list = GetDlgItem(dlg, 1078);
+    for (int i = 0; i < 2; i++) {
+        SendMessageW(list, LB_ADDSTRING, 0, (LPARAM)L"option");
+        SendMessageW(list, LB_SETITEMDATA, i, i);
+    }
+    EXPECT_FALSE(IsAuthOptionSelected(dlg));   // nothing selected
+    g_pDevOptionDefs = defs;
+    SendMessageW(list, LB_SETCURSEL, 1, 0);
+    EXPECT_TRUE(IsAuthOptionSelected(dlg));
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    EXPECT_FALSE(IsAuthOptionSelected(dlg));
+    g_pDevOptionDefs = NULL;
+    EXPECT_EQ(nullptr, GetSelCustomPaper(dlg));   // no custom paper list
+    DestroyWindow(dlg);
+
+    t = ListTemplate(1547);
+    dlg = CreateDialogIndirectParamW(GetModuleHandleW(NULL), (LPCDLGTEMPLATEW)t.data(), NULL, PlainProc, 0);
+    ASSERT_NE(nullptr, dlg);
+    static int papers[2];
+    for (int i = 0; i < 2; i++) {
+        SendDlgItemMessageW(dlg, 1547, LB_ADDSTRING, 0, (LPARAM)L"paper");
+        SendDlgItemMessageW(dlg, 1547, LB_SETITEMDATA, i, (LPARAM)&papers[i]);
+    }
+    SetSelCustomPaperIndex(-1);
+    EXPECT_EQ(nullptr, GetSelCustomPaper(dlg));
+    SetSelCustomPaperIndex(1);
+    EXPECT_EQ(&papers[1], GetSelCustomPaper(dlg));
+    SetSelCustomPaperIndex(-1);
     DestroyWindow(dlg);
 }
 
