@@ -16,8 +16,8 @@ in Japanese (1041):
   button goes into its edit field, a label is followed on its row by its edit field and the unit or
   range text after that, and a small owner-drawn mark goes at the end of the row before it. The
   fields after labels line up in their column or group.
-- Rows fill columns top to bottom; a line "column" starts the next one. Pages keep their preview,
-  preset band, view buttons and hint area in a column of their own on the left.
+- Rows fill columns top to bottom; a line "column" starts the next one. Pages with a preview keep
+  it, the preset band, view buttons and hint area in a column of their own on the left.
 - The dialog buttons (OK, Cancel, Help) sit in a row at the bottom right, Default at the bottom
   left, below the separator 1069.
 
@@ -377,6 +377,9 @@ def layout(t):
             if here:
                 side_rows.append(here)
             side += here
+    if side_rows and side_rows[0][0].id not in PICTURES:
+        # A page without a preview keeps its common items under its own controls.
+        side, side_rows = [], []
     apart = set(map(id, bottom + default + line + side))
     body = [c for c in controls if c == 'column' or id(c) not in apart]
 
