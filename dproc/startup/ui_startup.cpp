@@ -6,6 +6,7 @@
 #include "device_option_defs.h"
 #include "disp_strings.h"
 #include "ermsg.h"
+#include "locale_defaults.h"
 #include "media_type_lists.h"
 #include "model_build.h"
 #include "model_defaults.h"
@@ -245,6 +246,7 @@ void LoadModelTables(HMODULE module)
     g_pMediaTypeLists = BuildMediaTypeLists(file);
     LoadAuthMessageTable(file);
     PddClose(file);
+    ApplyLocaleDefaults(model);
     SetTabDefaults(model);
 }
 

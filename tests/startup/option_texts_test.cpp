@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <plat/platform.h>
+#include "ermsg.h"
 #include "model_build.h"
+#include "model_defaults.h"
+#include "ui_startup.h"
 #include "option_texts.h"
 #include "pdd_test_util.h"
 #include "test_support.h"
@@ -289,6 +293,38 @@ end
             seen = true;
         }
     EXPECT_TRUE(seen);
+}
+
+// The model step of the start-up, as attach runs it: the option tables named from the sample,
+// and the default settings record's paper and units by the user's locale.
+TEST(OptionTexts, StartupNamesTablesAndAppliesLocaleDefaults)
+{
+    HMODULE anchor = LoadLibraryW(WP(DriverFileW("TQDRLAVF.DLL")));
+    ASSERT_NE(nullptr, anchor);
+    const struct {
+        const char *lcid;
+        SHORT paper;
+        BYTE unit;
+    } cases[] = {{"0x0409", 1, 1}, {"0x1009", 1, 0}, {"0x0411", 9, 0}};
+    for (const auto &k : cases) {
+        PlatSetConfig("WINPLAT_LCID", k.lcid);
+        InitDefaultRecords();
+        LoadModelTables(anchor);
+        ASSERT_NE(nullptr, g_pModelInfo) << k.lcid;
+        EXPECT_EQ(k.paper, (SHORT)g_DefaultOemDev.nPaperSize) << k.lcid;
+        for (BYTE unit : {g_DefaultOemDev.byUnitInUserDefPaper, g_DefaultOemDev.byUnitOutUserDefPaper,
+                          g_DefaultOemDev.byBindingUnit, g_DefaultOemDev.byImageShiftUnit, g_DefaultOemDev.byPBUnit,
+                          g_DefaultOemDev.byTabImageShiftUnit})
+            EXPECT_EQ(k.unit, unit) << k.lcid;
+        EXPECT_NE("", Name(FindOptionTable("ColorSetting"), 0));
+        EXPECT_EQ("なし", U8(g_NoWatermarkName));
+        ReleaseModelData();
+        FreeErMsgTexts();
+        EXPECT_EQ(nullptr, FindOptionTable("ColorSetting"));
+    }
+    PlatSetConfig("WINPLAT_LCID", NULL);
+    InitDefaultRecords();
+    FreeLibrary(anchor);
 }
 
 }  // namespace
