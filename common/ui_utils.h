@@ -5,9 +5,11 @@
 
 #include <windows.h>
 #include "model_info.h"
+#include "pdd_reader.h"
 #include "tq_export.h"
 
 #define VENDOR_WORD_UNITS 256
+#define VENDOR_WORD_BUILTIN L"QUILLON RASTEK"
 #define LANGUAGE_NAME_UNITS 64
 #define DRIVER_NAME_UNITS 260
 #define COMMA_PAIR_FIRST 260
@@ -35,6 +37,12 @@ void SplitCommaPair(LPCWSTR text, LPWSTR first, LPWSTR second);
 
 // The vendor word of the registry paths ("QUILLON RASTEK" until the data file names another).
 extern WCHAR g_VendorWord[VENDOR_WORD_UNITS];
+// Characters of the data file's vendor word kept: every library cuts it alike, so that all of
+// them name the same registry keys.
+#define VENDOR_WORD_KEEP 127
+// "VendorName" of section "RegistryKeySetting" (the last such record) into g_VendorWord, cut to
+// VENDOR_WORD_KEEP characters; without one the word stays.
+void LoadVendorWord(PddFile *file);
 // count characters cleared, then at most count - 1 characters of the vendor word.
 // Exported by the user-interface library.
 extern "C" TQ_EXPORT void WINAPI GetCompanyName(LPWSTR buffer, DWORD count);

@@ -236,6 +236,7 @@ void LoadModelTables(HMODULE module)
     g_pDevOptionDefs = BuildDevOptionDefs(file);
     FillMessageTables(file);
     LoadShopSettings(file);
+    LoadVendorWord(file);
     if (model->Dlg_ColorSetting == 3) {
         static const INT kObjectKinds[] = {1, 2, 4};
         for (INT kind : kObjectKinds)
@@ -275,6 +276,7 @@ static void ResetBuiltins(void)
     for (const auto &row : kLines)
         lstrcpynW(row.line, row.value, VERSION_LINE_UNITS);
     lstrcpynW(g_DefaultTabFontFace, L"Arial", TAB_FONT_FACE_UNITS);
+    lstrcpynW(g_VendorWord, VENDOR_WORD_BUILTIN, VENDOR_WORD_UNITS);
     DefaultTabPaper = kBuiltinTabPaper;
 }
 

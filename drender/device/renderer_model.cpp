@@ -18,10 +18,6 @@ SHORT DefaultInPaperCode = -1;
 namespace {
 
 #define DEFAULT_PAPER_KEY_BYTES 32
-#define REGISTRY_KEY_RECORD_SIZE 288
-#define REGISTRY_KEY_TEXT_AT 32
-#define REGISTRY_KEY_TEXT_MAX 256
-#define VENDOR_WORD_KEEP 127          // characters kept of the data file's word
 #define DUPLEX_BOOKLET 3
 
 typedef DWORD(WINAPI *PFN_GetDefaultInPaperKey)(LPSTR buffer, DWORD size);
@@ -85,30 +81,6 @@ void LoadDefaultInPaperCode(PddFile *file, LPCSTR keyword)
     }
     if (ReadPaperKeyAndCode(file, counts.dwDefaultRecord, key, &code))
         DefaultInPaperCode = (SHORT)code;
-}
-
-void LoadVendorWord(PddFile *file)
-{
-    PddCountBlock counts;
-    DWORD count = 0;
-    if (!PddOpenIndexedSection(file, "RegistryKeySetting", NULL, &counts, &count))
-        return;
-    for (DWORD i = 0; i < count; i++) {
-        BYTE record[REGISTRY_KEY_RECORD_SIZE];
-        PddReadIndexedRecord(file, counts, i, record, sizeof record);
-        char key[REGISTRY_KEY_TEXT_AT + 1];
-        memcpy(key, record, REGISTRY_KEY_TEXT_AT);
-        key[REGISTRY_KEY_TEXT_AT] = 0;
-        if (!PddKeyEqual(key, "VendorName"))
-            continue;
-        char text[REGISTRY_KEY_TEXT_MAX + 1];
-        memcpy(text, record + REGISTRY_KEY_TEXT_AT, REGISTRY_KEY_TEXT_MAX);
-        text[REGISTRY_KEY_TEXT_MAX] = 0;
-        WCHAR wide[REGISTRY_KEY_TEXT_MAX + 1] = {};
-        MultiByteToWideChar(CP_ACP, 0, text, -1, wide, ARRAYSIZE(wide));
-        memset(g_VendorWord, 0, sizeof g_VendorWord);
-        lstrcpynW(g_VendorWord, wide, VENDOR_WORD_KEEP + 1);
-    }
 }
 
 BOOL LoadRendererModel()

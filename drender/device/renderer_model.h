@@ -20,9 +20,6 @@ BOOL LoadRendererModel();
 // Gives one reference back; the last one frees the model and the device option list.
 void ReleaseRendererModel();
 
-// "VendorName" of section "RegistryKeySetting" into the maker word of the registry paths
-// "Software\%s\%s\%s" (g_VendorWord); without it the word stays.
-void LoadVendorWord(PddFile *file);
 // The default input paper's code from section "PaperSize": the record with that keyword, or
 // the section's default record; DefaultInPaperCode keeps its value without the section.
 void LoadDefaultInPaperCode(PddFile *file, LPCSTR keyword);
