@@ -4,7 +4,10 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
+#include <gtest/gtest.h>
 #include "oemdev_table.h"
+#include "pxldump.h"
 #include "test_support.h"
 
 DRVDEVMODE TemplateDevmode()
@@ -31,14 +34,31 @@ PrintRun RunDrvprint(const std::string &args)
     while ((n = fread(buf, 1, sizeof buf, p)) > 0)
         run.said.append(buf, n);
     run.status = pclose(p);
-    FILE *f = fopen(out.c_str(), "rb");
-    run.wroteFile = f != nullptr;
-    while (f && (n = fread(buf, 1, sizeof buf, f)) > 0)
-        run.job.append(buf, n);
-    if (f)
-        fclose(f);
+    run.wroteFile = access(out.c_str(), F_OK) == 0;
+    std::vector<BYTE> job = ReadAll(out);
+    run.job.assign(job.begin(), job.end());
     std::string rm = "rm -rf '" + dir + "'";
     if (system(rm.c_str()) != 0)
         run.status = -1;
     return run;
+}
+
+std::vector<std::string> DumpLines(const std::string &job, const char *op)
+{
+    std::vector<std::string> lines;
+    PxlDumpResult dump = PxlDump((const unsigned char *)job.data(), job.size());
+    EXPECT_TRUE(dump.ok) << dump.errorOffset << ": " << dump.error;
+    for (const std::string &line : dump.lines)
+        if (line.compare(0, strlen(op), op) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+std::string Attribute(const std::string &line, const std::string &name)
+{
+    size_t at = line.find(" " + name + "=");
+    if (at == std::string::npos)
+        return "(none)";
+    at += name.size() + 2;
+    return line.substr(at, line.find(' ', at) - at);
 }

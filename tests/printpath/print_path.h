@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <windows.h>
 #include "devmode_check.h"
 #include "variant_driver.h"
@@ -18,3 +19,8 @@ struct PrintRun {
 };
 // Runs the print command with `args` (shell words) and -o into a fresh directory.
 PrintRun RunDrvprint(const std::string &args);
+
+// The decoded operator lines of a job's PCL XL stream that begin with `op` ("BeginPage").
+std::vector<std::string> DumpLines(const std::string &job, const char *op);
+// The value of attribute `name` on a decoded operator line; "(none)" without it.
+std::string Attribute(const std::string &line, const std::string &name);

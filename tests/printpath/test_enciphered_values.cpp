@@ -135,6 +135,40 @@ TEST_F(EncipheredValues, APasswordIsEncipheredAsTyped)
     EXPECT_EQ("a\"b'c", DeviceReads(hex, &length));
 }
 
+// The printer's key material made by the user-interface library, loaded by name as the
+// configuration library loads it when it sets a printer up: a password kept with it is printed
+// as the template's cipher of its clear text.
+TEST_F(EncipheredValues, PasswordKeptWithTheUserInterfaceLibrarysKey)
+{
+    // Full access, as the configuration library opens the printer for it.
+    PRINTER_DEFAULTSW admin = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)printerName_, &h, &admin));
+    // No material before: the library makes it.
+    DWORD gone = DeletePrinterDataW(h, (LPWSTR)L"InitDataBackup");
+    EXPECT_TRUE(gone == ERROR_SUCCESS || gone == ERROR_FILE_NOT_FOUND) << gone;
+    HMODULE ui = LoadLibraryW(WP(DriverFileW("TQDRLAVU.DLL")));
+    auto setKeyInfo = ui ? (void (*)(HANDLE))GetProcAddress(ui, "SetUIAesKeyInfo") : nullptr;
+    EXPECT_NE(nullptr, setKeyInfo);
+    if (setKeyInfo)
+        setKeyInfo(h);
+    if (ui)
+        FreeLibrary(ui);
+    ClosePrinter(h);
+    DWORD type = 0, size = 0;
+    BYTE material[KEY_MATERIAL_SIZE];
+    ASSERT_EQ((DWORD)ERROR_SUCCESS,
+              GetPrinterDataW(printer_, (LPWSTR)L"InitDataBackup", &type, material, sizeof material, &size));
+    EXPECT_EQ((DWORD)KEY_MATERIAL_SIZE, size);
+
+    DRVDEVMODE dm = SecurePrintDevmode("4711", "1357");
+    std::string job = PrintOnePage(dm);
+    std::string hex = QuotedValue(job, "@PJL SET SECUREPASSWORD=\"");
+    ASSERT_EQ(32u, hex.size()) << hex;
+    INT32 length = 0;
+    EXPECT_EQ("1357", DeviceReads(hex, &length));
+}
+
 // A model whose device deciphers DES: the 72 cipher bytes go into the line whole, whatever
 // bytes they are (quotes, line breaks and zero bytes included).
 TEST_F(EncipheredValues, DesPasswordIsWrittenAsItsWhole72Bytes)

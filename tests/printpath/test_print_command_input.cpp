@@ -13,17 +13,6 @@
 
 namespace {
 
-std::vector<std::string> DumpLines(const std::string &job, const char *op)
-{
-    std::vector<std::string> lines;
-    PxlDumpResult dump = PxlDump((const unsigned char *)job.data(), job.size());
-    EXPECT_TRUE(dump.ok) << dump.errorOffset << ": " << dump.error;
-    for (const std::string &line : dump.lines)
-        if (line.compare(0, strlen(op), op) == 0)
-            lines.push_back(line);
-    return lines;
-}
-
 // The value of a PJL SET line of the job header, "(none)" without one.
 std::string PjlValue(const std::string &job, const std::string &name)
 {
@@ -33,15 +22,6 @@ std::string PjlValue(const std::string &job, const std::string &name)
         return "(none)";
     at += prefix.size();
     return job.substr(at, job.find("\r\n", at) - at);
-}
-
-std::string Attribute(const std::string &line, const std::string &name)
-{
-    size_t at = line.find(" " + name + "=");
-    if (at == std::string::npos)
-        return "(none)";
-    at += name.size() + 2;
-    return line.substr(at, line.find(' ', at) - at);
 }
 
 void Remove(const std::string &dir)

@@ -9,36 +9,6 @@
 #include <winspool.h>
 #include "test_support.h"
 
-std::string CopyDriverDir(const char *tag)
-{
-    std::string dir = MakeTempDir(tag);
-    std::string cmd = std::string("cp -p '") + TQ_DRIVER_DIR + "'/* '" + dir + "'/";
-    return !dir.empty() && system(cmd.c_str()) == 0 ? dir : std::string();
-}
-
-std::vector<BYTE> ReadAll(const std::string &path)
-{
-    std::vector<BYTE> bytes;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f)
-        return bytes;
-    BYTE buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        bytes.insert(bytes.end(), buf, buf + n);
-    fclose(f);
-    return bytes;
-}
-
-void WriteAll(const std::string &path, const std::vector<BYTE> &bytes)
-{
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f)
-        return;
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
 size_t FindText(const std::vector<BYTE> &bytes, const std::string &text, bool whole)
 {
     size_t n = text.size() + (whole ? 1 : 0);

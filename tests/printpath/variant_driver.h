@@ -5,13 +5,7 @@
 #include <string>
 #include <vector>
 #include <windows.h>
-
-// A fresh copy of the build's driver directory (Linux path); copied, not linked, so that its
-// libraries load as modules of their own beside the build's.
-std::string CopyDriverDir(const char *tag);
-
-std::vector<BYTE> ReadAll(const std::string &path);
-void WriteAll(const std::string &path, const std::vector<BYTE> &bytes);
+#include "test_support.h"   // CopyDriverDir, ReadAll, WriteAll
 
 // The offset of the first occurrence of `text` (its terminator included when `whole`) in the
 // bytes; npos when there is none.

@@ -15,25 +15,6 @@
 
 namespace {
 
-// A fresh copy of the build's driver directory (Linux path): its libraries load as modules of
-// their own beside the build's.
-std::string CopyDriverDir(const char *tag)
-{
-    std::string dir = MakeTempDir(tag);
-    std::string cmd = std::string("cp -p '") + TQ_DRIVER_DIR + "'/* '" + dir + "'/";
-    return !dir.empty() && system(cmd.c_str()) == 0 ? dir : std::string();
-}
-
-std::vector<BYTE> ReadAll(const std::string &path) { return ReadBytes(path); }
-
-void WriteAll(const std::string &path, const std::vector<BYTE> &bytes)
-{
-    FILE *f = fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(bytes.data(), 1, bytes.size(), f);
-    fclose(f);
-}
-
 std::u16string WinPath(const std::string &linuxPath)
 {
     WCHAR win[MAX_PATH * 2];
@@ -61,8 +42,7 @@ bool PatchFile(const std::string &path, const std::string &from, const std::stri
     if (at == std::string::npos || from.size() != to.size())
         return false;
     memcpy(bytes.data() + at, to.data(), to.size());
-    WriteAll(path, bytes);
-    return true;
+    return WriteAll(path, bytes);
 }
 
 // The library loaded by name from a driver directory with one file taken away: it loads, its
@@ -185,7 +165,7 @@ TEST_F(UiStartup, ChangedDataFilesAreRead)
     ASSERT_TRUE(PatchFile(dir + "/TQDRLAVC.ZPD", std::string("Ver_Cst\0", 8), std::string("ver_cst\0", 8)));
     std::vector<BYTE> header = ReadAll(dir + "/TQDRLAVC.ZPD");
     header[CONSTRAINT_VERSION_TEXT_AT] = '7';
-    WriteAll(dir + "/TQDRLAVC.ZPD", header);
+    ASSERT_TRUE(WriteAll(dir + "/TQDRLAVC.ZPD", header));
     ASSERT_TRUE(PatchFile(dir + "/TQDRLAV_.ZPD", Utf16Bytes("1.2.6"), Utf16Bytes("1.3.0")));
     // The language record of section Country: 17 becomes 9 (English).
     {
@@ -200,7 +180,7 @@ TEST_F(UiStartup, ChangedDataFilesAreRead)
         std::vector<BYTE> bytes = ReadAll(dir + "/TQDRLAVD.ZPD");
         ASSERT_EQ(GetU32(bytes, record), 17u);
         PutU32(bytes, record, 9);
-        WriteAll(dir + "/TQDRLAVD.ZPD", bytes);
+        ASSERT_TRUE(WriteAll(dir + "/TQDRLAVD.ZPD", bytes));
     }
     Attach("0x0409");
     EXPECT_EQ(U8(Ver_Cst), "7");

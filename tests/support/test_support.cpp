@@ -1,6 +1,7 @@
 // Helpers shared by the test suites.
 #include "test_support.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <plat/platform.h>
 
@@ -42,4 +43,34 @@ std::string MakeTempDir(const char *tag)
     std::string templ = std::string(base && *base ? base : "/tmp") + "/tq-" + tag + "-XXXXXX";
     char *made = mkdtemp(&templ[0]);
     return made ? std::string(made) : std::string();
+}
+
+std::string CopyDriverDir(const char *tag)
+{
+    std::string dir = MakeTempDir(tag);
+    std::string cmd = std::string("cp -p '") + TQ_DRIVER_DIR + "'/* '" + dir + "'/";
+    return !dir.empty() && system(cmd.c_str()) == 0 ? dir : std::string();
+}
+
+std::vector<BYTE> ReadAll(const std::string &path)
+{
+    std::vector<BYTE> bytes;
+    FILE *f = fopen(path.c_str(), "rb");
+    if (!f)
+        return bytes;
+    BYTE buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.insert(bytes.end(), buf, buf + n);
+    fclose(f);
+    return bytes;
+}
+
+bool WriteAll(const std::string &path, const std::vector<BYTE> &bytes)
+{
+    FILE *f = fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && ok;
 }

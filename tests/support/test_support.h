@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <windows.h>
 
 // UTF-16 text as UTF-8, for comparisons and messages (never compare wchar_t* with gtest).
@@ -16,3 +17,11 @@ std::u16string DriverFileW(const char *name);
 
 // A fresh, empty directory for one test (Linux path), removed by the caller if it wants.
 std::string MakeTempDir(const char *tag);
+
+// A fresh copy of the build's driver directory (Linux path); copied, not linked, so that its
+// libraries load as modules of their own beside the build's. Empty when the copy failed.
+std::string CopyDriverDir(const char *tag);
+
+// A whole file's bytes (none when it cannot be read), and a file written anew.
+std::vector<BYTE> ReadAll(const std::string &path);
+bool WriteAll(const std::string &path, const std::vector<BYTE> &bytes);
