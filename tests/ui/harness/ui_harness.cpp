@@ -16,6 +16,7 @@ struct Real {
     decltype(&CreateDialogParamW) createDialogParam;
     decltype(&CreateDialogIndirectParamW) createDialogIndirectParam;
     decltype(&PropertySheetW) propertySheet;
+    decltype(&MessageBoxW) messageBox;
     decltype(&LoadLibraryW) loadLibrary;
     decltype(&LoadLibraryExW) loadLibraryEx;
     decltype(&LoadLibraryA) loadLibraryA;
@@ -45,6 +46,7 @@ Real &R()
         Lookup(r.createDialogParam, L"user32.dll", "CreateDialogParamW");
         Lookup(r.createDialogIndirectParam, L"user32.dll", "CreateDialogIndirectParamW");
         Lookup(r.propertySheet, L"comctl32.dll", "PropertySheetW");
+        Lookup(r.messageBox, L"user32.dll", "MessageBoxW");
         Lookup(r.loadLibrary, L"kernel32.dll", "LoadLibraryW");
         Lookup(r.loadLibraryEx, L"kernel32.dll", "LoadLibraryExW");
         Lookup(r.loadLibraryA, L"kernel32.dll", "LoadLibraryA");
@@ -93,6 +95,8 @@ std::string IdText(DWORD id)
 {
     if (id == kPropertySheet)
         return "property sheet";
+    if (id == kMessageBox)
+        return "message box";
     return id ? "dialog template " + std::to_string(id) : "dialog of unknown template";
 }
 
@@ -289,8 +293,13 @@ int AnswerMessageBox(const std::string &text, const std::string &caption, UINT t
     return g_scripts.messageBox(text, caption, type);
 }
 
-int WINAPI HookMessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type)
+int WINAPI HookMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 {
+    // A test that pictures its boxes gets them shown: the box's script runs in the box's own loop.
+    if (g_scripts.dialogs.count(kMessageBox)) {
+        PendingScope scope(kMessageBox);
+        return R().messageBox(owner, text, caption, type);
+    }
     return AnswerMessageBox(U8(text ? text : L""), U8(caption ? caption : L""), type);
 }
 
@@ -309,9 +318,9 @@ std::string Ansi(LPCSTR s)
     return U8(w.data());
 }
 
-int WINAPI HookMessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type)
+int WINAPI HookMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    return AnswerMessageBox(Ansi(text), Ansi(caption), type);
+    return HookMessageBoxW(owner, WP(W(Ansi(text))), WP(W(Ansi(caption))), type);
 }
 
 int WINAPI HookMessageBoxIndirectW(const MSGBOXPARAMSW *p)
@@ -644,6 +653,7 @@ void OnMessageBox(std::function<int(const std::string &, const std::string &, UI
 {
     g_scripts.messageBox = std::move(script);
 }
+void OnShownMessageBox(DialogScript script) { g_scripts.dialogs[kMessageBox] = std::move(script); }
 void OnOpenFile(std::function<BOOL(OPENFILENAMEW *)> script) { g_scripts.openFile = std::move(script); }
 void OnSaveFile(std::function<BOOL(OPENFILENAMEW *)> script) { g_scripts.saveFile = std::move(script); }
 void OnChooseColor(std::function<BOOL(CHOOSECOLORW *)> script) { g_scripts.chooseColor = std::move(script); }

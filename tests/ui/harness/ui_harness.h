@@ -7,7 +7,8 @@
 // modules those load), so it learns the template id of each modal dialog. The dialog then really
 // runs; its script is called inside the dialog's own modal loop, once the dialog is up, and must
 // close it (a button click, EndDialog). Message boxes, the open and save file dialogs and the colour
-// dialog are answered by their script without showing. A modal window without a script fails the
+// dialog are answered by their script without showing; a test that pictures its message boxes has
+// them shown and answered like a modal dialog (OnShownMessageBox). A modal window without a script fails the
 // current test with its template id and is cancelled: a test never hangs on one.
 //
 // A dialog test: a TEST_F on a class derived from ui::Fixture, in a source listed in a
@@ -47,10 +48,14 @@ void Intercept(HMODULE module);
 // ---- scripts, for the current test (Fixture clears them)
 typedef std::function<void(HWND dlg)> DialogScript;
 // Pseudo template ids of the windows that have no template of the caller's.
-enum : DWORD { kPropertySheet = 0x10001 };
+enum : DWORD { kPropertySheet = 0x10001, kMessageBox = 0x10002 };
 void OnDialog(DWORD templateId, DialogScript script);
 // A message box: returns the button pressed (IDOK, IDYES ...). Text and caption are UTF-8.
 void OnMessageBox(std::function<int(const std::string &text, const std::string &caption, UINT type)> script);
+// Message boxes really shown (in place of OnMessageBox): the script gets each box once it is up,
+// to picture it, and closes it with one of its buttons (ui::Click(box, IDOK)), whose id is then
+// the caller's answer.
+void OnShownMessageBox(DialogScript script);
 // File and colour dialogs: fill the record as the user's choice and return TRUE, or FALSE to cancel.
 void OnOpenFile(std::function<BOOL(OPENFILENAMEW *ofn)> script);
 void OnSaveFile(std::function<BOOL(OPENFILENAMEW *ofn)> script);
