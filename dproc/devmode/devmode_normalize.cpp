@@ -1,10 +1,13 @@
 // The normalisers of the settings record and dmDuplex from the record.
 #include "devmode_normalize.h"
 
+#include <string.h>
+
 #include "devmode_merge.h"
 #include "dialog_routines.h"
 #include "model_info.h"
 #include "option_list.h"
+#include "printer_queries.h"
 #include "settings_queries.h"
 #include "ui_utils.h"
 
@@ -105,6 +108,49 @@ BOOL NormalizePunchPos(OEMDEV *oem)
 BOOL NormalizeStapleVariant(OEMDEV *oem)
 {
     return ApplyPositionVariant(g_pModelInfo ? g_pModelInfo->StapleList : NULL, &oem->nStapleMode, oem);
+}
+
+BOOL NormalizeSheetBindingPos(PageContext *context)
+{
+    OEMDEV *oem = GetOEMDevPtr(context);
+    return oem && g_pModelInfo && g_pModelInfo->BindingEdge ? NormalizeBindingPos(oem) : FALSE;
+}
+
+BOOL NormalizeStaplePos(PageContext *context)
+{
+    OEMDEV *oem = GetOEMDevPtr(context);
+    return oem ? NormalizeStapleVariant(oem) : FALSE;
+}
+
+BOOL NormalizeOEMDevCopy(PageContext *context, OEMDEV *record)
+{
+    OEMDEV *work = GetOEMDevPtr(context);
+    if (!work || !record)
+        return FALSE;
+    OEMDEV *saved = NULL;
+    if (record != work) {
+        saved = (OEMDEV *)LocalAlloc(LPTR, sizeof(OEMDEV));
+        if (!saved) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
+        }
+        memcpy(saved, work, sizeof *saved);
+        memcpy(work, record, sizeof *work);
+    }
+    // The plug-in host's N-up and booklet resets have nothing to do under this system's core.
+    BOOL changed = NormalizeSheetBindingPos(context);
+    changed |= NormalizeNupStyle(work);
+    changed |= NormalizeStaplePos(context);
+    changed |= NormalizeBookletBinding(work);
+    changed |= NormalizeCombination(work);
+    if (IsMonoDriver(GetPrinterHandle(context), NULL))
+        work->nColorMode = 1;
+    if (saved) {
+        memcpy(record, work, sizeof *record);
+        memcpy(work, saved, sizeof *work);
+        LocalFree(saved);
+    }
+    return changed;
 }
 
 BOOL UpdateDmDuplex(DEVMODEW *dm, const OEMDEV *oem, BOOL excel, const OEMDEV *defaults)

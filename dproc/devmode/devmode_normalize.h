@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include "devmode.h"
+#include "page_context.h"
 
 // Each returns TRUE when it changed the record.
 BOOL NormalizeBindingPos(OEMDEV *oem);
@@ -12,6 +13,14 @@ BOOL NormalizeBookletBinding(OEMDEV *oem);
 BOOL NormalizeCombination(OEMDEV *oem);
 BOOL NormalizePunchPos(OEMDEV *oem);
 BOOL NormalizeStapleVariant(OEMDEV *oem);
+
+// On the sheet's working record: the binding position (models with binding positions only)
+// and the staple variant.
+BOOL NormalizeSheetBindingPos(PageContext *context);
+BOOL NormalizeStaplePos(PageContext *context);
+// Normalises `record` as the sheet's working record (in place when it is that record), with
+// grey printing for a monochrome driver; non-zero when a normaliser changed it.
+BOOL NormalizeOEMDevCopy(PageContext *context, OEMDEV *record);
 
 // dmDuplex from the record, or (Excel flag) from the default record; TRUE when it changed.
 BOOL UpdateDmDuplex(DEVMODEW *dm, const OEMDEV *oem, BOOL excel, const OEMDEV *defaults);

@@ -1,6 +1,7 @@
 // The DEVMODE services of the printer-interface library: default records, the public fields
 // from the settings record, and a foreign DEVMODE's public fields merged into the record.
 #include <string.h>
+#include <windows.h>
 #include <winspool.h>
 #include "devmode_merge.h"
 #include "devmode_normalize.h"

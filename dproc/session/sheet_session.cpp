@@ -24,15 +24,13 @@ struct SheetNames {
 
 bool SoftOverlay() { return g_pModelInfo && g_pModelInfo->Overlay_DlgType; }
 
-// A loaded watermark list cut to `max` records, each font-checked.
-void KeepWatermarks(WMInfo *records, DWORD count, DWORD max, WMInfo **slot, DWORD *slotCount)
+// A loaded watermark list cut to `max` records, each font-checked; the count kept.
+DWORD KeepWatermarks(WMInfo *records, DWORD count, DWORD max)
 {
-    if (!records)
-        return;
-    *slotCount = count < max ? count : max;
-    for (DWORD i = 0; i < *slotCount; i++)
+    DWORD kept = records ? (count < max ? count : max) : 0;
+    for (DWORD i = 0; i < kept; i++)
         WmCheckFontFace(&records[i]);
-    *slot = records;
+    return kept;
 }
 
 bool MatchesAny(const WMOrder &entry, const WMInfo *records, DWORD count)
@@ -78,15 +76,18 @@ void LoadSheetSessionLists(PageContext *context)
     if (!ws->pOvlFormList)
         ws->pOvlFormList = SoftOverlay() ? (void *)OvlLoadFormFileList(names.printer, names.driver)
                                          : (void *)OvlLoadDeviceFormList(names.printer, names.driver);
+    // The work area is packed: its members are assigned, never pointed at.
     if (!ws->pPublicWm) {
         WMInfo *records = NULL;
         DWORD count = WmLoadPrinterList(hPrinter, &records);
-        KeepWatermarks(records, count, SHEET_PUBLIC_WM_MAX, &ws->pPublicWm, &ws->cPublicWm);
+        ws->cPublicWm = KeepWatermarks(records, count, SHEET_PUBLIC_WM_MAX);
+        ws->pPublicWm = records;
     }
     if (!ws->pUserWm) {
         WMInfo *records = NULL;
         DWORD count = WmLoadUserList(g_VendorWord, names.printer, names.driver, &records);
-        KeepWatermarks(records, count, SHEET_USER_WM_MAX, &ws->pUserWm, &ws->cUserWm);
+        ws->cUserWm = KeepWatermarks(records, count, SHEET_USER_WM_MAX);
+        ws->pUserWm = records;
     }
     if (!ws->pWmOrder) {
         WMOrder *order = NULL;
@@ -138,9 +139,9 @@ void FreeSheetSessionLists(PageContext *context)
     ws->pPublicWm = ws->pUserWm = NULL;
     ws->pWmOrder = NULL;
     ws->cPublicWm = ws->cUserWm = ws->cWmOrder = 0;
-    for (InterSheetListRec *&list : ws->pInterSheetLists) {
-        FreeInterSheetList(list);
-        list = NULL;
+    for (INT n = 0; n < INTER_SHEET_LISTS; n++) {
+        FreeInterSheetList(ws->pInterSheetLists[n]);
+        ws->pInterSheetLists[n] = NULL;
     }
 }
 

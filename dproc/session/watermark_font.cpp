@@ -63,6 +63,8 @@ void WmCheckFontFace(WMInfo *record)
         DeleteDC(display);
     if (ok)
         return;
-    memset(record->szFontName, 0, sizeof record->szFontName);
-    lstrcpynW(record->szFontName, WM_FALLBACK_FACE, ARRAYSIZE(record->szFontName));
+    // Records of a stored list lie at odd addresses: the face is copied in as bytes.
+    WCHAR fallback[ARRAYSIZE(record->szFontName)] = {};
+    lstrcpynW(fallback, WM_FALLBACK_FACE, ARRAYSIZE(fallback));
+    memcpy(record->szFontName, fallback, sizeof fallback);
 }

@@ -56,19 +56,32 @@ struct Library {
     bool Ready() const { return caps && resetDoc && resetDev && merge && update && version; }
 };
 
+// A copy of the driver directory (Linux path), empty on failure.
+std::string CopyDriver(const char *tag)
+{
+    std::string dir = MakeTempDir(tag);
+    std::string cmd = std::string("cp -p '") + TQ_DRIVER_DIR + "'/* '" + dir + "'/";
+    return !dir.empty() && system(cmd.c_str()) == 0 ? dir : std::string();
+}
+
+std::u16string LibraryIn(const std::string &dir)
+{
+    WCHAR win[MAX_PATH * 2];
+    if (dir.empty() || !PlatToWindowsPath((dir + "/TQDRLAVU.DLL").c_str(), win, ARRAYSIZE(win)))
+        return std::u16string();
+    return std::u16string((const char16_t *)win);
+}
+
 // A copy of the driver directory whose description file has `from` replaced by `to` (same
 // length); the path of its TQDRLAVU.DLL, empty on failure.
 std::u16string ChangedLibrary(const char *tag, const std::string &from, const std::string &to)
 {
-    std::string dir = MakeTempDir(tag);
-    std::string cmd = std::string("cp -p '") + TQ_DRIVER_DIR + "'/* '" + dir + "'/";
-    if (dir.empty() || system(cmd.c_str()) != 0 || from.size() != to.size())
-        return std::u16string();
+    std::string dir = CopyDriver(tag);
     std::string path = dir + "/TQDRLAVD.ZPD";
     std::vector<BYTE> bytes = ReadBytes(path);
     std::string all(bytes.begin(), bytes.end());
     size_t at = all.find(from);
-    if (at == std::string::npos)
+    if (dir.empty() || at == std::string::npos || from.size() != to.size())
         return std::u16string();
     memcpy(bytes.data() + at, to.data(), to.size());
     FILE *f = fopen(path.c_str(), "wb");
@@ -76,10 +89,7 @@ std::u16string ChangedLibrary(const char *tag, const std::string &from, const st
         return std::u16string();
     fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
-    WCHAR win[MAX_PATH * 2];
-    if (!PlatToWindowsPath((dir + "/TQDRLAVU.DLL").c_str(), win, ARRAYSIZE(win)))
-        return std::u16string();
-    return std::u16string((const char16_t *)win);
+    return LibraryIn(dir);
 }
 
 // A key-value record of the description file: 32-byte key, 32-byte value, NUL-padded.
@@ -239,6 +249,21 @@ TEST_F(DevModeServices, CapabilityTable)
     EXPECT_EQ(lib.caps(&r.dm(), &r.oem(), NULL, 0, DC_ENUMRESOLUTIONS, pair), 1);
     EXPECT_EQ(pair[0], 600);
     EXPECT_EQ(pair[1], 600);
+}
+
+// An outside device library answers first; what it hands back the table answers.
+TEST(DevModeOutsideLibrary, AskedFirst)
+{
+    std::string dir = CopyDriver("caps_devlib");
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(system(("cp '" DEVLIB_DIR "/TQDRLAVD.DLL' '" + dir + "/'").c_str()), 0);
+    Library lib(LibraryIn(dir));
+    ASSERT_TRUE(lib.Ready());
+    Records r(lib, NULL, NULL);
+    r.oem().nCopies = 17;
+    EXPECT_EQ(lib.caps(&r.dm(), &r.oem(), &r.priv(), 0, DC_BINS, NULL), 17);
+    EXPECT_EQ(lib.caps(&r.dm(), &r.oem(), &r.priv(), 0, DC_COLLATE, NULL), 0);
+    EXPECT_EQ(lib.caps(&r.dm(), &r.oem(), &r.priv(), 0, DC_DUPLEX, NULL), 1);
 }
 
 // The print rates of the machine the device record chooses, else the model's.

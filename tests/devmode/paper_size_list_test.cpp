@@ -110,18 +110,20 @@ TEST_F(PaperSizeLists, BuiltOncePerSheet)
     block->priv.devOption.UseServerForm = 1;
     ASSERT_TRUE(BuildPaperSizeLists(&page));
     SheetWorkArea *ws = GetSheetWorkArea(&page);
-    EXPECT_EQ(((CustomPaperData *)ws->CustomPaperData)->PaperCount, 1);
-    ASSERT_NE(ws->pPaperSizeList, nullptr);
-    EXPECT_GT(ws->cPaperSizeList, 8u + 1u) << "with the server's forms";
-    EXPECT_EQ(ws->pPaperSizeList[8].nPaperCode, 520);
-    ASSERT_NE(ws->pOutPaperSizeList, nullptr);
+    CustomPaperData copied;
+    memcpy(&copied, ws->CustomPaperData, sizeof copied);
+    EXPECT_EQ(copied.PaperCount, 1);
+    ASSERT_NE(+ws->pPaperSizeList, nullptr);
+    EXPECT_GT(+ws->cPaperSizeList, 8u + 1u) << "with the server's forms";
+    EXPECT_EQ(+ws->pPaperSizeList[8].nPaperCode, 520);
+    ASSERT_NE(+ws->pOutPaperSizeList, nullptr);
     EXPECT_FALSE(BuildPaperSizeLists(&page)) << "built already";
     FreePaperSizeLists(&page);
-    EXPECT_EQ(ws->pPaperSizeList, nullptr);
-    EXPECT_EQ(ws->cOutPaperSizeList, 0u);
+    EXPECT_EQ(+ws->pPaperSizeList, nullptr);
+    EXPECT_EQ(+ws->cOutPaperSizeList, 0u);
     block->priv.devOption.UseServerForm = 0;
     ASSERT_TRUE(BuildPaperSizeLists(&page));
-    EXPECT_EQ(ws->cPaperSizeList, 8u + 1u);
+    EXPECT_EQ(+ws->cPaperSizeList, 8u + 1u);
     FreePaperSizeLists(&page);
     EXPECT_FALSE(BuildPaperSizeLists(NULL));
 }

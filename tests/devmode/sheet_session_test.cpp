@@ -2,12 +2,14 @@
 // settings documents, on printers of the spooler stand-in; and the watermark font check.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <string.h>
 #include <plat/platform.h>
 #include <plat/spooler.h>
 #include <winspool.h>
 #include <memory>
 #include <string>
 #include <vector>
+#include "devmode_normalize.h"
 #include "devmode_test_util.h"
 #include "form_list.h"
 #include "model_build.h"
@@ -18,6 +20,14 @@
 #include "watermark_font.h"
 
 namespace {
+
+// A text of a stored watermark record, which lies at any address: copied out first.
+std::string Text(const WCHAR *field, size_t bytes)
+{
+    std::vector<WCHAR> copy(bytes / sizeof(WCHAR) + 1, 0);
+    memcpy(copy.data(), field, bytes);
+    return U8(copy.data());
+}
 
 // A sheet of a printer of the driver directory, with the sample model as the process's model.
 class SheetSession : public ::testing::Test {
@@ -82,23 +92,23 @@ TEST_F(SheetSession, LoadKeepsThirtyPrinterWatermarksOnce)
     StorePrinterWatermarks(35);
     LoadSheetSessionLists(&page);
     SheetWorkArea *ws = Area();
-    ASSERT_NE(ws->pPublicWm, nullptr);
-    EXPECT_EQ(ws->cPublicWm, 30u);
-    EXPECT_EQ(U8(ws->pPublicWm[29].szWmkTitle), "Mark 30");
-    EXPECT_EQ(U8(ws->pPublicWm[0].szFontName), "Arial") << "a face the display lacks";
-    EXPECT_EQ(ws->cWmOrder, 30u) << "every kept record in the order";
-    ASSERT_NE(ws->pOvlFormList, nullptr);
-    for (InterSheetListRec *list : ws->pInterSheetLists)
-        EXPECT_NE(list, nullptr);
+    ASSERT_NE(+ws->pPublicWm, nullptr);
+    EXPECT_EQ(+ws->cPublicWm, 30u);
+    EXPECT_EQ(Text(ws->pPublicWm[29].szWmkTitle, sizeof(WMInfo::szWmkTitle)), "Mark 30");
+    EXPECT_EQ(Text(ws->pPublicWm[1].szFontName, sizeof(WMInfo::szFontName)), "Arial") << "a face the display lacks";
+    EXPECT_EQ(+ws->cWmOrder, 30u) << "every kept record in the order";
+    ASSERT_NE(+ws->pOvlFormList, nullptr);
+    for (INT n = 0; n < INTER_SHEET_LISTS; n++)
+        EXPECT_NE(+ws->pInterSheetLists[n], nullptr) << n;
 
     // A second load keeps what the sheet holds.
     WMInfo *kept = ws->pPublicWm;
     InterSheetListRec *list1 = ws->pInterSheetLists[0];
     StorePrinterWatermarks(3);
     LoadSheetSessionLists(&page);
-    EXPECT_EQ(ws->pPublicWm, kept);
-    EXPECT_EQ(ws->cPublicWm, 30u);
-    EXPECT_EQ(ws->pInterSheetLists[0], list1);
+    EXPECT_EQ(+ws->pPublicWm, kept);
+    EXPECT_EQ(+ws->cPublicWm, 30u);
+    EXPECT_EQ(+ws->pInterSheetLists[0], list1);
 }
 
 // Applying a document sheet of a connection to another computer's printer leaves that printer's
@@ -108,10 +118,14 @@ TEST_F(SheetSession, RemoteDocumentSheetKeepsThePrinterList)
     StorePrinterWatermarks(4);
     LoadSheetSessionLists(&page);
     SheetWorkArea *ws = Area();
-    ASSERT_EQ(ws->cPublicWm, 4u);
+    ASSERT_EQ(+ws->cPublicWm, 4u);
     ws->cPublicWm = 2;   // the user deleted two
     WCHAR keyName[300];
     wsprintfW(keyName, L"System\\CurrentControlSet\\Control\\Print\\Printers\\%s", WP(name));
+    // An installed printer holds its default DEVMODE before any sheet opens; asked for later, it
+    // would be written into the key this test removes.
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, NULL, 0, &needed);
     // Without its key (and the data kept there) the printer is a connection.
     ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, keyName), ERROR_SUCCESS);
     SaveSheetSessionLists(&page);
@@ -126,14 +140,14 @@ TEST_F(SheetSession, ReplaceOrderKeepsMatchesThenAppendsTheRest)
     StorePrinterWatermarks(3);
     LoadSheetSessionLists(&page);
     SheetWorkArea *ws = Area();
-    ASSERT_EQ(ws->cWmOrder, 3u);
+    ASSERT_EQ(+ws->cWmOrder, 3u);
     WMOrder given[3] = {};
     WmMakeOrderEntry(&given[0], &ws->pPublicWm[2], TRUE);
     lstrcpyW(given[1].szName, L"Deleted");
     given[1].bPublic = 1;
     WmMakeOrderEntry(&given[2], &ws->pPublicWm[0], FALSE);   // names no per-user record
     WmReplaceOrder(&page, given, 3);
-    ASSERT_EQ(ws->cWmOrder, 3u);
+    ASSERT_EQ(+ws->cWmOrder, 3u);
     EXPECT_EQ(U8(ws->pWmOrder[0].szName), "Mark 3");
     EXPECT_EQ(U8(ws->pWmOrder[1].szName), "Mark 1");
     EXPECT_EQ(U8(ws->pWmOrder[2].szName), "Mark 2");
@@ -166,6 +180,40 @@ TEST_F(SheetSession, ReplaceFormListDropsMissingFiles)
     ASSERT_NE(list->pFirst, nullptr);
     EXPECT_EQ(U8(list->pFirst->pszPath), U8(rows[0].szPath));
     EXPECT_EQ(list->pFirst->pNext, nullptr);
+}
+
+// A record normalised as the sheet's working record: the working record is left as it was,
+// and a monochrome queue's record prints in grey.
+TEST(SheetNormalise, CopyThroughTheWorkingRecord)
+{
+    SampleModelScope sample;
+    ASSERT_TRUE(sample.model);
+    for (const char *driver : {"TQ Color Mono", "TQ Color mono"}) {
+        TestPrinter printer("Normalise Printer", driver);
+        std::unique_ptr<UiCoreState> host(new UiCoreState());
+        std::unique_ptr<DevModeWorkBlock> block(new DevModeWorkBlock());
+        PageContext page = {};
+        host->hPrinter = printer.handle;
+        host->pWorkBlock = block.get();
+        page.pHost = host.get();
+        OEMDEV &work = block->dm.oem;
+        work.nOrientation = 1;
+        work.nBookletOrder = 1;
+        std::unique_ptr<OEMDEV> record(new OEMDEV());
+        record->nOrientation = 2;
+        record->nBookletOrder = 1;
+        EXPECT_TRUE(NormalizeOEMDevCopy(&page, record.get()));
+        EXPECT_EQ(record->nBookletOrder, 3);
+        EXPECT_EQ(record->nColorMode, strstr(driver, "Mono") ? 1 : 0) << driver;
+        EXPECT_EQ(work.nOrientation, 1);
+        EXPECT_EQ(work.nBookletOrder, 1);
+        EXPECT_EQ(work.nColorMode, 0);
+
+        work.nBookletOrder = 9;   // in place
+        EXPECT_TRUE(NormalizeOEMDevCopy(&page, &work));
+        EXPECT_EQ(work.nBookletOrder, 1);
+        EXPECT_FALSE(NormalizeOEMDevCopy(&page, &work)) << "nothing left to change";
+    }
 }
 
 TEST(WatermarkFont, FacesTheDisplayHas)
