@@ -3,6 +3,7 @@
 
 #include <string.h>
 #include "cipher.h"
+#include "constraint_tables.h"
 #include "device_option_defs.h"
 #include "disp_strings.h"
 #include "ermsg.h"
@@ -158,12 +159,7 @@ void LoadCommandDataVersion(HMODULE module)
 static void LoadConstraintHeader(HMODULE module)
 {
     memset(g_ConstraintHeader, 0, sizeof g_ConstraintHeader);
-    PddFile *file = OpenCompanion(module, L"TQDRLAVC.ZPD");
-    if (!file)
-        return;
-    if (PddRead(file, g_ConstraintHeader, sizeof g_ConstraintHeader, 0) != (int)sizeof g_ConstraintHeader)
-        memset(g_ConstraintHeader, 0, sizeof g_ConstraintHeader);
-    PddClose(file);
+    LoadConstraintTables(module, g_ConstraintHeader);
 }
 
 static void TakeConstraintVersion(void)
@@ -293,6 +289,7 @@ void UiProcessAttach(HINSTANCE module)
     LoadModelTables(module);
     LoadConstraintHeader(module);
     BindDeviceLibrary(module);
+    BuildRuleItemMap(g_ConstraintTables.rules, g_ConstraintTables.ruleCount);
     LoadDriverVersion(module);
     LoadCommandDataVersion(module);
     TakeConstraintVersion();
@@ -308,6 +305,8 @@ void UiProcessDetach(void)
     if (g_hImgResInst)
         FreeLibrary(g_hImgResInst);
     g_hImgResInst = NULL;
+    FreeConstraintTables();
+    FreeRuleItemMap();
     ReleaseModelData();
     FreeErMsgTexts();
     FreeDeviceLibrary();

@@ -15,9 +15,10 @@ enum class Layout { Long, Short, Table };
 enum class FieldType { U8, U16, U32, I32, Char, WChar, Ansi, Wide, LAnsi, Next, Zero };
 
 struct Value {
-    enum Kind { None, Number, Label, Text } kind = None;
+    enum Kind { None, Number, Label, Text, Count } kind = None;
     int64_t number = 0;
-    std::string text;   // label name or UTF-8 text
+    std::string text;   // label name, UTF-8 text, or the table a count is of
+    std::string owner;  // Count: only the table's blocks that follow this labelled block
 };
 
 struct Field {
@@ -47,6 +48,8 @@ struct Block {
     int section = -1;     // -1: a top-level block of a table-layout file
     std::string where;    // "file:line" for messages
     uint32_t offset = 0;
+    std::string table;    // "block in TABLE": laid out with the table's other blocks
+    std::string owner;    // the labelled block this one follows in the source
 };
 
 struct Section {
@@ -73,6 +76,7 @@ struct Source {
     std::vector<Block> blocks;
     std::map<std::string, StructDef> structs;
     std::map<std::string, int> labels;  // label -> block
+    std::map<std::string, std::vector<int>> tables;  // table -> its blocks, in source order
 };
 
 // Reads a source file (and what it includes) into `out`; false with a message in `error`.

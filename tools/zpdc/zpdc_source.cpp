@@ -21,6 +21,7 @@ struct Parser {
     std::string where;
     int section = -1;   // open section, -1 outside
     int depth = 0;
+    std::string lastLabel = {};  // the latest labelled block: the owner of table blocks after it
 
     bool Fail(const std::string &message)
     {
@@ -189,6 +190,15 @@ bool Parser::ParseValue(const Token &tok, Value &v)
     } else if (tok.text.size() > 1 && tok.text[0] == '@') {
         v.kind = Value::Label;
         v.text = tok.text.substr(1);
+    } else if (tok.text.rfind("count.", 0) == 0 && tok.text.size() > 6) {
+        // count.TABLE: blocks of the table; count.TABLE.OWNER: those after block @OWNER
+        // ("self": the block being defined).
+        v.kind = Value::Count;
+        std::string rest = tok.text.substr(6);
+        size_t dot = rest.find('.');
+        v.text = rest.substr(0, dot);
+        if (dot != std::string::npos)
+            v.owner = rest.substr(dot + 1);
     } else if (ParseNumber(tok.text, v.number)) {
         v.kind = Value::Number;
         v.text = tok.text;   // a text field takes the number as written
@@ -288,6 +298,13 @@ bool Parser::Item(std::vector<Token> &t, size_t at, const std::string &label)
     if (section < 0 && src.layout != Layout::Table)
         return Fail("blocks outside sections exist only in table-layout files");
     at++;
+    if (at < t.size() && t[at].text == "in" && !t[at].quoted) {
+        if (section >= 0 || at + 1 >= t.size() || t[at + 1].quoted)
+            return Fail("'in TABLE' names a table of top-level blocks");
+        b.table = t[at + 1].text;
+        b.owner = lastLabel;
+        at += 2;
+    }
     if (at < t.size() && t[at].text == "size") {
         int64_t n;
         if (at + 1 >= t.size() || !ParseNumber(t[at + 1].text, n) || n <= 0 || n > 1 << 20)
@@ -310,9 +327,19 @@ bool Parser::Item(std::vector<Token> &t, size_t at, const std::string &label)
     } else {
         return Fail("expected a struct name or ':'");
     }
+    for (Field &f : b.fields)
+        if (f.value.kind == Value::Count && f.value.owner == "self") {
+            if (label.empty())
+                return Fail("a count of 'self' needs a labelled block");
+            f.value.owner = label;
+        }
     int index = (int)src.blocks.size();
     if (!label.empty() && !src.labels.emplace(label, index).second)
         return Fail("label @" + label + " defined twice");
+    if (!label.empty())
+        lastLabel = label;
+    if (!b.table.empty())
+        src.tables[b.table].push_back(index);
     src.blocks.push_back(b);
     if (section >= 0) {
         src.sections[section].blocks.push_back(index);

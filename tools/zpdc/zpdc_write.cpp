@@ -147,9 +147,16 @@ bool Writer::Place()
         at += BlockSize(src.blocks[i]);
         placed[i] = true;
     };
-    for (size_t i = 0; i < src.blocks.size(); i++)
-        if (src.blocks[i].section < 0)
+    // A table's blocks lie together, from where its first block stands in the source.
+    for (size_t i = 0; i < src.blocks.size(); i++) {
+        if (src.blocks[i].section >= 0 || placed[i])
+            continue;
+        if (src.blocks[i].table.empty())
             placeBlock((int)i);
+        else
+            for (int b : src.tables[src.blocks[i].table])
+                placeBlock(b);
+    }
     indexAt.assign(src.sections.size(), 0);
     for (size_t s = 0; s < src.sections.size(); s++) {
         for (int b : src.sections[s].blocks)
@@ -175,10 +182,22 @@ bool Writer::Resolve(const Value &v, const std::string &where, uint32_t &n)
         n = (uint32_t)v.number;
         return true;
     case Value::Label: {
+        // A table's name stands for the offset of its first block.
         auto it = src.labels.find(v.text);
-        if (it == src.labels.end())
+        auto table = src.tables.find(v.text);
+        if (it == src.labels.end() && table == src.tables.end())
             return Fail(where, "unknown label @" + v.text);
-        n = src.blocks[it->second].offset;
+        n = src.blocks[it != src.labels.end() ? it->second : table->second[0]].offset;
+        return true;
+    }
+    case Value::Count: {
+        if (!v.owner.empty() && !src.labels.count(v.owner))
+            return Fail(where, "unknown label @" + v.owner);
+        auto table = src.tables.find(v.text);
+        n = 0;
+        if (table != src.tables.end())
+            for (int b : table->second)
+                n += v.owner.empty() || src.blocks[b].owner == v.owner;
         return true;
     }
     default:
