@@ -27,3 +27,27 @@ INT32 FindConstraintItem(const ConstraintItem *items, LPCWSTR keyword, LPCWSTR v
     }
     return -1;
 }
+
+void *BindPerPageField(BYTE *entry, LPCWSTR keyword, INT32 *kind)
+{
+    static const struct {
+        LPCWSTR keyword;
+        DWORD offset;
+        INT32 kind;
+    } kFields[] = {
+        {L"PerPageListPrintType", 66, ITEM_VALUE_I32}, {L"PerPageListPaperSrc", 70, ITEM_VALUE_I32},
+        {L"PerPageListStaple", 74, ITEM_VALUE_I16},    {L"PerPageListHolePunch", 76, ITEM_VALUE_I16},
+        {L"PerPageListStapleEnd", 78, ITEM_VALUE_I32}, {L"PerPageListTabPaper", 82, ITEM_VALUE_I32},
+    };
+    if (kind)
+        *kind = 0;
+    if (!entry || !keyword)
+        return NULL;
+    for (const auto &field : kFields)
+        if (ItemKeywordEqual(field.keyword, keyword)) {
+            if (kind)
+                *kind = field.kind;
+            return entry + field.offset;
+        }
+    return NULL;
+}

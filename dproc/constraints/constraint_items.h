@@ -35,3 +35,16 @@ BOOL ItemKeywordEqual(LPCWSTR a, LPCWSTR b);
 // whose value name matches `value` (null or empty matches any, an item without a value name
 // matches any value); -1 when none or when there are no items.
 INT32 FindConstraintItem(const ConstraintItem *items, LPCWSTR keyword, LPCWSTR value);
+
+// Value kinds of a bound setting: how many bits it has and whether it is signed.
+#define ITEM_VALUE_U8 4
+#define ITEM_VALUE_I8 9
+#define ITEM_VALUE_I16 5
+#define ITEM_VALUE_U16 6
+#define ITEM_VALUE_I32 8
+
+#define PER_PAGE_ENTRY_BYTES 574
+
+// The field of a per-page list entry (574 bytes) that an item keyword stands for, with its
+// value kind; null (kind 0) for any other keyword.
+void *BindPerPageField(BYTE *entry, LPCWSTR keyword, INT32 *kind);

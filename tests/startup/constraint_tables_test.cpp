@@ -293,4 +293,27 @@ TEST_F(ConstraintTablesTest, DamagedFilesLoadNoRules)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
 }
 
+// Per-page list fields by item keyword: each its own place and width inside the entry.
+TEST(ConstraintItems, PerPageFields)
+{
+    const struct {
+        LPCWSTR keyword;
+        DWORD offset;
+        INT32 kind;
+    } fields[] = {{L"PerPageListPrintType", 66, 8}, {L"PerPageListPaperSrc", 70, 8}, {L"PerPageListStaple", 74, 5},
+                  {L"PerPageListHolePunch", 76, 5}, {L"PerPageListStapleEnd", 78, 8}, {L"PerPageListTabPaper", 82, 8}};
+    BYTE entry[PER_PAGE_ENTRY_BYTES] = {};
+    for (const auto &f : fields) {
+        INT32 kind = -1;
+        EXPECT_EQ(BindPerPageField(entry, f.keyword, &kind), entry + f.offset) << U8(f.keyword);
+        EXPECT_EQ(kind, f.kind) << U8(f.keyword);
+    }
+    for (LPCWSTR other : {L"PerPageListName", L"perpageliststaple", L""}) {
+        INT32 kind = -1;
+        EXPECT_EQ(BindPerPageField(entry, other, &kind), nullptr) << U8(other);
+        EXPECT_EQ(kind, 0);
+    }
+    EXPECT_EQ(BindPerPageField(NULL, L"PerPageListStaple", NULL), nullptr);
+}
+
 }  // namespace
