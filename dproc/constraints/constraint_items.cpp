@@ -28,6 +28,15 @@ INT32 FindConstraintItem(const ConstraintItem *items, LPCWSTR keyword, LPCWSTR v
     return -1;
 }
 
+OptionEntry *FindItemOptionEntry(LPCWSTR itemKeyword, LPCSTR optionKeyword)
+{
+    INT32 at = FindConstraintItem(g_pConstraintItems, itemKeyword, NULL);
+    const OptionEntry *list = at >= 0 ? g_pConstraintItems[at].optionList : NULL;
+    if (!list || !optionKeyword)
+        return NULL;
+    return OptionListFindKeyword(list, list->dwSize, optionKeyword);
+}
+
 void *BindPerPageField(BYTE *entry, LPCWSTR keyword, INT32 *kind)
 {
     static const struct {

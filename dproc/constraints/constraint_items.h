@@ -36,6 +36,10 @@ BOOL ItemKeywordEqual(LPCWSTR a, LPCWSTR b);
 // matches any value); -1 when none or when there are no items.
 INT32 FindConstraintItem(const ConstraintItem *items, LPCWSTR keyword, LPCWSTR value);
 
+// The entry of the option list of the item named `itemKeyword` whose keyword equals
+// `optionKeyword` without regard to case; null when the item, its list or the entry is missing.
+OptionEntry *FindItemOptionEntry(LPCWSTR itemKeyword, LPCSTR optionKeyword);
+
 // Value kinds of a bound setting: how many bits it has and whether it is signed.
 #define ITEM_VALUE_U8 4
 #define ITEM_VALUE_I8 9

@@ -9,6 +9,7 @@
 #include <vector>
 #include "constraint_items.h"
 #include "constraint_tables.h"
+#include "option_tables.h"
 #include "pdd_test_util.h"
 #include "test_support.h"
 #include "ui_startup.h"
@@ -291,6 +292,29 @@ TEST_F(ConstraintTablesTest, DamagedFilesLoadNoRules)
     SetLastError(0);
     EXPECT_FALSE(LoadConstraintTables(anchor, NULL));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+}
+
+// An item's option entry by its keyword, over the built-in lists an item carries.
+TEST_F(ConstraintTablesTest, ItemOptionEntries)
+{
+    Attach();
+    ConstraintItem *items = TestItems();
+    items[0].optionList = FindOptionList(L"Staple");
+    items[1].optionList = FindOptionList(L"Orientation");
+    ASSERT_TRUE(items[0].optionList && items[1].optionList);
+    g_pConstraintItems = items;
+    const struct {
+        LPCWSTR item;
+        LPCSTR option;
+        INT32 id;   // -1: no entry
+    } cases[] = {{L"Staple", "StapleON", 1}, {L"Staple", "stapleoff", 0}, {L"Staple", "StapleMaybe", -1},
+                 {L"Orientation", "Landscape", 2}, {L"OutPaperSize", "Out_A4", -1}, {L"Unknown", "StapleON", -1},
+                 {L"staple", "StapleON", -1}};
+    for (const auto &c : cases) {
+        const OptionEntry *entry = FindItemOptionEntry(c.item, c.option);
+        EXPECT_EQ(entry ? entry->nId : -1, c.id) << U8(c.item) << " " << c.option;
+    }
+    EXPECT_EQ(FindItemOptionEntry(L"Staple", NULL), nullptr);
 }
 
 // Per-page list fields by item keyword: each its own place and width inside the entry.
