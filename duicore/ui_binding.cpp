@@ -80,6 +80,7 @@ void LoadModelTables(HMODULE module)
     LoadEncryptionSettings(file);
     // The per-user Excel value falls back to 0 whatever the data file says.
     model->ExcelJobCtrlDefault = 0;
+    LoadVendorWord(file);
     g_pMediaTypeLists = BuildMediaTypeLists(file);
     LoadAuthMessageTable(file);
     PddClose(file);

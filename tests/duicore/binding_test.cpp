@@ -2,6 +2,7 @@
 // code, printer names, the user's Excel value and the DEVMODE header rules, through its core
 // library with the companion files of the driver directory.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
 #include <plat/platform.h>
 #include <plat/registry.h>
@@ -76,6 +77,31 @@ TEST_F(Binding, UserInterfaceLibraryBoundOnce)
     EXPECT_EQ(U8(path), U8(WP(DriverFileW("TQDRLAVU.DLL"))));
     EXPECT_EQ(GetUiDriverVersion(), 0x0100);
     EXPECT_EQ(+g_pModelInfo->ExcelJobCtrlDefault, 0u);
+}
+
+// The vendor word of the per-user keys comes from the description beside the library.
+TEST_F(Binding, VendorWordFromTheDescription)
+{
+    EXPECT_EQ(U8(g_VendorWord), "QUILLON RASTEK");
+    std::string dir = CopyDriverDir("vendor");
+    ASSERT_FALSE(dir.empty());
+    std::vector<BYTE> zpd = ReadAll(dir + "/TQDRLAVD.ZPD");
+    std::string all(zpd.begin(), zpd.end());
+    size_t at = all.find(std::string("VendorName\0", 11));
+    ASSERT_NE(at, std::string::npos);
+    at = all.find("QUILLON RASTEK", at);
+    ASSERT_NE(at, std::string::npos);
+    memcpy(zpd.data() + at, "OTHER CO", 9);
+    ASSERT_TRUE(WriteAll(dir + "/TQDRLAVD.ZPD", zpd));
+    WCHAR win[MAX_PATH * 2];
+    ASSERT_TRUE(PlatToWindowsPath((dir + "/TQDRLAVC.DLL").c_str(), win, ARRAYSIZE(win)));
+    HMODULE copy = LoadLibraryW(win);
+    ASSERT_TRUE(copy);
+    FreeModelTables();
+    LoadModelTables(copy);
+    EXPECT_EQ(U8(g_VendorWord), "OTHER CO");
+    lstrcpynW(g_VendorWord, L"QUILLON RASTEK", VENDOR_WORD_UNITS);
+    FreeLibrary(copy);
 }
 
 TEST_F(Binding, WindowsVersionCodes)
