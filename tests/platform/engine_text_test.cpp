@@ -1,5 +1,7 @@
 // Fonts, strings and text output of the engine, and the break-down of drawing calls on a
 // device-managed surface into the driver's own hooks.
+#include <stdlib.h>
+#include <unistd.h>
 #include "engine_util.h"
 
 namespace {
@@ -85,6 +87,44 @@ TEST(EngineTextTest, FontObjectAnswersFromTheFontFile)
     EXPECT_EQ(1, closed);  // 'H' is one outline
     EXPECT_EQ(0u, FONTOBJ_cGetGlyphs(fo, FO_HGLYPHS, 1, &hg, (PVOID *)&gd));
     PlatDdiDeleteString(str);
+}
+
+// A font file's bytes are read once and shared, yet a file rewritten in place is read again: a
+// damaged rewrite gives no font, while a font realized before keeps the bytes it was made from.
+TEST(EngineTextTest, FontFileRewrittenInPlaceIsReadAgain)
+{
+    FILE *fp = fopen(DEJAVU_SANS, "rb");
+    ASSERT_NE(nullptr, fp) << "needs " DEJAVU_SANS;
+    std::vector<BYTE> bytes;
+    BYTE buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, fp)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+    fclose(fp);
+    const char *tmp = getenv("TMPDIR");
+    std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/engine-text-XXXXXX";
+    int fd = mkstemp(&path[0]);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    auto put = [&](const void *data, size_t cb) {
+        FILE *out = fopen(path.c_str(), "wb");
+        return out && fwrite(data, 1, cb, out) == cb && fclose(out) == 0;
+    };
+
+    ASSERT_TRUE(put(bytes.data(), bytes.size()));
+    FONTOBJ *kept = PlatDdiCreateFont(path.c_str(), 20, 0, ANSI_CHARSET);
+    ASSERT_NE(nullptr, kept);
+    FONTOBJ *again = PlatDdiCreateFont(path.c_str(), 12, 0, ANSI_CHARSET);
+    EXPECT_NE(nullptr, again);
+    PlatDdiDeleteFont(again);
+    ASSERT_TRUE(put("not a font", 10));
+    EXPECT_EQ(nullptr, PlatDdiCreateFont(path.c_str(), 20, 0, ANSI_CHARSET));
+
+    ULONG cj = 0;
+    const BYTE *file = (const BYTE *)FONTOBJ_pvTrueTypeFontFile(kept, &cj);
+    ASSERT_EQ(bytes.size(), (size_t)cj);
+    EXPECT_EQ(0, memcmp(file, bytes.data(), cj));
+    PlatDdiDeleteFont(kept);
+    unlink(path.c_str());
 }
 
 TEST(EngineTextTest, StringEnumeratesInBatchesWithTheSamePositions)

@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <sys/stat.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -16,7 +20,7 @@ namespace eng {
 struct Font {
     FONTOBJ fo;
     FT_Face face;
-    std::vector<BYTE> file;
+    std::shared_ptr<const std::vector<BYTE>> file;   // shared by the fonts of one file
     ULONG ppem;
     XFORMOBJ *xform;
     std::vector<BYTE> ifi;
@@ -391,6 +395,34 @@ static BOOL TextByBlits(SURFOBJ *pso, PFN_DrvBitBlt blt, STROBJ *pstro, FONTOBJ 
 
 using namespace eng;
 
+// The bytes of a font file, read once for each version of the file (its size and time) and kept
+// for the process: text realizes a font for every DC, and a CJK face is megabytes.
+static std::shared_ptr<const std::vector<BYTE>> FontFileBytes(const char *path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return nullptr;
+    std::string key = std::string(path) + '|' + std::to_string((long long)st.st_size) + '|' +
+                      std::to_string((long long)st.st_mtim.tv_sec) + '.' + std::to_string((long long)st.st_mtim.tv_nsec);
+    static std::mutex lock;
+    static std::map<std::string, std::shared_ptr<const std::vector<BYTE>>> files;
+    std::lock_guard<std::mutex> g(lock);
+    auto known = files.find(key);
+    if (known != files.end())
+        return known->second;
+    FILE *fp = fopen(path, "rb");
+    if (!fp)
+        return nullptr;
+    auto data = std::make_shared<std::vector<BYTE>>();
+    data->reserve((size_t)st.st_size);
+    BYTE buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, fp)) > 0) data->insert(data->end(), buf, buf + n);
+    fclose(fp);
+    files[key] = data;
+    return data;
+}
+
 FONTOBJ *PlatDdiCreateFont(const char *fontFile, ULONG emPixels, FLONG flSim, BYTE charSet)
 {
     FT_Library lib = Library();
@@ -398,19 +430,14 @@ FONTOBJ *PlatDdiCreateFont(const char *fontFile, ULONG emPixels, FLONG flSim, BY
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    FILE *fp = fopen(fontFile, "rb");
-    if (!fp) {
+    std::shared_ptr<const std::vector<BYTE>> data = FontFileBytes(fontFile);
+    if (!data) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return NULL;
     }
-    std::vector<BYTE> data;
-    BYTE buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, fp)) > 0) data.insert(data.end(), buf, buf + n);
-    fclose(fp);
     Font *f = new Font();
-    f->file.swap(data);
-    if (FT_New_Memory_Face(lib, f->file.data(), (FT_Long)f->file.size(), 0, &f->face) ||
+    f->file = data;
+    if (FT_New_Memory_Face(lib, f->file->data(), (FT_Long)f->file->size(), 0, &f->face) ||
         FT_Set_Pixel_Sizes(f->face, 0, emPixels)) {
         if (f->face) FT_Done_Face(f->face);
         delete f;
@@ -536,8 +563,8 @@ PVOID APIENTRY FONTOBJ_pvTrueTypeFontFile(FONTOBJ *pfo, ULONG *pcjFile)
     Font *f = FontOf(pfo);
     if (pcjFile) *pcjFile = 0;
     if (!f || !(pfo->flFontType & FO_TYPE_TRUETYPE)) return NULL;
-    if (pcjFile) *pcjFile = (ULONG)f->file.size();
-    return f->file.data();
+    if (pcjFile) *pcjFile = (ULONG)f->file->size();
+    return (PVOID)f->file->data();
 }
 
 ULONG APIENTRY FONTOBJ_cGetAllGlyphHandles(FONTOBJ *pfo, HGLYPH *phg)
@@ -626,13 +653,28 @@ FD_GLYPHSET *APIENTRY EngComputeGlyphSet(INT nCodePage, INT nFirstChar, INT cCha
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    UINT cp = nCodePage == 0 ? CP_ACP : (UINT)nCodePage;
+    UINT cp = nCodePage == 0 ? GetACP() : (UINT)nCodePage;
+    // Each code page's 256 single bytes are converted once: drivers ask for the same set for
+    // every device font of every device context.
+    static std::mutex lock;
+    static std::map<UINT, std::vector<std::pair<WCHAR, bool>>> pages;
     std::vector<std::pair<WCHAR, HGLYPH>> map;
-    for (INT c = nFirstChar; c < nFirstChar + cChars; c++) {
-        char ch = (char)c;
-        WCHAR w = 0;
-        // Lead bytes of a double-byte code page stand for no character on their own.
-        if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, &ch, 1, &w, 1) == 1) map.push_back({w, (HGLYPH)c});
+    {
+        std::lock_guard<std::mutex> g(lock);
+        auto page = pages.find(cp);
+        if (page == pages.end()) {
+            std::vector<std::pair<WCHAR, bool>> bytes(256);
+            for (INT c = 0; c < 256; c++) {
+                char ch = (char)c;
+                WCHAR w = 0;
+                // Lead bytes of a double-byte code page stand for no character on their own.
+                bool one = MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, &ch, 1, &w, 1) == 1;
+                bytes[c] = {w, one};
+            }
+            page = pages.emplace(cp, bytes).first;
+        }
+        for (INT c = nFirstChar; c < nFirstChar + cChars; c++)
+            if (page->second[c].second) map.push_back({page->second[c].first, (HGLYPH)c});
     }
     return MakeGlyphSet(map, GS_8BIT_HANDLES);
 }

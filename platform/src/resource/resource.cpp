@@ -12,12 +12,19 @@ struct ResId {
     std::u16string name;     // upper case
 };
 
+// A type or name field as the image holds it: an ordinal, or a string in place (len > 0).
+struct RawId {
+    WORD id;
+    const BYTE *name;
+    size_t len;
+};
+
 struct Record {
     const BYTE *start;
     const BYTE *data;
     DWORD size;
-    ResId type;
-    ResId name;
+    RawId type;
+    RawId name;
     WORD language;
 };
 
@@ -43,56 +50,53 @@ WORD Get16(const BYTE *p)
 }
 
 // A type or name field: 0xFFFF and an ordinal, or a NUL-terminated UTF-16 string.
-bool ReadId(const BYTE *&p, const BYTE *end, ResId &id)
+bool ReadId(const BYTE *&p, const BYTE *end, RawId &id)
 {
     if (end - p < 4)
         return false;
+    id.name = nullptr;
+    id.len = 0;
     if (Get16(p) == 0xFFFF) {
         id.id = Get16(p + 2);
-        id.name.clear();
         p += 4;
         return true;
     }
     id.id = 0;
-    id.name.clear();
-    for (; end - p >= 2; p += 2) {
-        WORD c = Get16(p);
-        if (c == 0) {
-            p += 2;
-            id.name = Upper(id.name);
-            return !id.name.empty();
+    for (const BYTE *q = p; end - q >= 2; q += 2)
+        if (Get16(q) == 0) {
+            id.name = p;
+            id.len = (size_t)(q - p) / 2;
+            p = q + 2;
+            return id.len != 0;
         }
-        id.name += (char16_t)c;
-    }
     return false;
 }
 
-// The records of a .res image; a damaged record ends the list.
-std::vector<Record> Records(const BYTE *res, DWORD size)
+// The next record of a .res image from offset off (moved past it); false at the end or at a
+// damaged record, which ends the list. Read in place: every lookup walks the image, and the
+// renderer looks up many resources for each device context.
+bool NextRecord(const BYTE *res, DWORD size, ULONGLONG &off, Record &r)
 {
-    std::vector<Record> out;
-    ULONGLONG off = 0;
     while (off + 8 <= size) {
         const BYTE *start = res + off;
         DWORD dataSize = Get32(start), headerSize = Get32(start + 4);
         if (headerSize < 32 || off + headerSize + dataSize > size)
-            break;
+            return false;
         const BYTE *p = start + 8, *headerEnd = start + headerSize;
-        Record r;
         if (!ReadId(p, headerEnd, r.type) || !ReadId(p, headerEnd, r.name))
-            break;
+            return false;
         p = start + ((p - start + 3) & ~3);
         if (headerEnd - p < 16)
-            break;
+            return false;
         r.start = start;
         r.data = start + headerSize;
         r.size = dataSize;
         r.language = Get16(p + 6);
-        if (r.type.id != 0 || !r.type.name.empty())   // not the empty record that opens a .res
-            out.push_back(r);
         off = (off + headerSize + dataSize + 3) & ~3ull;
+        if (r.type.id != 0 || r.type.len != 0)   // not the empty record that opens a .res
+            return true;
     }
-    return out;
+    return false;
 }
 
 bool ToId(LPCWSTR p, ResId &id)
@@ -117,21 +121,35 @@ bool ToId(LPCWSTR p, ResId &id)
     return !id.name.empty();
 }
 
-bool Same(const ResId &a, const ResId &b) { return a.name.empty() ? b.name.empty() && a.id == b.id : a.name == b.name; }
+// A field of the image against an asked-for id (names compared in upper case).
+bool Same(const RawId &a, const ResId &b)
+{
+    if (b.name.empty())
+        return a.len == 0 && a.id == b.id;
+    if (a.len != b.name.size())
+        return false;
+    for (size_t i = 0; i < a.len; i++) {
+        WCHAR c = (WCHAR)Get16(a.name + 2 * i);
+        CharUpperBuffW(&c, 1);
+        if ((char16_t)c != b.name[i])
+            return false;
+    }
+    return true;
+}
 
 // Among the languages of one resource: the exact one asked for; with a neutral request also
 // neutral, the user's UI language, its default sublanguage, US English, and at last the first.
-const Record *PickLanguage(const std::vector<const Record *> &found, const WORD *language)
+const Record *PickLanguage(const std::vector<Record> &found, const WORD *language)
 {
     WORD ui = GetUserDefaultUILanguage();
     WORD order[] = {language ? *language : (WORD)0, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), ui,
                     MAKELANGID(PRIMARYLANGID(ui), SUBLANG_DEFAULT), MAKELANGID(LANG_ENGLISH, SUBLANG_DEFAULT)};
     size_t tries = (language && PRIMARYLANGID(*language) != LANG_NEUTRAL) ? 1 : ARRAYSIZE(order);
     for (size_t i = 0; i < tries; i++)
-        for (const Record *r : found)
-            if (r->language == order[i])
-                return r;
-    return tries == 1 ? nullptr : found[0];
+        for (const Record &r : found)
+            if (r.language == order[i])
+                return &r;
+    return tries == 1 ? nullptr : &found[0];
 }
 
 bool ModuleResources(HMODULE module, const BYTE *&res, DWORD &size)
@@ -154,18 +172,19 @@ DWORD plat::ResourceFind(HMODULE module, LPCWSTR type, LPCWSTR name, const WORD 
         return ERROR_RESOURCE_TYPE_NOT_FOUND;
     if (!ToId(name, wantName))
         return ERROR_RESOURCE_NAME_NOT_FOUND;
-    std::vector<Record> records = Records(res, size);
-    if (records.empty())
-        return ERROR_RESOURCE_DATA_NOT_FOUND;
-    bool typeSeen = false;
-    std::vector<const Record *> found;
-    for (const Record &r : records) {
+    bool any = false, typeSeen = false;
+    std::vector<Record> found;
+    ULONGLONG off = 0;
+    for (Record r; NextRecord(res, size, off, r);) {
+        any = true;
         if (!Same(r.type, wantType))
             continue;
         typeSeen = true;
         if (Same(r.name, wantName))
-            found.push_back(&r);
+            found.push_back(r);
     }
+    if (!any)
+        return ERROR_RESOURCE_DATA_NOT_FOUND;
     if (!typeSeen)
         return ERROR_RESOURCE_TYPE_NOT_FOUND;
     if (found.empty())
@@ -186,8 +205,9 @@ BOOL plat::ResourceCheck(HMODULE module, HRSRC res, ResourceEntry &out)
     DWORD size;
     if (!ModuleResources(module, blob, size))
         return FALSE;
+    ULONGLONG off = 0;
     if (res)
-        for (const Record &r : Records(blob, size))
+        for (Record r; NextRecord(blob, size, off, r);)
             if (r.start == (const BYTE *)res) {
                 out.header = r.start;
                 out.data = r.data;
