@@ -70,7 +70,9 @@ for t in $all; do
       budget="-max_total_time=$left"
     fi
     status=0
-    (cd "$crashes" && LD_PRELOAD="$asan_so" "$build/fuzz/bin/${t}_fuzz" $budget -print_final_stats=1 -timeout=20 \
+    # A unit of these targets takes milliseconds: only a hang takes a minute (a shorter limit
+    # reports a busy machine's stalls as findings).
+    (cd "$crashes" && LD_PRELOAD="$asan_so" "$build/fuzz/bin/${t}_fuzz" $budget -print_final_stats=1 -timeout=60 \
         -artifact_prefix="$crashes/" "$corpus" "$build/fuzz/seeds/$t" $(ls -d "$src/tests/fuzz/corpus/$t" 2>/dev/null)) \
       >"$log" 2>&1 || status=$?
     n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

@@ -1,6 +1,9 @@
 // Fuzz target: ExtEscape on a printer DC of the real renderer, as applications and the
 // configuration library send them: every private and application escape code (and any other),
 // any input and output sizes and contents, before, between and inside the pages of a job.
+// One DC serves a run of inputs, as an application's DC serves job after job (building a device
+// state costs far more than the escapes): each input is its own job, and a fresh spooler and DC
+// come every kInputsPerDc inputs, so that what an input left behind meets only a few others.
 // The input is a list of calls, each: a code byte (an index into the known codes; 0xFF takes a
 // 32-bit code from the input), a byte of flags (bit 0: no input pointer, bit 1: no output
 // pointer, bit 2: end the page and begin the next after the call, bit 3: draw before it), the
@@ -29,6 +32,7 @@ const ULONG kCodes[] = {
     ESC_SETTING_EXPORT, ESC_SETTING_IMPORT, ESC_PERSONAL_INFO_IMPORT, ESC_DEFAULT_SETTING, ESC_GET_ERROR_MSG,
 };
 const size_t kCodeCount = sizeof kCodes / sizeof kCodes[0];
+const unsigned kInputsPerDc = 100;
 
 void Draw(HDC hdc)
 {
@@ -42,10 +46,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    FuzzPrinterReset();
-    HDC hdc = CreateDCW(L"WINSPOOL", kFuzzPrinter, NULL, NULL);
-    if (!hdc)
-        abort();
+    static HDC hdc = NULL;
+    static unsigned inputs = 0;
+    if (!hdc || inputs++ % kInputsPerDc == 0) {
+        if (hdc)
+            DeleteDC(hdc);
+        FuzzPrinterReset();
+        hdc = CreateDCW(L"WINSPOOL", kFuzzPrinter, NULL, NULL);
+        if (!hdc)
+            abort();
+        static bool once = false;
+        if (!once) {
+            once = true;
+            // The DC ends before the printer's libraries detach.
+            atexit([] {
+                DeleteDC(hdc);
+                hdc = NULL;
+            });
+        }
+    }
     DOCINFOW doc = {};
     doc.cbSize = sizeof doc;
     doc.lpszDocName = L"escapes";
@@ -90,7 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         EndPage(hdc);
         EndDoc(hdc);
     }
-    DeleteDC(hdc);
     remove(tempPath);
     return 0;
 }

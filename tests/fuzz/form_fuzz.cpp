@@ -1,7 +1,10 @@
 // Fuzz target: an overlay form file (header and body) as the driver meets it: listed by the user's
 // form list, checked when a form-creation job hands its handle over (positioned at the file's end),
-// and, when its header is valid, its body loaded and defined as the overlay stream of a job.
+// and, when its header is valid, its body loaded and defined as the overlay stream of a job. One
+// recording buffer (emptied, its blocks kept) and one device state serve a run of inputs: making
+// them costs more than reading a form; the buffer is made anew every kInputsPerBuffer inputs.
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <vector>
 
@@ -12,13 +15,35 @@
 #include "job/page_records.h"
 #include "device/pdev.h"
 
+namespace {
+
+const unsigned kInputsPerBuffer = 256;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static char linuxPath[512];
     static WCHAR path[MAX_PATH];
     static std::vector<BYTE> scratch(CAPTURE_BLOCK_SIZE);
-    if (!linuxPath[0])
+    static CaptureBuffer *buffer;
+    static PDEV *pdev;
+    static unsigned inputs;
+    if (!linuxPath[0]) {
         TqFuzzTempFile("form.zfo", linuxPath, sizeof linuxPath, path, MAX_PATH);
+        pdev = (PDEV *)GlobalAlloc(GPTR, sizeof(PDEV));
+        if (!pdev)
+            abort();
+        atexit([] {
+            FreeCaptureBuffer(buffer);
+            GlobalFree(pdev);
+        });
+    }
+    if (inputs++ % kInputsPerBuffer == 0) {
+        FreeCaptureBuffer(buffer);
+        if (!(buffer = CreateCaptureBuffer(1, CAPTURE_MEMORY)))
+            abort();
+    }
     if (!TqFuzzWriteFile(linuxPath, data, size))
         return 0;
 
@@ -38,19 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     FormFileHeader header;
     if (ReadFormFileHeader(path, &header)) {
-        CaptureBuffer *buffer = CreateCaptureBuffer(1, CAPTURE_MEMORY);
-        PDEV *pdev = (PDEV *)GlobalAlloc(GPTR, sizeof(PDEV));
-        if (buffer && pdev && LoadFormFileBody(path, FormHeaderSize(&header), buffer)) {
+        ResetCaptureBuffer(buffer, TRUE);
+        if (LoadFormFileBody(path, FormHeaderSize(&header), buffer)) {
             DWORD sum = 0;
             XlSinkInit(&pdev->sink, TqFuzzSinkTouch, &sum);
             PageRecord rec;
             InitPageRecord(&rec, 0, buffer, NULL);
             DefineStreamFromRecord(pdev, &rec, "O0", scratch.data());
         }
-        if (pdev)
-            GlobalFree(pdev);
-        if (buffer)
-            FreeCaptureBuffer(buffer);
     }
     return 0;
 }
