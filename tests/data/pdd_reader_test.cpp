@@ -410,10 +410,16 @@ TEST(PddSampleFiles, VersionLinesAndConstraintHeader)
 
     BYTE table[240] = {};
     ASSERT_EQ(PddRead(constraints.get(), table, sizeof table, 0), 240);
-    for (DWORD count = 0; count < 48; count += 12) {
+    // Rules, conditions, program words and actions: counts, and each table inside the file.
+    const INT32 counts[] = {7, 11, 22, 11};
+    const DWORD sizes[] = {292, 132, 4, 8};
+    for (DWORD t = 0; t < 4; t++) {
         INT32 n = -1;
-        memcpy(&n, table + count, sizeof n);
-        EXPECT_EQ(n, 0) << count;
+        DWORD at = 0;
+        memcpy(&n, table + 12 * t, sizeof n);
+        memcpy(&at, table + 12 * t + 4, sizeof at);
+        EXPECT_EQ(n, counts[t]) << t;
+        EXPECT_EQ(PddBoundCount(constraints.get(), at, (DWORD)n, sizes[t]), (DWORD)n) << t;
     }
     EXPECT_STREQ((const char *)table + 48, "Ver_Cst");
     EXPECT_STREQ((const char *)table + 112, "5");
