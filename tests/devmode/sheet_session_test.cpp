@@ -126,10 +126,6 @@ TEST_F(SheetSession, RemoteDocumentSheetKeepsThePrinterList)
     // would be written into the key this test removes.
     DWORD needed = 0;
     GetPrinterW(printer, 2, NULL, 0, &needed);
-    // An installed printer holds its default DEVMODE before any sheet opens; asked for later, it
-    // would be written into the key this test removes.
-    DWORD needed = 0;
-    GetPrinterW(printer, 2, NULL, 0, &needed);
     // Without its key (and the data kept there) the printer is a connection.
     ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, keyName), ERROR_SUCCESS);
     SaveSheetSessionLists(&page);
