@@ -173,6 +173,8 @@ int WsdDeviceHost(HKEY devices, LPCWSTR subKey, LPWSTR host, DWORD cchHost)
 // number, a bracketed IPv6 literal without its brackets.
 BOOL ParseUrlHost(LPCWSTR url, LPWSTR host, DWORD cchHost)
 {
+    if (cchHost == 0)
+        return FALSE;
     LPCWSTR start = NULL;
     for (LPCWSTR p = url; p[0] && p[1]; p++)
         if (p[0] == L'/' && p[1] == L'/') {

@@ -64,6 +64,7 @@ void SetHeader(DEVMODEW *dm, HANDLE hPrinter)
 
 void LoadModelTables(HMODULE module)
 {
+    FreeModelTables();  // a second load replaces the tables, never leaks them
     WCHAR path[PDD_PATH_LEN];
     PddFile *file = PddCompanionPath(module, L"TQDRLAVD.ZPD", path) ? PddOpen(path) : NULL;
     if (!file)

@@ -74,6 +74,8 @@ void ReplaceFont(BYTE *buffer, DWORD n, DWORD capacity, const GuiFont &font)
     WORD version[2];
     memcpy(version, buffer, 4);
     bool extended = version[1] == 0xFFFF;
+    if (n < (extended ? EX_HEADER_BYTES : CLASSIC_HEADER_BYTES))
+        return;
     DWORD style;
     memcpy(&style, buffer + (extended ? EX_STYLE_AT : 0), 4);
     if (!(style & DS_SETFONT) && !(extended && (style & DS_FIXEDSYS)))

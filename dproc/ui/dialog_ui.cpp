@@ -293,6 +293,10 @@ HPALETTE CreateDibPalette(const BITMAPINFO *info)
     // The colour table holds biClrUsed colours when given: read none past it.
     if (entries && info->bmiHeader.biClrUsed && info->bmiHeader.biClrUsed < entries)
         entries = info->bmiHeader.biClrUsed;
+    // The colour table follows the header, whatever size the header says it is.
+    if (info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER))
+        return NULL;
+    const RGBQUAD *colours = (const RGBQUAD *)((const BYTE *)info + info->bmiHeader.biSize);
     LOGPALETTE *palette =
         (LOGPALETTE *)LocalAlloc(LPTR, sizeof(LOGPALETTE) + (entries ? entries - 1 : 0) * sizeof(PALETTEENTRY));
     if (!palette)
@@ -300,9 +304,9 @@ HPALETTE CreateDibPalette(const BITMAPINFO *info)
     palette->palVersion = 0x300;
     palette->palNumEntries = (WORD)entries;
     for (DWORD i = 0; i < entries; i++) {
-        palette->palPalEntry[i].peRed = info->bmiColors[i].rgbRed;
-        palette->palPalEntry[i].peGreen = info->bmiColors[i].rgbGreen;
-        palette->palPalEntry[i].peBlue = info->bmiColors[i].rgbBlue;
+        palette->palPalEntry[i].peRed = colours[i].rgbRed;
+        palette->palPalEntry[i].peGreen = colours[i].rgbGreen;
+        palette->palPalEntry[i].peBlue = colours[i].rgbBlue;
         palette->palPalEntry[i].peFlags = 0;
     }
     HPALETTE result = CreatePalette(palette);

@@ -1,7 +1,7 @@
 // Message boxes of the user-interface library with the Japanese texts of the driver's description:
-// its start-up and message-box code attached to TQDRLAVU.DLL loaded by name from the driver
-// directory (so the description beside it is read), each box shown as Wine draws it, pictured,
-// then answered.
+// the library's start-up and message-box code, linked into this program, runs with the module
+// handle of TQDRLAVU.DLL loaded by name from the driver directory (so the description beside it is
+// read); each box is shown as Wine draws it, pictured, then answered.
 #include <vector>
 #include "harness/ui_harness.h"
 #include "message_box.h"
