@@ -16,14 +16,6 @@
 
 namespace {
 
-std::u16string WinPath(const std::string &linuxPath)
-{
-    WCHAR win[MAX_PATH * 2];
-    if (!PlatToWindowsPath(linuxPath.c_str(), win, ARRAYSIZE(win)))
-        return std::u16string();
-    return std::u16string((const char16_t *)win);
-}
-
 // A rule file: one rule per group given, each with one condition {keyword, value}, a one-word
 // program and one tooltip action; the target is {target, targetValue}.
 struct RuleSpec {

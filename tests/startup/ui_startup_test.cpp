@@ -15,14 +15,6 @@
 
 namespace {
 
-std::u16string WinPath(const std::string &linuxPath)
-{
-    WCHAR win[MAX_PATH * 2];
-    if (!PlatToWindowsPath(linuxPath.c_str(), win, ARRAYSIZE(win)))
-        return std::u16string();
-    return std::u16string((const char16_t *)win);
-}
-
 std::string Utf16Bytes(const char *ascii)
 {
     std::string out;

@@ -45,6 +45,14 @@ std::string MakeTempDir(const char *tag)
     return made ? std::string(made) : std::string();
 }
 
+std::u16string WinPath(const std::string &linuxPath)
+{
+    WCHAR win[MAX_PATH * 2];
+    if (!PlatToWindowsPath(linuxPath.c_str(), win, ARRAYSIZE(win)))
+        return std::u16string();
+    return std::u16string((const char16_t *)win);
+}
+
 std::string CopyDriverDir(const char *tag)
 {
     std::string dir = MakeTempDir(tag);

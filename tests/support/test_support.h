@@ -14,6 +14,8 @@ inline LPCWSTR WP(const std::u16string &s) { return (LPCWSTR)s.c_str(); }
 // The driver directory and a file in it, in DOS form (Z:\...).
 std::u16string DriverDirW();
 std::u16string DriverFileW(const char *name);
+// A Linux path in DOS form (Z:\...); empty when it has none.
+std::u16string WinPath(const std::string &linuxPath);
 
 // A fresh, empty directory for one test (Linux path), removed by the caller if it wants.
 std::string MakeTempDir(const char *tag);
