@@ -63,6 +63,81 @@ bool SameText(LPCWSTR a, LPCWSTR b)
     return *a == *b;
 }
 
+// Lookups go through a hash of the names per document (sections) and per section (key lines):
+// open addressing, at most half full, a node kept only when no node of its name is there yet, so
+// the node found is the first of its name in the document's order, as a walk would find it.
+LPCWSTR IndexName(const IniLine *line) { return line->key; }
+LPCWSTR IndexName(const IniSection *sec) { return sec->name; }
+
+size_t HashText(LPCWSTR s)
+{
+    UINT64 h = 14695981039346656037ULL;
+    for (; *s; s++)
+        h = (h ^ (WORD)*s) * 1099511628211ULL;
+    return (size_t)(h ^ (h >> 32));   // the table takes the low bits: fold the high ones in
+}
+
+// The slot holding the node of that name, or the empty slot where it would go.
+template <class T>
+T **IndexSlot(T **slots, size_t size, LPCWSTR name)
+{
+    size_t mask = size - 1;
+    for (size_t i = HashText(name) & mask;; i = (i + 1) & mask)
+        if (!slots[i] || SameText(IndexName(slots[i]), name))
+            return &slots[i];
+}
+
+template <class T>
+T *IndexFind(T *const *slots, size_t size, LPCWSTR name)
+{
+    return size ? *IndexSlot(const_cast<T **>(slots), size, name) : NULL;
+}
+
+// Adds a node unless one of its name is there; false (with the cause) when the table cannot grow.
+template <class T>
+bool IndexAdd(T ***slots, size_t *size, size_t *count, T *node)
+{
+    if (IndexFind(*slots, *size, IndexName(node)))
+        return true;
+    if ((*count + 1) * 2 > *size) {
+        size_t grown = *size ? *size * 2 : 8;
+        T **table = (T **)NodeAlloc(grown * sizeof(T *));
+        if (!table)
+            return false;
+        for (size_t i = 0; i < *size; i++)
+            if ((*slots)[i])
+                *IndexSlot(table, grown, IndexName((*slots)[i])) = (*slots)[i];
+        NodeFree(*slots);
+        *slots = table;
+        *size = grown;
+    }
+    *IndexSlot(*slots, *size, IndexName(node)) = node;
+    (*count)++;
+    return true;
+}
+
+bool IndexKeyLine(IniSection *sec, IniLine *line)
+{
+    return line->kind != INI_LINE_KEY || IndexAdd(&sec->keyIndex, &sec->keyIndexSize, &sec->keyCount, line);
+}
+
+// The section's key index made again from its lines; the old one stays when memory runs out.
+bool RebuildKeyIndex(IniSection *sec)
+{
+    IniSection fresh = {};
+    for (IniLine *line = sec->first; line; line = line->next) {
+        if (!IndexKeyLine(&fresh, line)) {
+            FreeKeepError(fresh.keyIndex);
+            return false;
+        }
+    }
+    NodeFree(sec->keyIndex);
+    sec->keyIndex = fresh.keyIndex;
+    sec->keyIndexSize = fresh.keyIndexSize;
+    sec->keyCount = fresh.keyCount;
+    return true;
+}
+
 // A text piece [s, e).
 struct Span {
     LPCWSTR s, e;
@@ -147,6 +222,10 @@ IniSection *AppendSection(IniDoc *doc, LPCWSTR name, size_t cch)
         return NULL;
     sec->name = (LPWSTR)(sec + 1);
     memcpy(sec->name, name, cch * sizeof(WCHAR));
+    if (!IndexAdd(&doc->sectionIndex, &doc->sectionIndexSize, &doc->sectionCount, sec)) {
+        FreeKeepError(sec);
+        return NULL;
+    }
     sec->prev = doc->last;
     if (doc->last)
         doc->last->next = sec;
@@ -156,21 +235,26 @@ IniSection *AppendSection(IniDoc *doc, LPCWSTR name, size_t cch)
     return sec;
 }
 
-void LinkLine(IniSection *sec, IniLine *line)
+bool LinkLine(IniSection *sec, IniLine *line)
 {
+    if (!IndexKeyLine(sec, line))
+        return false;
     line->prev = sec->last;
     if (sec->last)
         sec->last->next = line;
     else
         sec->first = line;
     sec->last = line;
+    return true;
 }
 
 IniLine *IniAppendLine(IniSection *sec, LPCWSTR text, size_t cch)
 {
     IniLine *line = MakeLine(text, cch);
-    if (line)
-        LinkLine(sec, line);
+    if (line && !LinkLine(sec, line)) {
+        FreeKeepError(line);
+        return NULL;
+    }
     return line;
 }
 
@@ -191,18 +275,12 @@ bool IniParseLine(IniDoc *doc, LPCWSTR text, size_t cch, IniSection **current)
 
 IniSection *FindSection(const IniDoc *doc, LPCWSTR name)
 {
-    for (IniSection *sec = doc->first; sec; sec = sec->next)
-        if (SameText(sec->name, name))
-            return sec;
-    return NULL;
+    return IndexFind(doc->sectionIndex, doc->sectionIndexSize, name);
 }
 
 IniLine *FindKey(const IniSection *sec, LPCWSTR key)
 {
-    for (IniLine *line = sec ? sec->first : NULL; line; line = line->next)
-        if (line->kind == INI_LINE_KEY && SameText(line->key, key))
-            return line;
-    return NULL;
+    return sec ? IndexFind(sec->keyIndex, sec->keyIndexSize, key) : NULL;
 }
 
 BOOL WriteAllBytes(HANDLE file, const BYTE *bytes, size_t cb)
@@ -264,9 +342,11 @@ void IniDocFree(IniDoc *doc)
             line = next;
         }
         IniSection *next = sec->next;
+        NodeFree(sec->keyIndex);
         NodeFree(sec);
         sec = next;
     }
+    NodeFree(doc->sectionIndex);
     NodeFree(doc);
 }
 
@@ -503,11 +583,27 @@ BOOL IniSetValue(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)
             line->next = old->next;
             (old->prev ? old->prev->next : sec->first) = line;
             (old->next ? old->next->prev : sec->last) = line;
-            NodeFree(old);
+            if (line->kind == INI_LINE_KEY && SameText(line->key, old->key)) {
+                *IndexSlot(sec->keyIndex, sec->keyIndexSize, key) = line;
+                ok = TRUE;
+            } else {
+                // The line as split has another key than the one asked for (blanks around it
+                // are trimmed, an '=' in it splits it): the section's first lines of both keys
+                // may have changed.
+                ok = RebuildKeyIndex(sec);
+            }
+            if (ok) {
+                NodeFree(old);
+            } else {
+                (old->prev ? old->prev->next : sec->first) = old;
+                (old->next ? old->next->prev : sec->last) = old;
+                FreeKeepError(line);
+            }
+        } else if (LinkLine(sec, line)) {
+            ok = TRUE;
         } else {
-            LinkLine(sec, line);
+            FreeKeepError(line);
         }
-        ok = TRUE;
     }
     FreeKeepError(text);
     return ok;

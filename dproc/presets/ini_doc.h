@@ -34,10 +34,16 @@ typedef struct tagIniSection {
     LPWSTR name;    // empty for the lines before the first header; written without a header
     IniLine *first, *last;
     struct tagIniSection *prev, *next;
+    // The engine's own: the first key line of each key, hashed (keyIndexSize slots, a power of two).
+    IniLine **keyIndex;
+    size_t keyIndexSize, keyCount;
 } IniSection;
 
 typedef struct tagIniDoc {
     IniSection *first, *last;
+    // The engine's own: the first section of each name, hashed like the keys.
+    IniSection **sectionIndex;
+    size_t sectionIndexSize, sectionCount;
 } IniDoc;
 
 IniDoc *IniDocCreate(void);

@@ -123,6 +123,11 @@ const Case kCases[] = {
      "[S]\r\na=1\r\n[S]\r\nk=2",
      {{GET_VALUE, "S", "k", "dflt", "dflt"}, {SET_INT, "S", "k", "3", ""}},
      "[S]\r\na=1\r\nk=3\r\n\r\n[S]\r\nk=2\r\n"},
+    {"a key asked with blanks finds a line kept whole; the line set in its place is split and trimmed",
+     "[S]\r\n k\r\nk=2",
+     {{GET_VALUE, "S", "k", "", "2"}, {SET_VALUE, "S", " k", "v", ""}, {GET_VALUE, "S", "k", "", "v"},
+      {GET_VALUE, "S", " k", "d", "d"}, {SET_VALUE, "S", " k", "w", ""}, {GET_VALUE, "S", "k", "", "v"}},
+     "[S]\r\n k=v\r\nk=2\r\n k=w\r\n"},
     {"setting into a new section: blank line after a key line, none after an empty line",
      "[A]\r\nx=1",
      {{SET_VALUE, "B", "y", "2", ""}, {SET_VALUE, "A", "z", "3", ""}, {SET_VALUE, "C", "w", "4", ""}},
@@ -221,6 +226,46 @@ TEST(IniDocConformance, ParsedStructure)
     EXPECT_EQ("  ", U8(s->first->next->key));
     EXPECT_EQ(INI_LINE_EMPTY, s->last->kind);         // "=z": empty key
     EXPECT_EQ("z", U8(s->last->value));
+}
+
+// Documents of the schema's size (hundreds of keys and sections): every name finds the first
+// line and the first section of that name, read and set, whatever order they came in.
+TEST(IniDocConformance, ManyKeysAndSectionsFindTheFirstOfEachName)
+{
+    std::string text;
+    for (int sec = 0; sec < 300; sec++) {
+        text += "[S" + std::to_string(sec) + "]\r\n";
+        for (int k = 0; k < (sec == 7 ? 1000 : 2); k++)
+            text += "k" + std::to_string(k) + "=" + std::to_string(sec * 10000 + k) + "\r\n";
+    }
+    text += "[S7]\r\nk1=second\r\n[S7]\r\nk5=late\r\n";
+    for (int k = 999; k >= 0; k -= 3)
+        text += "[S7]\r\nk" + std::to_string(k) + "=dup\r\n";
+    DocPtr doc = Parse(text);
+    ASSERT_NE(nullptr, doc.get());
+    std::u16string s7 = W("S7");
+    for (int k = 0; k < 1000; k++) {
+        std::u16string key = W("k" + std::to_string(k));
+        INT32 v = -1;
+        ASSERT_TRUE(IniGetInt(doc.get(), WP(s7), WP(key), &v));
+        ASSERT_EQ(70000 + k, v) << k;
+        ASSERT_TRUE(IniSetInt(doc.get(), WP(s7), WP(key), -k));
+    }
+    for (int sec = 0; sec < 300; sec += 37) {
+        std::u16string name = W("S" + std::to_string(sec)), key = W("k1");
+        INT32 v = -1;
+        ASSERT_TRUE(IniGetInt(doc.get(), WP(name), WP(key), &v));
+        EXPECT_EQ(sec == 7 ? -1 : sec * 10000 + 1, v);
+    }
+    // Set in place: the first of each key changed, the later ones and the order kept.
+    std::string out = Serialize(doc.get());
+    EXPECT_NE(std::string::npos, out.find("[S7]\r\nk0=0\r\nk1=-1\r\nk2=-2\r\n"));
+    EXPECT_NE(std::string::npos, out.find("k999=-999\r\n\r\n[S8]"));
+    EXPECT_NE(std::string::npos, out.find("[S7]\r\nk1=second\r\n\r\n[S7]\r\nk5=late\r\n\r\n[S7]\r\nk999=dup"));
+    // A key new to the section goes after its last line.
+    std::u16string fresh = W("fresh");
+    ASSERT_TRUE(IniSetInt(doc.get(), WP(s7), WP(fresh), 5));
+    EXPECT_NE(std::string::npos, Serialize(doc.get()).find("k999=-999\r\nfresh=5\r\n\r\n[S8]"));
 }
 
 TEST(IniDocConformance, LimitsOfNamesKeysAndValues)
