@@ -30,7 +30,8 @@ HMODULE g_hUiProc;
 typedef BOOL(WINAPI *ResetDocFn)(DEVMODEW *, OEMDEV *, DWORD, LPCWSTR);
 typedef BOOL(WINAPI *ResetDevFn)(PrivateDevMode *, DWORD, LPCWSTR);
 typedef BOOL(WINAPI *UpdateFn)(DEVMODEW *, OEMDEV *, PrivateDevMode *, DWORD, LPCWSTR);
-typedef void(WINAPI *NormalizeFn)(DEVMODEW *, OEMDEV *, DWORD, LPCWSTR);
+// The export's own type: two reserved words it ignores (a call through any other type is undefined).
+typedef void(WINAPI *NormalizeFn)(DEVMODEW *, OEMDEV *, DWORD, DWORD);
 typedef WORD(WINAPI *VersionFn)(void);
 
 // A model that prints one copy at a time cannot collate.
@@ -228,10 +229,11 @@ void NormalizeDevMode(DevModeWorkBlock *block, HANDLE hPrinter, LPCWSTR printerN
 {
     if (!block)
         return;
+    (void)printerName;   // the export takes no name
     DEVMODEW *dm = &block->dm.dmPublic;
     NormalizeFn normalize = (NormalizeFn)GetUiProc("Prc_NormalizeDMode");
     if (normalize)
-        normalize(dm, &block->dm.oem, 0, printerName);
+        normalize(dm, &block->dm.oem, 0, 0);
     ApplyCollateRule(dm);
     ApplyExcelRule(dm, hPrinter);
 }
