@@ -43,7 +43,12 @@ cmake --build "$build" -j "$jobs" --target fuzz >/dev/null
 
 all=$(cat "$build/fuzz/targets.txt")
 [ $# -gt 0 ] && all="$*"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+# ASan's defaults hold back 256 MB of freed blocks and fill 4 KB of every new one: with targets
+# that allocate a working block, a printer record or a document's lines per input, most of the
+# time went to touching fresh pages. 32 MB still holds all that a usual input frees (a use after
+# free is found within an input and across the next ones), and the first 512 bytes of a block are
+# still filled.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=32:max_malloc_fill_size=512}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # Crashes, leaks, timeouts and memory exhaustions libFuzzer saved (not its slow-unit notes).
 findings() { ls "$1" | grep -cE '^(crash|leak|timeout|oom)-' || true; }
