@@ -5,6 +5,7 @@
 // stored length does not fit its slot is read as empty.
 #include "middle_server_cache.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <strsafe.h>
 #include <string.h>
@@ -84,16 +85,16 @@ void GetText(HANDLE hPrinter, const CHAR (&slot)[S], const BYTE (&length)[2], CH
 }
 
 // A number kept as its decimal text.
-void PutNumber(HANDLE hPrinter, long value, CHAR *slot, size_t slotSize, BYTE (&length)[2])
+void PutNumber(HANDLE hPrinter, INT32 value, CHAR *slot, size_t slotSize, BYTE (&length)[2])
 {
     CHAR text[24];
-    snprintf(text, sizeof text, "%ld", value);
+    snprintf(text, sizeof text, "%d", (int)value);
     PutTextRaw(hPrinter, text, sizeof text, slot, slotSize, length);
 }
 
 // A decimal text read back: leading blanks and a sign, digits up to the first other character,
 // held to [low, high].
-long GetNumber(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const BYTE (&length)[2], long low, long high)
+INT32 GetNumber(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const BYTE (&length)[2], INT32 low, INT32 high)
 {
     CHAR text[24];
     GetTextRaw(hPrinter, slot, slotSize, length, text, sizeof text);
@@ -109,7 +110,7 @@ long GetNumber(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const BYTE (&
             value = value * 10 + (*p - '0');
     if (negative)
         value = -value;
-    return value < low ? low : value > high ? high : (long)value;
+    return value < low ? low : value > high ? high : (INT32)value;
 }
 
 BYTE ChoiceCount(BYTE count) { return count > MS_CHOICES_MAX ? (BYTE)MS_CHOICES_MAX : count; }
@@ -231,7 +232,7 @@ void EncodeCacheYesNo(HANDLE hPrinter, const MiddleServerItem *item, CachedYesNo
 void DecodeCacheYesNo(HANDLE hPrinter, const CachedYesNo *cached, MiddleServerItem *item)
 {
     item->YesNoDefault = GetNumber(hPrinter, cached->Default.Text, sizeof cached->Default.Text, cached->Default.Length,
-                                   -2147483647L - 1, 2147483647L) != 0;
+                                   INT_MIN, INT_MAX) != 0;
     GetText(hPrinter, cached->First, cached->FirstLength, item->YesNoFirst);
     GetText(hPrinter, cached->Second, cached->SecondLength, item->YesNoSecond);
 }
@@ -306,8 +307,8 @@ void DecodeCacheItem(HANDLE hPrinter, const CachedItem *cached, MiddleServerItem
         memcpy(&item->EntryKind, v.Text.Extra, sizeof v.Text.Extra);
         break;
     case MS_ITEM_NUMBER:
-        item->NumberDefault = (INT32)GetNumber(hPrinter, v.Number.Default, sizeof v.Number.Default,
-                                               v.Number.DefaultLength, -2147483647L - 1, 2147483647L);
+        item->NumberDefault = GetNumber(hPrinter, v.Number.Default, sizeof v.Number.Default, v.Number.DefaultLength,
+                                        INT_MIN, INT_MAX);
         item->NumberFlag1 = v.Number.Flag1;
         item->NumberFlag2 = v.Number.Flag2;
         item->NumberMin = v.Number.Min;
