@@ -23,7 +23,7 @@ enum : unsigned long {
 
 // "static", "ostatic", "separator", "group", "button", "defbutton", "obutton", "check", "radio",
 // "edit", "roedit", "medit", "romedit", "updown", "combo", "ocombo", "listbox", "listview", "tab",
-// "trackbar"; a "?" marks what the table has no name for.
+// "trackbar", "progress"; a "?" marks what the table has no name for.
 inline std::string KindOf(std::string cls, unsigned long style)
 {
     for (char &ch : cls)
@@ -55,7 +55,8 @@ inline std::string KindOf(std::string cls, unsigned long style)
     }
     static const std::map<std::string, std::string> common = {
         {"listbox", "listbox"}, {"syslistview32", "listview"}, {"msctls_updown32", "updown"},
-        {"systabcontrol32", "tab"}, {"msctls_trackbar32", "trackbar"}};
+        {"systabcontrol32", "tab"}, {"msctls_trackbar32", "trackbar"},
+        {"msctls_progress32", "progress"}};
     auto f = common.find(cls);
     return f == common.end() ? "?" + cls : f->second;
 }

@@ -208,6 +208,30 @@ TEST_F(DialogLibrary, TemplatesCarryTheControlsTheirProceduresDrive)
         {2171, "2172 group, 1871 radio, 1872 radio, 1874 edit, 2028 edit, 2174 button, 2175 group, 2177 button"},
         {188, "1 defbutton, 2 button, !999"},   // a placeholder of two controls
         {169, "1119 static, 1900 static, 1901 edit, 1905 static, 1906 medit"},
+        // The other page shows no version information of its own: its button opens the dialog.
+        {187, "2263 check, 2261 check, 1218 check, 1880 edit, 2527 check, 1865 button, !1224, !1225, !2227, !2265"},
+        // Colour settings of the model classes without profile management or download tool.
+        {123, "2509 check, 2510 check, 2511 check, 1526 check, !1528, !1393"},
+        {125, "!1528, !1393"}, {2506, "!1528, !1393"}, {2508, "!1528, !1393"}, {2530, "!1528, !1393"},
+        {122, "1528 button, 1393 button"},
+        // The copy-protect dialog hosts its panes in its tab control; the panes carry the fields.
+        {2124, "2125 tab, 1032 button, 1 defbutton, 2 button, 9 button, !2129, !2155"},
+        {2126, "2127 group, 2128 check, 2129 combo, 2130 check, 2132 roedit, 2133 button, 2134 check, 2135 check, "
+               "2230 ostatic, 2137 roedit, 2138 button, 2139 check, 2140 group, 2142 combo, 2144 ocombo"},
+        {2145, "2146 obutton, 2147 radio, 2148 radio, 2149 group, 2151 ocombo, 2153 ocombo, 2155 combo, 2157 ocombo, "
+               "2158 button, 2159 group, 2161 ocombo, 2105 ocombo, 2164 button"},
+        {192, "2151 ocombo, 2153 ocombo, 2157 ocombo, 2158 button, !2155, !2161"},
+        {198, "2367 static, 2129 combo, 2154 static, 2155 combo, 1032 button"},
+        {2090, "2092 ocombo, 2094 trackbar, 2095 edit, 2096 updown, 2100 trackbar, 2101 edit, 2102 updown, !2105"},
+        {2103, "2105 ocombo, 2108 trackbar, 2109 edit, 2110 updown, !2092"},
+        {183, "2109 edit, 2110 updown, 2167 radio, 2168 radio, 2169 roedit, !999"},
+        // Twelve rows of label, status, level bar and percentage; Close and no OK.
+        {152, "1784 static, 1785 static, 1786 progress, 1787 static, 1828 static, 1830 progress, 1782 button, "
+              "1783 button, 2 defbutton, !1"},
+        {137, "1235 obutton, 1092 ocombo, 1539 listview, 1609 listbox, 1610 ocombo, 2532 obutton, !453"},
+        {146, "1740 radio, 1741 radio, 1739 listbox, 1877 tab, 1878 static, 1890 group, !1295"},
+        {148, "1778 obutton, 1755 trackbar, 1756 edit, 1757 updown, 1483 trackbar, 1487 edit"},
+        {182, "1258 edit, 1259 updown, 1607 check, 1032 button, !1212"},
     };
     for (const Want &w : wants) {
         Template t;

@@ -116,6 +116,67 @@ TEST_F(ResourceLibraries, EveryTemplateCreatesItsControls)
     EXPECT_GT(created, 2000);
 }
 
+// The dialogs that show child panes in a tab control place each pane, at its own size, centred in
+// the tab's display area with its top one tab height below the area's top: every pane fits there.
+TEST_F(ResourceLibraries, TabbedDialogsHoldTheirPanes)
+{
+    struct Tabbed {
+        WORD dialog, tab;
+        std::vector<WORD> panes;
+        std::vector<const wchar_t *> titles;
+    };
+    const Tabbed tabbed[] = {
+        {2124, 2125, {2126, 2145, 192}, {L"印字項目", L"合成", L"合成"}},
+        {146, 1877, {147, 148, 149}, {L"カラーマッチング", L"カラーバランス", L"その他"}},
+    };
+    HMODULE dialogs = ui::LoadModule(L"TQDRLAVS.DLL");
+    ASSERT_NE(nullptr, dialogs);
+    for (const Tabbed &t : tabbed) {
+        HWND dlg = ui::OpenDialog(dialogs, t.dialog, TemplateProc);
+        ASSERT_NE(nullptr, dlg) << "template " << t.dialog;
+        HWND tab = GetDlgItem(dlg, t.tab);
+        ASSERT_NE(nullptr, tab) << "template " << t.dialog;
+        for (size_t i = 0; i < t.panes.size(); i++) {
+            TCITEMW item = {};
+            item.mask = TCIF_TEXT;
+            item.pszText = (LPWSTR)t.titles[i];
+            SendMessageW(tab, TCM_INSERTITEMW, i, (LPARAM)&item);
+        }
+        RECT area;
+        GetWindowRect(tab, &area);
+        SendMessageW(tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&area);
+        MapWindowPoints(NULL, dlg, (POINT *)&area, 2);
+        RECT strip = {};
+        SendMessageW(tab, TCM_GETITEMRECT, 0, (LPARAM)&strip);
+        std::vector<HWND> panes;
+        for (WORD id : t.panes) {
+            HWND pane = CreateDialogParamW(dialogs, MAKEINTRESOURCEW(id), dlg, TemplateProc, 0);
+            ASSERT_NE(nullptr, pane) << "pane " << id;
+            RECT r;
+            GetWindowRect(pane, &r);
+            int w = r.right - r.left, h = r.bottom - r.top;
+            int x = area.left + (area.right - area.left - w) / 2, y = area.top + (strip.bottom - strip.top);
+            SetWindowPos(pane, HWND_TOP, x, y, 0, 0, SWP_NOSIZE);
+            EXPECT_TRUE(x >= area.left && x + w <= area.right && y + h <= area.bottom)
+                << "template " << t.dialog << ": pane " << id << " (" << w << "x" << h << ") does not fit the tab's "
+                << area.right - area.left << "x" << area.bottom - area.top << " area";
+            panes.push_back(pane);
+        }
+        // Each pane in front in turn, as its tab shows it.
+        for (size_t i = 0; i < panes.size(); i++) {
+            for (size_t j = 0; j < panes.size(); j++)
+                ShowWindow(panes[j], i == j ? SW_SHOW : SW_HIDE);
+            SendMessageW(tab, TCM_SETCURSEL, i, 0);
+            ui::Pump();
+            char name[40];
+            wsprintfA(name, "template_%u_%u", t.dialog, t.panes[i]);
+            ui::SavePicture(dlg, name);
+        }
+        DestroyWindow(dlg);
+        ui::Pump();
+    }
+}
+
 // Contact sheets: windows that draw a run of pictures in cells with their ids.
 struct Sheet {
     HMODULE images;

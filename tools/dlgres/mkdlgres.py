@@ -11,6 +11,8 @@ in Japanese (1041):
   (dproc/startup/disp_string_tables.cpp): the first table of the template holding the control's
   id names the key, the data gives the text. A control no table names keeps the text of
   templates.txt. So the templates show what the dialogs show before the data's texts replace them.
+  A text that starts with "=" is the template's own even where a table names the control (a dialog
+  whose own table is not among the display-string tables).
 - Controls indented under a group (their ids further right than the group's) are inside its frame.
 - A "+" before a control's id puts it on the row of the one before. Besides, an up-down
   button goes into its edit field, a label is followed on its row by its edit field and the unit or
@@ -43,7 +45,8 @@ WIDE, NARROW, LINE = 8.0, 4.5, 8
 
 HEIGHT = {'static': 8, 'ostatic': 10, 'separator': 2, 'group': 10, 'button': 14, 'defbutton': 14,
           'obutton': 14, 'check': 10, 'radio': 10, 'edit': 12, 'roedit': 12, 'medit': 28, 'romedit': 28,
-          'updown': 12, 'combo': 12, 'ocombo': 14, 'listbox': 48, 'listview': 60, 'tab': 14, 'trackbar': 16}
+          'updown': 12, 'combo': 12, 'ocombo': 14, 'listbox': 48, 'listview': 60, 'tab': 14, 'trackbar': 16,
+          'progress': 10}
 # Classes that take the whole width of their column or group.
 FULL = {'separator', 'group', 'medit', 'romedit', 'listbox', 'listview', 'tab', 'trackbar'}
 FIELDS = {'combo', 'ocombo', 'edit', 'roedit'}
@@ -57,6 +60,10 @@ DIALOG_BUTTONS = (1, 2, 9)
 # The pages of the printing-preferences sheet; the other pages belong to the printer's sheet.
 DOCUMENT_PAGES = {100, 101, 104, 105, 109, 110, 112, 113, 187, 190, 196, 2288, 2531}
 DEFAULT_BUTTON = 1032
+# A tab control that hosts child panes ("hosts=<id>,<id>") is sized for the largest of them: its
+# strip, the strip's height again above the pane (where the dialog places it) and a small border.
+TAB_STRIP = 14
+CHILD_SIZE = {}     # child pane id -> (width, height), filled before the dialogs are laid out
 
 STYLE = {
     'page': 'DS_SETFONT | WS_CHILD | WS_DISABLED | WS_CAPTION',
@@ -90,10 +97,10 @@ def parse(path):
             if cur is not None and line.strip() == 'column':
                 cur['controls'].append('column')
                 continue
-            m = re.match(r'^(\s+)(\+\s*)?(\d+)\s+(\w+)(?:\s+"([^"]*)")?((?:\s+\w+=[\dx]+)*)\s*$', line)
+            m = re.match(r'^(\s+)(\+\s*)?(\d+)\s+(\w+)(?:\s+"([^"]*)")?((?:\s+\w+=[\dx,]+)*)\s*$', line)
             if not m or cur is None or m.group(4) not in HEIGHT:
                 sys.exit('%s:%d: cannot read "%s"' % (path, n, line.strip()))
-            attrs = dict(re.findall(r'(\w+)=([\dx]+)', m.group(6) or ''))
+            attrs = dict(re.findall(r'(\w+)=([\dx,]+)', m.group(6) or ''))
             cur['controls'].append(Control(int(m.group(3)), m.group(4), m.group(5) or '', m.start(3),
                                            bool(m.group(2)), attrs))
     return templates
@@ -157,6 +164,10 @@ def apply_texts(t, tables, texts):
                 t['caption'] = text
                 break
     for c in all_controls(t):
+        if c.text.startswith('='):
+            # The template's own text, where the dialog's code sets one that no table here names.
+            c.text = c.text[1:]
+            continue
         for section, rows in found:
             hit = None
             for n, (key, ids) in enumerate(rows):
@@ -193,6 +204,10 @@ def natural_size(c):
         w, h = c.attrs['size'].split('x')
         return int(w), int(h)
     h = int(c.attrs.get('h', HEIGHT[c.cls]))
+    if 'hosts' in c.attrs:
+        panes = [CHILD_SIZE[int(i)] for i in c.attrs['hosts'].split(',') if int(i) in CHILD_SIZE]
+        if panes:
+            return max(p[0] for p in panes) + 8, max(p[1] for p in panes) + 2 * TAB_STRIP + 6
     if c.id in PICTURES:
         return PICTURES[c.id]
     tw = text_width(c.text)
@@ -284,7 +299,8 @@ def row_size(row, width=None, label=None):
     if width is not None:
         stretch = [s for s in sizes if s[0].cls in FULL or (s[0].cls in ('combo', 'ocombo') and 'w' not in s[0].attrs)]
         if stretch:
-            used = sum(s[1] for s in sizes) + 3 * (len(sizes) - 1)
+            # An up-down button widens its edit field by 10 (below).
+            used = sum(s[1] for s in sizes) + 3 * (len(sizes) - 1) + 10 * sum(1 for c in row if c.cls == 'updown')
             if used < width:
                 stretch[-1][1] += width - used
     height = max(s[2] for s in sizes)
@@ -515,6 +531,8 @@ def control_line(c, first_radio):
         return 'CONTROL "", %d, "SysTabControl32", WS_TABSTOP, %s' % (cid, box)
     if cls == 'trackbar':
         return 'CONTROL "", %d, "msctls_trackbar32", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, %s' % (cid, box)
+    if cls == 'progress':
+        return 'CONTROL "", %d, "msctls_progress32", WS_BORDER, %s' % (cid, box)
     raise ValueError(cls)
 
 
@@ -530,6 +548,9 @@ def write(templates, out):
     for sheet in (True, False):
         sizes = [layout(t)[1:] for t in templates if t['kind'] == 'page' and (t['id'] in DOCUMENT_PAGES) == sheet]
         page_size[sheet] = (max(s[0] for s in sizes), max(s[1] for s in sizes)) if sizes else (0, 0)
+    for t in templates:
+        if t['kind'] == 'child':
+            CHILD_SIZE[t['id']] = layout(t)[1:]
     for t in templates:
         PAGE_SIZE = page_size[t['id'] in DOCUMENT_PAGES]
         placed, width, height = layout(t)
