@@ -459,6 +459,10 @@ void InitDefaultRecords()
     OemDevFillTemplate(&g_DefaultOemDev);
     ResetDeviceOption(&g_DefaultDeviceOption);
     memset(&g_PerPageTemplate, 0, sizeof g_PerPageTemplate);
+    // What a description without per-page defaults leaves: as the document, one inserted page.
+    g_PerPageTemplate.nPaperSource = 32767;
+    g_PerPageTemplate.nStaple = 255;
+    g_PerPageTemplate.nInsertPage = 1;
 }
 
 static BOOL StopAtFirst(void *context, DWORD)

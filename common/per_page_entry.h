@@ -26,9 +26,11 @@ typedef struct tagPerPageEntry {
     } TabText;
     INT32 nIndex;
     SHORT nInsertPage;        // pages inserted (the template's default from the data file)
-    BYTE reserved570[4];
+    SHORT fgConflict;         // the constraint engine found the entry in conflict: left out when printing
+    SHORT fgDeclined;         // the user declined the engine's change of the entry
 } PerPageEntry;
 #pragma pack(pop)
 static_assert(sizeof(PerPageEntry) == 574 && offsetof(PerPageEntry, nStaple) == 74 &&
-                  offsetof(PerPageEntry, TabText.szFontName) == 488 && offsetof(PerPageEntry, nInsertPage) == 568,
+                  offsetof(PerPageEntry, TabText.szFontName) == 488 && offsetof(PerPageEntry, nInsertPage) == 568 &&
+                  offsetof(PerPageEntry, fgConflict) == 570 && offsetof(PerPageEntry, fgDeclined) == 572,
               "PerPageEntry layout");

@@ -4,6 +4,7 @@
 #include <string.h>
 #include "form_list.h"
 #include "model_info.h"
+#include "per_page_model.h"
 #include "printer_queries.h"
 #include "ui_utils.h"
 #include "user_registry.h"
@@ -99,8 +100,11 @@ void LoadSheetSessionLists(PageContext *context)
         }
     }
     for (INT n = 1; n <= INTER_SHEET_LISTS; n++)
-        if (!ws->pInterSheetLists[n - 1])
-            ws->pInterSheetLists[n - 1] = ReadInterSheetList(names.printer, names.driver, n);
+        if (!ws->pInterSheetLists[n - 1]) {
+            InterSheetListRec *list = ReadInterSheetList(names.printer, names.driver, n);
+            InitInterSheetList(list, n);   // a list never stored gets its default name and tab paper
+            ws->pInterSheetLists[n - 1] = list;
+        }
 }
 
 BOOL SaveSheetSessionLists(PageContext *context)

@@ -14,6 +14,7 @@
 #include "option_list.h"
 #include "option_list_read.h"
 #include "option_texts.h"
+#include "per_page_model.h"
 #include "ui_utils.h"
 
 HINSTANCE g_hModule;
@@ -287,6 +288,7 @@ void UiProcessAttach(HINSTANCE module)
         table = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, MESSAGE_TABLE_BYTES);
     InitDefaultRecords();
     LoadModelTables(module);
+    LoadDefaultPerPageEntry(&g_PerPageTemplate, g_DefaultTabFontFace);
     LoadConstraintHeader(module);
     BindDeviceLibrary(module);
     BuildRuleItemMap(g_ConstraintTables.rules, g_ConstraintTables.ruleCount);
