@@ -18,11 +18,11 @@ enum : unsigned long {
     kBsGroupBox = 7, kBsAutoRadioButton = 9, kBsOwnerDraw = 0xB,
     kSsOwnerDraw = 0xD, kSsEtchedHorz = 0x10,
     kEsMultiLine = 4, kEsReadOnly = 0x800,
-    kCbsDropDownList = 3, kCbsOwnerDrawFixed = 0x10,
+    kCbsDropDownList = 3, kCbsOwnerDrawFixed = 0x10, kLbsOwnerDrawFixed = 0x10,
 };
 
 // "static", "ostatic", "separator", "group", "button", "defbutton", "obutton", "check", "radio",
-// "edit", "roedit", "medit", "romedit", "updown", "combo", "ocombo", "listbox", "listview", "tab",
+// "edit", "roedit", "medit", "romedit", "updown", "combo", "ocombo", "listbox", "olistbox", "listview", "tab",
 // "trackbar", "progress"; a "?" marks what the table has no name for.
 inline std::string KindOf(std::string cls, unsigned long style)
 {
@@ -53,6 +53,8 @@ inline std::string KindOf(std::string cls, unsigned long style)
             return "combo?";
         return style & kCbsOwnerDrawFixed ? "ocombo" : "combo";
     }
+    if (cls == "listbox")
+        return style & kLbsOwnerDrawFixed ? "olistbox" : "listbox";
     static const std::map<std::string, std::string> common = {
         {"listbox", "listbox"}, {"syslistview32", "listview"}, {"msctls_updown32", "updown"},
         {"systabcontrol32", "tab"}, {"msctls_trackbar32", "trackbar"},
@@ -87,8 +89,8 @@ inline std::map<int, std::map<int, std::string>> ReadControlTable(const std::str
     return table;
 }
 
-// The controls the table indents under a group (their ids further right than the group's): template
-// id -> control id -> group id.
+// The controls the table indents under a group or a tab control (their ids further right than its):
+// template id -> control id -> group or tab id.
 inline std::map<int, std::map<int, int>> ReadGroupMembers(const std::string &path)
 {
     std::map<int, std::map<int, int>> members;
@@ -111,7 +113,7 @@ inline std::map<int, std::map<int, int>> ReadGroupMembers(const std::string &pat
                 members[current][std::stoi(first)] = group;
                 continue;
             }
-            group = second == "group" ? std::stoi(first) : 0;
+            group = second == "group" || second == "tab" ? std::stoi(first) : 0;
             groupColumn = at;
         } else {
             group = 0;   // a column break ends a group

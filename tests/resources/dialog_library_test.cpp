@@ -276,8 +276,8 @@ TEST_F(DialogLibrary, TemplatesMatchTheirControlTable)
 }
 
 // What a user sees of the layout: every control lies inside its dialog, no two controls overlap
-// (a group frame holds its controls, an up-down button sits in its edit field), and the controls
-// indented under a group in the table lie inside its frame.
+// (a group frame or tab control holds its controls, an up-down button sits in its edit field), and
+// the controls indented under a group or tab in the table lie inside it.
 TEST_F(DialogLibrary, ControlsLieInsideTheirDialogAndDoNotOverlap)
 {
     std::map<int, std::map<int, std::string>> table = controlkinds::ReadControlTable(TEST_TEMPLATE_TABLE);
@@ -306,7 +306,8 @@ TEST_F(DialogLibrary, ControlsLieInsideTheirDialogAndDoNotOverlap)
             for (size_t j = i + 1; j < boxes.size(); j++) {
                 const Box &a = boxes[i], &b = boxes[j];
                 std::string ka = KindOf(*a.item), kb = KindOf(*b.item);
-                if (ka == "group" || kb == "group")
+                // A group frame or a tab control holds the controls drawn on it.
+                if (ka == "group" || kb == "group" || ka == "tab" || kb == "tab")
                     continue;
                 if ((ka == "updown" && (kb == "edit" || kb == "roedit")) || (kb == "updown" && (ka == "edit" || ka == "roedit")))
                     continue;

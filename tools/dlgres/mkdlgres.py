@@ -13,7 +13,8 @@ in Japanese (1041):
   templates.txt. So the templates show what the dialogs show before the data's texts replace them.
   A text that starts with "=" is the template's own even where a table names the control (a dialog
   whose own table is not among the display-string tables).
-- Controls indented under a group (their ids further right than the group's) are inside its frame.
+- Controls indented under a group (their ids further right than the group's) are inside its frame;
+  controls indented under a tab control are the page it shows, inside it below its tabs.
 - A "+" before a control's id puts it on the row of the one before. Besides, an up-down
   button goes into its edit field, a label is followed on its row by its edit field and the unit or
   range text after that, and a small owner-drawn mark goes at the end of the row before it. The
@@ -38,6 +39,7 @@ FIELD_WIDTH = 110       # drop-down lists and text fields that take their column
 LABELLED_FIELD = 80     # a drop-down list beside its label
 DROP_HEIGHT = 120       # combo boxes: the height of the open list
 GROUP_PAD = (7, 11, 7, 5)   # inside a group frame: left, top (under its caption), right, bottom
+TAB_PAD = (7, 21, 7, 7)     # inside a tab control: left, top (under its tabs), right, bottom
 
 # Measures in dialog units of a 9-point face: a full-width (Japanese) glyph about 8 units wide,
 # a narrow one about 4.5; a text line 8 units high.
@@ -46,9 +48,9 @@ WIDE, NARROW, LINE = 8.0, 4.5, 8
 HEIGHT = {'static': 8, 'ostatic': 10, 'separator': 2, 'group': 10, 'button': 14, 'defbutton': 14,
           'obutton': 14, 'check': 10, 'radio': 10, 'edit': 12, 'roedit': 12, 'medit': 28, 'romedit': 28,
           'updown': 12, 'combo': 12, 'ocombo': 14, 'listbox': 48, 'listview': 60, 'tab': 14, 'trackbar': 16,
-          'progress': 10}
+          'progress': 10, 'olistbox': 48}
 # Classes that take the whole width of their column or group.
-FULL = {'separator', 'group', 'medit', 'romedit', 'listbox', 'listview', 'tab', 'trackbar'}
+FULL = {'separator', 'group', 'medit', 'romedit', 'listbox', 'olistbox', 'listview', 'tab', 'trackbar'}
 FIELDS = {'combo', 'ocombo', 'edit', 'roedit'}
 # Pictures that the code draws across an area: id -> (width, height).
 PICTURES = {1235: (136, 100), 1236: (136, 100), 1104: (136, 100), 1123: (136, 40)}
@@ -288,7 +290,7 @@ def row_size(row, width=None, label=None):
         if c.cls == 'updown':
             continue
         w, h = natural_size(c)
-        if c.cls == 'group':
+        if is_frame(c):
             w = max(w, group_width(c))
             h = group_height(c)
         sizes.append([c, w, h])
@@ -324,16 +326,25 @@ def row_size(row, width=None, label=None):
     return x - 3, height
 
 
+def is_frame(c):
+    """A group box, or a tab control with the controls of its page indented under it."""
+    return c.cls == 'group' or (c.cls == 'tab' and bool(c.members))
+
+
+def pad(g):
+    return TAB_PAD if g.cls == 'tab' else GROUP_PAD
+
+
 def group_width(g):
     rows = make_rows(g.members)
     label = label_width(rows)
     inner = max([row_size(r, label=label)[0] for r in rows] or [0])
-    return max(text_width(g.text) + 16, inner + GROUP_PAD[0] + GROUP_PAD[2])
+    return max(text_width(g.text) + 16, inner + pad(g)[0] + pad(g)[2])
 
 
 def group_height(g):
     rows = make_rows(g.members)
-    h = GROUP_PAD[1] + GROUP_PAD[3]
+    h = pad(g)[1] + pad(g)[3]
     for r in rows:
         h += row_size(r)[1] + ROW_GAP
     return h - (ROW_GAP if rows else 0) + (0 if rows else 4)
@@ -349,11 +360,11 @@ def place_rows(rows, x0, y0, width, out):
             c.x += x0
             c.y += y
             out.append(c)
-            if c.cls == 'group':
+            if is_frame(c):
                 inner = width if c.w >= width else c.w
                 c.w = inner
-                place_rows(make_rows(c.members), c.x + GROUP_PAD[0], c.y + GROUP_PAD[1],
-                           inner - GROUP_PAD[0] - GROUP_PAD[2], out)
+                place_rows(make_rows(c.members), c.x + pad(c)[0], c.y + pad(c)[1],
+                           inner - pad(c)[0] - pad(c)[2], out)
         y += h + ROW_GAP
     return y - ROW_GAP
 
@@ -373,7 +384,7 @@ def nest(controls):
             group.members.append(c)
         else:
             top.append(c)
-            group = c if c.cls == 'group' else None
+            group = c if c.cls in ('group', 'tab') else None
     return top
 
 
@@ -524,6 +535,9 @@ def control_line(c, first_radio):
             cid, c.x, c.y, c.w, DROP_HEIGHT, owner)
     if cls == 'listbox':
         return 'LISTBOX %d, %s, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (cid, box)
+    if cls == 'olistbox':
+        return ('LISTBOX %d, %s, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_SORT | '
+                'WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (cid, box))
     if cls == 'listview':
         return ('CONTROL "", %d, "SysListView32", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | '
                 'WS_TABSTOP, %s' % (cid, box))
