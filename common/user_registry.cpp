@@ -138,17 +138,20 @@ DWORD GetTokenUserSidText(HANDLE token, LPWSTR text, DWORD *cch)
     return error;
 }
 
-LONG OpenUserRegKey(LPCWSTR subKey, REGSAM access, HKEY *key)
+LONG OpenUserRegKey(LPCWSTR subKey, REGSAM access, HKEY *key) { return OpenUserRegKeyAs(subKey, access, TRUE, key); }
+
+LONG OpenUserRegKeyAs(LPCWSTR subKey, REGSAM access, BOOL create, HKEY *key)
 {
     if (!key)
         return ERROR_INVALID_PARAMETER;
     *key = NULL;
     LPCWSTR sub = subKey ? subKey : L"";
     LPWSTR sidText = nullptr;
-    LONG result;
+    HKEY root = HKEY_CURRENT_USER;
+    LPWSTR path = nullptr;
     if (CurrentUserSidText(&sidText)) {
         DWORD cch = (DWORD)lstrlenW(sidText) + 1 + (DWORD)lstrlenW(sub) + 1;
-        LPWSTR path = (LPWSTR)LocalAlloc(LPTR, cch * sizeof(WCHAR));
+        path = (LPWSTR)LocalAlloc(LPTR, cch * sizeof(WCHAR));
         if (!path) {
             LocalFree(sidText);
             return ERROR_NOT_ENOUGH_MEMORY;
@@ -158,12 +161,14 @@ LONG OpenUserRegKey(LPCWSTR subKey, REGSAM access, HKEY *key)
             StringCchCatW(path, cch, L"\\");
             StringCchCatW(path, cch, sub);
         }
-        result = RegCreateKeyExW(HKEY_USERS, path, 0, nullptr, 0, access, nullptr, key, nullptr);
-        LocalFree(path);
+        root = HKEY_USERS;
         LocalFree(sidText);
-    } else {
-        result = RegCreateKeyExW(HKEY_CURRENT_USER, sub, 0, nullptr, 0, access, nullptr, key, nullptr);
     }
+    LPCWSTR at = path ? path : sub;
+    LONG result = create ? RegCreateKeyExW(root, at, 0, nullptr, 0, access, nullptr, key, nullptr)
+                         : RegOpenKeyExW(root, at, 0, access, key);
+    if (path)
+        LocalFree(path);
     return result;
 }
 

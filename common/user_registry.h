@@ -12,6 +12,8 @@
 // HKEY_USERS\<SID text of the thread's token user, else the process's>, or HKEY_CURRENT_USER
 // when no identifier text can be had. The key gets `access`; the caller closes it. Win32 error.
 LONG OpenUserRegKey(LPCWSTR subKey, REGSAM access, HKEY *key);
+// The same root; with create clear an absent key is not made (the registry's error).
+LONG OpenUserRegKeyAs(LPCWSTR subKey, REGSAM access, BOOL create, HKEY *key);
 
 // "S-1-..." of a SID through the platform; the caller frees *text with LocalFree.
 BOOL ConvertSidToText(PSID sid, LPWSTR *text);

@@ -140,7 +140,7 @@ DWORD LoadOverlayForm(PDEV* pdev, CaptureBuffer* pBuffer)
             prefix = 2;
             break;
         }
-    if (QualifyJobPrinterName(name, pdev->handles.hPrinter, pdev->dwJobId, text + prefix, MAX_PATH - prefix) !=
+    if (GetJobPrinterKeyName(name, pdev->handles.hPrinter, pdev->dwJobId, text + prefix, MAX_PATH - prefix) !=
         ERROR_SUCCESS)
         lstrcpynW(text + prefix, name, MAX_PATH - prefix);
     WCHAR keyPath[FORM_KEY_PATH_CHARS];

@@ -63,7 +63,7 @@ DWORD LoadJobOwnerValuesFor(PDEV *pdev, LPCWSTR vendorWord)
     LPCWSTR name = printer;
     while (*name == L'\\')
         name++;
-    LONG error = QualifyJobPrinterName(name, hPrinter, pdev->dwJobId, qualified, ARRAYSIZE(qualified));
+    LONG error = GetJobPrinterKeyName(name, hPrinter, pdev->dwJobId, qualified, ARRAYSIZE(qualified));
     if (error != ERROR_SUCCESS)
         return (DWORD)error;
     WCHAR path[USER_KEY_PATH_CHARS];

@@ -9,8 +9,6 @@
 
 namespace {
 
-const WCHAR kCsrPrefix[] = L"CSR|";
-
 LPCWSTR SkipBackslashes(LPCWSTR name)
 {
     while (*name == L'\\')
@@ -18,139 +16,13 @@ LPCWSTR SkipBackslashes(LPCWSTR name)
     return name;
 }
 
-BOOL StartsWith(LPCWSTR text, LPCWSTR prefix, int cchPrefix)
-{
-    return lstrlenW(text) >= cchPrefix && memcmp(text, prefix, cchPrefix * sizeof(WCHAR)) == 0;
-}
-
-// GetJobW at a level into a new LocalAlloc block; null when the job cannot be read.
-BYTE *GetJobInfo(HANDLE hPrinter, DWORD jobId, DWORD level)
-{
-    DWORD need = 0;
-    if (GetJobW(hPrinter, jobId, level, nullptr, 0, &need) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || !need)
-        return nullptr;
-    BYTE *info = (BYTE *)LocalAlloc(LPTR, need);
-    if (info && !GetJobW(hPrinter, jobId, level, info, need, &need)) {
-        LocalFree(info);
-        info = nullptr;
-    }
-    return info;
-}
-
 }  // namespace
-
-LONG OpenJobOwnerKey(BOOL create, LPCWSTR subKey, REGSAM access, HKEY *key)
-{
-    if (!key)
-        return ERROR_INVALID_PARAMETER;
-    *key = NULL;
-    if (create)
-        return OpenUserRegKey(subKey, access, key);
-    // The same root as the per-user key, opened only.
-    HANDLE token = NULL;
-    LPWSTR sidText = nullptr;
-    if (OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &token) ||
-        (GetLastError() == ERROR_NO_TOKEN && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))) {
-        DWORD cch = 0;
-        if (GetTokenUserSidText(token, nullptr, &cch) == ERROR_INSUFFICIENT_BUFFER && cch &&
-            (sidText = (LPWSTR)LocalAlloc(LPTR, cch * sizeof(WCHAR))) != nullptr &&
-            GetTokenUserSidText(token, sidText, &cch) != ERROR_SUCCESS) {
-            LocalFree(sidText);
-            sidText = nullptr;
-        }
-        CloseHandle(token);
-    }
-    LPCWSTR sub = subKey ? subKey : L"";
-    if (!sidText)
-        return RegOpenKeyExW(HKEY_CURRENT_USER, sub, 0, access, key);
-    DWORD cch = (DWORD)(lstrlenW(sidText) + 1 + lstrlenW(sub) + 1);
-    LPWSTR path = (LPWSTR)LocalAlloc(LPTR, cch * sizeof(WCHAR));
-    LONG result = ERROR_NOT_ENOUGH_MEMORY;
-    if (path) {
-        StringCchCopyW(path, cch, sidText);
-        if (sub[0]) {
-            StringCchCatW(path, cch, L"\\");
-            StringCchCatW(path, cch, sub);
-        }
-        result = RegOpenKeyExW(HKEY_USERS, path, 0, access, key);
-        LocalFree(path);
-    }
-    LocalFree(sidText);
-    return result;
-}
-
-LONG QualifyPrinterName(LPCWSTR printerName, LPCWSTR computer, LPWSTR out, DWORD cch)
-{
-    if (!printerName || !out || !cch)
-        return ERROR_INVALID_PARAMETER;
-    out[0] = 0;
-    LPCWSTR name = SkipBackslashes(printerName);
-    if (StartsWith(name, kCsrPrefix, ARRAYSIZE(kCsrPrefix) - 1)) {
-        WCHAR resolved[PRINTER_KEY_NAME_CHARS];
-        LONG result = ResolvePrinterKeyName(name, resolved);
-        if (result == ERROR_SUCCESS && FAILED(StringCchCopyW(out, cch, resolved))) {
-            out[0] = 0;
-            result = ERROR_INSUFFICIENT_BUFFER;
-        }
-        return result;
-    }
-    int cchComputer = computer ? lstrlenW(computer) : 0;
-    BOOL prefixed = !computer || (StartsWith(name, computer, cchComputer) && name[cchComputer] == L'\\');
-    if (prefixed) {
-        if ((DWORD)lstrlenW(name) + 1 > cch)
-            return ERROR_INSUFFICIENT_BUFFER;
-        StringCchCopyW(out, cch, name);
-        return ERROR_SUCCESS;
-    }
-    if ((DWORD)(cchComputer + lstrlenW(name)) + 2 > cch)
-        return ERROR_INSUFFICIENT_BUFFER;
-    StringCchCopyW(out, cch, computer);
-    StringCchCatW(out, cch, L"\\");
-    StringCchCatW(out, cch, name);
-    return ERROR_SUCCESS;
-}
-
-LONG QualifyPrinterNameForMachine(LPCWSTR printerName, LPCWSTR jobMachine, LPWSTR out, DWORD cch)
-{
-    WCHAR computer[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    LPCWSTR prefix = nullptr;
-    if (jobMachine) {
-        DWORD size = ARRAYSIZE(computer);
-        // Without this computer's name there is nothing to put in front.
-        if (GetComputerNameW(computer, &size) && computer[0] && lstrcmpW(computer, jobMachine) != 0)
-            prefix = computer;
-    }
-    return QualifyPrinterName(printerName, prefix, out, cch);
-}
-
-BOOL GetJobMachineName(HANDLE hPrinter, DWORD jobId, LPWSTR out, DWORD cch)
-{
-    if (!out || !cch)
-        return FALSE;
-    out[0] = 0;
-    if (jobId == 0)
-        return FALSE;
-    JOB_INFO_1W *job = (JOB_INFO_1W *)GetJobInfo(hPrinter, jobId, 1);
-    if (!job)
-        return FALSE;
-    if (job->pMachineName)
-        StringCchCopyW(out, cch, SkipBackslashes(job->pMachineName));
-    LocalFree(job);
-    return out[0] != 0;
-}
-
-LONG QualifyJobPrinterName(LPCWSTR printerName, HANDLE hPrinter, DWORD jobId, LPWSTR out, DWORD cch)
-{
-    WCHAR machine[PRINTER_KEY_NAME_CHARS];
-    BOOL have = GetJobMachineName(hPrinter, jobId, machine, ARRAYSIZE(machine));
-    return QualifyPrinterNameForMachine(printerName, have ? machine : nullptr, out, cch);
-}
 
 HKEY OpenOwnerInterSheetKey(LPCWSTR jobMachine, LPCWSTR printerName, LPCWSTR driverName, INT list)
 {
     WCHAR printer[PRINTER_KEY_NAME_CHARS];
     if (!printerName || !driverName ||
-        QualifyPrinterNameForMachine(SkipBackslashes(printerName), jobMachine, printer, ARRAYSIZE(printer)) !=
+        QualifyPrinterNameForJob(SkipBackslashes(printerName), jobMachine, printer, ARRAYSIZE(printer)) !=
             ERROR_SUCCESS)
         return NULL;
     WCHAR path[USER_KEY_PATH_CHARS];
@@ -236,7 +108,7 @@ BOOL GetJobUserName(HANDLE hPrinter, DWORD jobId, LPWSTR out)
     if (!out)
         return FALSE;
     out[0] = 0;
-    JOB_INFO_2W *job = (JOB_INFO_2W *)GetJobInfo(hPrinter, jobId, 2);
+    JOB_INFO_2W *job = (JOB_INFO_2W *)GetJobInfoAlloc(hPrinter, jobId, 2);
     if (!job)
         return FALSE;
     if (job->pUserName)

@@ -7,29 +7,13 @@
 #include <windows.h>
 #include "inter_sheet_list.h"
 #include "device/pdev.h"
+#include "job_owner_key.h"
 #include "user_registry.h"
 
 #define PJL_TEXT_UTF8 1                 // conversion type: UTF-8
 #define PJL_TEXT_ANSI 2                 // conversion type: the system ANSI code page
 #define HOST_NAME_CHARS 17              // the settings' host name: 17 UTF-16 characters
 #define HOST_NAME_BLOCK_AT 11997        // its byte in the DevModeWorkBlock
-
-// Opens (create set: creates when absent) sub-key `subKey` of the job owner's root with
-// `access`. Win32 error; ERROR_INVALID_PARAMETER without `key`.
-LONG OpenJobOwnerKey(BOOL create, LPCWSTR subKey, REGSAM access, HKEY *key);
-
-// The printer name under which the submitting computer keeps its key: leading backslashes
-// dropped, "CSR|" names resolved, and other names prefixed with `computer` and a backslash
-// unless computer is null or the name already begins so. Win32 error.
-LONG QualifyPrinterName(LPCWSTR printerName, LPCWSTR computer, LPWSTR out, DWORD cch);
-// The same with this computer's name as the prefix when the job's machine differs from it.
-LONG QualifyPrinterNameForMachine(LPCWSTR printerName, LPCWSTR jobMachine, LPWSTR out, DWORD cch);
-// The same for a spooler job's machine (none when the job cannot be read).
-LONG QualifyJobPrinterName(LPCWSTR printerName, HANDLE hPrinter, DWORD jobId, LPWSTR out, DWORD cch);
-
-// The JOB_INFO_1 machine name of a job without leading backslashes into out (cch characters);
-// FALSE when the job cannot be read or has none.
-BOOL GetJobMachineName(HANDLE hPrinter, DWORD jobId, LPWSTR out, DWORD cch);
 
 // The job owner's list key of list `list`; null when it cannot be opened.
 HKEY OpenOwnerInterSheetKey(LPCWSTR jobMachine, LPCWSTR printerName, LPCWSTR driverName, INT list);

@@ -172,7 +172,7 @@ TEST_F(OwnerRegistryTest, PrinterNamesAsTheSubmittingComputerKnowsThem)
     for (const auto &c : cases) {
         SCOPED_TRACE(U8(c.printer) + " from " + (c.machine ? U8(c.machine) : "here"));
         WCHAR out[260] = L"x";
-        EXPECT_EQ(c.error, QualifyPrinterNameForMachine(c.printer, c.machine, out, c.cch));
+        EXPECT_EQ(c.error, QualifyPrinterNameForJob(c.printer, c.machine, out, c.cch));
         if (c.error == ERROR_SUCCESS) {
             EXPECT_EQ(c.name, U8(out));
         }
