@@ -505,7 +505,8 @@ typedef struct tagDRVDEVMODE {
 
 // Paper loaded in one input tray, as acquired from the device.
 typedef struct tagTrayPaperRecord {
-    BYTE trayId[36];   // as reported by the device; copied, not interpreted
+    char szTrayKeyword[32];   // the model's keyword of the tray, at most 31 characters
+    INT32 nTrayId;            // the model's id of the tray
     SHORT PaperSize;
     SHORT PaperDir;
     SHORT PaperType;
@@ -579,7 +580,9 @@ static_assert(offsetof(OEMDEV, dwCheckSum) == 10572, "OEMDEV checksum");
 static_assert(sizeof(DRVDEVMODE) == DRVDEVMODE_SIZE, "DRVDEVMODE");
 static_assert(offsetof(DRVDEVMODE, oem) == 224, "OEMDEV in the DEVMODE");
 static_assert(offsetof(DRVDEVMODE, dwSignature) == 10800, "DEVMODE signature");
-static_assert(sizeof(TrayPaperRecord) == 48, "TrayPaperRecord");
+static_assert(sizeof(TrayPaperRecord) == 48 && offsetof(TrayPaperRecord, nTrayId) == 32 &&
+                  offsetof(TrayPaperRecord, PaperSize) == 36 && offsetof(TrayPaperRecord, PaperPrePunched) == 46,
+              "TrayPaperRecord");
 static_assert(sizeof(DeviceOption) == DEVICE_OPTION_SIZE, "DeviceOption");
 static_assert(offsetof(DeviceOption, OptionCount) == 692, "DeviceOption options");
 static_assert(offsetof(DeviceOption, PopupAuthenticDlg) == 964, "DeviceOption tail");

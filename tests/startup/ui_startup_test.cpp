@@ -129,11 +129,11 @@ TEST_F(UiStartup, CompleteDirectoryInUsLocale)
     EXPECT_EQ(U8(g_DefaultTabFontFace), "ＭＳ Ｐゴシック");
     const TabPaperInfo letter = {1, {2286, 2794}, 127, 5, 15, 15, 5, 0};
     EXPECT_EQ(memcmp(&DefaultTabPaper, &letter, sizeof letter), 0);
-    // Without the outside device library every binding stays null.
-    EXPECT_EQ(g_hDevLib, nullptr);
+    // The driver directory's device library offers every function.
+    EXPECT_NE(g_hDevLib, nullptr);
     const DevLibProc *procs = (const DevLibProc *)&g_DevLibProcs;
     for (int i = 0; i < DEVLIB_PROC_COUNT; i++)
-        EXPECT_EQ(procs[i], nullptr) << kDevLibProcNames[i];
+        EXPECT_NE(procs[i], nullptr) << kDevLibProcNames[i];
     // The message tables and the authentication texts are filled.
     LPCWSTR table = (LPCWSTR)GlobalLock(g_hMessageTables[MSGTBL_MESSAGE]);
     ASSERT_NE(table, nullptr);
