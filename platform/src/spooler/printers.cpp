@@ -227,6 +227,34 @@ BOOL SetInfo2(plat::Printer &p, const PRINTER_INFO_2W *info)
     return TRUE;
 }
 
+// Level 0: pause, resume, or a status the port monitor would report (as a DWORD at pPrinter).
+BOOL ControlPrinter(plat::PrinterHandle &h, LPBYTE pPrinter, DWORD command)
+{
+    if (!(h.access & PRINTER_ACCESS_ADMINISTER)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    plat::Printer &p = *h.printer;
+    switch (command) {
+    case PRINTER_CONTROL_PAUSE:
+        p.status |= PRINTER_STATUS_PAUSED;
+        return TRUE;
+    case PRINTER_CONTROL_RESUME:
+        p.status &= ~(DWORD)PRINTER_STATUS_PAUSED;
+        return TRUE;
+    case PRINTER_CONTROL_SET_STATUS:
+        if (!pPrinter)
+            break;
+        memcpy(&p.status, pPrinter, sizeof p.status);
+        return TRUE;
+    case PRINTER_CONTROL_PURGE:
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}
+
 BOOL SetInfo7(plat::Printer &p, const PRINTER_INFO_7W *info)
 {
     switch (info->dwAction) {
@@ -545,10 +573,8 @@ BOOL WINAPI SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Com
     if (!h)
         return FALSE;
     plat::Printer &p = *h->printer;
-    if (Level == 0) {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return FALSE;
-    }
+    if (Level == 0)
+        return ControlPrinter(*h, pPrinter, Command);
     if (Level != 2 && Level != 7 && Level != 8 && Level != 9) {
         SetLastError(ERROR_INVALID_LEVEL);
         return FALSE;
