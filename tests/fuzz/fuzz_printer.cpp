@@ -44,6 +44,17 @@ void SetUpOnce()
     OemDevFillTemplate(&g_default.oem);
     UpdateOEMDevChecksum(&g_default.oem);
     ResetPrivateDevMode(&g_record);
+    FuzzKeepDriverLibraries();
+}
+
+}  // namespace
+
+void FuzzKeepDriverLibraries()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     // Every library of the driver stays mapped and loaded between runs, as in a spooler that
     // prints one job after another: loading and freeing them each run is slow, and libFuzzer's
     // coverage counters of an unmapped library would point at nothing. The mapping is held apart
@@ -79,8 +90,6 @@ void SetUpOnce()
         loaded.clear();
     });
 }
-
-}  // namespace
 
 const DEVMODEW *FuzzPrinterDefaultDevmode()
 {

@@ -12,3 +12,8 @@ extern const WCHAR kFuzzPrinter[];
 void FuzzPrinterReset();
 // The stored default DEVMODE (a valid one of the template settings), sizeof(DRVDEVMODE) bytes.
 const DEVMODEW *FuzzPrinterDefaultDevmode();
+// Keeps every library of the driver directory (and the engine's driver-entry library) mapped and
+// loaded until the process ends, for a target whose code loads and frees them (the spooler asking
+// the configuration library for a default DEVMODE): libFuzzer's coverage counters of a library
+// that was unmapped would point at nothing. Called by FuzzPrinterReset.
+void FuzzKeepDriverLibraries();

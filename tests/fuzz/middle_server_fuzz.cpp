@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cipher.h"
+#include "fuzz_printer.h"
 #include "fuzz_support.h"
 #include "middle_server_cache.h"
 #include "pdd_reader.h"
@@ -101,6 +102,9 @@ State *SetUpOnce()
         return g_state;
     State *state = g_state = new State;
     atexit(TearDown);
+    // Reading the printer's settings may have the spooler load the configuration library for
+    // a default DEVMODE and free it again.
+    FuzzKeepDriverLibraries();
     WCHAR dir[MAX_PATH], zpd[MAX_PATH];
     TqFuzzDriverFile("", dir, MAX_PATH);
     TqFuzzDriverFile("TQDRLAVD.ZPD", zpd, MAX_PATH);
