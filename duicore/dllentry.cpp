@@ -1,5 +1,6 @@
 // Process attach and detach of TQDRLAVC, the printer-interface library.
 #include <windows.h>
+#include "activation.h"
 #include "ui_binding.h"
 
 namespace {
@@ -10,7 +11,7 @@ typedef HRESULT(WINAPI *ThemePropsFn)(DWORD);
 // system without theming is not an error.
 void SetThemeProperties(void)
 {
-    HMODULE theme = LoadLibraryW(L"UxTheme.dll");
+    HMODULE theme = LoadLibraryInModuleContext(L"UxTheme.dll");
     if (!theme)
         return;
     ThemePropsFn set = (ThemePropsFn)GetProcAddress(theme, "SetThemeAppProperties");
@@ -39,6 +40,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvRe
     } else if (fdwReason == DLL_PROCESS_DETACH) {
         FreeModelTables();
         FreeUiProcLibrary();
+        ReleaseModuleContext();
     }
     return TRUE;
 }

@@ -4,6 +4,7 @@
 
 #include <string.h>
 #include <winspool.h>
+#include "activation.h"
 #include "cipher.h"
 #include "device_option_defs.h"
 #include "media_type_lists.h"
@@ -105,7 +106,7 @@ HMODULE GetUiProcLibrary(void)
         return g_hUiProc;
     WCHAR path[PDD_PATH_LEN];
     if (PddCompanionPath(g_hModule, L"TQDRLAVU.DLL", path))
-        g_hUiProc = LoadLibraryW(path);
+        g_hUiProc = LoadLibraryInModuleContext(path);
     return g_hUiProc;
 }
 
