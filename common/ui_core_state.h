@@ -67,17 +67,57 @@ typedef struct SheetWorkArea {
     BYTE reserved2772[SHEET_WORK_AREA_BYTES - 2772];
 } SheetWorkArea;
 
+#define UI_MAX_PAGES 20
+#define UI_PAGE_TITLE_UNITS 48
+#define UI_PRINTER_NAME_CCH 260
+
+// The common property sheet's function, as it hands it to the sheet.
+typedef LONG_PTR(CALLBACK *UiComPropSheetFn)(HANDLE hComPropSheet, UINT function, LPARAM lParam1, LPARAM lParam2);
+
+// A page of the sheet as the host adds it.
+typedef struct UiPageEntry {
+    INT_PTR(CALLBACK *pfnDlgProc)(HWND, UINT, WPARAM, LPARAM);   // the page's thunk
+    INT32 nTemplateId;
+    BYTE reserved12[4];
+    HINSTANCE hInstance;            // the template library
+    WORD wIconId;
+    BYTE reserved26[2];
+    DWORD dwFlags;                  // bit 0 help, bit 1 icon id valid, bit 2 instance valid
+    WCHAR szTitle[UI_PAGE_TITLE_UNITS];
+} UiPageEntry;
+
+// The handle under which the common property sheet added a page.
+typedef struct UiPageSlot {
+    HANDLE hPage;
+    BYTE reserved8[168];
+} UiPageSlot;
+
 typedef struct UiCoreState {
     WORD wHostKind;                 // UI_HOST_KIND_*: the first byte is always 0
-    BYTE reserved2[3150];
+    BYTE reserved2[6];
+    struct UiCoreState *pSelf;      // the record's own address
+    DWORD cbSize;
+    BYTE reserved20[4];
+    INT32 cPages;
+    BYTE reserved28[4];
+    UiPageEntry Pages[UI_MAX_PAGES];
+    BYTE reserved2592[560];
     HANDLE hPrinter;
-    BYTE reserved3160[2600];
+    WCHAR szPrinterName[UI_PRINTER_NAME_CCH];
+    BYTE reserved3680[2080];
     DWORD dwPermission;             // 1: the user may change the settings
     BYTE reserved5764[4];
     DWORD dwSheetKind;              // UI_SHEET_*
     BYTE reserved5772[4];
     DevModeWorkBlock *pWorkBlock;   // the sheet's working DEVMODE block
-    BYTE reserved5784[27864];
+    BYTE reserved5784[16];
+    HANDLE hHeap;                   // the private heap that holds the record
+    BYTE reserved5808[12072];
+    DevModeWorkBlock WorkBlock;     // where pWorkBlock points
+    UiPageSlot PageSlots[UI_MAX_PAGES];
+    UiComPropSheetFn pfnComPropSheet;
+    HANDLE hComPropSheet;
+    BYTE reserved33480[168];
     OEMDEV DefaultOemDev;           // filled on demand from the printer's default
     OEMDEV SavedOemDev;             // scratch copy for sub-dialogs
     BYTE reserved54800[8];
@@ -106,6 +146,17 @@ static_assert(offsetof(SheetWorkArea, szDeviceAddress) == 132 && offsetof(SheetW
                   offsetof(SheetWorkArea, hFinishingComboTip) == 2764,
               "SheetWorkArea layout");
 static_assert(sizeof(SheetWorkArea) == SHEET_WORK_AREA_BYTES, "SheetWorkArea size");
+static_assert(sizeof(UiPageEntry) == 128 && offsetof(UiPageEntry, nTemplateId) == 8 &&
+                  offsetof(UiPageEntry, hInstance) == 16 && offsetof(UiPageEntry, wIconId) == 24 &&
+                  offsetof(UiPageEntry, dwFlags) == 28 && offsetof(UiPageEntry, szTitle) == 32,
+              "UiPageEntry layout");
+static_assert(sizeof(UiPageSlot) == 176, "UiPageSlot size");
+static_assert(offsetof(UiCoreState, pSelf) == 8 && offsetof(UiCoreState, cbSize) == 16 &&
+                  offsetof(UiCoreState, cPages) == 24 && offsetof(UiCoreState, Pages) == 32 &&
+                  offsetof(UiCoreState, szPrinterName) == 3160 && offsetof(UiCoreState, hHeap) == 5800 &&
+                  offsetof(UiCoreState, WorkBlock) == 17880 && offsetof(UiCoreState, PageSlots) == 29944 &&
+                  offsetof(UiCoreState, pfnComPropSheet) == 33464 && offsetof(UiCoreState, hComPropSheet) == 33472,
+              "UiCoreState host fields");
 static_assert(offsetof(UiCoreState, hPrinter) == 3152 && offsetof(UiCoreState, dwPermission) == 5760 &&
                   offsetof(UiCoreState, dwSheetKind) == 5768 && offsetof(UiCoreState, pWorkBlock) == 5776 &&
                   offsetof(UiCoreState, DefaultOemDev) == 33648 && offsetof(UiCoreState, SavedOemDev) == 44224 &&
