@@ -197,7 +197,7 @@ TEST_F(DialogLibrary, TemplatesCarryTheControlsTheirProceduresDrive)
               "1014 check, 1018 check, 1193 check, 1287 button, 1015 ostatic, 1016 romedit, 1032 button, "
               "1130 button, 1201 button, !1194, !1196"},
         {104, "2191 ostatic, 2192 ostatic, 2193 ostatic, 2194 ostatic, 2340 ostatic, 1219 ostatic"},
-        {116, "1407 ostatic, 1235 ostatic, 1025 combo, 1580 check, 1405 combo, 1837 check, 1578 combo, 1069 separator, "
+        {116, "1407 ostatic, 1235 obutton, 1025 ocombo, 1580 check, 1405 ocombo, 1837 check, 1578 ocombo, 1069 separator, "
               "1032 button, 1 defbutton, 2 button, 9 button"},
         {156, "1078 listbox, 1081 ocombo, 1844 listview, 1847 button, 1062 button, 1858 button, 2187 check, "
               "2188 edit, 1841 ocombo, 1842 button, 1104 ostatic"},

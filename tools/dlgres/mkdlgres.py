@@ -580,7 +580,9 @@ def write(templates, out):
         prev = None
         for c in placed:
             lines.append('    ' + control_line(c, c.cls == 'radio' and prev != 'radio'))
-            prev = c.cls
+            if c.cls != 'ostatic' or not is_mark(c):
+                # A mark beside a radio button does not end its group.
+                prev = c.cls
         lines.append('END')
         lines.append('')
     with open(out, 'w', encoding='utf-8') as f:
