@@ -208,6 +208,8 @@ INT BuildOutPaperSizeList(const CustomPaperData *custom, const PaperListEntry *d
     return n;
 }
 
+PaperListsAttachProc g_pfnAttachPaperLists;
+
 BOOL BuildPaperSizeLists(PageContext *context)
 {
     SheetWorkArea *ws = GetSheetWorkArea(context);
@@ -236,6 +238,8 @@ BOOL BuildPaperSizeLists(PageContext *context)
         ws->cOutPaperSizeList = (DWORD)n;
     }
     ws->bPaperListsBuilt = TRUE;
+    if (g_pfnAttachPaperLists)
+        g_pfnAttachPaperLists((OptionEntry *)ws->pPaperSizeList, (OptionEntry *)ws->pOutPaperSizeList);
     return TRUE;
 }
 
@@ -249,6 +253,8 @@ void FreePaperSizeLists(PageContext *context)
     ws->pPaperSizeList = ws->pOutPaperSizeList = NULL;
     ws->cPaperSizeList = ws->cOutPaperSizeList = 0;
     ws->bPaperListsBuilt = FALSE;
+    if (g_pfnAttachPaperLists)
+        g_pfnAttachPaperLists(NULL, NULL);
 }
 
 BOOL IsHostExcel(void)

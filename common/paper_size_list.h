@@ -51,11 +51,16 @@ INT BuildPaperSizeList(LPCWSTR printerName, const CustomPaperData *custom, BOOL 
 // list that lie within the user-size range.
 INT BuildOutPaperSizeList(const CustomPaperData *custom, const PaperListEntry *docList, PaperListEntry **out);
 
+// Told of a sheet's lists when they are built (both lists) and freed (two nulls), so that the
+// code keeping the PaperSize and OutPaperSize constraint items can offer them; null: nobody.
+typedef void (*PaperListsAttachProc)(OptionEntry *paperList, OptionEntry *outPaperList);
+extern PaperListsAttachProc g_pfnAttachPaperLists;
+
 // A sheet's lists, once per sheet: the printer's custom papers into the work area, then the
 // document list (with the forms when the sheet's device record uses the server's forms) and the
 // output list. TRUE when built now; FALSE without a work area or when they were built.
 BOOL BuildPaperSizeLists(PageContext *context);
-// Frees both lists and clears their slots and the built mark.
+// Frees both lists and clears their slots and the built mark; the items take the model's lists.
 void FreePaperSizeLists(PageContext *context);
 
 // The hosting program is EXCEL.EXE (name and extension compared without regard to case).

@@ -182,7 +182,7 @@ static INT32 FindItem(const WCHAR (&keyword)[RULE_KEYWORD_UNITS], const WCHAR (&
     WCHAR k[RULE_KEYWORD_UNITS + 1] = {}, v[RULE_KEYWORD_UNITS + 1] = {};
     memcpy(k, keyword, sizeof keyword);
     memcpy(v, value, sizeof value);
-    return FindConstraintItem(g_pConstraintItems, k, v);
+    return FindConstraintItem(g_pConstraintItems, k, v, g_pModelInfo);
 }
 
 static RuleGroupRow *GroupRow(INT32 group)

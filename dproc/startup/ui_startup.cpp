@@ -3,6 +3,7 @@
 
 #include <string.h>
 #include "cipher.h"
+#include "constraint_items.h"
 #include "constraint_tables.h"
 #include "device_option_defs.h"
 #include "disp_strings.h"
@@ -14,6 +15,7 @@
 #include "option_list.h"
 #include "option_list_read.h"
 #include "option_texts.h"
+#include "paper_size_list.h"
 #include "per_page_model.h"
 #include "ui_utils.h"
 
@@ -227,6 +229,7 @@ void LoadModelTables(HMODULE module)
     LPCSTR paperKey = GetDefaultPaperKey(model);
     CompleteDefaultOemDev(file, model, paperKey[0] ? paperKey : NULL, module, L"TQDRLAVF.DLL");
     SetDefaultDeviceOption(file, paperKey[0] ? paperKey : NULL);
+    SelectBindingEdgeItems(model, &g_DefaultOemDev);
     FillPositionVariants(model);
     LoadOptionTexts(file, model);
     LoadDispStringTables(file, model->Dlg_ColorAdjust != 0);
@@ -291,7 +294,12 @@ void UiProcessAttach(HINSTANCE module)
     LoadDefaultPerPageEntry(&g_PerPageTemplate, g_DefaultTabFontFace);
     LoadConstraintHeader(module);
     BindDeviceLibrary(module);
-    BuildRuleItemMap(g_ConstraintTables.rules, g_ConstraintTables.ruleCount);
+    if (g_pModelInfo) {
+        g_pConstraintItems = BuildConstraintItems(UiItemTable, g_pDevOptionDefs);
+        g_pfnAttachPaperLists = AttachSheetPaperLists;
+        SelectBindingEdgeItems(g_pModelInfo, &g_DefaultOemDev);
+        BuildRuleItemMap(g_ConstraintTables.rules, g_ConstraintTables.ruleCount);
+    }
     LoadDriverVersion(module);
     LoadCommandDataVersion(module);
     TakeConstraintVersion();
@@ -310,6 +318,8 @@ void UiProcessDetach(void)
     FreeConstraintTables();
     FreeRuleItemMap();
     ReleaseModelData();
+    g_pfnAttachPaperLists = NULL;
+    FreeConstraintItems();
     FreeErMsgTexts();
     FreeDeviceLibrary();
 }

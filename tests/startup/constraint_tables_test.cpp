@@ -64,6 +64,7 @@ class ConstraintTablesTest : public ::testing::Test {
 protected:
     std::string dir;
     HMODULE anchor = NULL;
+    ConstraintItem *attachItems = NULL;   // the attach's own items, freed by the detach
 
     void SetUp() override
     {
@@ -91,6 +92,7 @@ protected:
         anchor = LoadLibraryW(WP(WinPath(dir + "/TQDRLAVF.DLL")));
         ASSERT_NE(anchor, nullptr);
         UiProcessAttach(anchor);
+        attachItems = g_pConstraintItems;
     }
     // The map over the test items, as the attach builds it over the real ones.
     void MapRules()
@@ -101,7 +103,8 @@ protected:
     void TearDown() override
     {
         FreeRuleItemMap();
-        g_pConstraintItems = NULL;
+        g_pConstraintItems = attachItems;
+        attachItems = NULL;
         UiProcessDetach();
         EXPECT_EQ(g_ConstraintTables.rules, nullptr);
         EXPECT_EQ(GetRuleItemRow(0), nullptr);
