@@ -1,7 +1,9 @@
 // libFuzzer target: arbitrary bytes as a settings document (the file's UTF-8 when the first byte
 // is odd, else the UTF-16 text that presets keep in printer data) read through the [OEMDEV] and
-// header schema. Checks besides the sanitizers: a record read from any document, written and
-// read back, is the same record; a document written, parsed and written again is the same text.
+// header schema, and as a whole settings document with its list and device sections. Checks
+// besides the sanitizers: a record read from any document, written and read back, is the same
+// record; counts stay within the system's limits; a document written, parsed and written again
+// is the same text.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -9,6 +11,7 @@
 #include "fuzz_support.h"
 #include "oemdev_table.h"
 #include "sdoc_schema.h"
+#include "settings_doc.h"
 
 namespace {
 
@@ -40,6 +43,57 @@ bool PutDoc(const char *name, BYTE how, const IniDoc *doc)
     return TqFuzzPutSeed(name, seed.data(), seed.size());
 }
 
+// The lists, rows and records two expanded documents hold are the same.
+bool SameDocData(const SettingsDocData &a, const SettingsDocData &b)
+{
+    for (int n = 0; n < INTER_SHEET_LISTS; n++) {
+        const InterSheetListRec *x = a.pInterSheet[n], *y = b.pInterSheet[n];
+        if (!x || !y || x->ISPerPageNum != y->ISPerPageNum ||
+            memcmp(x->InterSheetListName, y->InterSheetListName, sizeof x->InterSheetListName) != 0 ||
+            memcmp(&x->TabPaper, &y->TabPaper, sizeof x->TabPaper) != 0 ||
+            (x->ISPerPageNum && memcmp(x->pEntries, y->pEntries, x->ISPerPageNum * sizeof(PerPageEntry)) != 0))
+            return false;
+    }
+    return a.nFormRows == b.nFormRows && a.nWmPublic == b.nWmPublic && a.nWmPrivate == b.nWmPrivate &&
+           a.nWmOrder == b.nWmOrder &&
+           (!a.nFormRows || memcmp(a.pFormRows, b.pFormRows, a.nFormRows * sizeof(OvlFormRow)) == 0) &&
+           (!a.nWmPublic || memcmp(a.pWmPublic, b.pWmPublic, a.nWmPublic * sizeof(WMInfo)) == 0) &&
+           (!a.nWmPrivate || memcmp(a.pWmPrivate, b.pWmPrivate, a.nWmPrivate * sizeof(WMInfo)) == 0) &&
+           (!a.nWmOrder || memcmp(a.pWmOrder, b.pWmOrder, a.nWmOrder * sizeof(WMOrder)) == 0) &&
+           memcmp(&a.devOption, &b.devOption, sizeof a.devOption) == 0 &&
+           memcmp(&a.customPaper, &b.customPaper, sizeof a.customPaper) == 0;
+}
+
+// The whole document read as a full settings document: its counts within the limits, and the
+// record written and read back the same.
+void CheckFullSettings(IniDoc *doc)
+{
+    static OEMDEV oemA, oemB;
+    OemDevFillTemplate(&oemA);
+    SettingsDocData *a = new SettingsDocData(), *b = new SettingsDocData();
+    a->pOEMDEV = &oemA;
+    SdocFullSettings(SDOC_READ, doc, a);
+    for (const InterSheetListRec *list : a->pInterSheet)
+        if (list && list->ISPerPageNum > INTER_SHEET_ENTRIES_MAX)
+            abort();
+    if (a->nWmPublic > SDOC_PUBLIC_WM_MAX || a->nWmPrivate > SDOC_USER_WM_MAX || a->nWmOrder > SDOC_WM_ORDER_MAX ||
+        a->devOption.OptionCount > DEVICE_OPTION_MAX || a->customPaper.PaperCount < 0 ||
+        a->customPaper.PaperCount > CUSTOM_PAPER_MAX)
+        abort();
+    IniDoc *out = IniDocCreate();
+    if (!out || !SdocFullSettings(SDOC_WRITE, out, a))
+        abort();
+    oemB = oemA;
+    b->pOEMDEV = &oemB;
+    if (!SdocFullSettings(SDOC_READ, out, b) || memcmp(&oemA, &oemB, sizeof oemA) != 0 || !SameDocData(*a, *b))
+        abort();
+    IniDocFree(out);
+    SettingsDocDataFree(a);
+    SettingsDocDataFree(b);
+    delete a;
+    delete b;
+}
+
 }  // namespace
 
 // A whole document of the template record in both encodings, and a short one of edge cases.
@@ -62,6 +116,18 @@ bool TqFuzzWriteSeeds()
     IniDoc *edges = IniDocParse(kEdges, ARRAYSIZE(kEdges) - 1);
     ok = ok && edges && PutDoc("edges.zsf", 0x0F, edges);
     IniDocFree(edges);
+    // The list and device sections, with counts beyond what the system keeps.
+    static const WCHAR kLists[] = L"[InterSheet1]\r\nInterSheetListName=\"L1\"\r\nISPerPageNum=2\r\n"
+                                  L"ISPerPage1.szPageNumber=\"1-3\"\r\nISPerPage1.TabText.szText=\"a\\r\\nb\"\r\n"
+                                  L"ISPerPage2.nStaple=255\r\nTabPaper.nNumberOfTab=5\r\n[InterSheet2]\r\nISPerPageNum=257\r\n"
+                                  L"[Overlay]\r\nFormListNum=1000000000\r\nForm1.szFname=\"F\"\r\nForm1.nNumber=-1\r\n"
+                                  L"[Watermark_Private]\r\nWMInfoCnt=-1\r\n[Watermark_Public]\r\nWMInfoCnt=31\r\n"
+                                  L"WMInfo1.szWmkTitle=\"T\"\r\n[Watermark_Order]\r\nWMOrderCnt=2\r\nWMOrder1.bPublic=1\r\n"
+                                  L"[DeviceOption]\r\nOptionCount=65\r\nOption64=3\r\n[SourceTraySetting]\r\nPaperSize10=9\r\n"
+                                  L"[AcquistionSetting]\r\nIPAddress=\"\"\r\n[CustomPaper]\r\nPaperCount=70000\r\nname1=\"P\"\r\n";
+    IniDoc *lists = IniDocParse(kLists, ARRAYSIZE(kLists) - 1);
+    ok = ok && lists && PutDoc("lists.zsf", 0x1E, lists);
+    IniDocFree(lists);
     return ok;
 }
 
@@ -107,6 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!SdocOEMDEV(SDOC_READ, out, full, &b, restore) || memcmp(&a, &b, sizeof a) != 0)
         abort();
     IniDocFree(out);
+    CheckFullSettings(doc);
 
     // Serialising is stable: the text of a document parses to a document of the same text.
     std::vector<WCHAR> first = Serialized(doc);

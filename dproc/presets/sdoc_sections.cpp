@@ -1,0 +1,387 @@
+// The list sections (per-page lists, overlay forms, watermarks and their order) and the device
+// sections of a settings document.
+#include "settings_doc.h"
+
+#include <stddef.h>
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+#define SDOC_KEY_CHARS 64
+#define SDOC_RECORD_MAX 1040          // the largest record carried key by key: a form row
+
+// Fields of an indexed record: each key a format that takes the record's 1-based index.
+#define FIELD(key, type, member, kind) {key, (WORD)offsetof(type, member), (WORD)sizeof(((type *)0)->member), kind}
+
+const SdocField kEntryFields[] = {
+    FIELD("ISPerPage%u.szPageNumber", PerPageEntry, szPageNumber, OFK_WCHARS),
+    FIELD("ISPerPage%u.nPrintType", PerPageEntry, nPrintType, OFK_I32),
+    FIELD("ISPerPage%u.nPaperSource", PerPageEntry, nPaperSource, OFK_I32),
+    FIELD("ISPerPage%u.nStaple", PerPageEntry, nStaple, OFK_I16),
+    FIELD("ISPerPage%u.nHolePunch", PerPageEntry, nHolePunch, OFK_I16),
+    FIELD("ISPerPage%u.fgStapleEnd", PerPageEntry, fgStapleEnd, OFK_I32),
+    FIELD("ISPerPage%u.fgUseTabPaper", PerPageEntry, fgUseTabPaper, OFK_I32),
+    FIELD("ISPerPage%u.TabText.szText", PerPageEntry, TabText.szText, OFK_WCHARS),
+    FIELD("ISPerPage%u.TabText.nTabPos", PerPageEntry, TabText.nTabPos, OFK_I32),
+    FIELD("ISPerPage%u.TabText.nOrient", PerPageEntry, TabText.nOrient, OFK_I32),
+    FIELD("ISPerPage%u.TabText.nPositionV", PerPageEntry, TabText.nPositionV, OFK_I32),
+    FIELD("ISPerPage%u.TabText.nPositionH", PerPageEntry, TabText.nPositionH, OFK_I32),
+    FIELD("ISPerPage%u.TabText.szFontName", PerPageEntry, TabText.szFontName, OFK_WCHARS),
+    FIELD("ISPerPage%u.TabText.nStyle", PerPageEntry, TabText.nStyle, OFK_I32),
+    FIELD("ISPerPage%u.TabText.dwSize", PerPageEntry, TabText.dwSize, OFK_I32),
+    FIELD("ISPerPage%u.TabText.nRealTabPos", PerPageEntry, TabText.nRealTabPos, OFK_I32),
+    FIELD("ISPerPage%u.nIndex", PerPageEntry, nIndex, OFK_I32),
+    {NULL, 0, 0, OFK_next},
+};
+
+const SdocField kTabPaperFields[] = {
+    FIELD("TabPaper.nPaperSize", InterSheetListRec, TabPaper.nPaperSize, OFK_I32),
+    FIELD("TabPaper.sizPaper.cx", InterSheetListRec, TabPaper.sizPaper.cx, OFK_I32),
+    FIELD("TabPaper.sizPaper.cy", InterSheetListRec, TabPaper.sizPaper.cy, OFK_I32),
+    FIELD("TabPaper.ofsHorzTab", InterSheetListRec, TabPaper.ofsHorzTab, OFK_I32),
+    FIELD("TabPaper.nNumberOfTab", InterSheetListRec, TabPaper.nNumberOfTab, OFK_I32),
+    FIELD("TabPaper.nSpaceAbove", InterSheetListRec, TabPaper.nSpaceAbove, OFK_I32),
+    FIELD("TabPaper.nSpaceBelow", InterSheetListRec, TabPaper.nSpaceBelow, OFK_I32),
+    FIELD("TabPaper.nGap", InterSheetListRec, TabPaper.nGap, OFK_I32),
+    FIELD("TabPaper.nTextPosition", InterSheetListRec, TabPaper.nTextPosition, OFK_I32),
+    {NULL, 0, 0, OFK_next},
+};
+
+const SdocField kFormFileFields[] = {
+    FIELD("Form%u.szPath", FormRow, szPath, OFK_WCHARS),
+    {NULL, 0, 0, OFK_next},
+};
+
+// The form number's key sits beside the two names of a device form.
+const SdocField kDeviceFormFields[] = {
+    FIELD("Form%u.szFname", FormRow, device.szFname, OFK_CHARS),
+    FIELD("Form%u.szFormName", FormRow, device.szFormName, OFK_CHARS),
+    FIELD("Form%u.nNumber", FormRow, device.nNumber, OFK_U32),
+    {NULL, 0, 0, OFK_next},
+};
+
+const SdocField kOrderFields[] = {
+    FIELD("WMOrder%u.bPublic", WMOrder, bPublic, OFK_I32),
+    FIELD("WMOrder%u.szName", WMOrder, szName, OFK_WCHARS),
+    {NULL, 0, 0, OFK_next},
+};
+
+// Tray n's keys (the record's offsets are those of the first tray; trays are 48 bytes apart).
+const SdocField kTrayFields[] = {
+    FIELD("PaperSize%u", TrayPaperRecord, PaperSize, OFK_I16),
+    FIELD("PaperDir%u", TrayPaperRecord, PaperDir, OFK_I16),
+    FIELD("PaperType%u", TrayPaperRecord, PaperType, OFK_I16),
+    FIELD("PaperWeight%u", TrayPaperRecord, PaperWeight, OFK_I16),
+    FIELD("PaperColor%u", TrayPaperRecord, PaperColor, OFK_I16),
+    FIELD("PaperPrePunched%u", TrayPaperRecord, PaperPrePunched, OFK_U8),
+    {NULL, 0, 0, OFK_next},
+};
+
+const SdocField kAcquisitionFields[] = {
+    FIELD("AutoAcquisition", DeviceOption, AutoAcquisition, OFK_I16),
+    FIELD("CustomAcquisition", DeviceOption, DestCustomize, OFK_U8),
+    FIELD("IPAddress", DeviceOption, IPAddress, OFK_WCHARS),
+    {NULL, 0, 0, OFK_next},
+};
+
+const SdocField kInitialFields[] = {
+    FIELD("EMFSpool", DeviceOption, EMFSpool, OFK_I16),
+    FIELD("DisplayConstMsg", DeviceOption, DisplayConstMsg, OFK_I16),
+    FIELD("UseServerForm", DeviceOption, UseServerForm, OFK_I16),
+    FIELD("FirstSheetAll", DeviceOption, FirstSheetAll, OFK_I16),
+    FIELD("HardSecurityMode", DeviceOption, HardSecurityMode, OFK_I16),
+    {NULL, 0, 0, OFK_next},
+};
+
+const SdocField kLookglassFields[] = {
+    FIELD("Lookglass", DeviceOption, Lookglass, OFK_U8),
+    {NULL, 0, 0, OFK_next},
+};
+
+const SdocField kPaperFields[] = {
+    FIELD("name%u", CustomPaperEntry, szName, OFK_WCHARS),
+    FIELD("width%u", CustomPaperEntry, nWidth, OFK_I32),
+    FIELD("length%u", CustomPaperEntry, nLength, OFK_I32),
+    FIELD("image%u.left", CustomPaperEntry, nLeft, OFK_I32),
+    FIELD("image%u.top", CustomPaperEntry, nTop, OFK_I32),
+    FIELD("image%u.right", CustomPaperEntry, nRight, OFK_I32),
+    FIELD("image%u.bottom", CustomPaperEntry, nBottom, OFK_I32),
+    FIELD("paper%u", CustomPaperEntry, nCode, OFK_I16),
+    FIELD("unit%u", CustomPaperEntry, nUnit, OFK_I16),
+    {NULL, 0, 0, OFK_next},
+};
+#undef FIELD
+
+static_assert(sizeof(FormRow) <= SDOC_RECORD_MAX && sizeof(DeviceOption) <= SDOC_RECORD_MAX &&
+                  sizeof(PerPageEntry) <= SDOC_RECORD_MAX && sizeof(WMInfo) <= SDOC_RECORD_MAX,
+              "records carried key by key");
+
+// The keys of one record (index: the number its keys carry; prefix: a format of the index put
+// before each key, for tables of key suffixes). Records of a packed array lie at any address
+// (watermark records are 449 bytes), so the keys work on an aligned copy.
+void RecordKeys(int mode, IniDoc *doc, LPCWSTR section, LPCSTR prefix, const SdocField *fields, UINT index,
+                void *record, size_t size, SdocResult *result)
+{
+    alignas(8) BYTE scratch[SDOC_RECORD_MAX];
+    memcpy(scratch, record, size);
+    for (const SdocField *f = fields; f->key; f++) {
+        char key[SDOC_KEY_CHARS];
+        int used = prefix ? snprintf(key, sizeof key, prefix, index) : 0;
+        if (used < 0 || (size_t)used >= sizeof key)
+            used = 0;
+        snprintf(key + used, sizeof key - used, f->key, index);
+        SdocKey(mode, doc, section, key, scratch + f->offset, f->kind, f->size, result);
+    }
+    if (mode == SDOC_READ)
+        memcpy(record, scratch, size);
+}
+
+// A count key: written from `count`; read, a negative count is 0 and one above `max` is cut to it.
+DWORD CountKey(int mode, IniDoc *doc, LPCWSTR section, LPCSTR key, DWORD count, DWORD max, SdocResult *result)
+{
+    INT32 v = mode == SDOC_WRITE ? (INT32)count : 0;
+    SdocKey(mode, doc, section, key, &v, OFK_I32, sizeof v, result);
+    if (mode == SDOC_WRITE)
+        return count;
+    if (v < 0)
+        return 0;
+    return (DWORD)v < max ? (DWORD)v : max;
+}
+
+BOOL Gated(int mode, const BYTE *restore, int flag)
+{
+    return mode == SDOC_READ && (!restore || !restore[flag]);
+}
+
+BOOL BadArguments(int mode, IniDoc *doc, const void *data)
+{
+    if ((mode != SDOC_READ && mode != SDOC_WRITE) || !doc || !data) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL OutOfMemory(void)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+}
+
+// The key lines of the first section of that name: a form row needs one at least, so no more rows
+// are read than the section has lines.
+DWORD SectionLines(const IniDoc *doc, LPCWSTR name)
+{
+    for (const IniSection *s = doc->first; s; s = s->next) {
+        if (!s->name || lstrcmpW(s->name, name) != 0)
+            continue;
+        DWORD n = 0;
+        for (const IniLine *l = s->first; l; l = l->next)
+            n++;
+        return n;
+    }
+    return 0;
+}
+
+BOOL UsesFormFiles(void) { return g_pModelInfo && g_pModelInfo->Overlay_DlgType; }
+
+}  // namespace
+
+BOOL SdocInterSheet(int mode, IniDoc *doc, SettingsDocData *data, const BYTE *restore)
+{
+    if (BadArguments(mode, doc, data))
+        return FALSE;
+    if (Gated(mode, restore, ES_RESTORE_PER_PAGE))
+        return TRUE;
+    SdocResult result = {};
+    for (UINT n = 1; n <= INTER_SHEET_LISTS; n++) {
+        WCHAR section[32];
+        wsprintfW(section, L"InterSheet%u", n);
+        InterSheetListRec *list = data->pInterSheet[n - 1];
+        if (mode == SDOC_READ) {
+            list = (InterSheetListRec *)GlobalAlloc(GPTR, sizeof *list);
+            if (!list)
+                return OutOfMemory();
+            data->pInterSheet[n - 1] = list;
+        } else if (!list) {
+            continue;
+        }
+        SdocKey(mode, doc, section, "InterSheetListName", list->InterSheetListName, OFK_WCHARS,
+                sizeof list->InterSheetListName, &result);
+        DWORD count = list->pEntries ? list->ISPerPageNum : 0;
+        count = CountKey(mode, doc, section, "ISPerPageNum", count, INTER_SHEET_ENTRIES_MAX, &result);
+        if (mode == SDOC_READ) {
+            list->ISPerPageNum = count;
+            if (count) {
+                list->pEntries = (PerPageEntry *)GlobalAlloc(GPTR, (size_t)count * sizeof(PerPageEntry));
+                if (!list->pEntries) {
+                    list->ISPerPageNum = 0;
+                    return OutOfMemory();
+                }
+            }
+        }
+        for (DWORD i = 0; i < count; i++)
+            RecordKeys(mode, doc, section, NULL, kEntryFields, i + 1, &list->pEntries[i], sizeof(PerPageEntry), &result);
+        RecordKeys(mode, doc, section, NULL, kTabPaperFields, 0, list, sizeof *list, &result);
+    }
+    return SdocFinish(&result);
+}
+
+BOOL SdocOverlay(int mode, IniDoc *doc, SettingsDocData *data, const BYTE *restore)
+{
+    if (BadArguments(mode, doc, data))
+        return FALSE;
+    if (Gated(mode, restore, ES_RESTORE_OVERLAY))
+        return TRUE;
+    static const WCHAR kSection[] = L"Overlay";
+    SdocResult result = {};
+    DWORD count = data->pFormRows ? data->nFormRows : 0;
+    count = CountKey(mode, doc, kSection, "FormListNum", count, mode == SDOC_READ ? SectionLines(doc, kSection) : count,
+                     &result);
+    if (mode == SDOC_READ) {
+        data->pFormRows = NULL;
+        data->nFormRows = 0;
+        if (count) {
+            data->pFormRows = (OvlFormRow *)LocalAlloc(LPTR, (size_t)count * sizeof(OvlFormRow));
+            if (!data->pFormRows)
+                return OutOfMemory();
+            data->nFormRows = count;
+        }
+    }
+    const SdocField *fields = UsesFormFiles() ? kFormFileFields : kDeviceFormFields;
+    for (DWORD i = 0; i < count; i++)
+        RecordKeys(mode, doc, kSection, NULL, fields, i + 1, &data->pFormRows[i], sizeof(OvlFormRow), &result);
+    return SdocFinish(&result);
+}
+
+BOOL SdocWatermarks(BOOL publicList, int mode, IniDoc *doc, SettingsDocData *data, const BYTE *restore)
+{
+    if (BadArguments(mode, doc, data))
+        return FALSE;
+    if (Gated(mode, restore, ES_RESTORE_WATERMARK) || (publicList && Gated(mode, restore, ES_RESTORE_WM_PUBLIC)))
+        return TRUE;
+    LPCWSTR section = publicList ? L"Watermark_Public" : L"Watermark_Private";
+    WMInfo **records = publicList ? &data->pWmPublic : &data->pWmPrivate;
+    DWORD *stored = publicList ? &data->nWmPublic : &data->nWmPrivate;
+    SdocResult result = {};
+    DWORD count = *records ? *stored : 0;
+    count = CountKey(mode, doc, section, "WMInfoCnt", count, publicList ? SDOC_PUBLIC_WM_MAX : SDOC_USER_WM_MAX,
+                     &result);
+    WMInfo *array = *records;
+    if (mode == SDOC_READ) {
+        array = NULL;
+        if (count && !(array = (WMInfo *)LocalAlloc(LPTR, (size_t)count * sizeof(WMInfo))))
+            return OutOfMemory();
+    }
+    for (DWORD i = 0; i < count; i++)
+        RecordKeys(mode, doc, section, "WMInfo%u.", g_WmInfoFields, i + 1, &array[i], sizeof(WMInfo), &result);
+    if (mode == SDOC_READ) {
+        *records = array;
+        *stored = count;
+    }
+    return SdocFinish(&result);
+}
+
+BOOL SdocWatermarkOrder(int mode, IniDoc *doc, SettingsDocData *data, const BYTE *restore)
+{
+    if (BadArguments(mode, doc, data))
+        return FALSE;
+    if (Gated(mode, restore, ES_RESTORE_WATERMARK))
+        return TRUE;
+    static const WCHAR kSection[] = L"Watermark_Order";
+    SdocResult result = {};
+    DWORD count = data->pWmOrder ? data->nWmOrder : 0;
+    count = CountKey(mode, doc, kSection, "WMOrderCnt", count, SDOC_WM_ORDER_MAX, &result);
+    if (mode == SDOC_READ) {
+        data->pWmOrder = NULL;
+        data->nWmOrder = 0;
+        if (count) {
+            data->pWmOrder = (WMOrder *)LocalAlloc(LPTR, (size_t)count * sizeof(WMOrder));
+            if (!data->pWmOrder)
+                return OutOfMemory();
+            data->nWmOrder = count;
+        }
+    }
+    // The entry's key is not carried: a read entry has it empty.
+    for (DWORD i = 0; i < count; i++)
+        RecordKeys(mode, doc, kSection, NULL, kOrderFields, i + 1, &data->pWmOrder[i], sizeof(WMOrder), &result);
+    return SdocFinish(&result);
+}
+
+BOOL SdocDeviceOptions(int mode, IniDoc *doc, SettingsDocData *data)
+{
+    if (BadArguments(mode, doc, data))
+        return FALSE;
+    static const WCHAR kSection[] = L"DeviceOption";
+    DeviceOption *dev = &data->devOption;
+    SdocResult result = {};
+    DWORD count = CountKey(mode, doc, kSection, "OptionCount", dev->OptionCount, DEVICE_OPTION_MAX, &result);
+    if (mode == SDOC_READ)
+        dev->OptionCount = count;
+    if (count > DEVICE_OPTION_MAX)
+        count = DEVICE_OPTION_MAX;   // the record has room for no more values
+    for (DWORD u = 1; u <= count; u++) {
+        char key[SDOC_KEY_CHARS];
+        snprintf(key, sizeof key, "Option%u", (unsigned)u);
+        DWORD value = dev->Option[u - 1];
+        SdocKey(mode, doc, kSection, key, &value, OFK_I32, sizeof value, &result);
+        dev->Option[u - 1] = value;
+    }
+    return SdocFinish(&result);
+}
+
+BOOL SdocShortDeviceSection(int mode, IniDoc *doc, SettingsDocData *data, LPCWSTR section, const SdocField *fields)
+{
+    if (BadArguments(mode, doc, data))
+        return FALSE;
+    SdocResult result = {};
+    RecordKeys(mode, doc, section, NULL, fields, 0, &data->devOption, sizeof data->devOption, &result);
+    return SdocFinish(&result);
+}
+
+BOOL SdocSourceTray(int mode, IniDoc *doc, SettingsDocData *data)
+{
+    if (BadArguments(mode, doc, data))
+        return FALSE;
+    SdocResult result = {};
+    for (UINT n = 1; n <= TRAY_RECORD_COUNT; n++)
+        RecordKeys(mode, doc, L"SourceTraySetting", NULL, kTrayFields, n, &data->devOption.trays[n - 1],
+                   sizeof(TrayPaperRecord), &result);
+    return SdocFinish(&result);
+}
+
+BOOL SdocInitialSetting(int mode, IniDoc *doc, SettingsDocData *data)
+{
+    return SdocShortDeviceSection(mode, doc, data, L"InitialSetting", kInitialFields);
+}
+
+BOOL SdocAcquisitionSetting(int mode, IniDoc *doc, SettingsDocData *data)
+{
+    return SdocShortDeviceSection(mode, doc, data, L"AcquistionSetting", kAcquisitionFields);
+}
+
+BOOL SdocLookglass(int mode, IniDoc *doc, SettingsDocData *data)
+{
+    return SdocShortDeviceSection(mode, doc, data, L"Lookglass", kLookglassFields);
+}
+
+BOOL SdocCustomPaper(int mode, IniDoc *doc, SettingsDocData *data)
+{
+    if (BadArguments(mode, doc, data))
+        return FALSE;
+    static const WCHAR kSection[] = L"CustomPaper";
+    CustomPaperData *papers = &data->customPaper;
+    SdocResult result = {};
+    // The count is read whole, so that a large one is cut to the ten papers the record has room
+    // for instead of wrapping in 16 bits; a negative count gives no papers.
+    INT32 count = papers->PaperCount;
+    SdocKey(mode, doc, kSection, "PaperCount", &count, OFK_I32, sizeof count, &result);
+    count = count < 0 ? 0 : count > CUSTOM_PAPER_MAX ? CUSTOM_PAPER_MAX : count;
+    if (mode == SDOC_READ)
+        papers->PaperCount = (SHORT)count;
+    for (INT32 n = 1; n <= count; n++)
+        RecordKeys(mode, doc, kSection, NULL, kPaperFields, (UINT)n, &papers->entries[n - 1], sizeof(CustomPaperEntry),
+                   &result);
+    return SdocFinish(&result);
+}

@@ -1,0 +1,77 @@
+// A settings document expanded into records, and the schema functions of its list and device
+// sections. Preset documents hold [DriverInfo], [EasySetName], [OEMDEV] and the list sections
+// ([InterSheet1] to [InterSheet10], [Overlay], [Watermark_Private], [Watermark_Public],
+// [Watermark_Order]); full settings documents read them all and continue with the device
+// sections ([DeviceOption], [SourceTraySetting], [AcquistionSetting], [InitialSetting],
+// [Lookglass], [CustomPaper]).
+#pragma once
+
+#include <windows.h>
+#include "devmode.h"
+#include "es_preset.h"
+#include "inter_sheet_list.h"
+#include "paper_extent.h"
+#include "sdoc_schema.h"
+#include "sheet_session.h"
+#include "watermark_store.h"
+
+// A row of the overlay form list: a form file's path, or a device form's names and number.
+typedef FormRow OvlFormRow;
+
+// What a document may hold. Counts read from a document decide allocations only within what the
+// rest of the system keeps; a larger count is cut there and the surplus left unread.
+#define SDOC_PUBLIC_WM_MAX SHEET_PUBLIC_WM_MAX
+#define SDOC_USER_WM_MAX SHEET_USER_WM_MAX
+#define SDOC_WM_ORDER_MAX SHEET_WM_ORDER_MAX
+
+typedef struct SettingsDocData {
+    EsPresetHeader header;
+    OEMDEV *pOEMDEV;                                  // not owned
+    InterSheetListRec *pInterSheet[INTER_SHEET_LISTS];
+    OvlFormRow *pFormRows;
+    DWORD nFormRows;
+    WMInfo *pWmPublic;
+    DWORD nWmPublic;
+    WMInfo *pWmPrivate;
+    DWORD nWmPrivate;
+    WMOrder *pWmOrder;
+    DWORD nWmOrder;
+    DeviceOption devOption;
+    CustomPaperData customPaper;
+} SettingsDocData;
+
+// The in-memory record of a preset: the header and the document text behind it.
+typedef struct tagEsPreset {
+    INT32 nKind;          // 1 the built-in Default preset
+    INT32 nScope;         // 0 shared, 1 personal
+    EsPresetHeader header;
+    LPWSTR pText;         // header.dwTextBytes bytes of UTF-16
+    struct tagEsPreset *prev, *next;
+} EsPreset;
+
+// The list sections. restore: the eight restore flags (reading only; NULL reads as all 0).
+BOOL SdocInterSheet(int mode, IniDoc *doc, SettingsDocData *data, const BYTE *restore);
+BOOL SdocOverlay(int mode, IniDoc *doc, SettingsDocData *data, const BYTE *restore);
+// publicList: 1 the printer-wide list, 0 the per-user list.
+BOOL SdocWatermarks(BOOL publicList, int mode, IniDoc *doc, SettingsDocData *data, const BYTE *restore);
+BOOL SdocWatermarkOrder(int mode, IniDoc *doc, SettingsDocData *data, const BYTE *restore);
+
+// The device sections of a full document.
+BOOL SdocSourceTray(int mode, IniDoc *doc, SettingsDocData *data);
+BOOL SdocInitialSetting(int mode, IniDoc *doc, SettingsDocData *data);
+BOOL SdocCustomPaper(int mode, IniDoc *doc, SettingsDocData *data);
+// The short device sections: [DeviceOption], [AcquistionSetting] and [Lookglass].
+BOOL SdocDeviceOptions(int mode, IniDoc *doc, SettingsDocData *data);
+BOOL SdocAcquisitionSetting(int mode, IniDoc *doc, SettingsDocData *data);
+BOOL SdocLookglass(int mode, IniDoc *doc, SettingsDocData *data);
+
+// Whole documents: every section runs whatever the others answered; 1 when all succeeded, else
+// 0 with the last failure's cause.
+BOOL SdocPreset(int mode, IniDoc *doc, HANDLE hPrinter, SettingsDocData *data);
+BOOL SdocFullSettings(int mode, IniDoc *doc, SettingsDocData *data);
+
+// A stored preset read into a new record (LocalAlloc), its [OEMDEV] keys into `target`; null
+// with the cause when the text cannot be parsed or a key failed.
+SettingsDocData *EsPresetExpand(HANDLE hPrinter, const EsPreset *preset, OEMDEV *target);
+// Releases the lists, rows and arrays a read allocated; the pointers are left as they were.
+void SettingsDocDataFree(SettingsDocData *data);
