@@ -173,8 +173,26 @@ std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std
         if (DocumentPropertiesW(NULL, hPrinter, (LPWSTR)printerName, (PDEVMODEW)dm.data(), NULL, DM_OUT_BUFFER) >= 0)
             return dm;
     }
-    // No answer from the configuration library: the model's default settings, as the driver's
-    // user interface makes them from the printer description (the bare template without one).
+    // The printer's default, which the spooler asks of the driver when it keeps none, as an
+    // application that passes no settings gets it, when it holds the driver's settings.
+    DWORD need = 0;
+    GetPrinterW(hPrinter, 2, NULL, 0, &need);
+    std::vector<BYTE> info(need);
+    if (need >= sizeof(PRINTER_INFO_2W) && GetPrinterW(hPrinter, 2, info.data(), need, &need)) {
+        const DEVMODEW *stored = ((const PRINTER_INFO_2W *)info.data())->pDevMode;
+        const BYTE *end = info.data() + info.size();
+        if (stored && (const BYTE *)stored >= info.data() && (const BYTE *)stored + sizeof(DEVMODEW) <= end &&
+            stored->dmSize >= sizeof(DEVMODEW) && stored->dmDriverExtra &&
+            (const BYTE *)stored + stored->dmSize + stored->dmDriverExtra <= end) {
+            const BYTE *from = (const BYTE *)stored;
+            std::vector<BYTE> dm(from, from + stored->dmSize + stored->dmDriverExtra);
+            // Without its user interface the driver's default carries no settings record.
+            if (Record(dm))
+                return dm;
+        }
+    }
+    // No answer from the driver: the model's default settings, as the driver's user interface
+    // makes them from the printer description (the bare template without one).
     std::vector<BYTE> dm(sizeof(DRVDEVMODE), 0);
     DRVDEVMODE *d = (DRVDEVMODE *)dm.data();
     DrvDevModeSetHeader(d);
