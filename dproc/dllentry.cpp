@@ -1,6 +1,10 @@
 // Process attach and detach of TQDRLAVU, the user-interface library.
 #include <windows.h>
 #include "ui_startup.h"
+#ifdef _WIN32
+#include "constraint_items.h"
+#include "dialog_ui.h"
+#endif
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved)
 {
@@ -8,6 +12,11 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvRe
     if (fdwReason == DLL_PROCESS_ATTACH) {
         DisableThreadLibraryCalls(hinstDLL);
         UiProcessAttach(hinstDLL);
+#ifdef _WIN32
+        // The custom paper dialog, whose selected paper the constraint check binds, is part of
+        // this library's window code.
+        g_pfnSelCustomPaper = GetSelCustomPaper;
+#endif
     } else if (fdwReason == DLL_PROCESS_DETACH) {
         UiProcessDetach();
     }
