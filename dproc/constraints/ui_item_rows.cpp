@@ -33,8 +33,8 @@ UiItemRow UiItemTable[UI_ITEM_ROWS + 1] = {
     {{100}, 2170, 6, "AuthenticationSetting", "", 2504, {}, 0},   // 24
     {{151}, 1336, 4, "UserPaper_Width", "", 0, {1338, 1379, 1273}, 0},   // 25
     {{151}, 1337, 4, "UserPaper_Length", "", 0, {1339, 1380, 1411}, 0},   // 26
-    {{151}, 0, 0, "OutUserPaper_Width", "", 0, {}, 0},   // 27
-    {{151}, 0, 0, "OutUserPaper_Length", "", 0, {}, 0},   // 28
+    {{151}, 0, 4, "OutUserPaper_Width", "", 0, {}, 0},   // 27
+    {{151}, 0, 4, "OutUserPaper_Length", "", 0, {}, 0},   // 28
     {{151}, 1240, 3, "UserPaper_Unit", "UserPaper_MM", 0, {}, 0},   // 29
     {{151}, 1241, 3, "UserPaper_Unit", "UserPaper_Inch", 0, {}, 0},   // 30
     {{130, 164}, 1086, 1, "MediaWeight", "", 0, {1084}, 0},   // 31
@@ -73,7 +73,7 @@ UiItemRow UiItemTable[UI_ITEM_ROWS + 1] = {
     {{116}, 1578, 1, "BorderLine_op", "", 0, {}, 0},   // 64
     {{116}, 1580, 5, "PosterMarginLine", "", 0, {}, 0},   // 65
     {{134}, 1590, 1, "BookletBinding", "", 0, {1586}, 0},   // 66
-    {{116}, 0, 0, "BookletBorder", "", 0, {}, 0},   // 67
+    {{116}, 0, 5, "BookletBorder", "", 0, {}, 0},   // 67
     {{117}, 1242, 3, "BindShift_Mode", "BindShift_Parallel", 0, {}, 0},   // 68
     {{117}, 1243, 3, "BindShift_Mode", "BindShift_Auto", 0, {}, 0},   // 69
     {{117}, 1362, 4, "BindShift_Front", "", 0, {1364, 1343, 1347}, 0},   // 70
@@ -87,20 +87,20 @@ UiItemRow UiItemTable[UI_ITEM_ROWS + 1] = {
     {{182}, 1245, 3, "ImgShiftMFP_Setup", "ImgShiftMFP_Printer", 0, {}, 0},   // 78
     {{182}, 1246, 3, "ImgShiftMFP_FrontH_op", "ImgShiftMFP_FrontL", 0, {}, 0},   // 79
     {{182}, 1247, 3, "ImgShiftMFP_FrontH_op", "ImgShiftMFP_FrontR", 0, {}, 0},   // 80
-    {{182}, 0, 0, "ImgShiftMFP_FrontH", "", 0, {}, 0},   // 81
+    {{182}, 1258, 4, "ImgShiftMFP_FrontH", "", 0, {1259, 1257}, 0},   // 81
     {{182}, 1248, 3, "ImgShiftMFP_FrontV_op", "ImgShiftMFP_FrontT", 0, {}, 0},   // 82
     {{182}, 1249, 3, "ImgShiftMFP_FrontV_op", "ImgShiftMFP_FrontB", 0, {}, 0},   // 83
-    {{182}, 0, 0, "ImgShiftMFP_FrontV", "", 0, {}, 0},   // 84
-    {{136}, 0, 0, "ImgShiftMFP_FrontI", "", 0, {}, 0},   // 85
-    {{136}, 0, 0, "ImgShiftMFP_FrontO", "", 0, {}, 0},   // 86
+    {{182}, 1269, 4, "ImgShiftMFP_FrontV", "", 0, {1256, 1261}, 0},   // 84
+    {{136}, 0, 4, "ImgShiftMFP_FrontI", "", 0, {}, 0},   // 85
+    {{136}, 0, 4, "ImgShiftMFP_FrontO", "", 0, {}, 0},   // 86
     {{182}, 1250, 3, "ImgShiftMFP_BackH_op", "ImgShiftMFP_BackL", 0, {}, 0},   // 87
     {{182}, 1251, 3, "ImgShiftMFP_BackH_op", "ImgShiftMFP_BackR", 0, {}, 0},   // 88
-    {{182}, 0, 0, "ImgShiftMFP_BackH", "", 0, {}, 0},   // 89
+    {{182}, 1265, 4, "ImgShiftMFP_BackH", "", 0, {1266, 1264}, 0},   // 89
     {{182}, 1252, 3, "ImgShiftMFP_BackV_op", "ImgShiftMFP_BackT", 0, {}, 0},   // 90
     {{182}, 1253, 3, "ImgShiftMFP_BackV_op", "ImgShiftMFP_BackB", 0, {}, 0},   // 91
-    {{182}, 0, 0, "ImgShiftMFP_BackV", "", 0, {}, 0},   // 92
-    {{136}, 0, 0, "ImgShiftMFP_BackI", "", 0, {}, 0},   // 93
-    {{136}, 0, 0, "ImgShiftMFP_BackO", "", 0, {}, 0},   // 94
+    {{182}, 1363, 4, "ImgShiftMFP_BackV", "", 0, {1649, 1268}, 0},   // 92
+    {{136}, 0, 4, "ImgShiftMFP_BackI", "", 0, {}, 0},   // 93
+    {{136}, 0, 4, "ImgShiftMFP_BackO", "", 0, {}, 0},   // 94
     {{182}, 1607, 5, "ImgShiftMFP_Auto", "", 0, {}, 0},   // 95
     {{163}, 1892, 3, "PrintPosition", "PrnPos_TopEdge", 1891, {}, 0},   // 96
     {{163}, 1893, 3, "PrintPosition", "PrnPos_Center", 0, {}, 0},   // 97
@@ -176,7 +176,7 @@ UiItemRow UiItemTable[UI_ITEM_ROWS + 1] = {
     {{137}, 1610, 7, "PerPageListStapleEnd", "", 0, {1616}, 0},   // 167
     {{137}, 1610, 7, "PerPageListHolePunch", "", 0, {1616}, 0},   // 168
     {{104}, 1208, 5, "Watermark", "", 1219, {}, 0},   // 169
-    {{104}, 0, 1, "Watermark_op", "", 0, {}, 0},   // 170
+    {{104}, 1280, 2, "Watermark_op", "", 0, {}, 0},   // 170
     {{104}, 1255, 6, "WM_AddEdit", "", 0, {}, 0},   // 171
     {{111}, 1056, 5, "WM_Transparent", "", 0, {}, 0},   // 172
     {{111}, 1054, 5, "WM_FirstPage", "", 0, {}, 0},   // 173
@@ -188,13 +188,13 @@ UiItemRow UiItemTable[UI_ITEM_ROWS + 1] = {
     {{104}, 1164, 5, "CopyProtect", "", 2191, {}, 0},   // 179
     {{104}, 1166, 6, "CopyProtectDetail", "", 0, {}, 0},   // 180
     {{104}, 1205, 5, "Overlay", "", 2215, {}, 0},   // 181
-    {{104}, 0, 1, "Overlay_op", "", 0, {}, 0},   // 182
+    {{104}, 1326, 2, "Overlay_op", "", 0, {}, 0},   // 182
     {{104}, 1276, 5, "Ovl_Create", "", 2216, {}, 0},   // 183
-    {{104}, 0, 0, "Ovl_Browse", "", 0, {}, 0},   // 184
+    {{104}, 0, 6, "Ovl_Browse", "", 0, {}, 0},   // 184
     {{104}, 1279, 6, "Ovl_Info", "", 0, {}, 0},   // 185
-    {{104}, 0, 0, "Ovl_Del", "", 0, {}, 0},   // 186
-    {{104}, 0, 0, "Ovl_Pages", "", 0, {}, 0},   // 187
-    {{104}, 0, 0, "Ovl_Placement", "", 0, {}, 0},   // 188
+    {{104}, 0, 6, "Ovl_Del", "", 0, {}, 0},   // 186
+    {{104}, 1272, 1, "Ovl_Pages", "", 0, {}, 0},   // 187
+    {{104}, 1275, 1, "Ovl_Placement", "", 0, {}, 0},   // 188
     {{111}, 1677, 4, "WM_Name", "", 0, {1682}, 0},   // 189
     {{111}, 1678, 4, "WM_String", "", 0, {1683}, 0},   // 190
     {{111}, 1602, 6, "WM_Add", "", 2217, {}, 0},   // 191
@@ -220,18 +220,18 @@ UiItemRow UiItemTable[UI_ITEM_ROWS + 1] = {
     {{142}, 1051, 1, "HF_PrintPage", "", 0, {1048}, 0},   // 211
     {{142}, 1370, 4, "HF_StartPage", "", 0, {1376, 1604}, 0},   // 212
     {{142}, 1372, 4, "HF_PageStartNumber", "", 0, {1378, 1606}, 0},   // 213
-    {{144}, 0, 0, "CP_StampText", "", 0, {}, 0},   // 214
+    {{144}, 0, 5, "CP_StampText", "", 0, {}, 0},   // 214
     {{144}, 0, 3, "CP_StampType", "CP_FixedStamp", 0, {}, 0},   // 215
     {{144}, 0, 3, "CP_StampType", "CP_RecordStamp", 0, {}, 0},   // 216
     {{144}, 0, 1, "CP_FixedStamp_op", "", 0, {}, 0},   // 217
     {{144}, 0, 1, "CP_RegistStamp_op", "", 0, {}, 0},   // 218
-    {{144}, 0, 0, "CP_DateTime", "", 0, {}, 0},   // 219
-    {{144}, 0, 0, "CP_SerialNumber", "", 0, {}, 0},   // 220
-    {{144}, 0, 0, "CP_Color", "", 0, {}, 0},   // 221
-    {{144}, 0, 0, "CP_Pattern", "", 0, {}, 0},   // 222
-    {{144}, 0, 0, "CP_PatternSize", "", 0, {}, 0},   // 223
-    {{144}, 0, 0, "CP_PatternOverWrite", "", 0, {}, 0},   // 224
-    {{144}, 0, 0, "CP_Angle", "", 0, {}, 0},   // 225
+    {{144}, 0, 5, "CP_DateTime", "", 0, {}, 0},   // 219
+    {{144}, 0, 5, "CP_SerialNumber", "", 0, {}, 0},   // 220
+    {{144}, 0, 1, "CP_Color", "", 0, {}, 0},   // 221
+    {{144}, 0, 1, "CP_Pattern", "", 0, {}, 0},   // 222
+    {{144}, 0, 1, "CP_PatternSize", "", 0, {}, 0},   // 223
+    {{144}, 0, 1, "CP_PatternOverWrite", "", 0, {}, 0},   // 224
+    {{144}, 0, 1, "CP_Angle", "", 0, {}, 0},   // 225
     {{127}, 1564, 6, "OvlForm_Add", "", 0, {}, 0},   // 226
     {{127}, 1565, 6, "OvlForm_AddAll", "", 0, {}, 0},   // 227
     {{127}, 1566, 6, "OvlForm_Remove", "", 0, {}, 0},   // 228
@@ -244,7 +244,7 @@ UiItemRow UiItemTable[UI_ITEM_ROWS + 1] = {
     {{105}, 1060, 3, "SelectColor_RB", "FullColor", 0, {}, 0},   // 235
     {{105}, 1061, 3, "SelectColor_RB", "Grayscale", 2220, {}, 0},   // 236
     {{105}, 1295, 6, "ColorAdjustment", "", 0, {}, 0},   // 237
-    {{105}, 1028, 0, "ColorSetting", "", 0, {}, 0},   // 238
+    {{105}, 1028, 2, "ColorSetting", "", 1117, {1019}, 0},   // 238
     {{105}, 1007, 6, "Color_Detail", "", 1119, {}, 0},   // 239
     {{105}, 1013, 1, "Resolution", "", 1297, {1165}, 0},   // 240
     {{105}, 1307, 1, "Pattern", "", 0, {1304}, 0},   // 241
@@ -309,7 +309,7 @@ UiItemRow UiItemTable[UI_ITEM_ROWS + 1] = {
     {{161}, 1220, 6, "AccountTrackSetting", "", 0, {}, 0},   // 300
     {{161}, 1875, 4, "DepartmentPassword", "", 0, {1868}, 0},   // 301
     {{187}, 1218, 5, "EmailNotify", "", 0, {}, 0},   // 302
-    {{187}, 0, 0, "EmailAddress", "", 0, {}, 0},   // 303
+    {{187}, 1880, 4, "EmailAddress", "", 0, {}, 0},   // 303
     {{2171}, 1871, 3, "UserAuthentication_RB", "PublicUser", 0, {}, 0},   // 304
     {{2171}, 1872, 3, "UserAuthentication_RB", "RecipientUser", 0, {}, 0},   // 305
     {{158}, 1874, 4, "RecipientUserName", "", 0, {1873}, 0},   // 306
@@ -317,32 +317,32 @@ UiItemRow UiItemTable[UI_ITEM_ROWS + 1] = {
     {{160}, 1870, 4, "DepartmentName", "", 0, {1876}, 0},   // 308
     {{160}, 2029, 4, "DepartmentPassword", "", 0, {1340}, 0},   // 309
     {{156}, 1081, 1, "OptionSetting", "", 2502, {1079}, 0},   // 310
-    {{156}, 0, 0, "MediaTypeList_Tray", "", 0, {}, 0},   // 311
+    {{156}, 1844, 8, "MediaTypeList_Tray", "", 0, {}, 0},   // 311
     {{156}, 1847, 6, "MediaTypeInfoSetting", "", 0, {}, 0},   // 312
     {{156}, 1062, 6, "RefreshOption", "", 0, {}, 0},   // 313
     {{156}, 1858, 6, "AcquisitionSetting", "", 0, {}, 0},   // 314
     {{156}, 2187, 5, "EncryptionKey", "", 2222, {}, 0},   // 315
-    {{156}, 0, 1, "EncryptionKey_op", "", 0, {}, 0},   // 316
+    {{156}, 2188, 4, "EncryptionKey_op", "", 0, {}, 0},   // 316
     {{156}, 1841, 1, "Lookglass", "", 2502, {}, 0},   // 317
     {{156}, 1842, 6, "StartUp", "", 0, {}, 0},   // 318
-    {{155, 165, 166}, 0, 0, "MediaType_Size", "", 0, {}, 0},   // 319
-    {{155, 165, 166}, 0, 0, "MediaType_Orientation", "", 0, {}, 0},   // 320
-    {{155, 165, 166}, 0, 0, "MediaType_Paper", "", 0, {}, 0},   // 321
-    {{155, 165, 166}, 0, 0, "MediaType_Weight", "", 0, {}, 0},   // 322
-    {{155, 165, 166}, 0, 0, "MediaType_Color", "", 0, {}, 0},   // 323
-    {{155, 165, 166}, 0, 0, "MediaType_Hole", "", 0, {}, 0},   // 324
+    {{155, 165, 166}, 0, 1, "MediaType_Size", "", 0, {}, 0},   // 319
+    {{155, 165, 166}, 0, 1, "MediaType_Orientation", "", 0, {}, 0},   // 320
+    {{155, 165, 166}, 0, 1, "MediaType_Paper", "", 0, {}, 0},   // 321
+    {{155, 165, 166}, 0, 1, "MediaType_Weight", "", 0, {}, 0},   // 322
+    {{155, 165, 166}, 0, 1, "MediaType_Color", "", 0, {}, 0},   // 323
+    {{155, 165, 166}, 0, 1, "MediaType_Hole", "", 0, {}, 0},   // 324
     {{154}, 1851, 5, "AutoAcquisition", "", 0, {}, 0},   // 325
     {{187}, 2261, 5, "OverlayForPPT", "", 2262, {}, 0},   // 326
     {{187}, 2527, 5, "RectOutMode", "", 2528, {}, 0},   // 327
     {{154}, 1852, 3, "DestCustomize", "DestPrinterPort", 0, {}, 0},   // 328
     {{154}, 1855, 3, "DestCustomize", "DestPrinterName", 0, {}, 0},   // 329
-    {{154}, 0, 1, "DestPrinterName_op", "", 0, {}, 0},   // 330
+    {{154}, 1857, 4, "DestPrinterName_op", "", 0, {}, 0},   // 330
     {{157}, 1106, 5, "DisplayConstMsg", "", 0, {}, 0},   // 331
     {{157}, 1238, 5, "UseServerForm", "", 2503, {}, 0},   // 332
     {{157}, 1864, 5, "FirstSheetAll", "", 0, {}, 0},   // 333
     {{157}, 1863, 5, "HardSecurityMode", "", 2534, {}, 0},   // 334
-    {{156}, 0, 0, "VerifyAuthentic", "", 0, {}, 0},   // 335
-    {{156}, 0, 0, "PopupAuthenticDlg", "", 0, {}, 0},   // 336
+    {{156}, 0, 5, "VerifyAuthentic", "", 0, {}, 0},   // 335
+    {{156}, 0, 5, "PopupAuthenticDlg", "", 0, {}, 0},   // 336
     {{115}, 1547, 2, "CustomPaperList", "", 1548, {1546}, 0},   // 337
     {{115}, 1549, 6, "Paper_Add", "", 0, {}, 0},   // 338
     {{115}, 1550, 6, "Paper_Del", "", 0, {}, 0},   // 339
@@ -367,11 +367,11 @@ UiItemRow UiItemTable[UI_ITEM_ROWS + 1] = {
     {{2055}, 2239, 5, "DPE_PageNumber", "", 2196, {}, 0},   // 358
     {{2055}, 2080, 1, "DPE_PageNumColor", "", 0, {2079}, 0},   // 359
     {{2126}, 2135, 5, "CPE_DistributionNumber", "", 2230, {}, 0},   // 360
-    {{189}, 0, 0, "ColAdj_RGBProf", "", 0, {}, 0},   // 361
-    {{189}, 0, 0, "ColAdj_DestinationProf", "", 0, {}, 0},   // 362
-    {{189}, 0, 0, "ColAdj_SimulationProf", "", 0, {}, 0},   // 363
-    {{189}, 0, 0, "ColAdj_MatchPaperColor", "", 0, {}, 0},   // 364
-    {{189}, 0, 0, "ColAdj_Simu_CMYKGray", "", 0, {}, 0},   // 365
+    {{189}, 0, 1, "ColAdj_RGBProf", "", 0, {}, 0},   // 361
+    {{189}, 0, 1, "ColAdj_DestinationProf", "", 0, {}, 0},   // 362
+    {{189}, 0, 1, "ColAdj_SimulationProf", "", 0, {}, 0},   // 363
+    {{189}, 0, 5, "ColAdj_MatchPaperColor", "", 0, {}, 0},   // 364
+    {{189}, 0, 1, "ColAdj_Simu_CMYKGray", "", 0, {}, 0},   // 365
     {{2308}, 2311, 1, "PBCoverMode", "", 2316, {2310}, 0},   // 366
     {{2308}, 2313, 1, "PBCoverTray", "", 0, {2312}, 0},   // 367
     {{2308}, 2314, 5, "PBCoverDuplex", "", 0, {}, 0},   // 368

@@ -135,6 +135,7 @@ TEST(UiItemRows, TableRows)
         SCOPED_TRACE(i);
         ASSERT_NE(r.keyword[0], 0);
         EXPECT_NE(r.dialogIds[0], 0);
+        EXPECT_TRUE(r.controlKind >= ITEM_KIND_COMBO && r.controlKind <= ITEM_KIND_LIST_VIEW) << r.controlKind;
         EXPECT_EQ(r.controlKind == ITEM_KIND_RADIO, r.valueName[0] != 0);
         EXPECT_EQ(r.outsideList, 0);
         std::string key = std::string(r.keyword) + "/" + r.valueName;
