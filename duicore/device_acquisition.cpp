@@ -7,6 +7,7 @@
 #include <winspool.h>
 #include <initializer_list>
 
+#include "activation.h"
 #include "device_library.h"
 #include "option_list.h"
 #include "pdd_reader.h"
@@ -234,7 +235,7 @@ DWORD AcquireTrays(Acquisition &a, const ModelInfo *model, const MediaTypeLists 
 HMODULE LoadDeviceLibrary(void)
 {
     WCHAR path[PDD_PATH_LEN];
-    return PddCompanionPath(g_hModule, DEVICE_LIBRARY_NAME, path) ? LoadLibraryW(path) : NULL;
+    return PddCompanionPath(g_hModule, DEVICE_LIBRARY_NAME, path) ? LoadLibraryInModuleContext(path) : NULL;
 }
 
 DWORD GetAcquisitionAddress(BOOL usbAllowed, HMODULE devLib, LPCWSTR printerName, DeviceOption *option, BOOL *usb,

@@ -28,7 +28,8 @@ enum AcquisitionResult : DWORD {
     ACQ_TRAYS_FAILED = 14,
 };
 
-// TQDRLAVD.DLL beside this library, or null; the caller frees it.
+// TQDRLAVD.DLL beside this library, loaded within its activation context, or null; the caller
+// frees it.
 HMODULE LoadDeviceLibrary(void);
 
 // How the device is reached: 0 with *usb 0 and its network address (64 bytes zeroed, at most
