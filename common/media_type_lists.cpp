@@ -130,6 +130,8 @@ BOOL ReadChainedText(PddFile *file, LPCSTR section, LPCSTR keyword, LPWSTR text)
     return ctx.found;
 }
 
+MediaTypeLists *g_pMediaTypeLists;
+
 MediaTypeLists *BuildMediaTypeLists(PddFile *file)
 {
     const ModelInfo *model = g_pModelInfo;

@@ -19,6 +19,8 @@ typedef struct MediaTypeLists {
 // when a block cannot be allocated (nothing is left allocated then).
 MediaTypeLists *BuildMediaTypeLists(PddFile *file);
 void FreeMediaTypeLists(MediaTypeLists *lists);
+// The process's lists, built at attach.
+extern MediaTypeLists *g_pMediaTypeLists;
 
 // The display text of the first record of a chained section whose keyword equals `keyword`
 // (any case), cut to 47 characters into a 48-unit buffer that is cleared first; TRUE when

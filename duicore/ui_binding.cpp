@@ -11,6 +11,7 @@
 #include "message_table.h"
 #include "model_build.h"
 #include "model_info.h"
+#include "model_tables.h"
 #include "paper_size_list.h"
 #include "pdd_reader.h"
 #include "printer_queries.h"
@@ -18,7 +19,6 @@
 #include "ui_utils.h"
 
 HINSTANCE g_hModule;
-MediaTypeLists *g_pMediaTypeLists;
 
 namespace {
 
@@ -67,17 +67,10 @@ void SetHeader(DEVMODEW *dm, HANDLE hPrinter)
 void LoadModelTables(HMODULE module)
 {
     FreeModelTables();  // a second load replaces the tables, never leaks them
-    WCHAR path[PDD_PATH_LEN];
-    PddFile *file = PddCompanionPath(module, L"TQDRLAVD.ZPD", path) ? PddOpen(path) : NULL;
-    if (!file)
+    PddFile *file = NULL;
+    ModelInfo *model = OpenModelDescription(module, &file);
+    if (!model)
         return;
-    FreeDevOptionDefs(g_pDevOptionDefs);
-    g_pDevOptionDefs = NULL;
-    ModelInfo *model = PddBuildModelInfo(file);
-    if (!model) {
-        PddClose(file);
-        return;
-    }
     g_pModelInfo = model;
     g_pDevOptionDefs = BuildDevOptionDefs(file);
     LoadEncryptionSettings(file);
@@ -87,17 +80,6 @@ void LoadModelTables(HMODULE module)
     g_pMediaTypeLists = BuildMediaTypeLists(file);
     LoadAuthMessageTable(file);
     PddClose(file);
-}
-
-void FreeModelTables(void)
-{
-    FreeDevOptionDefs(g_pDevOptionDefs);
-    g_pDevOptionDefs = NULL;
-    PddFreeModelInfo(g_pModelInfo);
-    g_pModelInfo = NULL;
-    FreeMediaTypeLists(g_pMediaTypeLists);
-    g_pMediaTypeLists = NULL;
-    FreeAuthMessageTable();
 }
 
 HMODULE GetUiProcLibrary(void)

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include "devmode.h"
+#include "model_tables.h"
 #include "tq_export.h"
 
 extern HINSTANCE g_hModule;
@@ -12,7 +13,6 @@ extern HINSTANCE g_hModule;
 // Model descriptor, device option list, cipher settings, media lists and authentication texts
 // from TQDRLAVD.ZPD beside the module; the tables stay null when the file cannot be read.
 void LoadModelTables(HMODULE module);
-void FreeModelTables(void);
 // The user-interface library, loaded beside this module at the first call; null while it
 // cannot be loaded (a later call tries again).
 HMODULE GetUiProcLibrary(void);

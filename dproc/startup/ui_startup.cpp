@@ -12,6 +12,7 @@
 #include "media_type_lists.h"
 #include "model_build.h"
 #include "model_defaults.h"
+#include "model_tables.h"
 #include "option_list.h"
 #include "option_list_read.h"
 #include "option_texts.h"
@@ -25,7 +26,6 @@ HINSTANCE g_hDlgResInst;
 HMODULE g_hDevLib;
 DevLibProcTable g_DevLibProcs;
 HGLOBAL g_hMessageTables[MSGTBL_COUNT];
-MediaTypeLists *g_pMediaTypeLists;
 
 WCHAR Ver_Basic[VERSION_LINE_UNITS] = L"6", Ver_UISetup[VERSION_LINE_UNITS] = L"6", Ver_Localize[VERSION_LINE_UNITS] = L"6";
 WCHAR Ver_Command[VERSION_LINE_UNITS] = L"6", Ver_Cst[VERSION_LINE_UNITS] = L"5", Ver_driver[VERSION_LINE_UNITS] = L"1.2.6";
@@ -216,14 +216,10 @@ static void SetTabDefaults(const ModelInfo *model)
 
 void LoadModelTables(HMODULE module)
 {
-    PddFile *file = OpenCompanion(module, L"TQDRLAVD.ZPD");
-    if (!file)
+    PddFile *file = NULL;
+    ModelInfo *model = OpenModelDescription(module, &file);
+    if (!model)
         return;
-    ModelInfo *model = PddBuildModelInfo(file);
-    if (!model) {
-        PddClose(file);
-        return;
-    }
     g_pModelInfo = model;
     LoadVersionStrings(file);
     LPCSTR paperKey = GetDefaultPaperKey(model);
@@ -253,13 +249,7 @@ void LoadModelTables(HMODULE module)
 
 void ReleaseModelData(void)
 {
-    PddFreeModelInfo(g_pModelInfo);
-    g_pModelInfo = NULL;
-    FreeDevOptionDefs(g_pDevOptionDefs);
-    g_pDevOptionDefs = NULL;
-    FreeMediaTypeLists(g_pMediaTypeLists);
-    g_pMediaTypeLists = NULL;
-    FreeAuthMessageTable();
+    FreeModelTables();
     FreeOptionTexts();
 }
 

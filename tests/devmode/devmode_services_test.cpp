@@ -149,7 +149,7 @@ TEST_F(DevModeServices, PaperListOrderAndFormCodes)
     custom.PaperCount = 2;
     custom.entries[0] = CustomPaper("Letter", 512, 215900, 279400);
     custom.entries[1] = CustomPaper("Letter Small", 517, 100000, 150000);
-    printer.SetCustomPapers(custom);
+    printer.SetData(L"CustomPaperData", &custom, sizeof custom);
 
     std::vector<WORD> noForms = Papers(lib, r, &r.priv());
     ASSERT_EQ((LONG)noForms.size(), model + 2);

@@ -1,5 +1,5 @@
-// Helpers of the settings-service tests: a printer of the driver directory for one test, a custom
-// paper entry, and the sample model as the process's model.
+// Helpers of the settings-service tests: a printer of the driver directory for one test
+// (test_printer.h), a custom paper entry, and the sample model as the process's model.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,35 +11,8 @@
 #include "model_build.h"
 #include "paper_extent.h"
 #include "pdd_test_util.h"
+#include "test_printer.h"
 #include "test_support.h"
-
-// A printer of the driver directory, opened with all access, for the length of a test.
-struct TestPrinter {
-    HANDLE handle = NULL;
-    std::u16string name;
-    TestPrinter(const char *printerName, const char *driverName) : name(W(printerName))
-    {
-        std::u16string dir = DriverDirW(), driver = W(driverName);
-        PlatPrinterSetup setup = {};
-        setup.printerName = WP(name);
-        setup.driverName = WP(driver);
-        setup.driverDirectory = WP(dir);
-        EXPECT_TRUE(PlatAddPrinter(&setup)) << printerName;
-        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-        EXPECT_TRUE(OpenPrinterW((LPWSTR)WP(name), &handle, &all)) << printerName;
-    }
-    ~TestPrinter()
-    {
-        if (handle)
-            ClosePrinter(handle);
-        PlatDeletePrinter(WP(name));
-    }
-    void SetCustomPapers(const CustomPaperData &data)
-    {
-        WCHAR value[] = L"CustomPaperData";
-        ASSERT_EQ(SetPrinterDataW(handle, value, REG_BINARY, (LPBYTE)&data, sizeof data), (DWORD)ERROR_SUCCESS);
-    }
-};
 
 // A custom paper (0.001 mm) with a printable area `border` in from every edge.
 inline CustomPaperEntry CustomPaper(const char *name, SHORT code, INT32 w, INT32 l, INT32 border = 0)

@@ -99,7 +99,7 @@ TEST_F(PaperSizeLists, BuiltOncePerSheet)
     CustomPaperData custom = {};
     custom.PaperCount = 1;
     custom.entries[0] = CustomPaper("Mine", 520, 150000, 150000);
-    p.SetCustomPapers(custom);
+    p.SetData(L"CustomPaperData", &custom, sizeof custom);
 
     std::unique_ptr<UiCoreState> host(new UiCoreState());
     std::unique_ptr<DevModeWorkBlock> block(new DevModeWorkBlock());

@@ -12,6 +12,7 @@
 #include "model_build.h"
 #include "option_list.h"
 #include "device/renderer_model.h"
+#include "test_printer.h"
 #include "test_support.h"
 
 class SampleModelTest : public ::testing::Test {
@@ -80,40 +81,3 @@ inline void SetPaper(DevModeWorkBlock &b, const PaperSizeEntry *paper, SHORT cod
     o.rcMargin.bottom = (SHORT)paper->margins[3];
     o.nResoH = o.nResoV = (SHORT)resolution;
 }
-
-// A fresh registry and spooler with one printer of the driver directory, open with full access.
-struct TestPrinter {
-    std::u16string dir = DriverDirW();
-    std::u16string name;
-    HANDLE handle = NULL;
-
-    void Add(LPCWSTR printerName)
-    {
-        Remove();
-        name = (const char16_t *)printerName;
-        PlatRegistryReset();
-        PlatSpoolerReset();
-        PlatPrinterSetup setup = {};
-        setup.printerName = printerName;
-        setup.driverName = L"Render Test Driver";
-        setup.driverDirectory = WP(dir);
-        ASSERT_TRUE(PlatAddPrinter(&setup));
-        PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)printerName, &handle, &defaults));
-    }
-    void Remove()
-    {
-        if (handle)
-            ClosePrinter(handle);
-        handle = NULL;
-        PlatSpoolerReset();
-        PlatRegistryReset();
-    }
-    void SetData(LPCWSTR value, const void *data, DWORD size)
-    {
-        WCHAR n[64];
-        lstrcpynW(n, value, ARRAYSIZE(n));
-        ASSERT_EQ((DWORD)ERROR_SUCCESS, SetPrinterDataW(handle, n, REG_BINARY, (LPBYTE)data, size));
-    }
-    ~TestPrinter() { Remove(); }
-};

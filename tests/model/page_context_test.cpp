@@ -10,6 +10,7 @@
 #include "page_context.h"
 #include "printer_queries.h"
 #include "printer_user_key.h"
+#include "test_printer.h"
 #include "test_support.h"
 #include "ui_utils.h"
 
@@ -27,30 +28,6 @@ struct Sheet {
         host->dwPermission = 1;
         host->pWorkBlock = block.get();
         page.pHost = host.get();
-    }
-};
-
-// A printer of the driver directory for the length of a test.
-struct TestPrinter {
-    HANDLE handle = NULL;
-    std::u16string name;
-    TestPrinter(const char *printerName, const char *driverName, DWORD attributes = 0) : name(W(printerName))
-    {
-        std::u16string dir = DriverDirW(), driver = W(driverName);
-        PlatPrinterSetup setup = {};
-        setup.printerName = WP(name);
-        setup.driverName = WP(driver);
-        setup.driverDirectory = WP(dir);
-        setup.attributes = attributes;
-        EXPECT_TRUE(PlatAddPrinter(&setup)) << printerName;
-        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-        EXPECT_TRUE(OpenPrinterW((LPWSTR)WP(name), &handle, &all)) << printerName;
-    }
-    ~TestPrinter()
-    {
-        if (handle)
-            ClosePrinter(handle);
-        PlatDeletePrinter(WP(name));
     }
 };
 
