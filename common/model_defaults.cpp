@@ -23,7 +23,6 @@ namespace {
 #define FONT_NAME_BYTES 32
 #define FONT_RECORD_SIZE 64
 #define FONT_NAME_UNITS 32           // GetXLFontData gives at most 64 bytes of UTF-16
-#define WATERMARK_RECORD_SIZE 80
 #define WATERMARK_GREY 0x808080
 #define DIALOG_TYPE3 3
 
@@ -71,26 +70,6 @@ typedef BOOL (*PFN_InitXLFontData)(int mode);
 typedef void (*PFN_TermXLFontData)(void);
 typedef WORD (*PFN_GetXLFontCount)(void);
 typedef BOOL (*PFN_GetXLFontData)(WORD index, WORD *number, void *name, WORD size, WORD *kind);
-
-// Watermark record: offsets of the keyword and the three texts, then the drawing values.
-#pragma pack(push, 1)
-typedef struct PddWatermarkRecord {
-    DWORD dwKey;
-    BYTE unused4[16];
-    DWORD dwTitle;
-    BYTE unused24[8];
-    DWORD dwText;
-    BYTE unused36[8];
-    DWORD dwFontName;
-    INT32 nStyle, nSize;
-    DWORD dwColor;
-    INT32 nAngle, nX, nY, nFrame;
-    BYTE unused76[4];
-} PddWatermarkRecord;
-#pragma pack(pop)
-static_assert(sizeof(PddWatermarkRecord) == WATERMARK_RECORD_SIZE && offsetof(PddWatermarkRecord, dwFontName) == 44 &&
-                  offsetof(PddWatermarkRecord, nFrame) == 72,
-              "PddWatermarkRecord layout");
 
 // 0.1 mm to 0.001 inch, rounded as the settings record stores its inch twins. 64-bit, so that
 // no value a damaged file holds overflows.

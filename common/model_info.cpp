@@ -343,10 +343,10 @@ const MachineAttr *FindMachineAttr(const MachineEntry *machine, LPCSTR prefix)
     return NULL;
 }
 
-BOOL PddWalkKeyValues(PddFile *file, LPCSTR section, PddKeyValueProc fn, void *context)
+BOOL PddWalkKeyValueRows(PddFile *file, LPCSTR section, DWORD valueBytes, PddKeyValueProc fn, void *context)
 {
     PddCountBlock counts;
-    if (!fn || !ReadSectionCounts(file, section, &counts))
+    if (!fn || !valueBytes || valueBytes > PDD_KEY_VALUE_LONG || !ReadSectionCounts(file, section, &counts))
         return FALSE;
     DWORD headAt = 0;
     if (counts.dwIndex)
@@ -354,16 +354,58 @@ BOOL PddWalkKeyValues(PddFile *file, LPCSTR section, PddKeyValueProc fn, void *c
     PddKeyValueHead head = {};
     if (headAt)
         PddRead(file, &head, sizeof head, headAt);
-    // Records beyond the end of the file would read as empty keys, which match nothing.
-    DWORD count = BoundedCount(file, head.dwFirst, head.dwCount, sizeof(PddKeyValueRecord));
+    // Only rows that lie whole inside the file are read; a count or offset beyond it reads fewer
+    // or none.
+    const DWORD rowBytes = PDD_KEY_FIELD + valueBytes;
+    DWORD count = BoundedCount(file, head.dwFirst, head.dwCount, rowBytes);
     for (DWORD i = 0; i < count; i++) {
-        PddKeyValueRecord record = {};
-        PddRead(file, &record, sizeof record, head.dwFirst + i * (DWORD)sizeof record);
-        char key[sizeof record.szKey + 1], value[sizeof record.szValue + 1];
-        CopyField(key, record.szKey, sizeof record.szKey, sizeof record.szKey);
-        CopyField(value, record.szValue, sizeof record.szValue, sizeof record.szValue);
+        char row[PDD_KEY_FIELD + PDD_KEY_VALUE_LONG] = {};
+        PddRead(file, row, rowBytes, head.dwFirst + i * rowBytes);
+        // A key or value that fills its field ends there.
+        char key[PDD_KEY_FIELD + 1], value[PDD_KEY_VALUE_LONG + 1];
+        CopyField(key, row, PDD_KEY_FIELD, PDD_KEY_FIELD);
+        CopyField(value, row + PDD_KEY_FIELD, valueBytes, valueBytes);
         fn(context, key, value);
     }
+    return TRUE;
+}
+
+BOOL PddWalkKeyValues(PddFile *file, LPCSTR section, PddKeyValueProc fn, void *context)
+{
+    return PddWalkKeyValueRows(file, section, sizeof(PddKeyValueRecord) - PDD_KEY_FIELD, fn, context);
+}
+
+namespace {
+
+struct KeyValueSearch {
+    LPCSTR key;
+    char value[PDD_KEY_VALUE_LONG + 1];
+    BOOL found;
+};
+
+void KeepMatchingValue(void *context, LPCSTR key, LPCSTR value)
+{
+    KeyValueSearch *search = (KeyValueSearch *)context;
+    if (!PddKeyEqual(key, search->key))
+        return;
+    lstrcpynA(search->value, value, sizeof search->value);
+    search->found = TRUE;
+}
+
+}  // namespace
+
+BOOL PddReadKeyValue(PddFile *file, LPCSTR section, LPCSTR key, LPSTR dest, DWORD cbDest)
+{
+    if (!key || !dest || !cbDest) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    KeyValueSearch search = {key, {}, FALSE};
+    if (!PddWalkKeyValueRows(file, section, PDD_KEY_VALUE_LONG, KeepMatchingValue, &search) || !search.found) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    lstrcpynA(dest, search.value, (int)(cbDest < sizeof search.value ? cbDest : sizeof search.value));
     return TRUE;
 }
 

@@ -161,3 +161,12 @@ void ReadLanguageId(PddFile *file, ModelInfo *model);
 // when the section is missing or its header cannot be read. key and value are terminated.
 typedef void (*PddKeyValueProc)(void *context, LPCSTR key, LPCSTR value);
 BOOL PddWalkKeyValues(PddFile *file, LPCSTR section, PddKeyValueProc fn, void *context);
+// The same for sections whose rows hold a value of valueBytes (at most PDD_KEY_VALUE_LONG)
+// behind the 32-byte key: the shop, download-tool and registry-word sections have 256.
+#define PDD_KEY_FIELD 32
+#define PDD_KEY_VALUE_LONG 256
+BOOL PddWalkKeyValueRows(PddFile *file, LPCSTR section, DWORD valueBytes, PddKeyValueProc fn, void *context);
+// The value of the last 256-byte row whose key equals `key` (whole, without regard to case)
+// into dest, cut to cbDest - 1 bytes and terminated. FALSE and dest untouched when the section,
+// or a row with that key inside the file, is missing (ERROR_FILE_NOT_FOUND).
+BOOL PddReadKeyValue(PddFile *file, LPCSTR section, LPCSTR key, LPSTR dest, DWORD cbDest);

@@ -72,4 +72,34 @@ typedef struct PddRangeRecord {
 static_assert(sizeof(PddRangeRecord) == 48, "PddRangeRecord layout");
 static_assert(offsetof(PddRangeRecord, nMinimum) == 36, "PddRangeRecord offsets");
 
+// A record of section "Watermark" (80 bytes): the key and the offsets of its three UTF-16
+// texts, then the watermark's settings.
+typedef struct PddWatermarkRecord {
+    DWORD dwKey;
+    BYTE unused4[16];
+    DWORD dwTitle;
+    BYTE unused24[8];
+    DWORD dwText;
+    BYTE unused36[8];
+    DWORD dwFontName;
+    SHORT nStyle;
+    BYTE unused50[2];
+    SHORT nSize;
+    BYTE unused54[2];
+    DWORD dwColor;
+    SHORT nAngle;
+    BYTE unused62[2];
+    INT32 nX, nY;
+    SHORT nFrame;
+    BYTE unused74[2];
+    BYTE bBkGrnd, bFstPg, bMultiStamp;
+    BYTE unused79;
+} PddWatermarkRecord;
+static_assert(sizeof(PddWatermarkRecord) == 80, "PddWatermarkRecord layout");
+static_assert(offsetof(PddWatermarkRecord, dwTitle) == 20 && offsetof(PddWatermarkRecord, dwText) == 32 &&
+                  offsetof(PddWatermarkRecord, dwFontName) == 44 && offsetof(PddWatermarkRecord, nSize) == 52 &&
+                  offsetof(PddWatermarkRecord, nAngle) == 60 && offsetof(PddWatermarkRecord, nX) == 64 &&
+                  offsetof(PddWatermarkRecord, nFrame) == 72 && offsetof(PddWatermarkRecord, bBkGrnd) == 76,
+              "PddWatermarkRecord offsets");
+
 #pragma pack(pop)

@@ -13,9 +13,6 @@ namespace {
 
 #define PAPER_LETTER 1
 #define PAPER_A4 9
-#define REGISTRY_KEY_RECORD_SIZE 288
-#define REGISTRY_KEY_TEXT_AT 32
-#define REGISTRY_KEY_TEXT_MAX 256
 
 WCHAR g_LanguageName[LANGUAGE_NAME_UNITS];
 WCHAR g_DriverName[DRIVER_NAME_UNITS];
@@ -148,26 +145,13 @@ extern "C" TQ_EXPORT void WINAPI GetCompanyName(LPWSTR buffer, DWORD count)
 
 void LoadVendorWord(PddFile *file)
 {
-    PddCountBlock counts;
-    DWORD count = 0;
-    if (!PddOpenIndexedSection(file, "RegistryKeySetting", NULL, &counts, &count))
+    char text[PDD_KEY_VALUE_LONG + 1];
+    if (!PddReadKeyValue(file, "RegistryKeySetting", "VendorName", text, sizeof text))
         return;
-    for (DWORD i = 0; i < count; i++) {
-        BYTE record[REGISTRY_KEY_RECORD_SIZE];
-        PddReadIndexedRecord(file, counts, i, record, sizeof record);
-        char key[REGISTRY_KEY_TEXT_AT + 1];
-        memcpy(key, record, REGISTRY_KEY_TEXT_AT);
-        key[REGISTRY_KEY_TEXT_AT] = 0;
-        if (!PddKeyEqual(key, "VendorName"))
-            continue;
-        char text[REGISTRY_KEY_TEXT_MAX + 1];
-        memcpy(text, record + REGISTRY_KEY_TEXT_AT, REGISTRY_KEY_TEXT_MAX);
-        text[REGISTRY_KEY_TEXT_MAX] = 0;
-        WCHAR wide[REGISTRY_KEY_TEXT_MAX + 1] = {};
-        MultiByteToWideChar(CP_ACP, 0, text, -1, wide, ARRAYSIZE(wide));
-        memset(g_VendorWord, 0, sizeof g_VendorWord);
-        lstrcpynW(g_VendorWord, wide, VENDOR_WORD_KEEP + 1);
-    }
+    WCHAR wide[PDD_KEY_VALUE_LONG + 1] = {};
+    MultiByteToWideChar(CP_ACP, 0, text, -1, wide, ARRAYSIZE(wide));
+    memset(g_VendorWord, 0, sizeof g_VendorWord);
+    lstrcpynW(g_VendorWord, wide, VENDOR_WORD_KEEP + 1);
 }
 
 INT GetLocaleCountry()

@@ -184,6 +184,41 @@ const TableDef kTables[] = {
      "CPE_TopSecret 7, CPE_IllegalCopy 8, CPE_MachineSetting#:1:8:1"},
     {"CPE_CP_Pattern", 146, 0, "CPE_CP_Pattern#:1:8:1"},
     {"EdgeType_op", 144, 0, "EdgeB 0, EdgeC 1, EdgeD 2"},
+    // Covers done by the printer: the lists of the cover rows on a model that does not print
+    // its covers itself.
+    {"FrontCover_PJL", 144, 0, "Blank_FCover_PJL 4, Print_FCover_PJL 5"},
+    {"BackCover_PJL", 144, 0, "Blank_BCover_PJL 4, Print_BCover_PJL 5"},
+    // Tab paper and caption details of the per-page settings.
+    {"TabPaperNumofTab", 144, 0, "TabNumber#:2:15:2"},
+    {"TabTextOrientation", 144, 0, "TabNormal 0, TabFlipped 1, Tabvertical 2"},
+    {"TabTextPositionV", 144, 0, "TabCenterV 1, TabTop 0, TabBottom 2"},
+    {"TabTextPositionH", 144, 0, "TabCenterH 1, TabRight 2, TabLeft 0"},
+    {"TabTextFontStyle", 144, 0, "TabTextRegular 0, TabTextBold 1, TabTextItalic 2, TabTextBoldItalic 3"},
+    // Numbering, date and page-number stamps.
+    {"NME_Type", 144, 0, "NME_Type_Stamp 0, NME_Type_WM 1"},
+    {"NME_PagetoPrint", 144, 0, "NME_PTP_AllPages 0, NME_PTP_1stPageOnly 1"},
+    {"NME_Color", 144, 0, "NME_Color_Black 0, NME_Color_Red 1, NME_Color_Blue 2"},
+    {"DateFormat", 144, 0,
+     "DateFormat_YYMMDD 0, DateFormat_DDMYYYY 3, DateFormat_MDDYYYY 1, DateFormat_DDMMYY 4, DateFormat_MMDDYY 2"},
+    {"TimeFormat", 144, 0, "TimeFormat_HMMI 1, TimeFormat_HHMM 2"},
+    {"DPE_DateTimePosition", 144, 0,
+     "DPE_DateTimeTopLeft 1, DPE_DateTimeTop 2, DPE_DateTimeTopRight 3, DPE_DateTimeLeft 4, DPE_DateTimeCenter 5, "
+     "DPE_DateTimeRight 6, DPE_DateTimeBottomLeft 7, DPE_DateTimeBottom 8, DPE_DateTimeBottomRight 9"},
+    {"DPE_PageNumPrintCover", 144, 0, "DPE_PageNumPrintFBCover 1, DPE_PageNumPrintBCover 2"},
+    {"DPE_PageNumPosition", 144, 0,
+     "DPE_PageNumTopLeft 1, DPE_PageNumTop 2, DPE_PageNumTopRight 3, DPE_PageNumLeft 4, DPE_PageNumCenter 5, "
+     "DPE_PageNumRight 6, DPE_PageNumBottomLeft 7, DPE_PageNumBottom 8, DPE_PageNumBottomRight 9"},
+    // Copy-protect edit dialog: print items, composite page and the colour dialogs' copies.
+    {"CPE_TextSize", 144, 0, "CPE_TextSize_Small 0, CPE_TextSize_Normal 1, CPE_TextSize_Large 3"},
+    {"CPE_TextAngle", 144, 0, "CPE_TextAngle_P45 0, CPE_TextAngle_0 1, CPE_TextAngle_M45 2"},
+    {"CPE_CP_Effect", 144, 0, "CPE_CP_EmbossText 0, CPE_CP_EmbossBackground 1"},
+    {"CPE_CP_Placement", 144, 0, "CPE_CP_Front 0, CPE_CP_Back 1"},
+    {"CPE_CP_Color", 144, 0, "CPE_CP_Black 1, CPE_CP_Magenta 6, CPE_CP_Cyan 7"},
+    {"CPE_CP_Color2", 144, 0, "CPE_CP_Black 1, CPE_CP_Magenta 6, CPE_CP_Cyan 7"},
+    {"CPE_SS_Placement", 144, 0, "CPE_SS_Front 0, CPE_SS_Back 1"},
+    {"CPE_SS_Color2", 144, 0, "CPE_SS_Black 1, CPE_SS_Magenta 6, CPE_SS_Cyan 7"},
+    // The device web utility.
+    {"WebConnection", 144, 0, "WebConnection 0"},
 };
 
 // The tables from here on are not rows of the keyword-to-list table.
@@ -423,6 +458,29 @@ OptionTable *FindOptionTable(LPCSTR name)
         if (table.name && name && !strcmp(table.name, name))
             return &table;
     return NULL;
+}
+
+void SelectCoverOptionRows(const ModelInfo *model)
+{
+    if (!model)
+        return;
+    const struct {
+        LPCSTR row, driverList, printerList;
+        BOOL byDriver;
+    } covers[] = {{"FrontCover_op", "FrontCover_op", "FrontCover_PJL", model->FCoverPrint != 0},
+                  {"BackCover_op", "BackCover_op", "BackCover_PJL", model->BCoverPrint != 0}};
+    DWORD set = 0;
+    for (OptionListRow &row : OptionListTable) {
+        if (!row.keyword || !row.keyword[0] || set == ARRAYSIZE(covers))
+            break;
+        for (const auto &c : covers) {
+            if (strcmp(row.keyword, c.row))
+                continue;
+            OptionTable *table = FindOptionTable(c.byDriver ? c.driverList : c.printerList);
+            row.list = table ? (OptionEntry *)table->entries : NULL;
+            set++;
+        }
+    }
 }
 
 OptionEntry *FindOptionList(LPCWSTR keyword)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include "model_info.h"
 #include "option_list.h"
 
 // Entry sizes of the tables.
@@ -55,6 +56,10 @@ extern OptionListRow OptionListTable[OPTION_LIST_ROWS + 1];
 // The list of the first row whose keyword equals `keyword` without regard to case; null when
 // no row matches or the row has none.
 OptionEntry *FindOptionList(LPCWSTR keyword);
+// Points the "FrontCover_op" and "BackCover_op" rows at the covers the driver prints (ids 1 to
+// 3) when the model's FCoverPrint (BCoverPrint) is set, else at the covers the printer does
+// ("FrontCover_PJL", "BackCover_PJL": ids 4 and 5).
+void SelectCoverOptionRows(const ModelInfo *model);
 
 // The per-page list rows ("PerPageList1" to "PerPageList10", 144-byte entries) with their
 // warning flags, and the kinds an entry of a list offers.

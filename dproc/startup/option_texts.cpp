@@ -249,34 +249,6 @@ void WatermarkFonts(PddFile *file)
     }
 }
 
-// Watermark records: offsets of the key and of the three texts, then the drawing values.
-#pragma pack(push, 1)
-struct PddWatermarkEntry {
-    DWORD dwKey;
-    BYTE unused4[16];
-    DWORD dwTitle;
-    BYTE unused24[8];
-    DWORD dwText;
-    BYTE unused36[8];
-    DWORD dwFontName;
-    SHORT nStyle;
-    BYTE unused50[2];
-    SHORT nSize;
-    BYTE unused54[2];
-    DWORD dwColor;
-    SHORT nAngle;
-    BYTE unused62[2];
-    INT32 nX, nY;
-    SHORT nFrame;
-    BYTE unused74[2];
-    BYTE bBkGrnd, bFstPg, bMultiStamp;
-    BYTE unused79;
-};
-#pragma pack(pop)
-static_assert(sizeof(PddWatermarkEntry) == 80 && offsetof(PddWatermarkEntry, nX) == 64 &&
-                  offsetof(PddWatermarkEntry, bBkGrnd) == 76,
-              "PddWatermarkEntry layout");
-
 // A text into a field of a packed record, which may lie at any address.
 void ReadWideField(PddFile *file, DWORD offset, void *field, DWORD units)
 {
@@ -295,7 +267,7 @@ void Watermarks(PddFile *file, const ModelInfo *model)
     memset(g_DataWatermarks, 0, sizeof g_DataWatermarks);
     DWORD filled = 0;
     for (DWORD i = 0; i < count && i < DATA_WATERMARK_ROWS; i++) {
-        PddWatermarkEntry r = {};
+        PddWatermarkRecord r = {};
         PddReadIndexedRecord(file, counts, i, &r, sizeof r);
         char key[KEY_WORK_BYTES];
         ReadKey(file, r.dwKey, key);
@@ -326,30 +298,6 @@ void Watermarks(PddFile *file, const ModelInfo *model)
         g_NewWatermarkTemplate.crColor = GREY_COLOUR;
 }
 
-// A key/value section's records {key[32]; value[256]}: the value of `key` into dest.
-void ReadKeyValueSetting(PddFile *file, LPCSTR section, LPCSTR key, char dest[SHOP_TEXT_BYTES])
-{
-    PddCountBlock counts = {};
-    DWORD count = 0;
-    if (!OpenIndex(file, section, &counts, &count) || !count)
-        return;
-    DWORD blockAt = 0;
-    PddReadU32(file, counts.dwIndex, &blockAt);
-    DWORD block[3] = {};
-    if (!blockAt || !PddReadBlock(file, blockAt, sizeof block, block))
-        return;
-    DWORD records = PddBoundCount(file, block[2], block[0], 288);
-    for (DWORD i = 0; i < records; i++) {
-        char record[288] = {};
-        PddRead(file, record, sizeof record, block[2] + 288 * i);
-        char name[33] = {}, value[257] = {};
-        memcpy(name, record, 32);
-        memcpy(value, record + 32, 256);
-        if (PddKeyEqual(name, key))
-            lstrcpynA(dest, value, SHOP_TEXT_BYTES);
-    }
-}
-
 void ResetTexts(void)
 {
     lstrcpynW(g_NoOverlayName, L"<None>", NONE_ITEM_UNITS);
@@ -359,7 +307,7 @@ void ResetTexts(void)
     memset(&g_NewWatermarkTemplate, 0, sizeof g_NewWatermarkTemplate);
     static const WCHAR kArial[32] = L"Arial";
     memcpy(g_NewWatermarkTemplate.szFontName, kArial, sizeof kArial);
-    g_ConsumablesShopFlag = 0;
+    g_ConsumablesShopFlag = 1;   // the shop is offered unless the description turns it off
     memset(g_ConsumablesShopUrl, 0, sizeof g_ConsumablesShopUrl);
     memset(g_DownloadToolFile, 0, sizeof g_DownloadToolFile);
     for (RangeRow &row : g_Ranges)
@@ -502,14 +450,15 @@ void LoadShopSettings(PddFile *file)
         if (PddReadU32(file, counts.dwIndex, &at) && at && PddReadBlock(file, at, sizeof record, record))
             g_ConsumablesShopFlag = record[16];
     }
-    ReadKeyValueSetting(file, "ConsumSetting", "URL", g_ConsumablesShopUrl);
-    ReadKeyValueSetting(file, "DLManagerSetting", "DLFileName", g_DownloadToolFile);
+    PddReadKeyValue(file, "ConsumSetting", "URL", g_ConsumablesShopUrl, sizeof g_ConsumablesShopUrl);
+    PddReadKeyValue(file, "DLManagerSetting", "DLFileName", g_DownloadToolFile, sizeof g_DownloadToolFile);
 }
 
 void LoadOptionTexts(PddFile *file, ModelInfo *model)
 {
     ResetTexts();
     InitOptionTables();
+    SelectCoverOptionRows(model);
     if (!file || !model)
         return;
     Texts(file, "ServerSetting", "ServerSetting");
@@ -533,15 +482,20 @@ void LoadOptionTexts(PddFile *file, ModelInfo *model)
     Texts(file, "PBCoverTray", "PBCoverTray");
     Range(file, "PBSpinWidth");
     Range(file, "TABImageShiftValue");
-    Texts(file, "FrontCover", "FrontCover_op");
-    Texts(file, "BackCover", "BackCover_op");
+    for (LPCSTR table : {"FrontCover_op", "FrontCover_PJL"})
+        Texts(file, "FrontCover", table);
+    for (LPCSTR table : {"BackCover_op", "BackCover_PJL"})
+        Texts(file, "BackCover", table);
     Range(file, "PIFInsertPage");
     Range(file, "PIBInsertPage");
     Texts(file, "SeparatePage", "SeparatePage_op");
     Texts(file, "PerPageSetting", "PerPageListTable");
     for (LPCSTR section : {"PerPageListStapleEnd", "PerPageListHolePunch", "PerPageListTabPaper"})
         Texts(file, section, section);
+    Texts(file, "TabPaperNumofTab", "TabPaperNumofTab");
     Texts(file, "PerPageTabPosition", "PerPageTabPosition");
+    for (LPCSTR section : {"TabTextOrientation", "TabTextPositionV", "TabTextPositionH", "TabTextFontStyle"})
+        Texts(file, section, section);
     Texts(file, "HFE_SelectDevSetting", "HFE_SelectDevSetting");
     CopyWhole("HFE_SelectDevSetting", "HFE_SelectDevSetting2");
     Texts(file, "HFE_PagetoPrint", "HFE_PagetoPrint");
@@ -553,9 +507,12 @@ void LoadOptionTexts(PddFile *file, ModelInfo *model)
     for (LPCSTR section : {"WM_Style", "WM_Color", "WM_Box"})
         Texts(file, section, section);
     Watermarks(file, model);
-    for (LPCSTR section : {"HF_Type", "HF_PagetoPrint", "HF_Color", "HF_DatePagetoPrint", "HF_PrintPage", "CP_Date",
-                           "CP_Time", "CP_Color", "CP_Pattern", "CP_PatternSize", "CP_PatternOverWrite", "CP_Angle",
-                           "DPE_DateTimePagetoPrint", "DPE_DateTimeColor", "DPE_PageNumColor", "CPE_SS_Color"})
+    for (LPCSTR section : {"HF_Type", "HF_PagetoPrint", "HF_Color", "HF_DatePagetoPrint", "HF_PrintPage", "NME_Type",
+                           "NME_PagetoPrint", "NME_Color", "CP_Date", "CP_Time", "CP_Color", "CP_Pattern",
+                           "CP_PatternSize", "CP_PatternOverWrite", "CP_Angle", "DateFormat", "TimeFormat",
+                           "DPE_DateTimePagetoPrint", "DPE_DateTimeColor", "DPE_DateTimePosition",
+                           "DPE_PageNumPrintCover", "DPE_PageNumColor", "DPE_PageNumPosition", "CPE_CP_Color",
+                           "CPE_SS_Color"})
         Texts(file, section, section);
     Texts(file, "CP_FixedStamp", "CP_FixedStamp_op");
     Texts(file, "CP_RecordStamp", "CP_RegistStamp_op");
@@ -564,7 +521,12 @@ void LoadOptionTexts(PddFile *file, ModelInfo *model)
     else
         Texts(file, "CPE_String", "CPE_String");
     CopyWhole("CPE_String", "CPE_String2");
+    for (LPCSTR section : {"CPE_TextSize", "CPE_TextAngle", "CPE_CP_Effect", "CPE_CP_Placement"})
+        Texts(file, section, section);
     Order(file, "CPE_CP_Pattern", "CPE_CP_Pattern");
+    Texts(file, "CPE_CP_Color", "CPE_CP_Color2");
+    Texts(file, "CPE_SS_Placement", "CPE_SS_Placement");
+    Texts(file, "CPE_SS_Color", "CPE_SS_Color2");
     for (LPCSTR section : {"ColAdj_RGBProf", "ColAdj_DestinationProf", "ColAdj_SimulationProf", "ColAdj_Simu_CMYKGray"})
         Texts(file, section, section);
     ChoiceList(file, "ColorSetting", "ColorSetting", kColorSettingNames, 0);
@@ -589,6 +551,7 @@ void LoadOptionTexts(PddFile *file, ModelInfo *model)
     }
     for (LPCSTR section : {"SimulationProf", "DestinationProf", "Simu_CMYKGray"})
         ChoiceList(file, section, section, NULL, 0);
+    Texts(file, "Lookglass", "WebConnection");
 }
 
 void FreeOptionTexts(void)

@@ -43,7 +43,8 @@ extern WCHAR g_NoWatermarkName[NONE_ITEM_UNITS];
 extern WCHAR g_WatermarkFonts[WATERMARK_FONT_ROWS][WATERMARK_FONT_UNITS];
 extern WMInfo g_DataWatermarks[DATA_WATERMARK_ROWS];
 extern WMInfo g_NewWatermarkTemplate;
-// Consumables shop: its flag and address; the outside download tool's file name.
+// Consumables shop: its flag (on without a "Tradix" section) and address; the outside download
+// tool's file name (both empty when the description names none).
 extern BYTE g_ConsumablesShopFlag;
 extern char g_ConsumablesShopUrl[SHOP_TEXT_BYTES];
 extern char g_DownloadToolFile[SHOP_TEXT_BYTES];

@@ -293,4 +293,93 @@ end
     EXPECT_EQ(+f.model.MachineTable[1].dwAttrCount, 1u);
 }
 
+// A section of rows with 256-byte values, then a text so that the rows do not end the file.
+std::string LongKeyValueFile(const std::string &rows)
+{
+    return CompileSource("layout long\nsection Settings\n  kvwidth 256\n" + rows +
+                         "end\nsection Tail\n  record : ansi \"tail text\"\nend\n");
+}
+
+std::string LongValue(PddFile *f, const char *key, DWORD *error)
+{
+    char value[PDD_KEY_VALUE_LONG + 1];
+    strcpy(value, "(untouched)");
+    SetLastError(0);
+    BOOL ok = PddReadKeyValue(f, "Settings", key, value, sizeof value);
+    *error = ok ? 0 : GetLastError();
+    return value;
+}
+
+// The shop, download-tool and vendor-word sections: the last row of the key wins, keys are
+// compared whole without regard to case, and a key or value that fills its field ends there.
+TEST(ModelInfoSections, LongKeyValueRows)
+{
+    std::string key32(32, 'K'), value256(256, 'v');
+    ModelFile f(LongKeyValueFile("  kv URL \"http://shop.example/a\"\n  kv DLFileName \"TOOL 1.EXE\"\n"
+                                 "  kv url \"http://shop.example/b\"\n  kv " + key32 + " " + value256 + "\n"));
+    ASSERT_TRUE(f.file);
+    const struct {
+        const char *key;
+        std::string want;
+        DWORD error;
+    } cases[] = {
+        {"URL", "http://shop.example/b", 0},
+        {"dlfilename", "TOOL 1.EXE", 0},
+        {"DLFile", "(untouched)", ERROR_FILE_NOT_FOUND},
+        {"DLFileNameX", "(untouched)", ERROR_FILE_NOT_FOUND},
+        {key32.c_str(), value256, 0},
+    };
+    for (const auto &c : cases) {
+        DWORD error = 0;
+        EXPECT_EQ(LongValue(f.file.get(), c.key, &error), c.want) << c.key;
+        EXPECT_EQ(error, c.error) << c.key;
+    }
+    char small[5] = {};
+    ASSERT_TRUE(PddReadKeyValue(f.file.get(), "Settings", "URL", small, sizeof small));
+    EXPECT_STREQ(small, "http");
+    char keep[8] = "keep";
+    EXPECT_FALSE(PddReadKeyValue(f.file.get(), "Missing", "URL", keep, sizeof keep));
+    EXPECT_STREQ(keep, "keep");
+}
+
+// Damage: only rows that lie whole inside the file are read; a head or rows outside it read
+// as no rows, which leaves the caller's value as it was.
+TEST(ModelInfoSections, LongKeyValueDamage)
+{
+    std::string path = LongKeyValueFile("  kv URL \"http://a\"\n  kv X y\n");
+    ASSERT_FALSE(path.empty());
+    std::vector<BYTE> base = ReadBytes(path);
+    PddPtr f = OpenLinux(path);
+    ASSERT_TRUE(f);
+    PddCountBlock counts = {};
+    ASSERT_TRUE(PddReadCountBlock(f.get(), PddFindSection(f.get(), "Settings") + PDD_COUNT_BLOCK_AT, &counts));
+    DWORD head = GetU32(base, counts.dwIndex), rows = GetU32(base, head + 8), size = (DWORD)base.size();
+    const struct {
+        const char *what;
+        DWORD at, value;
+        const char *want;
+    } cases[] = {
+        {"intact", 0, 0, "http://a"},
+        {"count past the end: the rows inside are read", head, (size - rows) / 288 + 1, "http://a"},
+        {"negative count", head, 0x80000000u, "(untouched)"},
+        {"rows past the end", head + 8, size - 100, "(untouched)"},
+        {"rows at zero", head + 8, 0, "(untouched)"},
+        {"head past the end", counts.dwIndex, size - 4, "(untouched)"},
+        {"head at zero", counts.dwIndex, 0, "(untouched)"},
+    };
+    for (const auto &c : cases) {
+        std::vector<BYTE> bytes = base;
+        if (c.at)
+            PutU32(bytes, c.at, c.value);
+        for (bool piecewise : {false, true}) {
+            PddPtr v = OpenLinux(WriteTemp(bytes));
+            ASSERT_TRUE(v);
+            if (piecewise)
+                DropBuffer(v.get());
+            DWORD error = 0;
+            EXPECT_EQ(LongValue(v.get(), "URL", &error), c.want) << c.what;
+        }
+    }
+}
+
 }  // namespace

@@ -85,12 +85,10 @@ TEST_F(ModelLoadTest, NoDescriptionNoModel)
     EXPECT_EQ(nullptr, g_pModelInfo);
 }
 
-// A description of only a maker word section (records of 288 bytes: key, then the text).
-std::string VendorSource(const std::string &records)
+// A description of only a maker word section: rows of a 32-byte key and a 256-byte text.
+std::string VendorSource(const std::string &rows)
 {
-    return "layout long\nstruct regkey size 288 : char[32] key, char[256] text\n"
-           "section RegistryKeySetting\n" +
-           records + "end\n";
+    return "layout long\nsection RegistryKeySetting\n  kvwidth 256\n" + rows + "end\n";
 }
 
 TEST(VendorWordTest, KeyComparedWholeWithoutCase)
@@ -99,11 +97,11 @@ TEST(VendorWordTest, KeyComparedWholeWithoutCase)
         const char *records;
         const char *want;
     } cases[] = {
-        {"  record regkey VendorName \"ACME\"\n", "ACME"},
-        {"  record regkey vendorname \"acme low\"\n", "acme low"},
-        {"  record regkey VendorNameX \"WRONG\"\n", "BUILT IN"},
-        {"  record regkey Vendor \"WRONG\"\n", "BUILT IN"},
-        {"  record regkey VendorName \"FIRST\"\n  record regkey VendorName \"LAST\"\n", "LAST"},
+        {"  kv VendorName \"ACME\"\n", "ACME"},
+        {"  kv vendorname \"acme low\"\n", "acme low"},
+        {"  kv VendorNameX \"WRONG\"\n", "BUILT IN"},
+        {"  kv Vendor \"WRONG\"\n", "BUILT IN"},
+        {"  kv VendorName \"FIRST\"\n  kv VendorName \"LAST\"\n", "LAST"},
     };
     for (auto &c : cases) {
         SCOPED_TRACE(c.records);
@@ -117,7 +115,7 @@ TEST(VendorWordTest, KeyComparedWholeWithoutCase)
     }
     // A word longer than the room: 127 characters kept, terminated.
     std::string longWord(200, 'W');
-    std::string path = CompileSource(VendorSource("  record regkey VendorName \"" + longWord + "\"\n"));
+    std::string path = CompileSource(VendorSource("  kv VendorName \"" + longWord + "\"\n"));
     PddPtr file = OpenLinux(path);
     ASSERT_TRUE(file);
     LoadVendorWord(file.get());

@@ -297,6 +297,138 @@ end
 
 // The model step of the start-up, as attach runs it: the option tables named from the sample,
 // and the default settings record's paper and units by the user's locale.
+// Tables the dialogs read by keyword get their names from the sections of their names; the
+// colour sections fill both copies of their tables.
+TEST(OptionTexts, DialogTablesNamedBySection)
+{
+    Loaded run(Compile(R"(
+section TabPaperNumofTab
+  record text TabNumber15 - "15 tabs"
+end
+section TabTextFontStyle
+  record text TabTextBoldItalic - "Bold italic"
+end
+section NME_Color
+  record text NME_Color_Red - "Red"
+end
+section DateFormat
+  record text DateFormat_MMDDYY - "[MM/DD/YY]"
+end
+section DPE_PageNumPosition
+  record text DPE_PageNumBottomRight - "Bottom right"
+end
+section CPE_CP_Color
+  record text CPE_CP_Cyan - "Cyan"
+end
+section CPE_SS_Color
+  record text CPE_SS_Magenta - "Magenta"
+end
+section CPE_SS_Placement
+  record text CPE_SS_Back - "Back"
+end
+section Lookglass
+  record text WebConnection - "Web utility"
+end
+)"));
+    ASSERT_TRUE(run.model);
+    const struct {
+        const char *table;
+        DWORD index;
+        INT32 id;
+        const char *name;
+    } cases[] = {
+        {"TabPaperNumofTab", 13, 15, "15 tabs"},  {"TabTextFontStyle", 3, 3, "Bold italic"},
+        {"NME_Color", 1, 1, "Red"},               {"DateFormat", 4, 2, "[MM/DD/YY]"},
+        {"DPE_PageNumPosition", 8, 9, "Bottom right"}, {"CPE_CP_Color", 2, 7, "Cyan"},
+        {"CPE_CP_Color2", 2, 7, "Cyan"},          {"CPE_SS_Color", 1, 6, "Magenta"},
+        {"CPE_SS_Color2", 1, 6, "Magenta"},       {"CPE_SS_Placement", 1, 1, "Back"},
+        {"WebConnection", 0, 0, "Web utility"},
+    };
+    for (const auto &c : cases) {
+        const OptionTable *table = FindOptionTable(c.table);
+        ASSERT_NE(nullptr, table) << c.table;
+        EXPECT_EQ(c.id, OptionEntryId(OptionTableEntry(table, c.index))) << c.table;
+        EXPECT_EQ(c.name, Name(table, c.index)) << c.table;
+    }
+    EXPECT_EQ("", Name(FindOptionTable("TabPaperNumofTab"), 0));   // TabNumber2: not named
+}
+
+// The cover rows of the keyword-to-list table follow who makes the covers: the driver's lists
+// (ids 1 to 3) or the printer's (ids 4 and 5), both named from the cover sections.
+TEST(OptionTexts, CoverRowsByWhoPrintsTheCovers)
+{
+    const std::string covers = R"(
+section FrontCover
+  record text Print_S_FCover - "Front printed"
+  record text Print_FCover_PJL - "Front by the printer"
+end
+section BackCover
+  record text Blank_BCover - "Back blank"
+  record text Blank_BCover_PJL - "Back blank by the printer"
+end
+)";
+    const struct {
+        void (*tweak)(ModelInfo *);
+        INT32 frontIds[3], backIds[3];
+        const char *frontName, *backName;
+    } cases[] = {
+        {[](ModelInfo *m) { m->FCoverPrint = 1, m->BCoverPrint = 0; }, {1, 2, 3}, {4, 5, -1}, "Front printed",
+         "Back blank by the printer"},
+        {[](ModelInfo *m) { m->FCoverPrint = 0, m->BCoverPrint = 1; }, {4, 5, -1}, {1, 2, 3}, "Front by the printer",
+         "Back blank"},
+    };
+    for (const auto &c : cases) {
+        Loaded run(Compile(covers), c.tweak);
+        ASSERT_TRUE(run.model);
+        for (int side = 0; side < 2; side++) {
+            const OptionEntry *list = FindOptionList(side ? L"BackCover_op" : L"frontcover_op");
+            ASSERT_NE(nullptr, list);
+            const INT32 *ids = side ? c.backIds : c.frontIds;
+            const BYTE *entry = (const BYTE *)list;
+            for (int i = 0; i < 3 && ids[i] != -1; i++, entry += 144)
+                EXPECT_EQ(ids[i], OptionEntryId(entry)) << side << " " << i;
+            // The names: the front's second entry, the back's first.
+            OptionTable view = {"cover", 144, 3, (BYTE *)list};
+            EXPECT_EQ(side ? c.backName : c.frontName, Name(&view, side ? 0 : 1)) << side;
+        }
+    }
+}
+
+// The consumables shop and the download tool: key/value rows of 256-byte values; the shop is
+// offered unless a "Tradix" record turns it off.
+TEST(OptionTexts, ShopAndDownloadToolSettings)
+{
+    const char *kvs = R"(
+section ConsumSetting
+  kvwidth 256
+  kv Other x
+  kv url "https://shop.example/consumables?model=c4535"
+end
+section DLManagerSetting
+  kvwidth 256
+  kv DLFileName "PROFILE TOOL.EXE"
+end
+)";
+    const struct {
+        std::string body;
+        BYTE flag;
+        const char *url, *tool;
+    } cases[] = {
+        {kvs, 1, "https://shop.example/consumables?model=c4535", "PROFILE TOOL.EXE"},
+        {std::string(kvs) + "section Tradix\n  record size 20 : zero 16 u8 0\nend\n", 0,
+         "https://shop.example/consumables?model=c4535", "PROFILE TOOL.EXE"},
+        {"section Other\n  kv A b\nend\n", 1, "", ""},
+    };
+    for (const auto &c : cases) {
+        Loaded run(Compile(c.body));
+        ASSERT_TRUE(run.model);
+        LoadShopSettings(run.file.get());
+        EXPECT_EQ(c.flag, g_ConsumablesShopFlag);
+        EXPECT_STREQ(c.url, g_ConsumablesShopUrl);
+        EXPECT_STREQ(c.tool, g_DownloadToolFile);
+    }
+}
+
 TEST(OptionTexts, StartupNamesTablesAndAppliesLocaleDefaults)
 {
     HMODULE anchor = LoadLibraryW(WP(DriverFileW("TQDRLAVF.DLL")));

@@ -58,6 +58,7 @@ struct Section {
     std::vector<int> blocks;            // every block of the section, in source order
     std::vector<int> list;              // its records, in list order
     std::vector<std::pair<std::string, std::string>> keyValues;
+    uint32_t keyValueWidth = 32;        // bytes of each kv row's value field
     bool hasRange = false;
     int32_t range[3] = {0, 0, 0};       // minimum, maximum, default
     std::string defaultLabel;

@@ -422,6 +422,13 @@ bool Parser::SectionStatement(std::vector<Token> &t)
             s.range[i] = (int32_t)v[i];
         return true;
     }
+    if (kw == "kvwidth") {
+        Value v;
+        if (t.size() != 2 || !ParseValue(t[1], v) || v.kind != Value::Number || (v.number != 32 && v.number != 256))
+            return Fail("kvwidth 32|256");
+        s.keyValueWidth = (uint32_t)v.number;
+        return true;
+    }
     if (kw == "kv") {
         if (t.size() != 3)
             return Fail("kv KEY VALUE");

@@ -72,7 +72,8 @@ uint32_t Writer::BlockSize(const Block &b) const
     return n > b.size ? n : b.size;
 }
 
-// "kv" rows become the table head {count, 0, first} and the 64-byte records behind it.
+// "kv" rows become the table head {count, 0, first} and the records behind it: the 32-byte key,
+// then the value in 32 bytes (or the section's "kvwidth").
 bool Writer::ExpandKeyValues()
 {
     for (size_t s = 0; s < src.sections.size(); s++) {
@@ -108,7 +109,8 @@ bool Writer::ExpandKeyValues()
             }
             Field key, value;
             key.type = value.type = FieldType::Char;
-            key.width = value.width = kKeyValueField;
+            key.width = kKeyValueField;
+            value.width = sec.keyValueWidth;
             key.value.kind = value.value.kind = Value::Text;
             key.value.text = sec.keyValues[i].first;
             value.value.text = sec.keyValues[i].second;
