@@ -2,7 +2,10 @@
 #include "dialog_routines.h"
 
 #include <string.h>
+#include <shellapi.h>
+#include "device_address.h"
 #include "option_tables.h"
+#include "printer_queries.h"
 #include "user_registry.h"
 
 BOOL IsNT6OrLater(void)
@@ -95,4 +98,66 @@ INT GetMaxDigitCount(INT32 a, INT32 b)
     char first[16], second[16];
     INT la = wsprintfA(first, "%d", a), lb = wsprintfA(second, "%d", b);
     return la > lb ? la : lb;
+}
+
+#define DEVICE_ADDRESS_FROM_PORT 0
+#define DEVICE_ADDRESS_TYPED 2
+
+BOOL ResolveDeviceAddress(HANDLE hPrinter, const DeviceOption *options, LPSTR dest)
+{
+    if (!options || !dest) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // Room for any host the sources give, so that one too long for the field is seen whole.
+    char address[DEVICE_HOST_CHARS * 2] = {};
+    switch (options->DestCustomize) {
+    case DEVICE_ADDRESS_FROM_PORT: {
+        memset(dest, 0, SHEET_DEVICE_ADDRESS_BYTES);
+        // The whole name: a cut one could open another printer.
+        WCHAR printer[PRINTER_NAME_UNITS] = {};
+        if (!GetPrinterNameText(hPrinter, printer, ARRAYSIZE(printer)) ||
+            !GetPrinterDeviceAddress(printer, address, (INT32)sizeof address, NULL))
+            return FALSE;
+        break;
+    }
+    case DEVICE_ADDRESS_TYPED: {
+        WCHAR typed[ARRAYSIZE(options->IPAddress) + 1] = {};
+        memcpy(typed, options->IPAddress, sizeof options->IPAddress);
+        if (!WideCharToMultiByte(CP_ACP, 0, typed, -1, address, (int)sizeof address, NULL, NULL))
+            address[0] = 0;
+        memset(dest, 0, SHEET_DEVICE_ADDRESS_BYTES);
+        break;
+    }
+    default:
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    if (!address[0] || lstrlenA(address) >= SHEET_DEVICE_ADDRESS_BYTES) {
+        SetLastError(address[0] ? ERROR_INSUFFICIENT_BUFFER : ERROR_NOT_FOUND);
+        return FALSE;
+    }
+    lstrcpynA(dest, address, SHEET_DEVICE_ADDRESS_BYTES);
+    return TRUE;
+}
+
+BOOL FetchDeviceAddress(HWND hWnd, PageContext *context)
+{
+    (void)hWnd;
+    SheetWorkArea *work = GetSheetWorkArea(context);
+    const DeviceOption *options = GetDevOptionPtr(context);
+    if (!work || !options) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return ResolveDeviceAddress(GetPrinterHandle(context), options, work->szDeviceAddress);
+}
+
+BOOL ShellOpenFile(HWND window, LPCWSTR file)
+{
+    WCHAR directory[MAX_PATH] = {};
+    DWORD length = GetCurrentDirectoryW(ARRAYSIZE(directory), directory);
+    if (length >= ARRAYSIZE(directory))
+        directory[0] = 0;   // too long to pass on: the shell then uses the process's own
+    return (INT_PTR)ShellExecuteW(window, L"open", file, NULL, directory[0] ? directory : NULL, SW_SHOW) > 32;
 }

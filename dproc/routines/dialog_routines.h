@@ -26,3 +26,17 @@ BOOL HasPerPageListText(PageContext *context);
 BOOL AnsiToUtf8(INT n, LPSTR dest, INT size, LPCSTR ansi);
 // The characters the longer of the two numbers takes in decimal.
 INT GetMaxDigitCount(INT32 a, INT32 b);
+
+// The device address the settings choose into dest (63 bytes, ANSI), by the device options'
+// acquisition source: 0 the address of the printer's port (dest cleared when none is found), 2
+// the host name or address the user typed, any other value leaves dest as it is. An address
+// longer than 62 bytes is not cut into another host's name: dest is left empty. FALSE when no
+// address was written.
+BOOL ResolveDeviceAddress(HANDLE hPrinter, const DeviceOption *options, LPSTR dest);
+// The sheet's device address text from its printer and device options. FALSE for a null or
+// fallback context and when no address was written.
+BOOL FetchDeviceAddress(HWND hWnd, PageContext *context);
+
+// Opens a file or address with the shell ("open", in the current directory, shown); TRUE when
+// the shell took it.
+BOOL ShellOpenFile(HWND window, LPCWSTR file);

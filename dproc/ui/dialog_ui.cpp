@@ -314,11 +314,6 @@ HPALETTE CreateDibPalette(const BITMAPINFO *info)
     return result;
 }
 
-BOOL ShellOpenFile(HWND window, LPCWSTR file)
-{
-    return (INT_PTR)ShellExecuteW(window, L"open", file, NULL, NULL, SW_SHOW) > 32;
-}
-
 int FilterNumericEdit(HWND dialog, int id, LPWSTR text, BOOL allowMinus, BOOL allowPoint)
 {
     if (!text)

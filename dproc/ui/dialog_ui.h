@@ -44,8 +44,6 @@ void *GetSelCustomPaper(HWND dialog);
 
 // A logical palette of the bitmap's colour table (2, 16 or 256 entries for 1, 4 or 8 bits).
 HPALETTE CreateDibPalette(const BITMAPINFO *info);
-// Opens a file or address with the shell; TRUE when the shell took it.
-BOOL ShellOpenFile(HWND window, LPCWSTR file);
 // Cuts the edit's text at its first character that is not a digit (nor an allowed '-' or '.'),
 // puts it back and the caret behind it; the text's length when all characters may stay.
 int FilterNumericEdit(HWND dialog, int id, LPWSTR text, BOOL allowMinus, BOOL allowPoint);

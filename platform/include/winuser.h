@@ -22,6 +22,10 @@
 #define RT_VERSION MAKEINTRESOURCE(16)
 #define RT_MANIFEST MAKEINTRESOURCE(24)
 
+// Window show states
+#define SW_HIDE 0
+#define SW_SHOW 5
+
 // Message boxes
 #define MB_OK 0x00000000L
 #define MB_OKCANCEL 0x00000001L

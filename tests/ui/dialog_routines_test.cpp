@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string>
 #include <vector>
+#include "dialog_routines.h"
 #include "dialog_ui.h"
 #include "harness/ui_harness.h"
 #include "device_option_defs.h"
