@@ -117,28 +117,33 @@ BOOL IsMonoDriver(HANDLE hPrinter, LPCWSTR printerName)
     return mono;
 }
 
-BOOL ReadDefaultOEMDEV(HANDLE hPrinter, OEMDEV *dest)
+BOOL ReadPrinterOEMDEV(HANDLE hPrinter, LPCWSTR name, OEMDEV *dest)
 {
-    if (!hPrinter)
+    if (!hPrinter || !name)
         return FALSE;
     DWORD type = 0, needed = 0;
-    DWORD status = GetPrinterDataW(hPrinter, (LPWSTR)L"DefaultOEMDEV", &type, NULL, 0, &needed);
+    DWORD status = GetPrinterDataW(hPrinter, (LPWSTR)name, &type, NULL, 0, &needed);
     if ((status != ERROR_MORE_DATA && status != ERROR_SUCCESS) || needed != OEMDEV_SIZE)
         return FALSE;
     if (!dest)
         return TRUE;
     // Read into a copy first: a value that changes size in between leaves dest as it was.
-    BYTE *value = (BYTE *)LocalAlloc(LPTR, OEMDEV_SIZE);
+    OEMDEV *value = (OEMDEV *)LocalAlloc(LPTR, OEMDEV_SIZE);
     if (!value)
         return FALSE;
-    BOOL ok = GetPrinterDataW(hPrinter, (LPWSTR)L"DefaultOEMDEV", &type, value, OEMDEV_SIZE, &needed) ==
-                  ERROR_SUCCESS &&
+    BOOL ok = GetPrinterDataW(hPrinter, (LPWSTR)name, &type, (LPBYTE)value, OEMDEV_SIZE, &needed) == ERROR_SUCCESS &&
               needed == OEMDEV_SIZE;
-    if (ok)
+    if (ok) {
+        // A stored record's printer handle belonged to the process that wrote it.
+        HANDLE own = dest->hPrinter;
         memcpy(dest, value, OEMDEV_SIZE);
+        dest->hPrinter = own;
+    }
     LocalFree(value);
     return ok;
 }
+
+BOOL ReadDefaultOEMDEV(HANDLE hPrinter, OEMDEV *dest) { return ReadPrinterOEMDEV(hPrinter, L"DefaultOEMDEV", dest); }
 
 DWORD ReadExcelJobCtrl(HANDLE hPrinter)
 {

@@ -22,8 +22,11 @@ DWORD IsRawOnlyPrinter(HANDLE hPrinter);
 // 1 when the driver's name ends with "Mono" (case-sensitive). The handle is used when given,
 // else the printer is opened by name (and closed again); 0 without either.
 BOOL IsMonoDriver(HANDLE hPrinter, LPCWSTR printerName);
-// 1 and the printer data value "DefaultOEMDEV" copied to dest (when not null) when it exists and
-// has exactly the record's size; 0 otherwise.
+// 1 and the printer data value `name` copied to dest (when not null) when it exists and has
+// exactly the record's size, dest keeping its own printer handle (a stored handle belongs to the
+// process that wrote it); 0 otherwise, dest untouched.
+BOOL ReadPrinterOEMDEV(HANDLE hPrinter, LPCWSTR name, OEMDEV *dest);
+// The same for the administrator default "DefaultOEMDEV".
 BOOL ReadDefaultOEMDEV(HANDLE hPrinter, OEMDEV *dest);
 // The user's "ExcelJobCtrl" value under the printer's per-user key; the model's default when the
 // key or value is missing.

@@ -250,6 +250,14 @@ void WmMakeOrderEntry(WMOrder* pEntry, const WMInfo* pRecord, BOOL fPublic)
     pEntry->bPublic = fPublic ? 1 : 0;
 }
 
+BOOL WmOrderEntryInList(const WMOrder* pEntry, DWORD count, const WMInfo* pRecords)
+{
+    for (DWORD i = 0; i < count; i++)
+        if (WmOrderEntryMatches(pEntry, &pRecords[i]))
+            return TRUE;
+    return FALSE;
+}
+
 namespace {
 
 BOOL AnyEntryMatches(const WMOrder* pEntries, DWORD count, BOOL fPublic, const WMInfo* pRecord)
@@ -260,15 +268,20 @@ BOOL AnyEntryMatches(const WMOrder* pEntries, DWORD count, BOOL fPublic, const W
     return FALSE;
 }
 
-BOOL ListMatches(const WMOrder* pEntry, DWORD count, const WMInfo* pRecords)
-{
-    for (DWORD i = 0; i < count; i++)
-        if (WmOrderEntryMatches(pEntry, &pRecords[i]))
-            return TRUE;
-    return FALSE;
-}
-
 }  // namespace
+
+DWORD WmAppendUnnamedEntries(WMOrder* pOrder, DWORD kept, DWORD max, DWORD cPublic, const WMInfo* pPublic, DWORD cUser,
+                             const WMInfo* pUser)
+{
+    DWORD count = kept;
+    for (DWORD i = 0; i < cPublic && count < max; i++)
+        if (!AnyEntryMatches(pOrder, kept, TRUE, &pPublic[i]))
+            WmMakeOrderEntry(&pOrder[count++], &pPublic[i], TRUE);
+    for (DWORD i = 0; i < cUser && count < max; i++)
+        if (!AnyEntryMatches(pOrder, kept, FALSE, &pUser[i]))
+            WmMakeOrderEntry(&pOrder[count++], &pUser[i], FALSE);
+    return count;
+}
 
 DWORD WmLoadOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, DWORD cPublic, const WMInfo* pPublic,
                   DWORD cUser, const WMInfo* pUser, WMOrder** ppOrder)
@@ -292,20 +305,14 @@ DWORD WmLoadOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, DWORD
                 break;
             entry.szKey[sizeof entry.szKey - 1] = 0;
             entry.szName[WM_NAME_CHARS - 1] = 0;
-            if (entry.bPublic ? ListMatches(&entry, cPublic, pPublic) : ListMatches(&entry, cUser, pUser))
+            if (entry.bPublic ? WmOrderEntryInList(&entry, cPublic, pPublic) : WmOrderEntryInList(&entry, cUser, pUser))
                 order[accepted++] = entry;
         }
         RegCloseKey(key);
     }
     DWORD count = accepted;
-    if (accepted < wanted) {
-        for (DWORD i = 0; i < cPublic; i++)
-            if (!AnyEntryMatches(order, accepted, TRUE, &pPublic[i]))
-                WmMakeOrderEntry(&order[count++], &pPublic[i], TRUE);
-        for (DWORD i = 0; i < cUser; i++)
-            if (!AnyEntryMatches(order, accepted, FALSE, &pUser[i]))
-                WmMakeOrderEntry(&order[count++], &pUser[i], FALSE);
-    }
+    if (accepted < wanted)
+        count = WmAppendUnnamedEntries(order, accepted, (DWORD)(2 * wanted), cPublic, pPublic, cUser, pUser);
     if (count == 0) {
         LocalFree(order);
         return 0;

@@ -51,6 +51,12 @@ DWORD WmSaveUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, co
 
 BOOL WmOrderEntryMatches(const WMOrder* pEntry, const WMInfo* pRecord);
 void WmMakeOrderEntry(WMOrder* pEntry, const WMInfo* pRecord, BOOL fPublic);
+// Whether an order entry names one of the records.
+BOOL WmOrderEntryInList(const WMOrder* pEntry, DWORD count, const WMInfo* pRecords);
+// Behind the first `kept` entries of pOrder, an entry for every record that none of them names
+// (printer-wide records first), while fewer than `max` entries are held; the new count.
+DWORD WmAppendUnnamedEntries(WMOrder* pOrder, DWORD kept, DWORD max, DWORD cPublic, const WMInfo* pPublic, DWORD cUser,
+                             const WMInfo* pUser);
 
 // The display order: stored entries that still match a record of their list, then entries for
 // every record no entry names (printer-wide first). *ppOrder (LocalAlloc) only for a count > 0.

@@ -39,16 +39,7 @@ void ReadFirstPreset(LPCWSTR printerName, OEMDEV *oem)
     HANDLE h = OpenByName(printerName);
     if (!h)
         return;
-    OEMDEV *preset = (OEMDEV *)LocalAlloc(LPTR, sizeof(OEMDEV));
-    DWORD type = 0, got = 0;
-    WCHAR name[] = L"EasySetFirstOEMDev";
-    if (preset && GetPrinterDataW(h, name, &type, (LPBYTE)preset, sizeof *preset, &got) == ERROR_SUCCESS &&
-        got == sizeof *preset) {
-        HANDLE keep = oem->hPrinter;   // a stored record's handle belongs to another process
-        memcpy(oem, preset, sizeof *oem);
-        oem->hPrinter = keep;
-    }
-    LocalFree(preset);
+    ReadPrinterOEMDEV(h, L"EasySetFirstOEMDev", oem);
     ClosePrinter(h);
 }
 

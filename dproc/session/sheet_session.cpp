@@ -34,26 +34,6 @@ DWORD KeepWatermarks(WMInfo *records, DWORD count, DWORD max)
     return kept;
 }
 
-bool MatchesAny(const WMOrder &entry, const WMInfo *records, DWORD count)
-{
-    for (DWORD i = 0; i < count; i++)
-        if (WmOrderEntryMatches(&entry, &records[i]))
-            return true;
-    return false;
-}
-
-// Appends an entry for every record of a list that no kept entry of that list names.
-void AppendUnnamed(WMOrder *order, DWORD *n, const WMInfo *records, DWORD count, BOOL isPublic)
-{
-    for (DWORD i = 0; i < count && *n < SHEET_WM_ORDER_MAX; i++) {
-        bool named = false;
-        for (DWORD j = 0; j < *n && !named; j++)
-            named = (order[j].bPublic != 0) == (isPublic != 0) && WmOrderEntryMatches(&order[j], &records[i]);
-        if (!named)
-            WmMakeOrderEntry(&order[(*n)++], &records[i], isPublic);
-    }
-}
-
 void FreeFormList(SheetWorkArea *ws)
 {
     if (!ws->pOvlFormList)
@@ -187,11 +167,11 @@ void WmReplaceOrder(PageContext *context, const WMOrder *entries, DWORD count)
     DWORD n = 0;
     for (DWORD i = 0; i < count && n < SHEET_WM_ORDER_MAX; i++) {
         bool isPublic = entries[i].bPublic != 0;
-        if (MatchesAny(entries[i], isPublic ? ws->pPublicWm : ws->pUserWm, isPublic ? ws->cPublicWm : ws->cUserWm))
+        if (WmOrderEntryInList(&entries[i], isPublic ? ws->cPublicWm : ws->cUserWm,
+                               isPublic ? ws->pPublicWm : ws->pUserWm))
             order[n++] = entries[i];
     }
-    AppendUnnamed(order, &n, ws->pPublicWm, ws->cPublicWm, TRUE);
-    AppendUnnamed(order, &n, ws->pUserWm, ws->cUserWm, FALSE);
+    n = WmAppendUnnamedEntries(order, n, SHEET_WM_ORDER_MAX, ws->cPublicWm, ws->pPublicWm, ws->cUserWm, ws->pUserWm);
     LocalFree(ws->pWmOrder);
     ws->pWmOrder = order;
     ws->cWmOrder = n;

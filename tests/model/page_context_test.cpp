@@ -152,7 +152,10 @@ TEST(PageContext, DefaultRecordByStoredValueLocaleAndDriver)
         OEMDEV *slot = GetDefaultOEMDevPtr(&sheet.page);
         ASSERT_EQ(&sheet.host->DefaultOemDev, slot);
         if (k.stored) {
-            EXPECT_EQ(0, memcmp(slot, stored.data(), OEMDEV_SIZE));
+            // The slot keeps its own printer handle: the stored one belonged to another process.
+            std::vector<BYTE> expected = stored;
+            memset(expected.data() + offsetof(OEMDEV, hPrinter), 0xEE, sizeof(HANDLE));
+            EXPECT_EQ(0, memcmp(slot, expected.data(), OEMDEV_SIZE));
             continue;
         }
         EXPECT_EQ(k.paper, slot->nPaperSize);
