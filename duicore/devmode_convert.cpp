@@ -7,6 +7,7 @@
 #include <winspool.h>
 #include <winver.h>
 #include "devmode_check.h"
+#include "printer_queries.h"
 #include "private_devmode.h"
 #include "ui_binding.h"
 
@@ -188,17 +189,11 @@ BOOL BuildDriverDevMode(void *output, const DEVMODEW *incoming, HANDLE hPrinter,
 
 void ConsumeEasySetFirstOEMDev(HANDLE hPrinter)
 {
-    BYTE *record = (BYTE *)LocalAlloc(LPTR, OEMDEV_SIZE);
-    if (!record)
-        return;
-    DWORD type = 0, got = 0;
-    if (GetPrinterDataW(hPrinter, (LPWSTR)L"EasySetFirstOEMDev", &type, record, OEMDEV_SIZE, &got) ==
-            ERROR_SUCCESS &&
-        got == OEMDEV_SIZE) {
+    // The installation preset is used once: a record of the exact size is replaced by a single byte.
+    if (ReadPrinterOEMDEV(hPrinter, L"EasySetFirstOEMDev", NULL)) {
         BYTE zero = 0;
         SetPrinterDataW(hPrinter, (LPWSTR)L"EasySetFirstOEMDev", REG_BINARY, &zero, 1);
     }
-    LocalFree(record);
 }
 
 BOOL EnsurePrinterDefaultDevMode(HANDLE hPrinter, DEVMODEW *dm)

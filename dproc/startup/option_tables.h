@@ -1,8 +1,7 @@
 // The built-in option tables of the user-interface library: keywords and ids of every setting
 // whose choices are not in the printer description, the keyword-to-list table the constraint
-// items bind through, the per-page list rows and kinds, the colour choice-list name tables and
-// the staple and punch position variants. Display names are empty until the start-up step of
-// option_texts.h fills them from the data file.
+// items bind through, the per-page list rows and kinds and the colour choice-list name tables.
+// Display names are empty until the start-up step of option_texts.h fills them from the data file.
 #pragma once
 
 #include <windows.h>
@@ -82,11 +81,3 @@ typedef struct ChoiceNameRow {
 extern const ChoiceNameRow kColorSettingNames[], kRgbProfileNames[], kColorMatchNames[], kHalftoneNames[],
     kRgbGrayNames[];
 
-// A staple or punch row of the position variants: the keyword and, per automatic binding
-// result 15, 16, 17, {present; conflict message; variant id; change message}.
-typedef struct PositionVariantRow {
-    LPCSTR keyword;
-    DWORD slots[3][4];
-} PositionVariantRow;
-#define POSITION_VARIANT_ROWS 15
-extern const PositionVariantRow kPositionVariantRows[POSITION_VARIANT_ROWS];

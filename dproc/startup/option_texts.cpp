@@ -3,6 +3,7 @@
 
 #include <string.h>
 #include <initializer_list>
+#include "binding_exclusion.h"
 #include "option_list_read.h"
 
 WCHAR g_NoOverlayName[NONE_ITEM_UNITS] = L"<None>";
@@ -415,15 +416,23 @@ void FillPositionVariants(ModelInfo *model)
 {
     if (!model || model->BindingEdge)
         return;
+    static_assert(sizeof(FinishingEntry::variants) == sizeof(BindingExclusionRow::groups), "position variants");
+    const struct {
+        const BindingExclusionRow *rows;
+        DWORD count;
+    } tables[] = {{BindingExclusionTable.staple, BindingExclusionTable.stapleRows},
+                  {BindingExclusionTable.punch, BindingExclusionTable.punchRows}};
     OptionEntry *lists[] = {model->StapleList, model->HolePunchList};
     for (OptionEntry *list : lists)
-        for (const PositionVariantRow &row : kPositionVariantRows) {
-            for (FinishingEntry *entry = (FinishingEntry *)list; entry && entry->head.szKeyword[0]; entry++)
-                if (!strcmp(entry->head.szKeyword, row.keyword)) {
-                    memcpy(entry->variants, row.slots, sizeof entry->variants);
-                    break;
-                }
-        }
+        for (const auto &table : tables)
+            for (DWORD r = 0; r < table.count; r++) {
+                const BindingExclusionRow &row = table.rows[r];
+                for (FinishingEntry *entry = (FinishingEntry *)list; entry && entry->head.szKeyword[0]; entry++)
+                    if (!strcmp(entry->head.szKeyword, row.szKeyword)) {
+                        memcpy(entry->variants, row.groups, sizeof entry->variants);
+                        break;
+                    }
+            }
 }
 
 BOOL GetOptionRange(LPCSTR section, INT32 *minimum, INT32 *maximum)
