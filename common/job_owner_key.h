@@ -9,7 +9,7 @@
 // Opens or creates `path` (null or empty: the root itself) under the job owner's root, with
 // KEY_ALL_ACCESS. The owner is the user whose token runs the caller (the thread's, else the
 // process's), so the key is the per-user key of OpenUserRegKey; the printer handle and job id
-// name the job it belongs to. Win32 error; ERROR_INVALID_PARAMETER without `key`.
+// say which job the caller writes for and do not change the key. Win32 error; ERROR_INVALID_PARAMETER without `key`.
 LONG OpenJobOwnerRegKey(HANDLE hPrinter, DWORD jobId, LPCWSTR path, HKEY *key);
 // The same root with `access`; with create clear an absent key is not made (the registry's
 // error is returned). Win32 error.

@@ -4,27 +4,13 @@
 #include <setupapi.h>
 #include <string.h>
 #include <winspool.h>
+#include "printer_queries.h"
 
 namespace {
 
 const WCHAR kUsbEnumerator[] = L"USBPRINT";
 const WCHAR kPortValue[] = L"PortName";
 const DWORD kPortValueBytes = 520;
-
-// GetPrinterW at a level into a new LocalAlloc block; null when it cannot be read.
-BYTE *PrinterInfo(HANDLE hPrinter, DWORD level)
-{
-    DWORD need = 0;
-    if (!hPrinter || GetPrinterW(hPrinter, level, nullptr, 0, &need) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
-        !need)
-        return nullptr;
-    BYTE *info = (BYTE *)LocalAlloc(LPTR, need);
-    if (info && !GetPrinterW(hPrinter, level, info, need, &need)) {
-        LocalFree(info);
-        info = nullptr;
-    }
-    return info;
-}
 
 // The device's enumerator name, read into a buffer grown as the call asks.
 BOOL IsUsbPrintDevice(HDEVINFO set, SP_DEVINFO_DATA *device)
@@ -57,9 +43,11 @@ BOOL DeviceHasPort(HKEY key, LPCWSTR portName)
         LONG result = RegEnumValueW(key, i, name, &cchName, nullptr, &type, (LPBYTE)data, &cbData);
         if (result == ERROR_NO_MORE_ITEMS)
             return FALSE;
-        // A value too long for the buffer is not the port's.
-        if (result != ERROR_SUCCESS)
+        // A value too long for the buffer is not the port's; any other failure ends the walk.
+        if (result == ERROR_MORE_DATA)
             continue;
+        if (result != ERROR_SUCCESS)
+            return FALSE;
         if (type == REG_SZ && lstrcmpiW(name, kPortValue) == 0 && lstrcmpiW(data, portName) == 0)
             return TRUE;
     }
@@ -95,7 +83,7 @@ BOOL IsUsbPrintPort(LPCWSTR portName)
 
 BOOL IsPrinterOnUsbPort(HANDLE hPrinter)
 {
-    PRINTER_INFO_5W *info = (PRINTER_INFO_5W *)PrinterInfo(hPrinter, 5);
+    PRINTER_INFO_5W *info = (PRINTER_INFO_5W *)ReadPrinterInfo(hPrinter, 5);
     if (!info)
         return FALSE;
     BOOL usb = info->pPortName && IsUsbPrintPort(info->pPortName);
@@ -111,7 +99,7 @@ BOOL GetPrinterQueueState(HANDLE hPrinter, DWORD *status, DWORD *attributes, BOO
         *attributes = 0;
     if (jobsWaiting)
         *jobsWaiting = FALSE;
-    PRINTER_INFO_2W *info = (PRINTER_INFO_2W *)PrinterInfo(hPrinter, 2);
+    PRINTER_INFO_2W *info = (PRINTER_INFO_2W *)ReadPrinterInfo(hPrinter, 2);
     if (!info)
         return FALSE;
     if (status)

@@ -8,9 +8,6 @@
 #include "printer_user_key.h"
 #include "ui_utils.h"
 
-namespace {
-
-// GetPrinterW of one level in a LocalAlloc block; null when it cannot be read.
 BYTE *ReadPrinterInfo(HANDLE hPrinter, DWORD level)
 {
     if (!hPrinter)
@@ -25,6 +22,8 @@ BYTE *ReadPrinterInfo(HANDLE hPrinter, DWORD level)
     }
     return info;
 }
+
+namespace {
 
 BOOL DriverNameEndsWithMono(HANDLE hPrinter)
 {

@@ -8,6 +8,10 @@
 
 #define PRINTER_NAME_UNITS 260
 
+// GetPrinterW of one level in a new LocalAlloc block (the caller frees it); null when it cannot
+// be read.
+BYTE *ReadPrinterInfo(HANDLE hPrinter, DWORD level);
+
 // The printer name (level 1) in at most n - 1 characters; the buffer's last unit is cleared
 // first. 1/0.
 BOOL GetPrinterNameText(HANDLE hPrinter, LPWSTR buffer, DWORD n);

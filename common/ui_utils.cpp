@@ -241,3 +241,11 @@ BOOL HasPrinterAdminAccess(LPCWSTR printerName)
     ClosePrinter(printer);
     return TRUE;
 }
+
+BOOL IsNT6OrLater(void)
+{
+    OSVERSIONINFOW info;
+    memset(&info, 0, sizeof info);
+    info.dwOSVersionInfoSize = sizeof info;
+    return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion >= 6;
+}

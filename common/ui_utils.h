@@ -35,6 +35,9 @@ LPWSTR ConcatStringLocal(LPWSTR first, LPCWSTR second);
 // (96 units); both cleared, and left empty without a comma.
 void SplitCommaPair(LPCWSTR text, LPWSTR first, LPWSTR second);
 
+// 1 on Windows NT 6 (Vista) and later.
+BOOL IsNT6OrLater(void);
+
 // The vendor word of the registry paths ("QUILLON RASTEK" until the data file names another).
 extern WCHAR g_VendorWord[VENDOR_WORD_UNITS];
 // Characters of the data file's vendor word kept: every library cuts it alike, so that all of

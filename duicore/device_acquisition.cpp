@@ -14,6 +14,7 @@
 #include "printer_port_state.h"
 #include "tray_keywords.h"
 #include "ui_binding.h"
+#include "ui_utils.h"
 
 namespace {
 
@@ -61,13 +62,6 @@ void PutKeyword(char *field, LPCSTR keyword)
 {
     memset(field, 0, DEVICE_KEYWORD_BYTES);
     lstrcpynA(field, keyword, DEVICE_KEYWORD_BYTES);
-}
-
-BOOL IsNt6OrLater(void)
-{
-    OSVERSIONINFOW version = {};
-    version.dwOSVersionInfoSize = sizeof version;
-    return GetVersionExW(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 6;
 }
 
 // The USB checks of a printer on a USB port: 0 when it may be talked to now, else 5 to 8. A queue
@@ -262,7 +256,7 @@ DWORD GetAcquisitionAddress(BOOL usbAllowed, HMODULE devLib, LPCWSTR printerName
             memcpy(address, answer, DEVICE_ADDRESS_BYTES - 1);
         }
         result = ACQ_DONE;
-    } else if (usbAllowed && IsNt6OrLater() && IsPrinterOnUsbPort(printer)) {
+    } else if (usbAllowed && IsNT6OrLater() && IsPrinterOnUsbPort(printer)) {
         result = UsbQueueCheck(printer);
         if (result == ACQ_DONE) {
             if (usb)

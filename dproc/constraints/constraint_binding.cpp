@@ -361,7 +361,7 @@ void BindPerPageItems(ConstraintItem *items)
         WCHAR keyword[ITEM_KEYWORD_UNITS + 1] = {};
         memcpy(keyword, item->keyword, sizeof item->keyword);
         INT32 kind = 0;
-        void *field = BindPerPageField(g_PerPageDialogState.CurrentEntry, keyword, &kind);
+        void *field = BindPerPageField((BYTE *)&g_PerPageDialogState.CurrentEntry, keyword, &kind);
         if (field) {
             item->value = field;
             item->valueKind = kind;

@@ -210,12 +210,17 @@ BOOL SetBindingEdgeKeyword(LPCSTR keyword)
             variant = v;
     if (variant < 0)
         return FALSE;
-    UiItemRow *row = &UiItemTable[0];
+    UiItemRow *row = NULL;
     for (UiItemRow *r = UiItemTable; r->keyword[0]; r++)
         if (r->controlId == CONTROL_BINDING_EDGE) {
             row = r;
             break;
         }
+    // Without a binding-edge row there is nothing to rename; another row's keyword stays as it is.
+    if (!row) {
+        SetLastError(ERROR_NOT_FOUND);
+        return FALSE;
+    }
     memset(row->keyword, 0, sizeof row->keyword);
     lstrcpynA(row->keyword, kBindingEdgeVariants[variant], UI_ITEM_TEXT_BYTES);
     INT32 at = GetBindingEdgeItem();

@@ -7,6 +7,7 @@
 #include "device_option_defs.h"
 #include "model_info.h"
 #include "option_list.h"
+#include "per_page_entry.h"
 #include "ui_core_state.h"
 
 #define ITEM_KEYWORD_UNITS 32
@@ -98,7 +99,7 @@ extern INT32 PaperDialogMode;
 typedef struct PerPageDialogState {
     INT32 nListIndex;                     // 0 to 9
     INT32 nEntry;                         // 1-based, 0 none
-    BYTE CurrentEntry[574];               // the entry being edited
+    PerPageEntry CurrentEntry;            // the entry being edited
     InterSheetListRec *pLists[INTER_SHEET_LISTS];
     WORD wRuleChanged;                    // a rule change of the current entry waits for confirmation
     INT32 bDeclined;

@@ -124,6 +124,9 @@ void RecordKeys(int mode, IniDoc *doc, LPCWSTR section, LPCSTR prefix, const Sdo
                 void *record, size_t size, SdocResult *result)
 {
     alignas(8) BYTE scratch[SDOC_RECORD_MAX];
+    // Every record type is asserted to fit above; a caller's size beyond the copy reads nothing.
+    if (!record || size > sizeof scratch)
+        return;
     memcpy(scratch, record, size);
     for (const SdocField *f = fields; f->key; f++) {
         char key[SDOC_KEY_CHARS];
@@ -169,8 +172,8 @@ BOOL OutOfMemory(void)
     return FALSE;
 }
 
-// The key lines of the first section of that name: a form row needs one at least, so no more rows
-// are read than the section has lines.
+// The lines of the first section of that name: a form row needs one key line at least, so no more
+// rows are read than the section has lines.
 DWORD SectionLines(const IniDoc *doc, LPCWSTR name)
 {
     for (const IniSection *s = doc->first; s; s = s->next) {

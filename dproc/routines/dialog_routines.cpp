@@ -8,14 +8,6 @@
 #include "printer_queries.h"
 #include "user_registry.h"
 
-BOOL IsNT6OrLater(void)
-{
-    OSVERSIONINFOW info;
-    memset(&info, 0, sizeof info);
-    info.dwOSVersionInfoSize = sizeof info;
-    return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion > 5;
-}
-
 INT GetWinVersionClass(void)
 {
     OSVERSIONINFOW info;

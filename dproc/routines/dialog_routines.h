@@ -7,9 +7,8 @@
 #include "devmode.h"
 #include "option_list.h"
 #include "page_context.h"
+#include "ui_utils.h"
 
-// 1 on NT 6 and later.
-BOOL IsNT6OrLater(void);
 // 0 NT 4; 1, 2, 3 for versions 5.0, 5.1, 5.2; 4 for any later version; -1 otherwise.
 INT GetWinVersionClass(void);
 // The N-up option table (146-byte entries); null for a null context.

@@ -13,6 +13,7 @@
 #include "job/page_records.h"
 #include "device/renderer_model.h"
 #include "text/tt_download.h"
+#include "ui_utils.h"
 
 namespace {
 
@@ -342,14 +343,6 @@ void FillGdiInfo(void *buffer, ULONG size, PDEV *pdev)
     memcpy(buffer, &gi, n < sizeof gi ? n : sizeof gi);
 }
 
-// Windows Vista and later journal a per-page or watermarked job as EMF themselves.
-static bool IsNt6OrLater()
-{
-    OSVERSIONINFOW info;
-    memset(&info, 0, sizeof info);
-    info.dwOSVersionInfoSize = sizeof info;
-    return GetVersionExW(&info) && info.dwPlatformId == VER_PLATFORM_WIN32_NT && info.dwMajorVersion >= 6;
-}
 
 void FillDevInfo(void *buffer, ULONG size, PDEV *pdev)
 {
@@ -361,7 +354,8 @@ void FillDevInfo(void *buffer, ULONG size, PDEV *pdev)
     di.flGraphicsCaps = GRAPHICS_CAPS;
     if (pdev->dmBlock.priv.devOption.EMFSpool == 0)
         di.flGraphicsCaps |= GCAPS_DONTJOURNAL;
-    if (IsNt6OrLater() && (pdev->dmBlock.dm.oem.bWmk || JobUsesPerPageList(pdev)))
+    // Windows Vista and later journal a per-page or watermarked job as EMF themselves.
+    if (IsNT6OrLater() && (pdev->dmBlock.dm.oem.bWmk || JobUsesPerPageList(pdev)))
         di.flGraphicsCaps &= ~(FLONG)GCAPS_DONTJOURNAL;
     di.lfDefaultFont = pdev->lfDefault;
     di.lfAnsiVarFont = pdev->lfAnsiVariable;

@@ -436,7 +436,7 @@ TEST_F(ConstraintItemsTest, PerPageItems)
 {
     Attach();
     BindPerPageItems(g_pConstraintItems);
-    const BYTE *entry = g_PerPageDialogState.CurrentEntry;
+    const BYTE *entry = (const BYTE *)&g_PerPageDialogState.CurrentEntry;
     EXPECT_EQ(Item(L"PerPageListStaple").value, entry + 74);
     EXPECT_EQ(Item(L"PerPageListStaple").valueKind, 5);
     EXPECT_EQ(Item(L"PerPageListTabPaper").value, entry + 82);
