@@ -8,6 +8,7 @@
 #include "device_option_defs.h"
 #include "disp_strings.h"
 #include "ermsg.h"
+#include "hint_table.h"
 #include "locale_defaults.h"
 #include "media_type_lists.h"
 #include "model_build.h"
@@ -279,6 +280,7 @@ void UiProcessAttach(HINSTANCE module)
     g_hDlgResInst = LoadCompanion(module, L"TQDRLAVS.DLL");
     for (HGLOBAL &table : g_hMessageTables)
         table = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, MESSAGE_TABLE_BYTES);
+    AllocHintTable();
     InitDefaultRecords();
     LoadModelTables(module);
     LoadDefaultPerPageEntry(&g_PerPageTemplate, g_DefaultTabFontFace);
@@ -302,6 +304,7 @@ void UiProcessDetach(void)
             GlobalFree(table);
         table = NULL;
     }
+    FreeHintTable();
     if (g_hImgResInst)
         FreeLibrary(g_hImgResInst);
     g_hImgResInst = NULL;
