@@ -4,6 +4,7 @@
 #include <string.h>
 #include "constraint_items.h"
 #include "pdd_reader.h"
+#include "rule_eval.h"
 
 ConstraintTables g_ConstraintTables;
 RuleGroupRow RuleGroupTable[RULE_GROUP_COUNT] = {
@@ -165,15 +166,7 @@ void FreeRuleItemMap(void)
 // A condition on the custom paper (the user paper choice) or on a custom size.
 static BOOL IsPaperCondition(const RuleCondition &c)
 {
-    if ((ItemKeywordEqual(c.keyword, L"PaperSize") && ItemKeywordEqual(c.value, L"UserPaper")) ||
-        (ItemKeywordEqual(c.keyword, L"OutPaperSize") && ItemKeywordEqual(c.value, L"OutUserPaper")))
-        return TRUE;
-    static const LPCWSTR kSizes[] = {L"UserPaper_Width", L"UserPaper_Length", L"OutUserPaper_Width",
-                                     L"OutUserPaper_Length"};
-    for (LPCWSTR size : kSizes)
-        if (ItemKeywordEqual(c.keyword, size))
-            return TRUE;
-    return FALSE;
+    return IsCustomPaperCondition(&c) || IsCustomSizeCondition(&c);
 }
 
 // Keyword and value may fill their 32 units: lookups take terminated copies.
