@@ -374,5 +374,12 @@ DEVLIB void WINAPI SimDevice_Reset(void) { SimResetAll(); }
 // The calls made since the last reset, one line each.
 DEVLIB LPCSTR WINAPI SimDevice_GetLog(void) { return SimLogText().c_str(); }
 
-// USB status handles (kind 0) or answer blocks (kind 1) not given back.
-DEVLIB LONG WINAPI SimDevice_Outstanding(DWORD kind) { return kind == 0 ? SimOpenHandles() : SimOpenAnswers(); }
+// USB status handles (kind 0) or answer blocks (kind 1) not given back; web-service access
+// sessions not ended (kind 2) and logins not logged out (kind 3).
+DEVLIB LONG WINAPI SimDevice_Outstanding(DWORD kind)
+{
+    const SimWorld &w = SimShared();
+    static const LONG SimWorld::*const kCounts[] = {&SimWorld::openHandles, &SimWorld::openAnswers,
+                                                     &SimWorld::openSessions, &SimWorld::loggedIn};
+    return kind < ARRAYSIZE(kCounts) ? w.*kCounts[kind] : 0;
+}

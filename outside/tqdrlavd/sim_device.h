@@ -29,6 +29,36 @@ struct SimForm {
     std::string name, file, location;
 };
 
+// Bytes a scenario puts at an offset of an answer record.
+struct SimPatch {
+    DWORD offset;
+    std::string bytes;
+};
+
+// The device's web service: its configuration, authentication capability, the users and
+// departments it knows, its answers to the record queries and the middle server's login form.
+struct SimWebService {
+    WORD port = 80;
+    BYTE secure = 0, unavailable = 0;
+    std::string authType = "None", accountTrack = "None";
+    BYTE flag = 0;                                        // department logins send no credentials
+    DWORD stamp = 0;                                      // the middle server's form stamp
+    std::map<int, std::string> servers;                   // server number -> name
+    INT32 serverCount = -1;                               // -1: the number of servers set
+    std::map<std::string, std::string> users;             // user name -> password
+    std::map<std::string, std::string> departments;       // department name -> password
+    std::map<std::string, DWORD> results;                 // function -> result code it gives
+    std::map<std::string, std::string> errors;            // function -> error key of its failure
+    std::string keyType, passphrase;                      // print-data encryption setting
+    std::map<DWORD, std::vector<SimPatch>> permanent;     // permanent setting kind -> answer bytes
+    std::map<DWORD, std::vector<SimPatch>> files;         // file information kind -> answer bytes
+    std::string formName, formTrailer;
+    INT32 formCount = -1;                                 // -1: as many items as the scenario sets
+    std::vector<SimPatch> form;                           // bytes of the MiddleServerSetting
+    std::map<int, int> formChoices;                       // item -> entries of its choice list
+    int formItems = 0;
+};
+
 struct SimDevice {
     SimConnection connection = SIM_NONE;
     std::string address;                    // the network address
@@ -46,7 +76,21 @@ struct SimDevice {
     std::set<std::string> failing;                               // export names that fail
     std::map<std::pair<DWORD, UINT>, LONG_PTR> dialogAnswers;    // (page id, message) -> result
     std::map<WORD, LONG> capabilities;                           // capability index -> answer
+    SimWebService web;
 };
+
+// Everything the simulation keeps: one world per process, owned by the device library, which the
+// other outside stand-ins share (SimDevice_World), so that a test sets one device for all.
+struct SimWorld {
+    SimDevice device;
+    std::string log;
+    LONG openHandles = 0, openAnswers = 0;
+    LONG openSessions = 0, loggedIn = 0;                  // web-service access sessions, logins
+    std::string lastError;                                // error key of a failure without a session
+};
+// The process's world: the device library's own, or for another stand-in the device library's
+// beside it.
+SimWorld &SimShared(void);
 
 // The device as set now; the log and the counts of outstanding handles and answers.
 SimDevice &SimState();
@@ -65,6 +109,9 @@ BOOL SimFails(const char *exportName);
 // Outstanding USB status handles and answer blocks the callers have not given back.
 LONG &SimOpenHandles(void);
 LONG &SimOpenAnswers(void);
+// The web service's result code of `function` set by the scenario (0 when none); a non-zero
+// code is logged.
+DWORD SimWebResult(const char *function);
 
 // `text` into a fixed field of cb bytes: terminated when it is shorter than the field, else the
 // field filled with its first cb bytes and no terminator, as a device that fills the field
