@@ -3,28 +3,15 @@
 
 #include <string.h>
 #include "message_table.h"
+#include "stop_icons.h"
 #include "ui_startup.h"
 
 #define MESSAGE_OUT_UNITS 1024   // the most wsprintfW writes
 
 void GetMessageStrText(int slot, LPWSTR buffer, DWORD count)
 {
-    if (!buffer || count == 0)
-        return;
-    memset(buffer, 0, count * sizeof(WCHAR));
-    HGLOBAL block = g_hMessageTables[MSGTBL_MESSAGE];
-    if (slot < 0 || slot >= MESSAGE_SLOTS || !block)
-        return;
-    LPCWSTR table = (LPCWSTR)GlobalLock(block);
-    if (!table)
-        return;
-    lstrcpynW(buffer, table + (size_t)slot * MESSAGE_SLOT_UNITS, (int)(count < MESSAGE_SLOT_UNITS ? count : MESSAGE_SLOT_UNITS));
-    GlobalUnlock(block);
-    for (DWORD i = 0; buffer[i]; i++)
-        if (buffer[i] == L'\\' && buffer[i + 1] == L'n') {
-            buffer[i] = L' ';
-            buffer[i + 1] = L'\n';
-        }
+    GetMessageTableText(MSGTBL_MESSAGE, slot, buffer, count);
+    ConvertNewlineEscapes(buffer);
 }
 
 int ShowMessageStrBox(HWND owner, DWORD captionAt, DWORD textAt)
