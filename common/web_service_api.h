@@ -136,3 +136,32 @@ typedef struct tagWebServiceProcTable {
 #define WS_PROC_COUNT 13
 extern const LPCSTR kWebServiceProcNames[WS_PROC_COUNT];
 static_assert(sizeof(WebServiceProcTable) == WS_PROC_COUNT * sizeof(void *), "WebServiceProcTable");
+
+// A session of the user-interface library. The printer-interface library reads the result code
+// and the error text at their offsets, so the layout is an interface.
+#pragma pack(push, 1)
+typedef struct tagWebServiceSession {
+    HMODULE hLibrary;             // TQDRLAVO.DLL
+    DWORD loggedIn;               // 1 after a successful login, never reset
+    BYTE reserved12[4];
+    HANDLE hAccess;               // access session, null until opened
+    WebServiceConfig config;
+    AuthCapability capability;
+    WORD port;                    // in use, from the configuration
+    BYTE secure;
+    BYTE reserved799;
+    DWORD resultCode;             // of the last library call, 0 success
+    BYTE reserved804[4];
+    LPCSTR errorText;             // the library's error key (code 4) or an empty static text
+} WebServiceSession;
+#pragma pack(pop)
+static_assert(sizeof(WebServiceSession) == 816 && offsetof(WebServiceSession, loggedIn) == 8 &&
+                  offsetof(WebServiceSession, hAccess) == 16 && offsetof(WebServiceSession, config) == 24 &&
+                  offsetof(WebServiceSession, capability) == 28 && offsetof(WebServiceSession, port) == 796 &&
+                  offsetof(WebServiceSession, secure) == 798 && offsetof(WebServiceSession, resultCode) == 800 &&
+                  offsetof(WebServiceSession, errorText) == 808,
+              "WebServiceSession layout");
+
+// The session functions of the user-interface library, bound by name.
+typedef WebServiceSession *(WINAPI *PFN_WSAPI_Hidden_StartupAndConnect)(HANDLE, const struct tagOEMDEV *, LPCSTR, BOOL);
+typedef void(WINAPI *PFN_WSAPI_Cleanup)(WebServiceSession *);

@@ -157,12 +157,15 @@ bool TakeWebLine(SimWebService &w, const std::vector<std::string> &words, const 
             w.results[words[1]] = (DWORD)Number(value);
         else if (k == "ws-error")
             w.errors[words[1]] = value;
+        else if (k == "ws-capability")
+            w.capability.push_back({(DWORD)Number(words[1]), ValueBytes(value, 0)});
         else
             return false;
         return true;
     }
     if (k == "ws-item")
         return TakeFormItem(w, words, value);
+
     if ((k == "ws-permanent" || k == "ws-file") && words.size() == 3) {
         (k == "ws-file" ? w.files : w.permanent)[(DWORD)Number(words[1])].push_back(
             {(DWORD)Number(words[2]), ValueBytes(value, 0)});

@@ -52,6 +52,7 @@ struct SimWebService {
     std::string keyType, passphrase;                      // print-data encryption setting
     std::map<DWORD, std::vector<SimPatch>> permanent;     // permanent setting kind -> answer bytes
     std::map<DWORD, std::vector<SimPatch>> files;         // file information kind -> answer bytes
+    std::vector<SimPatch> capability;                     // bytes over the capability answer
     std::string formName, formTrailer;
     INT32 formCount = -1;                                 // -1: as many items as the scenario sets
     std::vector<SimPatch> form;                           // bytes of the MiddleServerSetting

@@ -111,7 +111,7 @@ DWORD AnswerRecord(Access *a, const char *function, const std::map<DWORD, std::v
     return 0;
 }
 
-// A login with credentials: a user (and department when one is named) or a department alone.
+// A login with credentials: a user by name and password, or without a user a department.
 DWORD CheckCredentials(Access *a, const LoginRequest *request)
 {
     const SimWebService &w = Web();
@@ -129,9 +129,8 @@ DWORD CheckCredentials(Access *a, const LoginRequest *request)
             return Fail(a, "WSAPILogin", WS_RESULT_DETAIL, "AuthIllegalAccount");
         if (u->second != userPass)
             return Fail(a, "WSAPILogin", WS_RESULT_DETAIL, "AuthIllegalPassword");
-    }
-    if (!user.empty() && department.empty())
         return 0;
+    }
     if (d == w.departments.end())
         return Fail(a, "WSAPILogin", WS_RESULT_DETAIL, "AuthNotFoundTrack");
     if (d->second != departmentPass)
@@ -239,6 +238,7 @@ WSLIB DWORD WINAPI WSAPIGetAuthCapability(HANDLE handle, AuthCapability *capabil
     capability->serverCount = (INT16)(w.serverCount >= 0 ? w.serverCount : n);
     capability->flag = w.flag;
     capability->middleServerStamp = w.stamp;
+    Apply((BYTE *)capability, sizeof *capability, w.capability);
     return 0;
 }
 
