@@ -1,7 +1,7 @@
 // Device web-service sessions through the user-interface library loaded by name from a driver
 // directory: start-up failures, the middle server's form kept current in its cache, the logins
 // the settings make, the language the form is asked in, the login built from stored inputs, and
-// sessions that overlap.
+// sessions that overlap; verification of the settings' credentials and its messages.
 #include <gtest/gtest.h>
 #include <plat/registry.h>
 #include <plat/spooler.h>
@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "auth_verify.h"
 #include "cipher.h"
 #include "devmode.h"
+#include "message_table.h"
 #include "middle_server_cache.h"
 #include "pdd_format.h"
 #include "pdd_reader.h"
@@ -22,6 +24,7 @@
 #include "test_support.h"
 #include "variant_driver.h"
 #include "web_service_session.h"
+#include "websvc_fixture.h"
 
 namespace {
 
@@ -527,3 +530,66 @@ TEST_F(Session, InterleavedSessionsKeepTheirOwnEntryPoints)
     EXPECT_EQ(0, outstanding(3));
 }
 
+// The credentials checked through the user-interface library's session functions, and the
+// message each outcome gives.
+TEST_F(Session, VerificationResultsAndTheirMessages)
+{
+    Load();
+    ASSERT_TRUE(LoadDriverAuthMessages());
+    struct Case {
+        const char *what, *scenario, *address, *password;
+        DWORD code;
+        const char *key, *message;
+    } cases[] = {
+        {"accepted", "", kAddress, "s3cret", 0, "", "認証に成功しました。"},
+        {"wrong password", "", kAddress, "wrong", 4, "AuthIllegalPassword", "パスワードが正しくありません。"},
+        {"no address", "", "", "s3cret", 1, "", "この機能は使用できません。"},
+        {"no device", "address = 10.9.9.9\n", kAddress, "s3cret", 1, "", "この機能は使用できません。"},
+        {"refused without a key", "ws-result WSAPILogin = 6\n", kAddress, "s3cret", 6, "", "この機能は使用できません。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Scenario(std::string(kDevice) + c.scenario);
+        std::unique_ptr<OEMDEV> oem = Settings(1, c.password);
+        char error[AUTH_ERROR_TEXT_BYTES];
+        memset(error, 'x', sizeof error);
+        DWORD code = VerifyAuthWithDevice(ui, printer, c.address, oem.get(), error);
+        EXPECT_EQ(c.code, code);
+        EXPECT_STREQ(c.key, error);
+        LPCWSTR message = GetAuthResultMessage(code, error);
+        ASSERT_NE(nullptr, message);
+        EXPECT_EQ(c.message, U8(message));
+        EXPECT_EQ(0, outstanding(2));
+    }
+    ASSERT_NE(nullptr, GetAuthCaptionText());
+    EXPECT_EQ("認証できませんでした。", U8(GetAuthCaptionText()));
+    // A library without the session functions: no session.
+    std::unique_ptr<OEMDEV> oem = Settings(1);
+    EXPECT_EQ((DWORD)AUTH_NO_SESSION, VerifyAuthWithDevice(dev, printer, kAddress, oem.get(), nullptr));
+    FreeAuthMessageTable();
+}
+
+TEST_F(Session, AcquisitionDeviceAddressByDestination)
+{
+    Load();
+    std::unique_ptr<DeviceOption> options(new DeviceOption());
+    char address[AUTH_ADDRESS_BYTES];
+    lstrcpynW(options->IPAddress, L"printer.example.net", ARRAYSIZE(options->IPAddress));
+    struct Case {
+        BYTE destination;
+        const char *address;
+    } cases[] = {{2, "printer.example.net"}, {1, ""}, {3, ""}, {0, ""}};   // the test printer's port has none
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.destination);
+        options->DestCustomize = c.destination;
+        memset(address, 'x', sizeof address);
+        GetAcquisitionDeviceAddress(printer, options.get(), address);
+        EXPECT_STREQ(c.address, address);
+    }
+    // A typed address that fills its field is read within it.
+    for (WCHAR &ch : options->IPAddress)
+        ch = L'h';
+    options->DestCustomize = 2;
+    GetAcquisitionDeviceAddress(printer, options.get(), address);
+    EXPECT_EQ(std::string(ARRAYSIZE(options->IPAddress), 'h'), address);
+}

@@ -3,7 +3,21 @@
 #pragma once
 
 #include "devlib_fixture.h"
+#include "message_table.h"
+#include "pdd_reader.h"
 #include "web_service_api.h"
+
+// The device-authentication messages of the driver directory's description, in the process's
+// table (FreeAuthMessageTable frees them).
+inline bool LoadDriverAuthMessages()
+{
+    std::u16string zpd = DriverFileW("TQDRLAVD.ZPD");
+    PddFile *file = PddOpen(WP(zpd));
+    bool loaded = file && LoadAuthMessageTable(file);
+    if (file)
+        PddClose(file);
+    return loaded;
+}
 
 class WebServiceLibrary : public DeviceLibrary {
 protected:
