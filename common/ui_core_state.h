@@ -56,7 +56,8 @@ typedef struct SheetWorkArea {
     struct PaperListEntry *pOutPaperSizeList;
     DWORD cOutPaperSizeList;
     DWORD bPaperListsBuilt;
-    BYTE reserved1205[1261];
+    DWORD bCredentialsLoaded;      // the user's stored credentials copied into the settings once
+    BYTE reserved1209[1257];
     InterSheetListRec *pInterSheetLists[INTER_SHEET_LISTS];
     BYTE reserved2546[134];
     INT32 nDialogFlags;

@@ -2,6 +2,8 @@
 #include "sheet_session.h"
 
 #include <string.h>
+#include "auth_registry.h"
+#include "crypto_wipe.h"
 #include "form_list.h"
 #include "model_info.h"
 #include "per_page_model.h"
@@ -85,6 +87,17 @@ void LoadSheetSessionLists(PageContext *context)
             InitInterSheetList(list, n);   // a list never stored gets its default name and tab paper
             ws->pInterSheetLists[n - 1] = list;
         }
+    // The user's stored credentials, once per sheet: what is not stored leaves the empty value,
+    // so the copy also clears fields the settings record brought along.
+    OEMDEV *oem = GetOEMDevPtr(context);
+    if (!ws->bCredentialsLoaded && oem) {
+        AuthCredentials block;
+        InitAuthCredentials(&block);
+        AuthLoadRegCredentials(hPrinter, g_VendorWord, &block);
+        CopyAuthCredentials(oem, &block);
+        CryptoWipe(&block, sizeof block);
+        ws->bCredentialsLoaded = TRUE;
+    }
 }
 
 BOOL SaveSheetSessionLists(PageContext *context)
@@ -108,6 +121,8 @@ BOOL SaveSheetSessionLists(PageContext *context)
     for (INT n = 1; n <= INTER_SHEET_LISTS; n++)
         if (ws->pInterSheetLists[n - 1])
             ok &= WriteInterSheetList(names.printer, names.driver, n, ws->pInterSheetLists[n - 1]);
+    const OEMDEV *oem = GetOEMDevPtr(context);
+    ok &= oem && AuthSaveRegCredentials(hPrinter, g_VendorWord, oem);
     return ok;
 }
 

@@ -28,10 +28,12 @@ typedef union FormRow {
 #pragma pack(pop)
 static_assert(sizeof(FormRow) == FORM_ROW_BYTES && offsetof(FormRow, device.nNumber) == 108, "FormRow");
 
-// Loads whatever the sheet does not hold yet.
+// Loads whatever the sheet does not hold yet; the user's stored credentials are copied into the
+// working settings record at the first load only.
 void LoadSheetSessionLists(PageContext *context);
 // Saves the loaded lists (the printer-wide watermarks not from a document sheet of a
-// connection to another computer's printer). TRUE when every save succeeded.
+// connection to another computer's printer) and the settings record's credentials in the user's
+// store. TRUE when every save succeeded.
 BOOL SaveSheetSessionLists(PageContext *context);
 // Frees the loaded lists and clears their slots.
 void FreeSheetSessionLists(PageContext *context);

@@ -348,29 +348,6 @@ ULONG CallSettingsInstaller(ULONG iEsc, ULONG queried, ULONG cjIn, const void* p
     return answer;
 }
 
-void CopyAuthCredentials(OEMDEV* pOem, const AuthCredentials* pAuth)
-{
-    if (!pOem || !pAuth)
-        return;
-    pOem->byUserType = pAuth->byUserType;
-    memcpy(pOem->szAuthUserName, pAuth->szUserName, sizeof pOem->szAuthUserName);
-    memcpy(pOem->szAuthUserPass, pAuth->szUserPass, sizeof pOem->szAuthUserPass);
-    memcpy(&pOem->nAuthUserPassLen, &pAuth->nUserPassLen, sizeof(WORD));
-    memcpy(pOem->szDepartmentName, pAuth->szDepartmentName, sizeof pOem->szDepartmentName);
-    memcpy(pOem->szDepartmentPass, pAuth->szDepartmentPass, sizeof pOem->szDepartmentPass);
-    memcpy(&pOem->nDepartmentPassLen, &pAuth->nDepartmentPassLen, sizeof(WORD));
-    memcpy(&pOem->nAuthServer, &pAuth->nServerSetting, sizeof(WORD));
-    memcpy(pOem->szSecretPrintID, pAuth->szSecretPrintID, sizeof pOem->szSecretPrintID);
-    memcpy(pOem->szSecretPrintPass, pAuth->szSecretPrintPass, sizeof pOem->szSecretPrintPass);
-    memcpy(&pOem->nSecretPrintPassLen, &pAuth->nSecretPrintPassLen, sizeof(WORD));
-}
-
-static_assert(offsetof(OEMDEV, byUserType) == 5673 && offsetof(OEMDEV, nAuthUserPassLen) == 5918 &&
-                  offsetof(OEMDEV, szDepartmentName) == 5920 && offsetof(OEMDEV, nDepartmentPassLen) == 6002 &&
-                  offsetof(OEMDEV, nAuthServer) == 1072 && offsetof(OEMDEV, szSecretPrintID) == 604 &&
-                  offsetof(OEMDEV, nSecretPrintPassLen) == 694,
-              "credential fields of the settings record");
-
 namespace drvhook {
 
 ULONG APIENTRY DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut)

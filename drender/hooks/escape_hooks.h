@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include "auth_credentials.h"
+#include "auth_registry.h"   // CopyAuthCredentials
 #include "devmode.h"
 
 struct tagPDEV;
@@ -55,6 +56,3 @@ void FreeHeldInterSheetList(struct tagPDEV* pdev);
 // The bridge to TQDRLAVU for 10000 to 10004 and QUERYESCSUPPORT of them (iEsc
 // QUERYESCSUPPORT: queried is the asked code). The library is loaded and freed per call. 1/0.
 ULONG CallSettingsInstaller(ULONG iEsc, ULONG queried, ULONG cjIn, const void* pvIn, ULONG cjOut, void* pvOut);
-
-// The credentials block into the settings record; nothing for a null pointer.
-void CopyAuthCredentials(OEMDEV* pOem, const AuthCredentials* pAuth);

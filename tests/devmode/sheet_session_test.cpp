@@ -182,6 +182,54 @@ TEST_F(SheetSession, ReplaceFormListDropsMissingFiles)
     EXPECT_EQ(list->pFirst->pNext, nullptr);
 }
 
+// The user's stored credentials reach the working record at the first load of a sheet only;
+// without a store its credential fields are cleared (server setting 1). Applying stores them for
+// the next sheet.
+TEST_F(SheetSession, CredentialsLoadOnceAndSaveOnApply)
+{
+    OEMDEV &work = block->dm.oem;
+    work.byUserType = 1;
+    lstrcpyW(work.szAuthUserName, L"brought along");
+    work.nAuthUserPassLen = 4;
+    strcpy(work.szSecretPrintID, "old");
+    work.nAuthServer = 5;
+    LoadSheetSessionLists(&page);
+    EXPECT_EQ(work.byUserType, 0);
+    EXPECT_EQ(U8(work.szAuthUserName), "");
+    EXPECT_EQ(work.nAuthUserPassLen, 0);
+    EXPECT_STREQ(work.szSecretPrintID, "");
+    EXPECT_EQ(work.nAuthServer, 1);
+
+    work.byUserType = 1;
+    lstrcpyW(work.szAuthUserName, L"佐藤");
+    memcpy(work.szAuthUserPass, "\x10\x00\x20", 3);
+    work.nAuthUserPassLen = 3;
+    strcpy(work.szDepartmentName, "0042");
+    work.nAuthServer = 2;
+    LoadSheetSessionLists(&page);
+    EXPECT_EQ(U8(work.szAuthUserName), "佐藤") << "a later load leaves the record alone";
+    EXPECT_TRUE(SaveSheetSessionLists(&page));
+
+    // The next sheet of the printer starts with what was applied.
+    FreeSheetSessionLists(&page);
+    std::unique_ptr<UiCoreState> next(new UiCoreState());
+    std::unique_ptr<DevModeWorkBlock> nextBlock(new DevModeWorkBlock());
+    next->hPrinter = printer;
+    next->dwSheetKind = UI_SHEET_DOCUMENT;
+    next->pWorkBlock = nextBlock.get();
+    PageContext nextPage = {};
+    nextPage.pHost = next.get();
+    LoadSheetSessionLists(&nextPage);
+    const OEMDEV &got = nextBlock->dm.oem;
+    EXPECT_EQ(got.byUserType, 1);
+    EXPECT_EQ(U8(got.szAuthUserName), "佐藤");
+    EXPECT_EQ(got.nAuthUserPassLen, 3);
+    EXPECT_EQ(memcmp(got.szAuthUserPass, "\x10\x00\x20", 3), 0);
+    EXPECT_STREQ(got.szDepartmentName, "0042");
+    EXPECT_EQ(got.nAuthServer, 2);
+    FreeSheetSessionLists(&nextPage);
+}
+
 // A record normalised as the sheet's working record: the working record is left as it was,
 // and a monochrome queue's record prints in grey.
 TEST(SheetNormalise, CopyThroughTheWorkingRecord)
