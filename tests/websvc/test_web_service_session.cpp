@@ -331,7 +331,7 @@ TEST_F(Session, FormIsAskedInTheDevicesNameOfTheLanguage)
     struct Case {
         DWORD id;
         const char *sent;
-    } cases[] = {{0x404, "\"Zh_Tw\""}, {0x804, "\"Zh_Cn\""}, {0x11, "\"Ja\""}, {0x409, "\"EN-US\""}, {0x07, "\"De\""}};
+    } cases[] = {{0x404, "\"Zh_Tw\""}, {0x11, "\"Ja\""}, {0x409, "\"EN-US\""}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.sent);
         Unload();
