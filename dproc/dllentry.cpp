@@ -4,6 +4,7 @@
 #ifdef _WIN32
 #include "constraint_items.h"
 #include "dialog_ui.h"
+#include "hint_ui.h"
 #endif
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvReserved)
@@ -16,8 +17,14 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvRe
         // The custom paper dialog, whose selected paper the constraint check binds, is part of
         // this library's window code.
         g_pfnSelCustomPaper = GetSelCustomPaper;
+        // The constraint check draws the information icons through the window code.
+        g_pfnRefreshStopIcons = RefreshStopIcons;
 #endif
     } else if (fdwReason == DLL_PROCESS_DETACH) {
+#ifdef _WIN32
+        DestroyStopIconTips();
+        g_pfnRefreshStopIcons = NULL;
+#endif
         UiProcessDetach();
     }
     return TRUE;

@@ -1,0 +1,582 @@
+// The hint area of the pages and dialogs (light bulb 1015 and text 1016), the information icons
+// beside their controls with their tooltip windows, and the exports that place and draw them.
+#include <windows.h>
+#include <commctrl.h>
+#include <string.h>
+#include "dialog_ui.h"
+#include "hint_table.h"
+#include "hint_ui.h"
+#include "model_info.h"
+#include "page_context.h"
+#include "printer_queries.h"
+#include "stop_icons.h"
+#include "ui_startup.h"
+#include "ui_utils.h"
+
+#define HINT_BUFFER_UNITS 2048
+#define HINT_TEXT_BLOCK_BYTES 4096
+#define STATE_HINT_UNITS MESSAGE_SLOT_UNITS
+#define TIP_MAX_WIDTH 1024
+#define TIP_AUTOPOP_MS 30000
+
+// Controls of the hint area and of the dialogs whose state gives a hint.
+#define IDC_HINT_MARK 1015
+#define IDC_HINT_TEXT 1016
+#define IDC_USER_SETTING_NOTE 2229
+#define IDC_CUSTOM_PAPER_NAME 1553
+#define IDC_PROFILE_NAME 1543
+#define IDC_PROFILE_LIST 1538
+#define IDC_PROFILE_LIST2 1533
+#define IDC_FORM_NAME 1572
+#define IDC_FORM_LIST 1568
+#define IDC_FORM_LIST2 1563
+#define IDC_PRESET_LIST 1907
+#define IDC_PRESET_NAME 1901
+
+#define CUSTOM_PAPER_MAX 10
+#define WORK_FLAG_HINT_A 0x08   // the user-setting dialog's first hint
+#define WORK_FLAG_HINT_B 0x10
+// The preset record as the preset list's item data leads to it.
+#define PRESET_SCOPE_AT 4
+#define PRESET_BUILTIN_AT 776
+#define PRESET_SCOPE_SHARED 0
+
+static LPCWSTR HintText(LPCWSTR table, INT32 slot)
+{
+    return (table && slot >= 0 && slot < MESSAGE_SLOTS) ? table + (size_t)slot * MESSAGE_SLOT_UNITS : L"";
+}
+
+static BOOL HasControl(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    return control && IsWindow(control);
+}
+
+static BOOL EditIsEmpty(HWND dialog, int id)
+{
+    return GetWindowTextLengthW(GetDlgItem(dialog, id)) == 0;
+}
+
+void GetControlClientRect(HWND dialog, int id, RECT *rect)
+{
+    SetRectEmpty(rect);
+    HWND control = GetDlgItem(dialog, id);
+    if (!control || !IsWindow(control))
+        return;
+    GetWindowRect(control, rect);
+    MapWindowPoints(NULL, dialog, (POINT *)rect, 2);
+}
+
+// ---- text routines of the state hints
+
+// Text of column `column` of a list view's item, at most `units` characters.
+static void ListViewText(HWND list, int item, int column, LPWSTR text, int units)
+{
+    text[0] = 0;
+    LVITEMW lv = {};
+    lv.iSubItem = column;
+    lv.pszText = text;
+    lv.cchTextMax = units;
+    SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)item, (LPARAM)&lv);
+}
+
+// 0 when the edit's name with the selected item's third column is already an entry of the first
+// list (other than the selected one) or of the second; 1 otherwise.
+static BOOL IsEntryUnique(HWND dialog, int firstId, int secondId, int editId)
+{
+    HWND first = GetDlgItem(dialog, firstId);
+    int selected = first ? (int)SendMessageW(first, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) : -1;
+    if (selected < 0)
+        return 1;
+    WCHAR name[MAX_PATH] = {}, kind[MAX_PATH] = {}, itemName[MAX_PATH], itemKind[MAX_PATH];
+    GetDlgItemTextW(dialog, editId, name, MAX_PATH);
+    ListViewText(first, selected, 2, kind, MAX_PATH);
+    const HWND lists[2] = {first, GetDlgItem(dialog, secondId)};
+    for (int l = 0; l < 2; l++) {
+        if (!lists[l])
+            continue;
+        int count = (int)SendMessageW(lists[l], LVM_GETITEMCOUNT, 0, 0);
+        for (int i = 0; i < count; i++) {
+            if (l == 0 && i == selected)
+                continue;
+            ListViewText(lists[l], i, 0, itemName, MAX_PATH);
+            ListViewText(lists[l], i, 2, itemKind, MAX_PATH);
+            if (!lstrcmpiW(itemName, name) && !lstrcmpiW(itemKind, kind))
+                return 0;
+        }
+    }
+    return 1;
+}
+
+BOOL IsFormEntryUnique(HWND dialog)
+{
+    return IsEntryUnique(dialog, IDC_FORM_LIST, IDC_FORM_LIST2, IDC_FORM_NAME);
+}
+
+BOOL IsProfileEntryUnique(HWND dialog)
+{
+    return IsEntryUnique(dialog, IDC_PROFILE_LIST, IDC_PROFILE_LIST2, IDC_PROFILE_NAME);
+}
+
+// The selected preset record of the preset list, null when none is selected.
+static const BYTE *SelectedPreset(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, IDC_PRESET_LIST);
+    if (!list)
+        return NULL;
+    LRESULT index = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    if (index == LB_ERR)
+        return NULL;
+    LRESULT data = SendMessageW(list, LB_GETITEMDATA, (WPARAM)index, 0);
+    if (data == 0 || data == -1)
+        return NULL;
+    return *(const BYTE *const *)data;
+}
+
+// The preset editing dialog: whether the selected preset may be changed, and the missing name.
+static BOOL PresetStateHint(HWND dialog, PageContext *context, LPCWSTR hints, LPWSTR buffer)
+{
+    BOOL wrote = FALSE;
+    WCHAR printer[MAX_PATH] = {};
+    GetPrinterNameText(GetPrinterHandle(context), printer, MAX_PATH);
+    const BYTE *preset = SelectedPreset(dialog);
+    if (preset) {
+        INT32 scope;
+        WORD builtIn;
+        memcpy(&scope, preset + PRESET_SCOPE_AT, sizeof scope);
+        memcpy(&builtIn, preset + PRESET_BUILTIN_AT, sizeof builtIn);
+        INT32 slot = 0;
+        if (HasPrinterAdminAccess(printer))
+            slot = builtIn ? 33 : 0;
+        else
+            slot = (builtIn || scope == PRESET_SCOPE_SHARED) ? 34 : 0;
+        if (slot) {
+            AppendHintLine(buffer, STATE_HINT_UNITS, HintText(hints, slot));
+            wrote = TRUE;
+        }
+    }
+    char name[32] = {};
+    GetDlgItemTextA(dialog, IDC_PRESET_NAME, name, sizeof name);
+    if (!name[0]) {
+        AppendHintLine(buffer, STATE_HINT_UNITS, HintText(hints, 35));
+        wrote = TRUE;
+    }
+    return wrote;
+}
+
+static INT32 CustomPaperCount(const SheetWorkArea *work)
+{
+    SHORT count;
+    memcpy(&count, work->CustomPaperData, sizeof count);
+    return count;
+}
+
+// The HintStr slot of the dialog's state, 0 for none.
+static INT32 StateHintSlot(HWND dialog, PageContext *context, WORD dialogId)
+{
+    const OEMDEV *oem = GetOEMDevPtr(context);
+    const SheetWorkArea *work = GetSheetWorkArea(context);
+    switch (dialogId) {
+    case 101:
+        return oem && oem->nDuplex == 3 ? 75 : 0;
+    case 102:
+    case 156:
+    case 177:
+        return 304;   // only when the text is not empty (the caller tests)
+    case 104:
+        return work && work->nDeviceInfoFlag == 0 ? 150 : 0;
+    case 112:
+        return oem && oem->bNup && (oem->bFrontCover || oem->bBackCover) ? 130 : 0;
+    case 115:
+        return work && CustomPaperCount(work) >= 1 && EditIsEmpty(dialog, IDC_CUSTOM_PAPER_NAME) ? 291 : 0;
+    case 132:
+        if (!work)
+            return 0;
+        if (work->nDialogFlags & WORK_FLAG_HINT_A)
+            return 56;
+        return (work->nDialogFlags & WORK_FLAG_HINT_B) ? 57 : 58;
+    case 2225:
+        return work && CustomPaperCount(work) < CUSTOM_PAPER_MAX ? 290 : 0;
+    case 2286:
+        if (EditIsEmpty(dialog, IDC_PROFILE_NAME))
+            return 202;
+        return IsProfileEntryUnique(dialog) ? 0 : 204;
+    case 2287:
+        if (!work)
+            return 0;
+        return (work->nTextDriverProfiles || work->nImageDriverProfiles || work->nGraphicsDriverProfiles) ? 262 : 261;
+    case 2516: {
+        HWND list = GetDlgItem(dialog, IDC_FORM_LIST2);
+        return list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? 201 : 200;
+    }
+    case 2517:
+        if (EditIsEmpty(dialog, IDC_FORM_NAME))
+            return 202;
+        return IsFormEntryUnique(dialog) ? 0 : 204;
+    default:
+        return 0;
+    }
+}
+
+BOOL BuildStateHint(HWND dialog, PageContext *context, WORD dialogId, LPWSTR buffer)
+{
+    HGLOBAL block = g_hMessageTables[MSGTBL_HINT];
+    LPCWSTR hints = block ? (LPCWSTR)GlobalLock(block) : NULL;
+    if (!hints)
+        return FALSE;
+    BOOL wrote = FALSE;
+    if (dialogId == 168) {
+        wrote = PresetStateHint(dialog, context, hints, buffer);
+    } else {
+        INT32 slot = StateHintSlot(dialog, context, dialogId);
+        if (slot && HintText(hints, slot)[0]) {
+            AppendHintLine(buffer, STATE_HINT_UNITS, HintText(hints, slot));
+            wrote = TRUE;
+        } else if (slot && slot != 304) {
+            wrote = TRUE;   // an empty text still counts as the dialog's hint
+        }
+    }
+    GlobalUnlock(block);
+    return wrote;
+}
+
+// ---- the hint area
+
+static WORD HintRowId(WORD dialogId)
+{
+    switch (dialogId) {
+    case 2286:
+    case 2287:
+        return 126;
+    case 2225:
+        return 115;
+    case 2516:
+    case 2517:
+        return (g_pModelInfo && g_pModelInfo->PrinterOverlay_MgrType == 2) ? 194 : 127;
+    default:
+        return dialogId;
+    }
+}
+
+// The hint area's places, taken from the dialog once per dialog id: the bulb's rectangle is
+// widened around its centre to hold the bulb bitmap.
+static HintLayout *TakeHintLayout(HWND dialog, HintTableEntry *row)
+{
+    HintLayout *layout = row && row->hLayout ? (HintLayout *)GlobalLock(row->hLayout) : NULL;
+    if (!layout || layout->bDone)
+        return layout;
+    GetControlClientRect(dialog, IDC_HINT_TEXT, &layout->rcText);
+    RECT mark;
+    GetControlClientRect(dialog, IDC_HINT_MARK, &mark);
+    LONG width = 0, height = 0;
+    HBITMAP bulb = g_hImgResInst ? LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(BMP_HINT_BULB)) : NULL;
+    if (bulb) {
+        ULONGLONG size = GetBitmapSize(bulb);
+        width = (LONG)(size & 0xFFFFFFFF);
+        height = (LONG)(size >> 32);
+        DeleteObject(bulb);
+    }
+    LONG cx = (mark.left + mark.right) / 2, cy = (mark.top + mark.bottom) / 2;
+    const LONG extents[] = {mark.right - mark.left, mark.bottom - mark.top, width, height};
+    LONG half = 0;
+    for (LONG extent : extents)
+        half = extent > half ? extent : half;
+    half /= 2;
+    SetRect(&layout->rcMark, cx - half, cy - half, cx + half, cy + half);
+    layout->bDone = 1;
+    return layout;
+}
+
+static void MoveControl(HWND dialog, int id, const RECT *rect)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (control && IsWindow(control))
+        MoveWindow(control, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, TRUE);
+}
+
+static void PlaceHintArea(HWND dialog, HintTableEntry *row, BOOL show)
+{
+    HintLayout *layout = TakeHintLayout(dialog, row);
+    if (!layout)
+        return;
+    RECT none = {0, 0, 0, 0};
+    MoveControl(dialog, IDC_HINT_TEXT, show ? &layout->rcText : &none);
+    MoveControl(dialog, IDC_HINT_MARK, show ? &layout->rcMark : &none);
+    GlobalUnlock(row->hLayout);
+}
+
+static void SetHintText(HWND dialog, LPCWSTR buffer)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, HINT_TEXT_BLOCK_BYTES);
+    LPWSTR text = block ? (LPWSTR)GlobalLock(block) : NULL;
+    if (text) {
+        lstrcpynW(text, buffer, HINT_TEXT_BLOCK_BYTES / sizeof(WCHAR));
+        ConvertHintEscapes(text);
+        SetDlgItemTextW(dialog, IDC_HINT_TEXT, text);
+        GlobalUnlock(block);
+    }
+    if (block)
+        GlobalFree(block);
+}
+
+extern "C" TQ_EXPORT int WINAPI DispHintControl(HWND dialog, PageContext *context, WORD dialogId)
+{
+    HGLOBAL block = g_hMessageTables[MSGTBL_HINT];
+    LPCWSTR hints = block ? (LPCWSTR)GlobalLock(block) : NULL;
+    WCHAR buffer[HINT_BUFFER_UNITS] = {};
+    BOOL state = BuildStateHint(dialog, context, dialogId, buffer);
+    WORD rowId = HintRowId(dialogId);
+    HintTableEntry *row = FindHintRow(rowId);
+    int shown = 1;
+    if (row && row->bHasHints) {
+        const INT32 *ids = row->hHintIds ? (const INT32 *)GlobalLock(row->hHintIds) : NULL;
+        for (INT32 i = 0; ids && i < row->nHintCount && i < HINT_IDS_MAX && ids[i]; i++)
+            AppendHintLine(buffer, HINT_BUFFER_UNITS, HintText(hints, ids[i]));
+        if (ids)
+            GlobalUnlock(row->hHintIds);
+    } else if (!state) {
+        PlaceHintArea(dialog, row, FALSE);
+        shown = 0;
+    } else if (rowId == 132) {
+        WCHAR note[MESSAGE_SLOT_UNITS] = {};
+        lstrcpynW(note, HintText(hints, 55), MESSAGE_SLOT_UNITS);
+        ConvertHintEscapes(note);
+        SetDlgItemTextW(dialog, IDC_USER_SETTING_NOTE, note);
+    }
+    if (shown) {
+        PlaceHintArea(dialog, row, TRUE);
+        SetHintText(dialog, buffer);
+    }
+    if (hints)
+        GlobalUnlock(block);
+    return shown;
+}
+
+// ---- bitmaps
+
+// Draws an image and mask pair of the image library: the mask with SRCAND, then the image with
+// SRCINVERT, `width` x `height` at x, y. FALSE when either bitmap cannot be loaded.
+static BOOL DrawMaskedPair(HDC dc, WORD imageId, WORD maskId, int x, int y, int width, int height)
+{
+    if (!g_hImgResInst || !dc)
+        return FALSE;
+    HBITMAP image = LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(imageId));
+    HBITMAP mask = LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(maskId));
+    BOOL drawn = FALSE;
+    HDC memory = (image && mask) ? CreateCompatibleDC(dc) : NULL;
+    if (memory) {
+        HGDIOBJ old = SelectObject(memory, mask);
+        BitBlt(dc, x, y, width, height, memory, 0, 0, SRCAND);
+        SelectObject(memory, image);
+        BitBlt(dc, x, y, width, height, memory, 0, 0, SRCINVERT);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        drawn = TRUE;
+    }
+    if (image)
+        DeleteObject(image);
+    if (mask)
+        DeleteObject(mask);
+    return drawn;
+}
+
+void DrawHintMarkItem(HWND dialog, const DRAWITEMSTRUCT *item)
+{
+    (void)dialog;
+    if (!item || !g_hImgResInst)
+        return;
+    HBITMAP bulb = LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(BMP_HINT_BULB));
+    if (!bulb)
+        return;
+    ULONGLONG size = GetBitmapSize(bulb);
+    DeleteObject(bulb);
+    int width = (int)(size & 0xFFFFFFFF), height = (int)(size >> 32);
+    int x = (item->rcItem.left + item->rcItem.right - width) / 2;
+    int y = (item->rcItem.top + item->rcItem.bottom - height) / 2;
+    DrawMaskedPair(item->hDC, BMP_HINT_BULB, BMP_HINT_BULB_MASK, x, y, width, height);
+}
+
+void DrawStopInfoBitmap(const DRAWITEMSTRUCT *item, const StopIconEntry *row)
+{
+    if (!item || !row || !item->hwndItem)
+        return;
+    HDC dc = GetDC(item->hwndItem);
+    if (!dc)
+        return;
+    RECT client;
+    GetClientRect(item->hwndItem, &client);
+    DrawMaskedPair(dc, row->imageId, row->maskId, 0, 0, client.right, client.bottom);
+    ReleaseDC(item->hwndItem, dc);
+}
+
+static void HideIconWindow(HWND window)
+{
+    MoveWindow(window, 0, 0, 0, 0, TRUE);
+    EnableWindow(window, FALSE);
+}
+
+static void ShowIconWindow(HWND window, const RECT *rect)
+{
+    MoveWindow(window, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, TRUE);
+    EnableIfVisible(window, TRUE);
+}
+
+// An item for a control drawn outside WM_DRAWITEM.
+static void MakeStaticItem(HWND dialog, int id, DRAWITEMSTRUCT *item)
+{
+    memset(item, 0, sizeof *item);
+    item->CtlType = ODT_STATIC;
+    item->CtlID = (UINT)id;
+    item->hwndItem = GetDlgItem(dialog, id);
+    if (item->hwndItem)
+        GetClientRect(item->hwndItem, &item->rcItem);
+}
+
+void DrawStopIconAt(HWND dialog, int id, const DRAWITEMSTRUCT *item, const RECT *rect, BOOL show)
+{
+    if (!HasControl(dialog, id))
+        return;
+    DRAWITEMSTRUCT own;
+    if (!item) {
+        MakeStaticItem(dialog, id, &own);
+        item = &own;
+    }
+    if (!show) {
+        HideIconWindow(item->hwndItem);
+        return;
+    }
+    ShowIconWindow(item->hwndItem, rect);
+    StopIconEntry balloon = {};
+    balloon.imageId = BMP_BALLOON_DOWN;
+    balloon.maskId = BMP_BALLOON_DOWN_MASK;
+    DrawStopInfoBitmap(item, &balloon);
+}
+
+int ReqDrawStopInfoIcon(HWND dialog, int id, const DRAWITEMSTRUCT *item, StopIconEntry *table)
+{
+    DRAWITEMSTRUCT own;
+    if (!item) {
+        MakeStaticItem(dialog, id, &own);
+        item = &own;
+    }
+    int drawn = 0;
+    for (StopIconEntry *row = table; row && row->iconControlId; row++) {
+        if ((UINT)row->iconControlId != item->CtlID || !HasControl(dialog, row->iconControlId))
+            continue;
+        if (row->shown) {
+            ShowIconWindow(item->hwndItem, &row->rect);
+            DrawStopInfoBitmap(item, row);
+            drawn = 1;
+        } else {
+            HideIconWindow(item->hwndItem);
+        }
+    }
+    return drawn;
+}
+
+// ---- places and tooltips
+
+void StoreStopIconRect(HWND dialog)
+{
+    for (StopIconEntry *row = StopIconTable; row->iconControlId; row++)
+        if (HasControl(dialog, row->iconControlId))
+            GetControlClientRect(dialog, row->iconControlId, &row->rect);
+}
+
+HWND CreateTipWindow(HWND owner)
+{
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    return CreateWindowExW(0, TOOLTIPS_CLASSW, NULL, TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, owner, NULL, g_hImgResInst, NULL);
+}
+
+static HWND RenewRowTip(HWND dialog, StopIconEntry *row)
+{
+    if (row->tooltip && IsWindow(row->tooltip))
+        DestroyWindow(row->tooltip);
+    row->tooltip = CreateTipWindow(GetDlgItem(dialog, row->iconControlId));
+    return row->tooltip;
+}
+
+void CreateStopIconToolWnds(HWND dialog)
+{
+    for (StopIconEntry *row = StopIconTable; row->iconControlId; row++)
+        if (HasControl(dialog, row->iconControlId))
+            RenewRowTip(dialog, row);
+}
+
+HWND RecreateStopIconTip(HWND dialog, int id)
+{
+    StopIconEntry *row = FindStopIconRow(id);
+    if (!row || !HasControl(dialog, id))
+        return NULL;
+    return RenewRowTip(dialog, row);
+}
+
+// Registers `text` as the tooltip of the whole client area of `tool`, in place of any earlier one.
+static void SetToolText(HWND tool, HWND tooltip, LPWSTR text)
+{
+    TTTOOLINFOW info = {};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_SUBCLASS;
+    info.hwnd = tool;
+    info.uId = 0;
+    GetClientRect(tool, &info.rect);
+    info.lpszText = text;
+    SendMessageW(tooltip, TTM_DELTOOLW, 0, (LPARAM)&info);
+    SendMessageW(tooltip, TTM_SETMAXTIPWIDTH, 0, TIP_MAX_WIDTH);
+    SendMessageW(tooltip, TTM_ADDTOOLW, 0, (LPARAM)&info);
+    SendMessageW(tooltip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(0, 0));
+    SendMessageW(tooltip, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(TIP_AUTOPOP_MS, 0));
+}
+
+void AddInfoTextTip(HWND tool, HWND tooltip, int slot)
+{
+    if (!tooltip || slot == -1)
+        return;
+    WCHAR text[MESSAGE_SLOT_UNITS];
+    GetMessageTableText(MSGTBL_TOOLTIP, slot, text, MESSAGE_SLOT_UNITS);
+    ConvertNewlineEscapes(text);
+    SetToolText(tool, tooltip, text);
+}
+
+void RefreshStopIcons(HWND dialog)
+{
+    for (StopIconEntry *row = StopIconTable; row->iconControlId; row++) {
+        if (!HasControl(dialog, row->iconControlId))
+            continue;
+        ReqDrawStopInfoIcon(dialog, row->iconControlId, NULL, StopIconTable);
+        if (row->tooltip && IsWindow(row->tooltip)) {
+            ConvertNewlineEscapes(row->text);
+            SetToolText(GetDlgItem(dialog, row->iconControlId), row->tooltip, row->text);
+        }
+    }
+}
+
+void DestroyStopIconTips(void)
+{
+    for (StopIconEntry *row = StopIconTable; row->iconControlId; row++) {
+        if (row->tooltip && IsWindow(row->tooltip))
+            DestroyWindow(row->tooltip);
+        row->tooltip = NULL;
+    }
+}
+
+// ---- exports over the static icon table
+
+extern "C" TQ_EXPORT void WINAPI StoreStopIconRectExp(HWND dialog)
+{
+    StoreStopIconRect(dialog);
+}
+
+extern "C" TQ_EXPORT HWND WINAPI CreateToolWnd(HWND dialog)
+{
+    CreateStopIconToolWnds(dialog);
+    return CreateTipWindow(dialog);
+}
+
+extern "C" TQ_EXPORT int WINAPI ReqDrawStopInfoIconExp(HWND dialog, int id, const DRAWITEMSTRUCT *item)
+{
+    return ReqDrawStopInfoIcon(dialog, id, item, StopIconTable);
+}
