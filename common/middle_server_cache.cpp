@@ -31,10 +31,19 @@ void PutInt16(BYTE (&bytes)[2], INT32 value)
     bytes[1] = (BYTE)((value >> 8) & 0xFF);
 }
 
+template <size_t F, size_t S>
+void PutText(HANDLE hPrinter, const CHAR (&source)[F], CHAR (&slot)[S], BYTE (&length)[2])
+{
+    static_assert(S > F, "a slot holds its field's enciphered form");
+    PutStoredTextSlot(hPrinter, source, F, slot, S, length);
+}
+
+}  // namespace
+
 // Enciphers the text of a source field (up to its terminator or the field's end) into a slot and
 // keeps its stored length. A text that cannot be enciphered leaves the slot empty, so that no
 // clear text is ever stored in its place.
-void PutTextRaw(HANDLE hPrinter, const CHAR *source, size_t field, CHAR *slot, size_t slotSize, BYTE (&length)[2])
+void PutStoredTextSlot(HANDLE hPrinter, const CHAR *source, size_t field, CHAR *slot, size_t slotSize, BYTE (&length)[2])
 {
     memset(slot, 0, slotSize);
     size_t n = strnlen(source, field);
@@ -51,11 +60,11 @@ void PutTextRaw(HANDLE hPrinter, const CHAR *source, size_t field, CHAR *slot, s
 
 // Deciphers a slot on a copy and gives at most field - 1 characters of it, terminated. A stored
 // length outside the slot, or a form that does not decipher, gives an empty text.
-void GetTextRaw(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const BYTE (&length)[2], CHAR *dest, size_t field)
+void GetStoredTextSlot(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const BYTE (&length)[2], CHAR *dest, size_t field)
 {
     memset(dest, 0, field);
     INT16 stored = GetInt16(length);
-    if (stored <= 0 || (size_t)stored > slotSize)
+    if (stored <= 0 || (size_t)stored > slotSize || slotSize > kLongestSlot)
         return;
     CHAR work[kLongestSlot + 1];
     memcpy(work, slot, slotSize);
@@ -70,18 +79,14 @@ void GetTextRaw(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const BYTE (
     CryptoWipe(work, sizeof work);
 }
 
-template <size_t F, size_t S>
-void PutText(HANDLE hPrinter, const CHAR (&source)[F], CHAR (&slot)[S], BYTE (&length)[2])
-{
-    static_assert(S > F, "a slot holds its field's enciphered form");
-    PutTextRaw(hPrinter, source, F, slot, S, length);
-}
+namespace {
+
 
 template <size_t S, size_t F>
 void GetText(HANDLE hPrinter, const CHAR (&slot)[S], const BYTE (&length)[2], CHAR (&dest)[F])
 {
     static_assert(S <= kLongestSlot, "slot fits the work buffer");
-    GetTextRaw(hPrinter, slot, S, length, dest, F);
+    GetStoredTextSlot(hPrinter, slot, S, length, dest, F);
 }
 
 // A number kept as its decimal text.
@@ -89,7 +94,7 @@ void PutNumber(HANDLE hPrinter, INT32 value, CHAR *slot, size_t slotSize, BYTE (
 {
     CHAR text[24];
     snprintf(text, sizeof text, "%d", (int)value);
-    PutTextRaw(hPrinter, text, sizeof text, slot, slotSize, length);
+    PutStoredTextSlot(hPrinter, text, sizeof text, slot, slotSize, length);
 }
 
 // A decimal text read back: leading blanks and a sign, digits up to the first other character,
@@ -97,7 +102,7 @@ void PutNumber(HANDLE hPrinter, INT32 value, CHAR *slot, size_t slotSize, BYTE (
 INT32 GetNumber(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const BYTE (&length)[2], INT32 low, INT32 high)
 {
     CHAR text[24];
-    GetTextRaw(hPrinter, slot, slotSize, length, text, sizeof text);
+    GetStoredTextSlot(hPrinter, slot, slotSize, length, text, sizeof text);
     const CHAR *p = text;
     while (*p == ' ' || *p == '\t')
         p++;
@@ -371,7 +376,7 @@ BOOL WriteMiddleServerCache(HANDLE hPrinter, INT32 stamp, const MiddleServerSett
     INT32 items = setting->ItemCount < 0 ? 0 : setting->ItemCount > MS_ITEMS_MAX ? MS_ITEMS_MAX : setting->ItemCount;
     for (INT32 i = 0; i < items; i++)
         EncodeCacheItem(hPrinter, &setting->Items[i], &cache->Items[i]);
-    PutTextRaw(hPrinter, setting->TrailingText, 32, cache->TrailingText, sizeof cache->TrailingText,
+    PutStoredTextSlot(hPrinter, setting->TrailingText, 32, cache->TrailingText, sizeof cache->TrailingText,
                cache->TrailingLength);
     HKEY key;
     BOOL ok = OpenMiddleServerKey(hPrinter, &key);
@@ -406,7 +411,7 @@ BOOL ReadMiddleServerCache(HANDLE hPrinter, INT32 *stamp, MiddleServerSetting *s
             setting->ItemCount = (INT16)items;
             for (INT32 i = 0; i < items; i++)
                 DecodeCacheItem(hPrinter, &cache->Items[i], &setting->Items[i]);
-            GetTextRaw(hPrinter, cache->TrailingText, sizeof cache->TrailingText, cache->TrailingLength,
+            GetStoredTextSlot(hPrinter, cache->TrailingText, sizeof cache->TrailingText, cache->TrailingLength,
                        setting->TrailingText, 32);
         }
     }

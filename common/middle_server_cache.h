@@ -279,6 +279,16 @@ static_assert(offsetof(MiddleServerCache, Items) == 56 && offsetof(MiddleServerC
 
 #pragma pack(pop)
 
+// A text slot of a stored record: the text of a source field (up to its terminator or the field's
+// end, at most slotSize - 1 bytes) enciphered with the printer's stored-text cipher into the
+// cleared slot, its int16 stored length beside it; a text that cannot be enciphered leaves the
+// slot empty (length 0), never clear. Read back: at most field - 1 characters, terminated; a
+// length outside the slot, a slot beyond 401 bytes or a form that does not decipher gives "".
+void PutStoredTextSlot(HANDLE hPrinter, const CHAR *source, size_t field, CHAR *slot, size_t slotSize,
+                       BYTE (&length)[2]);
+void GetStoredTextSlot(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const BYTE (&length)[2], CHAR *dest,
+                       size_t field);
+
 // Item converters; each clears its destination first. A type outside 1-7, 9 and 10 keeps only
 // the common head. Counts beyond what the records hold are cut to it.
 void EncodeCacheItem(HANDLE hPrinter, const MiddleServerItem *item, CachedItem *cached);
