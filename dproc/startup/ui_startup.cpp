@@ -7,6 +7,7 @@
 #include "constraint_tables.h"
 #include "device_option_defs.h"
 #include "disp_strings.h"
+#include "edit_rules.h"
 #include "ermsg.h"
 #include "hint_table.h"
 #include "locale_defaults.h"
@@ -223,6 +224,7 @@ void LoadModelTables(HMODULE module)
         return;
     g_pModelInfo = model;
     LoadVersionStrings(file);
+    LoadEditRules(file);
     LPCSTR paperKey = GetDefaultPaperKey(model);
     CompleteDefaultOemDev(file, model, paperKey[0] ? paperKey : NULL, module, L"TQDRLAVF.DLL");
     SetDefaultDeviceOption(file, paperKey[0] ? paperKey : NULL);
@@ -251,6 +253,7 @@ void LoadModelTables(HMODULE module)
 void ReleaseModelData(void)
 {
     FreeModelTables();
+    FreeEditRules();
     FreeOptionTexts();
 }
 

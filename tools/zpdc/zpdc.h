@@ -61,6 +61,8 @@ struct Section {
     uint32_t keyValueWidth = 32;        // bytes of each kv row's value field
     bool hasRange = false;
     int32_t range[3] = {0, 0, 0};       // minimum, maximum, default
+    std::vector<std::pair<std::string, bool>> editRule;   // "editrule" words (text, quoted)
+    std::vector<uint8_t> body;          // the edit rule's bytes, laid out at section + 64
     std::string defaultLabel;
     bool explicitIndex = false;
     std::vector<Value> index;
@@ -86,6 +88,12 @@ bool ParseSource(const std::string &path, const std::vector<std::string> &includ
 
 // Lays out and encodes the file; false with a message in `error`.
 bool BuildFile(Source &src, std::vector<uint8_t> &out, std::string &error);
+
+// An edit-field rule from the words of its "editrule" statement: the bytes that follow the
+// section's count block (class, lengths, values, four character sets, check and message slots).
+// In a range section (`range` not null) the values are the range's, and "values" is refused.
+bool EncodeEditRule(const std::vector<std::pair<std::string, bool>> &words, const int32_t *range,
+                    std::vector<uint8_t> &body, std::string &error);
 
 // Text encodings of the files: UTF-8 source text to code page 932 or to UTF-16LE units.
 bool ToAnsi(const std::string &utf8, std::string &out);

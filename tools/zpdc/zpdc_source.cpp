@@ -422,6 +422,15 @@ bool Parser::SectionStatement(std::vector<Token> &t)
             s.range[i] = (int32_t)v[i];
         return true;
     }
+    if (kw == "editrule") {
+        if (src.layout != Layout::Long || !s.editRule.empty())
+            return Fail("one editrule in a long-layout section");
+        for (size_t i = 1; i < t.size(); i++)
+            s.editRule.emplace_back(t[i].text, t[i].quoted);
+        if (s.editRule.empty())
+            return Fail("editrule without fields");
+        return true;
+    }
     if (kw == "kvwidth") {
         Value v;
         if (t.size() != 2 || !ParseValue(t[1], v) || v.kind != Value::Number || (v.number != 32 && v.number != 256))

@@ -137,8 +137,16 @@ bool Writer::Place()
         for (Section &s : src.sections) {
             s.offset = at;
             at += src.layout == Layout::Long ? kLongSection : kShortSection;
-            if (s.hasRange)
+            // An edit rule's body begins with the range record's layout, so that a range
+            // section can carry the rule of its field.
+            if (!s.editRule.empty()) {
+                std::string why;
+                if (!EncodeEditRule(s.editRule, s.hasRange ? s.range : nullptr, s.body, why))
+                    return Fail(s.where, "editrule: " + why);
+                at += (uint32_t)s.body.size();
+            } else if (s.hasRange) {
                 at += kRangeRecord;
+            }
         }
         if (!src.hasAreaEnd)
             src.areaEnd = at;
@@ -379,6 +387,8 @@ bool Writer::WriteSections()
             Put32(at + 52, (uint32_t)index.size());
             Put32(at + 56, def);
             Put32(at + 60, indexAt[s]);
+            if (!sec.body.empty())
+                memcpy(&out[at + kLongSection], sec.body.data(), sec.body.size());
             if (sec.hasRange)
                 for (int i = 0; i < 3; i++)
                     Put32(at + kLongSection + 36 + 4 * i, (uint32_t)sec.range[i]);
