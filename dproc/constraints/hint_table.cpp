@@ -5,10 +5,13 @@
 
 // Pages first (Basics, Layout, Finishing, Cover Page, Overlay, Quality), then the dialogs and the
 // printer pages, in the order the dialogs were added.
+#define ROW(id) {id, 0, NULL, 0, NULL}
 HintTableEntry HintTable[HINT_TABLE_ROWS + 1] = {
-    {100}, {101}, {110}, {113}, {104}, {105}, {161}, {156}, {157}, {132}, {2171}, {163},
-    {137}, {139}, {153}, {142}, {127}, {158}, {160}, {159}, {115}, {168}, {187}, {0},
+    ROW(100), ROW(101), ROW(110), ROW(113), ROW(104), ROW(105), ROW(161), ROW(156), ROW(157), ROW(132),
+    ROW(2171), ROW(163), ROW(137), ROW(139), ROW(153), ROW(142), ROW(127), ROW(158), ROW(160), ROW(159),
+    ROW(115), ROW(168), ROW(187), ROW(0),
 };
+#undef ROW
 
 static void FreeRowBlocks(HintTableEntry &row)
 {
