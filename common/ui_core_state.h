@@ -59,7 +59,8 @@ typedef struct SheetWorkArea {
     DWORD bCredentialsLoaded;      // the user's stored credentials copied into the settings once
     BYTE reserved1209[1257];
     InterSheetListRec *pInterSheetLists[INTER_SHEET_LISTS];
-    BYTE reserved2546[134];
+    struct tagEsPresetList *pPresetList;   // the sheet's presets, from its first page on
+    BYTE reserved2554[126];
     INT32 nDialogFlags;
     BYTE reserved2684[68];
     void *pfnFinishingComboProc;   // the combo's window procedure before it was subclassed

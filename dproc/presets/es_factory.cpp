@@ -1,0 +1,357 @@
+// Factory presets: the settings documents listed in section "EasySet" of the description,
+// installed once per printer as its shared presets with names and comments in the
+// installation's language, one of them stored as the printer's first document settings.
+#include "es_store.h"
+
+#include <string.h>
+#include <winspool.h>
+#include "model_defaults.h"
+#include "pdd_reader.h"
+#include "ui_utils.h"
+#include "watermark_store.h"
+
+namespace {
+
+#define ES_DATA_FILE L"TQDRLAVD.ZPD"
+#define ES_SECTION "EasySet"
+#define ES_NAME_SECTION "EasySetName_"
+#define ES_BUILTIN_WM_MAX 20
+#define ES_FONT_ROWS 27
+#define ES_FONT_NAME_CHARS 31
+
+#pragma pack(push, 1)
+typedef struct EsFactoryEntry {
+    DWORD dwKey;       // ANSI entry key
+    DWORD dwUnused;
+    DWORD dwFile;      // UTF-16 file name
+} EsFactoryEntry;
+#pragma pack(pop)
+static_assert(sizeof(EsFactoryEntry) == 12, "EsFactoryEntry layout");
+
+// The entries of section "EasySet": count block and the offsets of its entries.
+struct FactorySection {
+    PddCountBlock counts = {};
+    DWORD entries = 0;
+};
+
+BOOL OpenFactorySection(PddFile *file, FactorySection *s)
+{
+    DWORD at = PddFindSection(file, ES_SECTION);
+    if (!at || !PddReadCountBlock(file, at + PDD_COUNT_BLOCK_AT, &s->counts))
+        return FALSE;
+    INT32 count = (INT32)s->counts.dwCount;
+    s->entries = count > 0 ? PddBoundCount(file, s->counts.dwIndex, (DWORD)count, sizeof(DWORD)) : 0;
+    return TRUE;
+}
+
+BOOL ReadEntry(PddFile *file, const FactorySection &s, DWORD i, DWORD *at, EsFactoryEntry *entry)
+{
+    return PddReadU32(file, s.counts.dwIndex + i * sizeof(DWORD), at) &&
+           PddReadBlock(file, *at, sizeof *entry, entry);
+}
+
+// The comment's escapes: \n a line break, \\ a backslash, any other escaped character itself
+// (\r nothing); a line break only where both of its characters fit.
+void UnescapeComment(LPCWSTR from, WCHAR *to, int cch)
+{
+    int n = 0;
+    for (int i = 0; from[i] && n < cch - 1; i++) {
+        if (from[i] != L'\\') {
+            to[n++] = from[i];
+            continue;
+        }
+        WCHAR c = from[++i];
+        if (!c)
+            break;
+        if (c == L'n') {
+            if (n + 2 > cch - 1)
+                break;
+            to[n++] = L'\r';
+            to[n++] = L'\n';
+        } else if (c != L'r') {
+            to[n++] = c;
+        }
+    }
+    to[n] = 0;
+}
+
+// The name and comment of an entry's name section.
+void ReadFactoryName(PddFile *file, EsFactoryName *out)
+{
+    char section[sizeof ES_NAME_SECTION + sizeof out->szKey] = ES_NAME_SECTION;
+    lstrcpynA(section + sizeof ES_NAME_SECTION - 1, out->szKey, sizeof out->szKey);
+    DWORD at = PddFindSection(file, section);
+    PddSection head;
+    PddCountBlock counts;
+    if (!at || !PddReadSectionHeader(file, at, &head) || !PddReadCountBlock(file, at + PDD_COUNT_BLOCK_AT, &counts))
+        return;
+    INT32 count = (INT32)counts.dwCount;
+    DWORD rec = head.dwFirstRecord;
+    for (INT32 j = 0; j < count && rec; j++) {
+        PddTextRecord r;
+        char key[PDD_ANSI_TEXT_ROOM] = {};
+        if (!PddReadBlock(file, rec, sizeof r, &r) || !PddReadAnsiText(file, r.dwKey, key))
+            break;
+        if (PddKeyEqual(key, "name")) {
+            PddReadWideText(file, r.dwDisplay, out->szName, ARRAYSIZE(out->szName));
+        } else if (PddKeyEqual(key, "comment")) {
+            WCHAR raw[PDD_TEXT_SCAN + 1] = {};
+            if (PddReadWideText(file, r.dwDisplay, raw, ARRAYSIZE(raw)))
+                UnescapeComment(raw, out->szComment, ARRAYSIZE(out->szComment));
+        }
+        rec = r.dwNext;
+    }
+}
+
+// One EsFactoryName per entry (LocalAlloc), or null; *count the entries.
+EsFactoryName *EsLoadFactoryNames(PddFile *file, DWORD *count)
+{
+    *count = 0;
+    FactorySection s;
+    if (!OpenFactorySection(file, &s) || !s.entries)
+        return NULL;
+    EsFactoryName *names = (EsFactoryName *)LocalAlloc(LPTR, (size_t)s.entries * sizeof(EsFactoryName));
+    if (!names)
+        return NULL;
+    for (DWORD i = 0; i < s.entries; i++) {
+        DWORD at;
+        EsFactoryEntry entry;
+        char key[PDD_ANSI_TEXT_ROOM] = {};
+        if (!ReadEntry(file, s, i, &at, &entry))
+            continue;
+        PddReadAnsiText(file, entry.dwKey, key);
+        lstrcpynA(names[i].szKey, key, sizeof names[i].szKey);
+        ReadFactoryName(file, &names[i]);
+    }
+    *count = s.entries;
+    return names;
+}
+
+// A file name without directory: no separator, drive or parent reference.
+BOOL PlainFileName(LPCWSTR name)
+{
+    if (!name[0])
+        return FALSE;
+    for (int i = 0; name[i]; i++) {
+        if (name[i] == L'\\' || name[i] == L'/' || name[i] == L':')
+            return FALSE;
+        if (name[i] == L'.' && name[i + 1] == L'.')
+            return FALSE;
+    }
+    return TRUE;
+}
+
+// The file is for this driver and version, in this language or in none.
+BOOL AcceptFactoryFile(LPCWSTR path, LPCWSTR driver, LPCWSTR language)
+{
+    EsPresetHeader h;
+    return EsReadDocDriverInfo(path, &h) && h.dwVersion == ES_PRESET_VERSION &&
+           (!h.szLanguage[0] || lstrcmpiW(h.szLanguage, language) == 0) && lstrcmpW(h.szModel, driver) == 0;
+}
+
+// 1 when text equals the first ES_FONT_NAME_CHARS characters of a 32-byte name, without regard to case.
+BOOL SameFontName(const CHAR *a, const CHAR *b)
+{
+    CHAR x[ES_FONT_NAME_CHARS + 1] = {}, y[ES_FONT_NAME_CHARS + 1] = {};
+    memcpy(x, a, ES_FONT_NAME_CHARS);
+    memcpy(y, b, ES_FONT_NAME_CHARS);
+    return x[0] && lstrcmpiA(x, y) == 0;
+}
+
+// Shared presets users saved before the installation, behind the factory ones; a name the
+// factory presets already use stays theirs.
+void KeepUserPresets(HANDLE hPrinter, EsPresetList *list)
+{
+    EsPresetList *saved = EsNewPresetList();
+    if (!saved)
+        return;
+    EsReadSharedPresets(hPrinter, saved);
+    while (EsPreset *p = saved->first) {
+        EsUnlinkPreset(saved, p);
+        if (EsFindPreset(list, p->header.szName, ES_SCOPE_SHARED) || !EsAddPreset(list, p, ES_SCOPE_SHARED))
+            LocalFree(p);
+    }
+    LocalFree(saved);
+}
+
+}  // namespace
+
+void EsLocaliseWatermark(OEMDEV *settings)
+{
+    if (!settings)
+        return;
+    CHAR key[sizeof settings->WmkInfo.szKey + 1] = {};
+    memcpy(key, settings->WmkInfo.szKey, sizeof settings->WmkInfo.szKey);
+    key[ES_NAME_CHARS] = 0;
+    if (!key[0])
+        return;
+    for (int i = 0; i < ES_BUILTIN_WM_MAX && i <= WM_BUILTIN_COUNT && g_BuiltinWatermarks[i].szKey[0]; i++) {
+        const WMInfo &b = g_BuiltinWatermarks[i];
+        CHAR other[ES_NAME_CHARS + 1] = {};
+        lstrcpynA(other, b.szKey, sizeof other);
+        if (lstrcmpiA(other, key) != 0)
+            continue;
+        WMInfo &w = settings->WmkInfo;
+        memset(w.szWmkTitle, 0, sizeof w.szWmkTitle);
+        memset(w.szWmkStr, 0, sizeof w.szWmkStr);
+        memset(w.szFontName, 0, sizeof w.szFontName);
+        lstrcpynW(w.szWmkTitle, b.szWmkTitle, ARRAYSIZE(w.szWmkTitle));
+        lstrcpynW(w.szWmkStr, b.szWmkStr, ARRAYSIZE(w.szWmkStr));
+        lstrcpynW(w.szFontName, b.szFontName, ARRAYSIZE(w.szFontName));
+        return;
+    }
+}
+
+void EsRebuildFontSubstitution(OEMDEV *settings)
+{
+    if (!settings)
+        return;
+    const OEMDEV &process = g_DefaultOemDev;
+    DWORD known = process.SubFontEntryNum < ES_FONT_ROWS ? process.SubFontEntryNum : ES_FONT_ROWS;
+    // A count from a file: no more rows than the tables hold.
+    DWORD rows = settings->SubFontEntryNum < ES_FONT_ROWS ? settings->SubFontEntryNum : ES_FONT_ROWS;
+    BYTE keep[ES_FONT_ROWS];
+    DWORD kept = 0;
+    for (DWORD i = 0; i < rows; i++)
+        for (DWORD j = 0; j < known; j++)
+            if (SameFontName(settings->SubTTFontName[i], process.SubTTFontName[j])) {
+                keep[kept++] = (BYTE)j;
+                break;
+            }
+    memset(settings->SubTTFontName, 0, sizeof settings->SubTTFontName);
+    memset(settings->bySubPrnFontIndex, 0, sizeof settings->bySubPrnFontIndex);
+    memset(settings->SubPrnFontName, 0, sizeof settings->SubPrnFontName);
+    memset(settings->SubTTFontNameNumber, 0, sizeof settings->SubTTFontNameNumber);
+    for (DWORD k = 0; k < kept; k++) {
+        DWORD j = keep[k];
+        memcpy(settings->SubTTFontName[k], process.SubTTFontName[j], sizeof settings->SubTTFontName[k]);
+        settings->bySubPrnFontIndex[k] = process.bySubPrnFontIndex[j];
+        memcpy(settings->SubPrnFontName[k], process.SubPrnFontName[j], sizeof settings->SubPrnFontName[k]);
+        settings->SubTTFontNameNumber[k] = process.SubTTFontNameNumber[j];
+    }
+    settings->SubFontEntryNum = (WORD)kept;
+}
+
+EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD count, LPCSTR key)
+{
+    IniDoc *doc = IniDocReadFile(path);
+    if (!doc)
+        return NULL;
+    const EsFactoryName *name = NULL;
+    CHAR wanted[sizeof names->szKey] = {};
+    if (key)
+        lstrcpynA(wanted, key, sizeof wanted);
+    for (DWORD i = 0; names && key && i < count && !name; i++)
+        if (PddKeyEqual(names[i].szKey, wanted))
+            name = &names[i];
+    EsPreset *preset = NULL;
+    IniDoc *out = NULL;
+    static const BYTE kAll[ES_RESTORE_FLAGS] = {1, 1, 1, 1, 1, 1, 1, 1};
+    OEMDEV *settings = (OEMDEV *)LocalAlloc(LPTR, sizeof(OEMDEV));
+    EsPresetHeader h = {};
+    BOOL localised = FALSE;
+    h.dwMagic = ES_PRESET_MAGIC;
+    if (!settings || !SdocDriverInfo(SDOC_READ, doc, name, &h, &localised))
+        goto Done;
+    memcpy(settings, &g_DefaultOemDev, sizeof *settings);
+    if (!SdocOEMDEV(SDOC_READ, doc, FALSE, settings, kAll))
+        goto Done;
+    if (localised) {
+        memset(h.szLanguage, 0, sizeof h.szLanguage);
+        lstrcpynW(h.szLanguage, PddGetLanguageName(), ARRAYSIZE(h.szLanguage));
+        EsLocaliseWatermark(settings);
+        EsRebuildFontSubstitution(settings);
+    }
+    out = IniDocCreate();
+    if (out && SdocDriverInfo(SDOC_WRITE, out, NULL, &h, NULL) && SdocOEMDEV(SDOC_WRITE, out, FALSE, settings, NULL))
+        preset = EsPresetFromDoc(out);
+Done:
+    IniDocFree(out);
+    IniDocFree(doc);
+    LocalFree(settings);
+    return preset;
+}
+
+BOOL EsStoreFirstOEMDev(HANDLE hPrinter, const EsPreset *preset)
+{
+    if (!preset || !preset->pText)
+        return FALSE;
+    IniDoc *doc = IniDocParse(preset->pText, preset->header.dwTextBytes / sizeof(WCHAR));
+    OEMDEV *settings = (OEMDEV *)LocalAlloc(LPTR, sizeof(OEMDEV));
+    BOOL ok = FALSE;
+    if (doc && settings) {
+        memcpy(settings, &g_DefaultOemDev, sizeof *settings);
+        if (SdocOEMDEV(SDOC_READ, doc, FALSE, settings, preset->header.byRestore)) {
+            settings->byPresetState = ES_STATE_SHARED;
+            memset(settings->szPresetName, 0, sizeof settings->szPresetName);
+            lstrcpynW(settings->szPresetName, preset->header.szName, ES_NAME_CHARS + 1);
+            ok = SetPrinterDataW(hPrinter, (LPWSTR)L"EasySetFirstOEMDev", REG_BINARY, (LPBYTE)settings,
+                                 sizeof *settings) == ERROR_SUCCESS;
+        }
+    }
+    IniDocFree(doc);
+    LocalFree(settings);
+    return ok;
+}
+
+BOOL EsInstallFactoryPresets(HANDLE hPrinter, HMODULE module)
+{
+    DWORD done = 0, type = 0, got = 0;
+    if (GetPrinterDataW(hPrinter, (LPWSTR)L"SetEasySetPreset", &type, (LPBYTE)&done, sizeof done, &got) ==
+            ERROR_SUCCESS &&
+        got == sizeof done && done)
+        return TRUE;
+    WCHAR driver[DRIVER_NAME_UNITS], language[LANGUAGE_NAME_UNITS], path[PDD_PATH_LEN];
+    lstrcpynW(driver, GetDriverNameStatic(hPrinter), ARRAYSIZE(driver));
+    lstrcpynW(language, PddGetLanguageName(), ARRAYSIZE(language));
+    EsPresetList *list = EsNewPresetList();
+    if (!list)
+        return FALSE;
+    PddFile *file = PddCompanionPath(module, ES_DATA_FILE, path) ? PddOpen(path) : NULL;
+    if (!file) {
+        LocalFree(list);
+        return FALSE;
+    }
+    DWORD nameCount = 0;
+    EsFactoryName *names = EsLoadFactoryNames(file, &nameCount);
+    FactorySection s;
+    if (OpenFactorySection(file, &s)) {
+        for (DWORD i = 0; i < s.entries; i++) {
+            DWORD at;
+            EsFactoryEntry entry;
+            char key[PDD_ANSI_TEXT_ROOM] = {};
+            WCHAR fileName[PDD_TEXT_SCAN + 1] = {};
+            if (!ReadEntry(file, s, i, &at, &entry))
+                continue;
+            PddReadAnsiText(file, entry.dwKey, key);
+            // The description names files beside the library, never a path elsewhere.
+            if (!PddReadWideText(file, entry.dwFile, fileName, ARRAYSIZE(fileName)) || !PlainFileName(fileName) ||
+                !PddCompanionPath(module, fileName, path) || !AcceptFactoryFile(path, driver, language))
+                continue;
+            EsPreset *preset = EsBuildFactoryPreset(path, names, nameCount, key);
+            if (!preset)
+                continue;
+            preset->nKind = 0;
+            memset(preset->header.byRestore, 0, sizeof preset->header.byRestore);
+            preset->header.wBuiltIn = 1;
+            if (EsFindPreset(list, preset->header.szName, ES_SCOPE_SHARED) ||
+                !EsAddPreset(list, preset, ES_SCOPE_SHARED)) {
+                LocalFree(preset);
+                continue;
+            }
+            if (at == s.counts.dwDefaultRecord)
+                EsStoreFirstOEMDev(hPrinter, preset);
+        }
+    }
+    KeepUserPresets(hPrinter, list);
+    BOOL ok = EsWriteSharedPresets(list, hPrinter);
+    if (ok) {
+        DWORD one = 1;
+        SetPrinterDataW(hPrinter, (LPWSTR)L"SetEasySetPreset", REG_DWORD, (LPBYTE)&one, sizeof one);
+    }
+    LocalFree(names);
+    EsFreePresetList(list);
+    LocalFree(list);
+    PddClose(file);
+    return ok;
+}
