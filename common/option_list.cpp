@@ -346,11 +346,23 @@ BOOL PddWalkChain(PddFile *file, LPCSTR section, PddChainProc fn, void *context)
 
 // ---- lists ----
 
+LPCSTR OptionEntryKeyword(const OptionEntry *entry)
+{
+    return (LPCSTR)entry + offsetof(OptionEntry, szKeyword);
+}
+
+INT32 OptionEntryId(const OptionEntry *entry)
+{
+    INT32 id;
+    memcpy(&id, (const BYTE *)entry + offsetof(OptionEntry, nId), sizeof id);
+    return id;
+}
+
 DWORD OptionListCount(const OptionEntry *list, DWORD stride)
 {
     DWORD n = 0;
     if (list && stride >= sizeof(OptionEntry))
-        while (OptionListAt(list, stride, n)->szKeyword[0])
+        while (OptionEntryKeyword(OptionListAt(list, stride, n))[0])
             n++;
     return n;
 }
@@ -364,7 +376,7 @@ OptionEntry *OptionListFindId(const OptionEntry *list, DWORD stride, INT32 id)
 {
     DWORD n = OptionListCount(list, stride);
     for (DWORD i = 0; i < n; i++)
-        if (OptionListAt(list, stride, i)->nId == id)
+        if (OptionEntryId(OptionListAt(list, stride, i)) == id)
             return OptionListAt(list, stride, i);
     return NULL;
 }
@@ -380,7 +392,7 @@ OptionEntry *OptionListFindKeyword(const OptionEntry *list, DWORD stride, LPCSTR
 {
     DWORD n = OptionListCount(list, stride);
     for (DWORD i = 0; i < n; i++)
-        if (PddKeyEqual(OptionListAt(list, stride, i)->szKeyword, keyword))
+        if (PddKeyEqual(OptionEntryKeyword(OptionListAt(list, stride, i)), keyword))
             return OptionListAt(list, stride, i);
     return NULL;
 }

@@ -217,6 +217,10 @@ static_assert(sizeof(PddPaperRecord) == 620 && offsetof(PddPaperRecord, dotMargi
               "PddPaperRecord");
 
 // Lists: walked from the first entry to the first empty keyword, in steps of the kind's size.
+// Some kinds' sizes (53, 146 bytes) are not multiples of four, so an entry's head is read through
+// these, never through its members.
+LPCSTR OptionEntryKeyword(const OptionEntry *entry);
+INT32 OptionEntryId(const OptionEntry *entry);
 DWORD OptionListCount(const OptionEntry *list, DWORD stride);
 OptionEntry *OptionListAt(const OptionEntry *list, DWORD stride, DWORD index);
 OptionEntry *OptionListFindId(const OptionEntry *list, DWORD stride, INT32 id);

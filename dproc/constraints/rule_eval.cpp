@@ -168,7 +168,7 @@ INT32 ValueToIndex(const WCHAR *value, INT32 item)
     WideCharToMultiByte(CP_ACP, 0, text.text, -1, ansi, sizeof ansi - 1, NULL, NULL);
     DWORD n = OptionListCount(it->optionList, stride);
     for (DWORD i = 0; i < n; i++)
-        if (PddKeyEqual(OptionListAt(it->optionList, stride, i)->szKeyword, ansi))
+        if (PddKeyEqual(OptionEntryKeyword(OptionListAt(it->optionList, stride, i)), ansi))
             return (INT32)i;
     return RULE_VALUE_NO_ENTRY;
 }
@@ -186,7 +186,7 @@ INT32 IndexToValue(INT32 item, INT32 index)
     // A position past the list's end names nothing, as a missing list does.
     if (!stride || index < 0 || (DWORD)index >= OptionListCount(it->optionList, stride))
         return RULE_VALUE_NO_LIST;
-    return OptionListAt(it->optionList, stride, (DWORD)index)->nId;
+    return OptionEntryId(OptionListAt(it->optionList, stride, (DWORD)index));
 }
 
 INT32 ReadItemValue(const void *value, INT32 item)
@@ -308,16 +308,15 @@ INT32 EvaluateRuleEx(HWND dialog, INT32 changedId, INT32 rule, INT32 count, DWOR
         return RULE_NO_ITEM;
     if (count > r->conditionCount)
         count = r->conditionCount;
-    BYTE *values = (BYTE *)HeapAlloc(GetProcessHeap(), 0, r->conditionCount + 1u);
-    if (!values) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return RULE_NOT_EVALUATED;
-    }
+    // A rule counts its conditions in a byte: their truth values fit here, and no allocation
+    // can leave a rule half evaluated.
+    BYTE values[256];
+    static_assert(sizeof(ConstraintRule::conditionCount) == 1, "one truth value per possible condition");
     BOOL secondAllowed = g_SelectedDeviceOption == -1 && g_PaperListsBuilt && row->paperRelated;
     BOOL lenient = (flags & RULE_EVAL_UNKNOWN_FALSE) != 0;
     INT32 result = RULE_EVALUATED;
     for (BOOL second = FALSE;; second = TRUE) {
-        memset(values, lenient ? 0 : 1, r->conditionCount + 1u);
+        memset(values, lenient ? 0 : 1, sizeof values);
         if (flags & RULE_EVAL_RESTRICT) {
             result = CheckConcerned(dialog, changedId, *r, count);
             if (result)
@@ -338,7 +337,6 @@ INT32 EvaluateRuleEx(HWND dialog, INT32 changedId, INT32 rule, INT32 count, DWOR
             break;
         }
     }
-    HeapFree(GetProcessHeap(), 0, values);
     return result;
 }
 

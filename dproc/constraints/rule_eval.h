@@ -17,7 +17,6 @@
 // Results of EvaluateRule. Callers act on RULE_EVALUATED only.
 #define RULE_EVALUATED 110                // the truth value is in the out parameter
 #define RULE_NOT_CONCERNED 111            // restricted, and no condition names the changed item
-#define RULE_NOT_EVALUATED 112            // no memory for the work array (ERROR_NOT_ENOUGH_MEMORY)
 #define RULE_NO_ITEM 0xFFFF               // a condition or the changed control has no item, or a
                                           // value names nothing in the item's list
 #define RULE_NO_NUMBER 0xFFFE             // a value could not be turned into a number
