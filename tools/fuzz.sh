@@ -76,8 +76,9 @@ for t in $all; do
     fi
     status=0
     # A unit of these targets takes milliseconds: only a hang takes a minute (a shorter limit
-    # reports a busy machine's stalls as findings).
-    (cd "$crashes" && LD_PRELOAD="$asan_so" "$build/fuzz/bin/${t}_fuzz" $budget -print_final_stats=1 -timeout=60 \
+    # reports a busy machine's stalls as findings). One process per corpus: no rereading of the
+    # corpus folder for what other processes added (a directory walk every few seconds).
+    (cd "$crashes" && LD_PRELOAD="$asan_so" "$build/fuzz/bin/${t}_fuzz" $budget -print_final_stats=1 -timeout=60 -reload=0 \
         -artifact_prefix="$crashes/" "$corpus" "$build/fuzz/seeds/$t" $(ls -d "$src/tests/fuzz/corpus/$t" 2>/dev/null)) \
       >"$log" 2>&1 || status=$?
     n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

@@ -49,52 +49,91 @@ void SetUpOnce()
 
 }  // namespace
 
+namespace {
+
+// Every library named stays mapped and loaded between runs, as in a spooler that prints one job
+// after another: loading and freeing them each run is slow, and libFuzzer's coverage counters of
+// an unmapped library would point at nothing. The mapping is held apart from the platform's
+// loader (which still loads, attaches and frees them as it would).
+void KeepLoaded(const std::vector<std::string> &libraries)
+{
+    for (const std::string &lib : libraries)
+        dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    std::vector<HMODULE> *loaded = new std::vector<HMODULE>;
+    for (const std::string &lib : libraries) {
+        WCHAR path[MAX_PATH];
+        PlatToWindowsPath(lib.c_str(), path, MAX_PATH);
+        if (HMODULE module = LoadLibraryW(path))
+            loaded->push_back(module);
+    }
+    // At exit the libraries detach, as at the end of a process, and give back what they hold.
+    static std::vector<std::vector<HMODULE> *> sets;
+    if (sets.empty())
+        atexit([] {
+            for (size_t s = sets.size(); s-- > 0;) {
+                for (size_t i = sets[s]->size(); i-- > 0;)
+                    FreeLibrary((*sets[s])[i]);
+                delete sets[s];
+            }
+            sets.clear();
+        });
+    sets.push_back(loaded);
+}
+
+std::vector<std::string> LibrariesOf(const char *dir)
+{
+    std::vector<std::string> libraries;
+    if (DIR *d = opendir(dir)) {
+        while (struct dirent *e = readdir(d)) {
+            size_t n = strlen(e->d_name);
+            if (n > 4 && strcmp(e->d_name + n - 4, ".DLL") == 0)
+                libraries.push_back(std::string(dir) + "/" + e->d_name);
+        }
+        closedir(d);
+    }
+    return libraries;
+}
+
+}  // namespace
+
 void FuzzKeepDriverLibraries()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
-    // Every library of the driver stays mapped and loaded between runs, as in a spooler that
-    // prints one job after another: loading and freeing them each run is slow, and libFuzzer's
-    // coverage counters of an unmapped library would point at nothing. The mapping is held apart
-    // from the platform's loader (which still loads, attaches and frees them as it would).
-    std::vector<std::string> libraries;
-    if (DIR *d = opendir(TQ_DRIVER_DIR)) {
-        while (struct dirent *e = readdir(d)) {
-            size_t n = strlen(e->d_name);
-            if (n > 4 && strcmp(e->d_name + n - 4, ".DLL") == 0)
-                libraries.push_back(std::string(TQ_DRIVER_DIR) + "/" + e->d_name);
-        }
-        closedir(d);
-    }
+    std::vector<std::string> libraries = LibrariesOf(TQ_DRIVER_DIR);
     // The engine's driver-entry library lies beside the platform's own library.
     Dl_info info;
     if (dladdr((void *)&CreateDCW, &info) && info.dli_fname) {
         std::string entry = info.dli_fname;
         libraries.push_back(entry.substr(0, entry.find_last_of('/') + 1) + "DRVENTRY.DLL");
     }
-    for (const std::string &lib : libraries)
-        dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    static std::vector<HMODULE> loaded;
-    for (const std::string &lib : libraries) {
-        WCHAR path[MAX_PATH];
-        PlatToWindowsPath(lib.c_str(), path, MAX_PATH);
-        if (HMODULE module = LoadLibraryW(path))
-            loaded.push_back(module);
-    }
-    // At exit the libraries detach, as at the end of a process, and give back what they hold.
-    atexit([] {
-        for (size_t i = loaded.size(); i-- > 0;)
-            FreeLibrary(loaded[i]);
-        loaded.clear();
-    });
+    KeepLoaded(libraries);
 }
+
+void FuzzKeepLibrariesOf(const char *dir) { KeepLoaded(LibrariesOf(dir)); }
 
 const DEVMODEW *FuzzPrinterDefaultDevmode()
 {
     SetUpOnce();
     return &g_default.dmPublic;
+}
+
+void FuzzAddPrinter(LPCWSTR name, LPCWSTR port, DWORD attributes)
+{
+    WCHAR dir[MAX_PATH];
+    TqFuzzDriverFile("", dir, MAX_PATH);
+    PlatPrinterSetup setup = {};
+    setup.printerName = name;
+    setup.driverName = L"TQDRLAV Driver";
+    setup.driverDirectory = dir;
+    setup.driverFile = L"TQDRLAVX.DLL";
+    setup.configFile = L"TQDRLAVC.DLL";
+    setup.portName = port;
+    setup.attributes = attributes;
+    if (!PlatAddPrinter(&setup))
+        abort();
 }
 
 void FuzzPrinterReset()
@@ -107,19 +146,10 @@ void FuzzPrinterReset()
             unlink(jobs[i].spoolFile);
     PlatSpoolerReset();
     PlatRegistryReset();
-    WCHAR dir[MAX_PATH];
-    TqFuzzDriverFile("", dir, MAX_PATH);
-    PlatPrinterSetup setup = {};
-    setup.printerName = kFuzzPrinter;
-    setup.driverName = L"TQDRLAV Driver";
-    setup.driverDirectory = dir;
-    setup.driverFile = L"TQDRLAVX.DLL";
-    setup.configFile = L"TQDRLAVC.DLL";
-    setup.portName = L"IP_10.0.0.9";
-    setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
+    FuzzAddPrinter(kFuzzPrinter, L"IP_10.0.0.9", PRINTER_ATTRIBUTE_LOCAL);
     HANDLE h = NULL;
     PRINTER_DEFAULTSW access = {NULL, NULL, PRINTER_ALL_ACCESS};
-    if (!PlatAddPrinter(&setup) || !OpenPrinterW((LPWSTR)kFuzzPrinter, &h, &access))
+    if (!OpenPrinterW((LPWSTR)kFuzzPrinter, &h, &access))
         abort();
     PRINTER_INFO_8W info = {(DEVMODEW *)&g_default.dmPublic};
     SetPrinterW(h, 8, (LPBYTE)&info, 0);

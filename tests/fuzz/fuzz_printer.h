@@ -10,6 +10,9 @@ extern const WCHAR kFuzzPrinter[];
 // A fresh registry and spooler holding the printer, with a valid stored default DEVMODE and
 // device record; the jobs of the run before and their spool files are gone.
 void FuzzPrinterReset();
+// Adds a printer of the build's driver directory (its renderer and configuration library) with
+// that port and those attributes to the spooler as it stands; aborts when it cannot.
+void FuzzAddPrinter(LPCWSTR name, LPCWSTR port, DWORD attributes);
 // The stored default DEVMODE (a valid one of the template settings), sizeof(DRVDEVMODE) bytes.
 const DEVMODEW *FuzzPrinterDefaultDevmode();
 // Keeps every library of the driver directory (and the engine's driver-entry library) mapped and
@@ -17,3 +20,5 @@ const DEVMODEW *FuzzPrinterDefaultDevmode();
 // the configuration library for a default DEVMODE): libFuzzer's coverage counters of a library
 // that was unmapped would point at nothing. Called by FuzzPrinterReset.
 void FuzzKeepDriverLibraries();
+// The same for the libraries of another folder (a copy of the driver directory), once per call.
+void FuzzKeepLibrariesOf(const char *dir);
