@@ -4,6 +4,7 @@
 #ifdef _WIN32
 #include "constraint_items.h"
 #include "dialog_ui.h"
+#include "greying.h"
 #include "hint_ui.h"
 #endif
 
@@ -19,6 +20,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvRe
         g_pfnSelCustomPaper = GetSelCustomPaper;
         // The constraint check draws the information icons through the window code.
         g_pfnRefreshStopIcons = RefreshStopIcons;
+        InstallGreyingWindow();
 #endif
     } else if (fdwReason == DLL_PROCESS_DETACH) {
 #ifdef _WIN32

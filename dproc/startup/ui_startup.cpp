@@ -10,6 +10,7 @@
 #include "edit_rules.h"
 #include "ermsg.h"
 #include "hint_table.h"
+#include "per_page_rules.h"
 #include "locale_defaults.h"
 #include "media_type_lists.h"
 #include "model_build.h"
@@ -294,6 +295,7 @@ void UiProcessAttach(HINSTANCE module)
         g_pfnAttachPaperLists = AttachSheetPaperLists;
         SelectBindingEdgeItems(g_pModelInfo, &g_DefaultOemDev);
         BuildRuleItemMap(g_ConstraintTables.rules, g_ConstraintTables.ruleCount);
+        AllocPerPageWorkTable();
     }
     LoadDriverVersion(module);
     LoadCommandDataVersion(module);
@@ -311,6 +313,7 @@ void UiProcessDetach(void)
     if (g_hImgResInst)
         FreeLibrary(g_hImgResInst);
     g_hImgResInst = NULL;
+    FreePerPageWorkTable();
     FreeConstraintTables();
     FreeRuleItemMap();
     ReleaseModelData();
