@@ -1,6 +1,7 @@
 // Factory presets through TQDRLAVU.DLL loaded by name: the sample's presets, and variants of the
 // description and its preset files in copied driver directories.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <string.h>
 #include <plat/platform.h>
 #include <plat/spooler.h>
@@ -61,7 +62,13 @@ protected:
     {
         if (module)
             FreeLibrary(module);
+        module = NULL;
         printer.Remove();
+        // A copied driver directory is some 16 MB: not left behind.
+        if (!dir.empty() && dir.find("/tq-es_factory-") != std::string::npos) {
+            EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
+        }
+        dir.clear();
     }
     // The library of the build's driver directory, or of the copied one.
     template <typename T> T Proc(const char *name)
@@ -250,7 +257,6 @@ TEST_F(EsFactory, DescriptionAndFileVariants)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
-        module = NULL;
         SetUp();
         std::string tail = c.tail;
         // An unnamed file's name from its name section: "Unnamed" for entry E.
