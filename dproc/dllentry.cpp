@@ -4,6 +4,7 @@
 #ifdef _WIN32
 #include "constraint_items.h"
 #include "dialog_ui.h"
+#include "do_constraints.h"
 #include "greying.h"
 #include "hint_ui.h"
 #endif
@@ -18,6 +19,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvRe
         // The custom paper dialog, whose selected paper the constraint check binds, is part of
         // this library's window code.
         g_pfnSelCustomPaper = GetSelCustomPaper;
+        // The constraint check reaches its dialogs through the window code.
+        InstallConstraintWindow();
         // The constraint check draws the information icons through the window code.
         g_pfnRefreshStopIcons = RefreshStopIcons;
         InstallGreyingWindow();
