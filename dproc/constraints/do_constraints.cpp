@@ -4,8 +4,10 @@
 
 #include <string.h>
 #include "constraint_tables.h"
+#include "greying.h"
 #include "hint_table.h"
 #include "message_table.h"
+#include "per_page_rules.h"
 #include "printer_queries.h"
 #include "rule_eval.h"
 #include "stop_icons.h"
@@ -439,7 +441,8 @@ void MarkUnavailableValues(HWND dialog, INT32 changedId, BOOL printerSheet, Call
         INT32 x = ValueToIndex(Rule(r)->result.value, item);
         if (x == RULE_VALUE_NO_ENTRY)
             continue;
-        // value tooltips: the list is freed here and rebuilt later in the call
+        // The value tooltips are rebuilt later in the call.
+        FreeValueTips();
         if (it->controlKind == ITEM_KIND_PER_PAGE)
             BindPerPageItems(g_pConstraintItems);
         INT32 truth = 0;
@@ -606,13 +609,11 @@ void ApplyFollowUp(HWND dialog, INT32 item, BYTE *applied)
 BOOL ApplyRuleActions(HWND dialog, INT32 changedId, INT32 rule, INT32 item, INT32 x, INT32 *evaluated, INT32 *truth,
                       INT32 *first)
 {
-    (void)item;
-    (void)x;
     const ConstraintRule *r = Rule(rule);
     for (INT32 k = 0; r && k < r->actionCount; k++) {
         switch (r->actions[k].opcode) {
         case RULE_ACTION_GREY:
-            // greying of the target's controls
+            EnableTargetControls(dialog, item, x, changedId);
             break;
         case RULE_ACTION_HINT:
             if (EvaluateRule(dialog, changedId, rule, r->conditionCount, FALSE, first, truth) != RULE_EVALUATED)
@@ -660,7 +661,16 @@ int RunConstraintPasses(HWND dialog, HANDLE page, INT32 changedId, BOOL printerS
     } else {
         ResetBuiltInMarks();
     }
-    // per-page entry selection: ConfirmPerPageChanges (No: 104; Yes: 103, WritePerPagePendingValues)
+    // A per-page entry selected in the per-page dialog whose rule changes wait for the user.
+    if (!printerSheet && changedId == CONTROL_PER_PAGE_LIST && HasControl(dialog, CONTROL_PER_PAGE_LIST) &&
+        PerPageEntryAwaitsConfirmation()) {
+        if (!ConfirmPerPageChanges()) {
+            FreeCallArrays(arrays);
+            return CST_RESULT_PER_PAGE_NO;
+        }
+        result = CST_RESULT_PER_PAGE_OK;
+        WritePerPagePendingValues();
+    }
 
     BuiltInChange builtIn[BUILTIN_CHANGE_ENTRIES] = {}, silent[BUILTIN_CHANGE_ENTRIES] = {};
     BOOL builtInEntries = FALSE, silentEntries = FALSE;
@@ -691,8 +701,9 @@ int RunConstraintPasses(HWND dialog, HANDLE page, INT32 changedId, BOOL printerS
     if (silentEntries)
         ApplyChangeList(dialog, silent);
 
-    // per-page lists: their evaluation and the information box on a changed list
-    // greying and icon flags of the dialog's items
+    if (!printerSheet && EvaluatePerPageLists(dialog, changedId) && changed)
+        ShowPerPageChangedInfo();
+    UpdateGreyingAndIconFlags(dialog, changedId, printerSheet);
     ClearHintLists();
     RunRuleActionPass(dialog, changedId, RULE_GROUP_FOLLOW_UP, printerSheet);
     if (!printerSheet)
@@ -701,8 +712,9 @@ int RunConstraintPasses(HWND dialog, HANDLE page, INT32 changedId, BOOL printerS
         MarkUnavailableValues(dialog, changedId, printerSheet, arrays);
     FillHintLists(dialog, changedId);
     CheckBuiltInConflicts(dialog, changedId, NULL, 0, FALSE);
-    // tooltips of the rules and the built-in icon conditions
-    // stop and information icons drawn, with their tooltips registered
+    CollectRuleTooltips(dialog, changedId, printerSheet, StopIconTable);
+    if (g_pfnRefreshStopIcons)
+        g_pfnRefreshStopIcons(dialog);
     InvalidateDialog(dialog);
     FreeCallArrays(arrays);
     return result;
