@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
-#include "builtin_constraints.h"
+#include "do_constraints.h"
 #include "greying.h"
 #include "model_defaults.h"
 #include "test_support.h"

@@ -29,22 +29,7 @@ protected:
         dialog.controls = {ZOOM_AUTO, ZOOM_MANUAL, PORTRAIT, LANDSCAPE, ORIENTATION_MARK, NUP_CHECK, NUP_ICON,
                            STAPLE_CHECK, STAPLE_ICON, COPIES};
     }
-    // The greying, icon and tooltip passes of a check over the bound settings, in the check's order.
-    void Run(WORD id)
-    {
-        Bind(id);
-        UpdateGreyingAndIconFlags(Dialog(), id, FALSE);
-        for (const RuleGroupRow &group : RuleGroupTable) {
-            if (group.group != RULE_GROUP_FOLLOW_UP)
-                continue;
-            for (INT32 r = group.first; r < group.first + group.count; r++) {
-                INT32 item = GetRuleTargetItem(FALSE, r);
-                if (item >= 0 && dialog.controls.count(g_pConstraintItems[item].controlId))
-                    EnableTargetControls(Dialog(), item, ValueToIndex(g_ConstraintTables.rules[r].result.value, item), id);
-            }
-        }
-        CollectRuleTooltips(Dialog(), id, FALSE, StopIconTable);
-    }
+    int Run(WORD id) { return DoConstraints(0, Dialog(), NULL, id, -1); }
     std::string Tip(INT32 slot)
     {
         WCHAR text[MESSAGE_SLOT_UNITS];
@@ -59,7 +44,7 @@ protected:
 TEST_F(GreyingTest, TheGroupOrTheLandscapeButton)
 {
     Oem().bNup = 1;
-    Run(0);
+    EXPECT_EQ(Run(0), CST_RESULT_ACCEPTED);
     EXPECT_EQ(Enabled(ZOOM_AUTO), FALSE);
     EXPECT_EQ(Enabled(ZOOM_MANUAL), FALSE);
     EXPECT_EQ(Enabled(PORTRAIT), -1);   // only the Landscape rule's button is acted on
@@ -68,7 +53,7 @@ TEST_F(GreyingTest, TheGroupOrTheLandscapeButton)
     Oem().bNup = 0;
     Oem().bStaple = 1;
     dialog.enabled.clear();
-    Run(0);
+    EXPECT_EQ(Run(0), CST_RESULT_ACCEPTED);
     EXPECT_EQ(Enabled(ZOOM_AUTO), TRUE);
     EXPECT_EQ(Enabled(ZOOM_MANUAL), TRUE);
     EXPECT_EQ(Enabled(PORTRAIT), -1);   // not acted on
@@ -77,7 +62,7 @@ TEST_F(GreyingTest, TheGroupOrTheLandscapeButton)
 
     Oem().bStaple = 0;
     dialog.enabled.clear();
-    Run(0);
+    EXPECT_EQ(Run(0), CST_RESULT_ACCEPTED);
     EXPECT_EQ(Enabled(LANDSCAPE), TRUE);
     EXPECT_EQ(Enabled(ORIENTATION_MARK), TRUE);
     EXPECT_EQ(dialog.focused, 0);
@@ -87,11 +72,11 @@ TEST_F(GreyingTest, TheGroupOrTheLandscapeButton)
 TEST_F(GreyingTest, FocusLeavesADisabledChangedControl)
 {
     Oem().bStaple = 1;
-    Run(LANDSCAPE);
+    EXPECT_EQ(Run(LANDSCAPE), CST_RESULT_ACCEPTED);
     EXPECT_EQ(Enabled(LANDSCAPE), FALSE);
     EXPECT_EQ(dialog.focused, 1);
     dialog.focused = 0;
-    Run(PORTRAIT);   // disabled, but not the one that changed
+    EXPECT_EQ(Run(PORTRAIT), CST_RESULT_ACCEPTED);   // disabled, but not the one that changed
     EXPECT_EQ(dialog.focused, 0);
 }
 
@@ -100,7 +85,7 @@ TEST_F(GreyingTest, TwoRulesOneLineUnderTheHeader)
 {
     Oem().bNup = 1;
     Oem().bStaple = 1;
-    Run(0);
+    EXPECT_EQ(Run(0), CST_RESULT_ACCEPTED);
     EXPECT_FALSE(IsStopIconOff(NUP_ICON));
     ASSERT_FALSE(Tip(1).empty());
     ASSERT_FALSE(Tip(12).empty());
@@ -108,7 +93,7 @@ TEST_F(GreyingTest, TwoRulesOneLineUnderTheHeader)
     // Without the rules the icon goes, with its text.
     Oem().bNup = 0;
     Oem().bStaple = 0;
-    Run(0);
+    EXPECT_EQ(Run(0), CST_RESULT_ACCEPTED);
     EXPECT_TRUE(IsStopIconOff(NUP_ICON));
     EXPECT_EQ(U8(FindStopIconRow(NUP_ICON)->text), "");
 }
@@ -118,7 +103,7 @@ TEST_F(GreyingTest, TwoRulesOneLineUnderTheHeader)
 TEST_F(GreyingTest, MoreTooltipNumbersThanTheRecordHolds)
 {
     Oem().nCopies = 9;
-    Run(0);
+    EXPECT_EQ(Run(0), CST_RESULT_ACCEPTED);
     const StopIconEntry *row = FindStopIconRow(STAPLE_ICON);
     EXPECT_TRUE(row->shown);
     std::string text = U8(row->text);
@@ -133,10 +118,10 @@ TEST_F(GreyingTest, Icon1548AtTenCustomPapers)
 {
     dialog.controls = {1547, 1548, 1549};
     dialog.listCounts[1547] = 9;
-    Run(0);
+    EXPECT_EQ(Run(0), CST_RESULT_ACCEPTED);
     EXPECT_TRUE(IsStopIconOff(1548));
     dialog.listCounts[1547] = 10;
-    Run(1549);
+    EXPECT_EQ(Run(1549), CST_RESULT_ACCEPTED);
     EXPECT_FALSE(IsStopIconOff(1548));
     EXPECT_EQ(U8(FindStopIconRow(1548)->text), Tip(292));
 }
@@ -145,7 +130,7 @@ TEST_F(GreyingTest, Icon1548AtTenCustomPapers)
 TEST_F(GreyingTest, EnableByConstraintItemRespectsTheRules)
 {
     Oem().bStaple = 1;
-    Run(0);
+    EXPECT_EQ(Run(0), CST_RESULT_ACCEPTED);
     EXPECT_FALSE(EnableByConstraintItem(Dialog(), 100, LANDSCAPE, TRUE));
     EXPECT_EQ(Enabled(LANDSCAPE), FALSE);
     EXPECT_TRUE(EnableByConstraintItem(Dialog(), 100, PORTRAIT, TRUE));

@@ -186,4 +186,40 @@ TEST_F(PerPageRulesTest, StapleConflictResetsTheCopy)
     EXPECT_FALSE(CheckPerPageStapleConflict(Dialog(), &entries[1], &message, &value));
 }
 
+// Through the check: a change on the staple control outside the dialog tells the user once.
+TEST_F(PerPageRulesTest, TheCheckTellsOfChangedLists)
+{
+    int ok = IDOK;
+    PlatScriptMessageBoxes(&ok, 1);
+    EXPECT_EQ(DoConstraints(0, Dialog(), NULL, STAPLE_CHECK, -1), CST_RESULT_ACCEPTED);
+    std::vector<PlatMessageBoxCall> boxes = Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(U8(boxes[0].text), Text(MSGTBL_MESSAGE, 400));
+    EXPECT_EQ(Copy(0, 0).nHolePunch, PUNCH_ON);
+    // At initialisation nothing is told.
+    PlatResetMessageBoxes();
+    EXPECT_EQ(DoConstraints(0, Dialog(), NULL, 0, -1), CST_RESULT_ACCEPTED);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// Through the check in the dialog: selecting the changed entry asks; No gives 104, Yes 103.
+TEST_F(PerPageRulesTest, SelectingTheChangedEntryAsks)
+{
+    InDialog();
+    EXPECT_EQ(DoConstraints(0, Dialog(), NULL, 0, -1), CST_RESULT_ACCEPTED);
+    EXPECT_TRUE(Boxes().empty());
+    int no = IDNO;
+    PlatScriptMessageBoxes(&no, 1);
+    EXPECT_EQ(DoConstraints(0, Dialog(), NULL, 1539, -1), CST_RESULT_PER_PAGE_NO);
+    EXPECT_EQ(entries[0].fgDeclined, 1);
+    EXPECT_EQ(entries[0].nHolePunch, 0);
+
+    PlatResetMessageBoxes();
+    EXPECT_EQ(DoConstraints(0, Dialog(), NULL, 0, -1), CST_RESULT_ACCEPTED);   // marks it again
+    int yes = IDYES;
+    PlatScriptMessageBoxes(&yes, 1);
+    EXPECT_EQ(DoConstraints(0, Dialog(), NULL, 1539, -1), CST_RESULT_PER_PAGE_OK);
+    EXPECT_EQ(Boxes().size(), 1u);
+}
+
 }  // namespace
