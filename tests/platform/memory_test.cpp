@@ -1,5 +1,6 @@
 // Global, Local and Heap memory.
 #include <gtest/gtest.h>
+#include <vector>
 #include "test_support.h"
 
 namespace {
@@ -74,6 +75,41 @@ TEST(MemoryTest, PrivateHeaps)
     EXPECT_EQ(nullptr, HeapAlloc(heap, 0, 1));
     EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
     EXPECT_FALSE(HeapDestroy(GetProcessHeap()));
+}
+
+// Many blocks of one heap, most freed or moved in between: each keeps its size, a freed or
+// moved block is refused afterwards, an address inside a block is none, and HeapDestroy frees
+// those left (the sanitizer build would report a leak or a double free).
+TEST(MemoryTest, HeapOfManyBlocks)
+{
+    HANDLE heap = HeapCreate(0, 0, 0);
+    ASSERT_NE(nullptr, heap);
+    std::vector<BYTE *> blocks;
+    for (SIZE_T i = 0; i < 5000; i++)
+        blocks.push_back((BYTE *)HeapAlloc(heap, 0, 1 + i % 97));
+    for (size_t i = 0; i < blocks.size(); i++) {
+        if (i % 3 == 0) {
+            ASSERT_TRUE(HeapFree(heap, 0, blocks[i]));
+            SetLastError(0);
+            EXPECT_FALSE(HeapFree(heap, 0, blocks[i]));
+            EXPECT_EQ((DWORD)ERROR_INVALID_PARAMETER, GetLastError());
+            blocks[i] = nullptr;
+        } else if (i % 3 == 1) {
+            BYTE *moved = (BYTE *)HeapReAlloc(heap, 0, blocks[i], 4000);
+            ASSERT_NE(nullptr, moved);
+            if (moved != blocks[i])
+                EXPECT_EQ((SIZE_T)-1, HeapSize(heap, 0, blocks[i]));
+            blocks[i] = moved;
+        }
+    }
+    for (size_t i = 0; i < blocks.size(); i++) {
+        if (!blocks[i])
+            continue;
+        EXPECT_EQ(i % 3 == 1 ? 4000u : 1 + i % 97, HeapSize(heap, 0, blocks[i])) << i;
+        EXPECT_EQ((SIZE_T)-1, HeapSize(heap, 0, blocks[i] + 1));
+    }
+    EXPECT_FALSE(HeapFree(heap, 0, (LPVOID)(ULONG_PTR)1));
+    EXPECT_TRUE(HeapDestroy(heap));
 }
 
 }  // namespace

@@ -44,4 +44,8 @@ DWORD CopyOutPath(const std::u16string &s, LPWSTR buf, DWORD cch);
 // errno to a Win32 error
 DWORD ErrnoToWin32(int err);
 
+// ---- modules: changes whenever an image registers (a library was loaded), so that what was read
+// from a registered image's resources is read again.
+unsigned ImageGeneration();
+
 }  // namespace plat

@@ -2,8 +2,10 @@
 // handle is refused with ERROR_INVALID_HANDLE instead of corrupting memory.
 #include <stdlib.h>
 #include <string.h>
+#include <stdint.h>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 #include "internal.h"
 
 namespace {
@@ -185,16 +187,97 @@ HGLOBAL WINAPI GlobalHandle(LPCVOID pMem)
 // ---- Heaps: each heap owns its blocks, so HeapDestroy frees whatever is left in it.
 namespace {
 
+// The live blocks of a heap and their sizes: an open-addressed table in one array, so that a
+// block costs no allocation of its own to record (with a node per block, recording it cost more
+// than the block).
+class BlockTable {
+public:
+    // The size recorded for a block, or null when it is not one.
+    SIZE_T *Find(const void *p)
+    {
+        Slot *slot = SlotOf(p);
+        return slot ? &slot->size : nullptr;
+    }
+    void Add(void *p, SIZE_T size)
+    {
+        if ((used_ + 1) * 2 > slots_.size())
+            Grow();
+        size_t i = Home(p);
+        while (slots_[i].block && slots_[i].block != Gone())
+            i = (i + 1) & (slots_.size() - 1);
+        if (!slots_[i].block)
+            used_++;
+        slots_[i] = {p, size};
+        live_++;
+    }
+    // False when p is not a block of the table.
+    bool Remove(const void *p)
+    {
+        Slot *slot = SlotOf(p);
+        if (!slot)
+            return false;
+        slot->block = Gone();
+        live_--;
+        return true;
+    }
+    template <typename Fn> void ForEach(Fn fn)
+    {
+        for (const Slot &slot : slots_)
+            if (slot.block && slot.block != Gone())
+                fn(slot.block);
+    }
+
+private:
+    struct Slot {
+        void *block;   // null: never used; Gone(): freed
+        SIZE_T size;
+    };
+    static void *Gone() { return (void *)(uintptr_t)1; }
+    // At most half the slots are ever used, so a walk from a block's home ends at an empty slot.
+    Slot *SlotOf(const void *p)
+    {
+        if (slots_.empty() || !p || p == Gone())
+            return nullptr;
+        for (size_t i = Home(p);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].block == p)
+                return &slots_[i];
+            if (!slots_[i].block)
+                return nullptr;
+        }
+    }
+    size_t Home(const void *p) const
+    {
+        return (size_t)(((uintptr_t)p >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (slots_.size() - 1);
+    }
+    // Twice the live blocks' room (at least 64 slots), freed slots dropped.
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        size_t n = 64;
+        while (n < (live_ + 1) * 4)
+            n *= 2;
+        slots_.assign(n, Slot{nullptr, 0});
+        used_ = live_ = 0;
+        for (const Slot &slot : old)
+            if (slot.block && slot.block != Gone())
+                Add(slot.block, slot.size);
+    }
+
+    std::vector<Slot> slots_;
+    size_t used_ = 0;   // slots live or freed
+    size_t live_ = 0;
+};
+
 struct Heap : plat::HandleObject {
     std::mutex lock;
-    std::unordered_map<void *, SIZE_T> blocks;
+    BlockTable blocks;
 };
 
 void DestroyHeap(plat::HandleObject *obj)
 {
     Heap *heap = static_cast<Heap *>(obj);
-    for (auto &b : heap->blocks)
-        free(b.first);
+    heap->blocks.ForEach([](void *block) { free(block); });
     delete heap;
 }
 
@@ -266,7 +349,7 @@ LPVOID WINAPI HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes)
         return NULL;
     }
     std::lock_guard<std::mutex> guard(heap->lock);
-    heap->blocks[p] = dwBytes;
+    heap->blocks.Add(p, dwBytes);
     return p;
 }
 
@@ -276,12 +359,12 @@ LPVOID WINAPI HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBy
     if (!heap)
         return NULL;
     std::lock_guard<std::mutex> guard(heap->lock);
-    auto it = heap->blocks.find(lpMem);
-    if (it == heap->blocks.end()) {
+    SIZE_T *recorded = heap->blocks.Find(lpMem);
+    if (!recorded) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    SIZE_T old = it->second;
+    SIZE_T old = *recorded;
     if ((dwFlags & HEAP_REALLOC_IN_PLACE_ONLY) && dwBytes > old) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return NULL;
@@ -293,8 +376,8 @@ LPVOID WINAPI HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBy
     }
     if ((dwFlags & HEAP_ZERO_MEMORY) && dwBytes > old)
         memset((BYTE *)p + old, 0, dwBytes - old);
-    heap->blocks.erase(it);
-    heap->blocks[p] = dwBytes;
+    heap->blocks.Remove(lpMem);
+    heap->blocks.Add(p, dwBytes);
     return p;
 }
 
@@ -307,12 +390,10 @@ BOOL WINAPI HeapFree(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem)
     if (!lpMem)
         return TRUE;
     std::lock_guard<std::mutex> guard(heap->lock);
-    auto it = heap->blocks.find(lpMem);
-    if (it == heap->blocks.end()) {
+    if (!heap->blocks.Remove(lpMem)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    heap->blocks.erase(it);
     free(lpMem);
     return TRUE;
 }
@@ -324,12 +405,12 @@ SIZE_T WINAPI HeapSize(HANDLE hHeap, DWORD dwFlags, LPCVOID lpMem)
     if (!heap)
         return (SIZE_T)-1;
     std::lock_guard<std::mutex> guard(heap->lock);
-    auto it = heap->blocks.find(const_cast<void *>(lpMem));
-    if (it == heap->blocks.end()) {
+    const SIZE_T *recorded = heap->blocks.Find(lpMem);
+    if (!recorded) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return (SIZE_T)-1;
     }
-    return it->second;
+    return *recorded;
 }
 
 }  // extern "C"

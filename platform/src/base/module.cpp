@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -39,6 +40,7 @@ std::recursive_mutex g_lock;
 std::vector<Module *> &g_modules = *new std::vector<Module *>;
 std::map<std::string, Registration> &g_images = *new std::map<std::string, Registration>;
 PLAT_DLLMAIN_OBSERVER g_observer;
+std::atomic<unsigned> g_imageGeneration;
 // Test stand-ins for exports: lower-case module file name and export name to the stand-in.
 std::map<std::pair<std::string, std::string>, FARPROC> &g_standIns =
     *new std::map<std::pair<std::string, std::string>, FARPROC>;
@@ -258,6 +260,8 @@ HMODULE Load(std::u16string name, DWORD flags)
 
 }  // namespace
 
+unsigned plat::ImageGeneration() { return g_imageGeneration.load(); }
+
 extern "C" {
 
 void PlatRegisterImage(const PlatImageInfo *info)
@@ -270,6 +274,7 @@ void PlatRegisterImage(const PlatImageInfo *info)
     r.info = *info;
     r.ordinals.assign(info->ordinals, info->ordinals + info->ordinalCount);
     r.info.ordinals = r.ordinals.data();
+    g_imageGeneration++;
 }
 
 BOOL PlatGetModuleResources(HMODULE module, const BYTE **data, DWORD *size)

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <sys/stat.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -647,6 +648,23 @@ DWORD APIENTRY STROBJ_dwGetCodePage(STROBJ *pstro)
     return IsLive(pstro, OK_STRING) ? ((Str *)pstro)->codePage : 0;
 }
 
+// A glyph set kept for copies: its bytes, and where each run's handles start within them.
+struct GlyphSetImage {
+    std::vector<BYTE> bytes;
+    std::vector<size_t> runs;
+};
+
+// A copy of a kept glyph set in a block of its own, its runs pointing at the copy's handles.
+static FD_GLYPHSET *CopyGlyphSet(const GlyphSetImage &image)
+{
+    FD_GLYPHSET *gs = (FD_GLYPHSET *)EngAllocMem(0, (ULONG)image.bytes.size(), 0);
+    if (!gs) return NULL;
+    memcpy(gs, image.bytes.data(), image.bytes.size());
+    for (ULONG i = 0; i < gs->cRuns; i++)
+        gs->awcrun[i].phg = (HGLYPH *)((BYTE *)gs + image.runs[i]);
+    return gs;
+}
+
 FD_GLYPHSET *APIENTRY EngComputeGlyphSet(INT nCodePage, INT nFirstChar, INT cChars)
 {
     if (nFirstChar < 0 || cChars <= 0 || nFirstChar + cChars > 256) {
@@ -654,29 +672,31 @@ FD_GLYPHSET *APIENTRY EngComputeGlyphSet(INT nCodePage, INT nFirstChar, INT cCha
         return NULL;
     }
     UINT cp = nCodePage == 0 ? GetACP() : (UINT)nCodePage;
-    // Each code page's 256 single bytes are converted once: drivers ask for the same set for
-    // every device font of every device context.
+    // Each set is made once and handed out as a copy: drivers ask for the same set for every
+    // device font of every device context.
     static std::mutex lock;
-    static std::map<UINT, std::vector<std::pair<WCHAR, bool>>> pages;
-    std::vector<std::pair<WCHAR, HGLYPH>> map;
-    {
-        std::lock_guard<std::mutex> g(lock);
-        auto page = pages.find(cp);
-        if (page == pages.end()) {
-            std::vector<std::pair<WCHAR, bool>> bytes(256);
-            for (INT c = 0; c < 256; c++) {
-                char ch = (char)c;
-                WCHAR w = 0;
-                // Lead bytes of a double-byte code page stand for no character on their own.
-                bool one = MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, &ch, 1, &w, 1) == 1;
-                bytes[c] = {w, one};
-            }
-            page = pages.emplace(cp, bytes).first;
+    static std::map<std::tuple<UINT, INT, INT>, GlyphSetImage> sets;
+    std::lock_guard<std::mutex> g(lock);
+    auto set = sets.find({cp, nFirstChar, cChars});
+    if (set == sets.end()) {
+        std::vector<std::pair<WCHAR, HGLYPH>> map;
+        for (INT c = nFirstChar; c < nFirstChar + cChars; c++) {
+            char ch = (char)c;
+            WCHAR w = 0;
+            // Lead bytes of a double-byte code page stand for no character on their own.
+            if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, &ch, 1, &w, 1) == 1)
+                map.push_back({w, (HGLYPH)c});
         }
-        for (INT c = nFirstChar; c < nFirstChar + cChars; c++)
-            if (page->second[c].second) map.push_back({page->second[c].first, (HGLYPH)c});
+        FD_GLYPHSET *made = MakeGlyphSet(map, GS_8BIT_HANDLES);
+        if (!made) return NULL;
+        GlyphSetImage image;
+        image.bytes.assign((BYTE *)made, (BYTE *)made + made->cjThis);
+        for (ULONG i = 0; i < made->cRuns; i++)
+            image.runs.push_back((size_t)((BYTE *)made->awcrun[i].phg - (BYTE *)made));
+        EngFreeMem(made);
+        set = sets.emplace(std::make_tuple(cp, nFirstChar, cChars), std::move(image)).first;
     }
-    return MakeGlyphSet(map, GS_8BIT_HANDLES);
+    return CopyGlyphSet(set->second);
 }
 
 BOOL APIENTRY EngTextOut(SURFOBJ *pso, STROBJ *pstro, FONTOBJ *pfo, CLIPOBJ *pco, RECTL *prclExtra,

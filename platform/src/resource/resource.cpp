@@ -3,6 +3,8 @@
 // four bytes. FindResource, LoadResource, SizeofResource and LoadStringW work over it; an HRSRC is
 // the address of its record's header, checked against the module on every use.
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include "resource.h"
 
 namespace {
@@ -73,8 +75,7 @@ bool ReadId(const BYTE *&p, const BYTE *end, RawId &id)
 }
 
 // The next record of a .res image from offset off (moved past it); false at the end or at a
-// damaged record, which ends the list. Read in place: every lookup walks the image, and the
-// renderer looks up many resources for each device context.
+// damaged record, which ends the list. Read in place, once per image (ImageIndex).
 bool NextRecord(const BYTE *res, DWORD size, ULONGLONG &off, Record &r)
 {
     while (off + 8 <= size) {
@@ -121,22 +122,6 @@ bool ToId(LPCWSTR p, ResId &id)
     return !id.name.empty();
 }
 
-// A field of the image against an asked-for id (names compared in upper case).
-bool Same(const RawId &a, const ResId &b)
-{
-    if (b.name.empty())
-        return a.len == 0 && a.id == b.id;
-    if (a.len != b.name.size())
-        return false;
-    for (size_t i = 0; i < a.len; i++) {
-        WCHAR c = (WCHAR)Get16(a.name + 2 * i);
-        CharUpperBuffW(&c, 1);
-        if ((char16_t)c != b.name[i])
-            return false;
-    }
-    return true;
-}
-
 // Among the languages of one resource: the exact one asked for; with a neutral request also
 // neutral, the user's UI language, its default sublanguage, US English, and at last the first.
 const Record *PickLanguage(const std::vector<Record> &found, const WORD *language)
@@ -157,6 +142,62 @@ bool ModuleResources(HMODULE module, const BYTE *&res, DWORD &size)
     return PlatGetModuleResources(module ? module : GetModuleHandleW(NULL), &res, &size) != FALSE;
 }
 
+// A type or name as the index keeps it: the ordinal, or the name in upper case.
+struct Key {
+    WORD id;
+    std::u16string name;
+
+    bool operator<(const Key &o) const { return id != o.id ? id < o.id : name < o.name; }
+};
+
+Key KeyOf(const RawId &raw)
+{
+    Key k{raw.id, {}};
+    for (size_t i = 0; i < raw.len; i++) {
+        WCHAR c = (WCHAR)Get16(raw.name + 2 * i);
+        CharUpperBuffW(&c, 1);
+        k.name.push_back((char16_t)c);
+    }
+    return k;
+}
+
+// The records of one image, read once: the renderer looks up many resources for each device
+// context, and a walk of the whole image for every lookup (and for every LoadResource and
+// SizeofResource of its result) was most of a device context's cost.
+struct ImageIndex {
+    std::vector<Record> records;                            // in image order
+    std::map<Key, std::map<Key, std::vector<size_t>>> byType;   // type -> name -> records
+};
+
+// Never destroyed: libraries still load strings as they detach at exit.
+std::mutex g_indexLock;
+std::map<std::pair<const BYTE *, DWORD>, ImageIndex> &g_indexes =
+    *new std::map<std::pair<const BYTE *, DWORD>, ImageIndex>;
+unsigned g_indexGeneration;
+
+// The index of an image (under g_indexLock). Any image registering drops them all: a library
+// loaded again may bring its image, or another's, to an address an index was made for.
+const ImageIndex &IndexOf(const BYTE *res, DWORD size)
+{
+    unsigned generation = plat::ImageGeneration();
+    if (generation != g_indexGeneration) {
+        g_indexes.clear();
+        g_indexGeneration = generation;
+    }
+    auto found = g_indexes.find({res, size});
+    if (found != g_indexes.end())
+        return found->second;
+    ImageIndex &index = g_indexes[{res, size}];
+    ULONGLONG off = 0;
+    for (Record r; NextRecord(res, size, off, r);) {
+        index.byType[KeyOf(r.type)][KeyOf(r.name)].push_back(index.records.size());
+        index.records.push_back(r);
+    }
+    return index;
+}
+
+Key KeyOf(const ResId &id) { return Key{id.name.empty() ? id.id : (WORD)0, id.name}; }
+
 }  // namespace
 
 DWORD plat::ResourceFind(HMODULE module, LPCWSTR type, LPCWSTR name, const WORD *language, ResourceEntry &out)
@@ -172,23 +213,21 @@ DWORD plat::ResourceFind(HMODULE module, LPCWSTR type, LPCWSTR name, const WORD 
         return ERROR_RESOURCE_TYPE_NOT_FOUND;
     if (!ToId(name, wantName))
         return ERROR_RESOURCE_NAME_NOT_FOUND;
-    bool any = false, typeSeen = false;
     std::vector<Record> found;
-    ULONGLONG off = 0;
-    for (Record r; NextRecord(res, size, off, r);) {
-        any = true;
-        if (!Same(r.type, wantType))
-            continue;
-        typeSeen = true;
-        if (Same(r.name, wantName))
-            found.push_back(r);
+    {
+        std::lock_guard<std::mutex> guard(g_indexLock);
+        const ImageIndex &index = IndexOf(res, size);
+        if (index.records.empty())
+            return ERROR_RESOURCE_DATA_NOT_FOUND;
+        auto names = index.byType.find(KeyOf(wantType));
+        if (names == index.byType.end())
+            return ERROR_RESOURCE_TYPE_NOT_FOUND;
+        auto records = names->second.find(KeyOf(wantName));
+        if (records == names->second.end())
+            return ERROR_RESOURCE_NAME_NOT_FOUND;
+        for (size_t i : records->second)
+            found.push_back(index.records[i]);
     }
-    if (!any)
-        return ERROR_RESOURCE_DATA_NOT_FOUND;
-    if (!typeSeen)
-        return ERROR_RESOURCE_TYPE_NOT_FOUND;
-    if (found.empty())
-        return ERROR_RESOURCE_NAME_NOT_FOUND;
     const Record *r = PickLanguage(found, language);
     if (!r)
         return ERROR_RESOURCE_LANG_NOT_FOUND;
@@ -205,16 +244,19 @@ BOOL plat::ResourceCheck(HMODULE module, HRSRC res, ResourceEntry &out)
     DWORD size;
     if (!ModuleResources(module, blob, size))
         return FALSE;
-    ULONGLONG off = 0;
-    if (res)
-        for (Record r; NextRecord(blob, size, off, r);)
-            if (r.start == (const BYTE *)res) {
-                out.header = r.start;
-                out.data = r.data;
-                out.size = r.size;
-                out.language = r.language;
-                return TRUE;
-            }
+    if (res) {
+        std::lock_guard<std::mutex> guard(g_indexLock);
+        const std::vector<Record> &records = IndexOf(blob, size).records;
+        auto r = std::lower_bound(records.begin(), records.end(), (const BYTE *)res,
+                                  [](const Record &a, const BYTE *start) { return a.start < start; });
+        if (r != records.end() && r->start == (const BYTE *)res) {
+            out.header = r->start;
+            out.data = r->data;
+            out.size = r->size;
+            out.language = r->language;
+            return TRUE;
+        }
+    }
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
 }
