@@ -143,6 +143,8 @@ static_assert(offsetof(SheetWorkArea, szDeviceAddress) == 132 && offsetof(SheetW
                   offsetof(SheetWorkArea, nTextDriverProfiles) == 1105 &&
                   offsetof(SheetWorkArea, nImageDriverProfiles) == 1117 &&
                   offsetof(SheetWorkArea, nGraphicsDriverProfiles) == 1129 &&
+                  offsetof(SheetWorkArea, bCredentialsLoaded) == 1205 &&
+                  offsetof(SheetWorkArea, pPresetList) == 2546 &&
                   offsetof(SheetWorkArea, pInterSheetLists) == 2466 && offsetof(SheetWorkArea, nDialogFlags) == 2680 &&
                   offsetof(SheetWorkArea, pfnFinishingComboProc) == 2752 &&
                   offsetof(SheetWorkArea, hFinishingComboTip) == 2764,

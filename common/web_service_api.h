@@ -71,6 +71,7 @@ typedef struct tagWsFileInfoRequest {
     DWORD count;
     DWORD zero2;
 } WsFileInfoRequest;
+static_assert(sizeof(WsFileInfoRequest) == 16, "WsFileInfoRequest");
 
 #pragma pack(pop)
 

@@ -2,6 +2,7 @@
 // comparison of each condition with the bound setting, the postfix program, and the custom
 // paper pass.
 #include "rule_eval.h"
+#include "edit_rules.h"
 
 #include <string.h>
 #include "disp_strings.h"
@@ -115,26 +116,6 @@ INT32 CheckConcerned(HWND dialog, INT32 changedId, const ConstraintRule &rule, I
     return RULE_NOT_CONCERNED;
 }
 
-// The number of an edit item's condition value: optional "-" and decimal digits; FALSE for
-// anything else (a fraction included, since the settings compared are whole numbers) and for a
-// number beyond 32 bits.
-BOOL EditRuleNumber(const WCHAR *text, INT32 *value)
-{
-    BOOL negative = text[0] == L'-';
-    const WCHAR *p = text + (negative ? 1 : 0);
-    LONGLONG n = 0;
-    INT32 digits = 0;
-    for (; *p >= L'0' && *p <= L'9'; p++, digits++) {
-        n = n * 10 + (*p - L'0');
-        if (n > 0x7FFFFFFF)
-            return FALSE;
-    }
-    if (!digits || *p)
-        return FALSE;
-    *value = (INT32)(negative ? -n : n);
-    return TRUE;
-}
-
 }  // namespace
 
 ConstraintItem *GetConstraintItem(INT32 item)
@@ -157,7 +138,7 @@ INT32 ValueToIndex(const WCHAR *value, INT32 item)
         return RULE_VALUE_NO_ENTRY;
     if (it->controlKind == ITEM_KIND_EDIT) {
         INT32 number = 0;
-        return EditRuleNumber(text.text, &number) ? number : RULE_VALUE_NO_LIST;
+        return ParseEditRuleValue(text.text, &number) ? number : RULE_VALUE_NO_LIST;
     }
     if (ItemKeywordEqual(text.text, L"DefaultPaper"))
         return RULE_VALUE_DEFAULT_PAPER;

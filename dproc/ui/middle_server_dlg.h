@@ -11,6 +11,7 @@ typedef struct AuthPopupParams {
     DeviceOption *pDevOption;
     HANDLE *phPrinter;
 } AuthPopupParams;
+static_assert(sizeof(AuthPopupParams) == 24, "AuthPopupParams");
 
 // The dialog over `owner` (null: none) from the printer's cached form: 1 when the user confirmed
 // with OK (the answers are then in oem's MiddleServerInput), else 2. Without a cache a warning is

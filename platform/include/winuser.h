@@ -105,6 +105,9 @@ typedef struct {
     WORD id;
 } DLGITEMTEMPLATE;
 #pragma pack(pop)
+#ifdef __cplusplus
+static_assert(sizeof(DLGTEMPLATE) == 18 && sizeof(DLGITEMTEMPLATE) == 18, "dialog template records");
+#endif
 
 #ifdef __cplusplus
 extern "C" {

@@ -53,11 +53,31 @@ std::u16string WinPath(const std::string &linuxPath)
     return std::u16string((const char16_t *)win);
 }
 
+namespace {
+
+// Copies of the driver directory are some 30 MB each: all of a test program's copies are removed
+// when it ends (libraries still loaded from them stay mapped until then).
+std::vector<std::string> g_driverCopies;
+
+void RemoveDriverCopies()
+{
+    for (const std::string &dir : g_driverCopies)
+        if (system(("rm -rf '" + dir + "'").c_str()) != 0)
+            fprintf(stderr, "could not remove %s\n", dir.c_str());
+}
+
+}  // namespace
+
 std::string CopyDriverDir(const char *tag)
 {
     std::string dir = MakeTempDir(tag);
+    if (dir.empty())
+        return dir;
+    if (g_driverCopies.empty())
+        atexit(RemoveDriverCopies);
+    g_driverCopies.push_back(dir);
     std::string cmd = std::string("cp -p '") + TQ_DRIVER_DIR + "'/* '" + dir + "'/";
-    return !dir.empty() && system(cmd.c_str()) == 0 ? dir : std::string();
+    return system(cmd.c_str()) == 0 ? dir : std::string();
 }
 
 std::vector<BYTE> ReadAll(const std::string &path)

@@ -21,7 +21,8 @@ std::u16string WinPath(const std::string &linuxPath);
 std::string MakeTempDir(const char *tag);
 
 // A fresh copy of the build's driver directory (Linux path); copied, not linked, so that its
-// libraries load as modules of their own beside the build's. Empty when the copy failed.
+// libraries load as modules of their own beside the build's; removed when the test program
+// ends. Empty when the copy failed.
 std::string CopyDriverDir(const char *tag);
 
 // A whole file's bytes (none when it cannot be read), and a file written anew.
