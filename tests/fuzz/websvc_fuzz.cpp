@@ -116,6 +116,11 @@ void TearDown()
     // The device library's world ends with the process: it may already be gone here.
     if (g_state->printer)
         ClosePrinter(g_state->printer);
+    // The libraries detach and give back what they hold, as at the end of a process.
+    if (g_state->ui)
+        FreeLibrary(g_state->ui);
+    if (g_state->dev)
+        FreeLibrary(g_state->dev);
     PlatSpoolerReset();
     PlatRegistryReset();
     delete g_state;
