@@ -1,0 +1,21 @@
+#include "docevent/job_block.h"
+#include "private_escapes.h"
+
+BYTE* ReadJobBlock(HDC hdc)
+{
+    BYTE* block = (BYTE*)GlobalAlloc(GPTR, JOB_BLOCK_SIZE);
+    if (!block)
+        return nullptr;
+    if (ExtEscape(hdc, ESC_READ_PDEV, 0, nullptr, JOB_BLOCK_SIZE, (LPSTR)block) <= 0) {
+        GlobalFree(block);
+        SetLastError(ERROR_INVALID_FUNCTION);
+        return nullptr;
+    }
+    return block;
+}
+
+void FreeJobBlock(BYTE* block)
+{
+    if (block)
+        GlobalFree(block);
+}
