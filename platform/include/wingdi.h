@@ -490,6 +490,46 @@ typedef struct tagTEXTMETRICW {
 } TEXTMETRICW, *PTEXTMETRICW, *LPTEXTMETRICW;
 static_assert(sizeof(TEXTMETRICW) == 60, "TEXTMETRICW is 60 bytes");
 
+// Outline metrics: the text metrics, the face's design values scaled to logical units, and four
+// names stored behind the record (their members hold byte offsets from the record's start).
+typedef struct _OUTLINETEXTMETRICW {
+    UINT otmSize;
+    TEXTMETRICW otmTextMetrics;
+    BYTE otmFiller;
+    PANOSE otmPanoseNumber;
+    UINT otmfsSelection;
+    UINT otmfsType;
+    int otmsCharSlopeRise;
+    int otmsCharSlopeRun;
+    int otmItalicAngle;
+    UINT otmEMSquare;
+    int otmAscent;
+    int otmDescent;
+    UINT otmLineGap;
+    UINT otmsCapEmHeight;
+    UINT otmsXHeight;
+    RECT otmrcFontBox;
+    int otmMacAscent;
+    int otmMacDescent;
+    UINT otmMacLineGap;
+    UINT otmusMinimumPPEM;
+    POINT otmptSubscriptSize;
+    POINT otmptSubscriptOffset;
+    POINT otmptSuperscriptSize;
+    POINT otmptSuperscriptOffset;
+    UINT otmsStrikeoutSize;
+    int otmsStrikeoutPosition;
+    int otmsUnderscoreSize;
+    int otmsUnderscorePosition;
+    PSTR otmpFamilyName;
+    PSTR otmpFaceName;
+    PSTR otmpStyleName;
+    PSTR otmpFullName;
+} OUTLINETEXTMETRICW, *POUTLINETEXTMETRICW, *LPOUTLINETEXTMETRICW;
+static_assert(sizeof(OUTLINETEXTMETRICW) == 232 && offsetof(OUTLINETEXTMETRICW, otmrcFontBox) == 120 &&
+                  offsetof(OUTLINETEXTMETRICW, otmpFamilyName) == 200,
+              "OUTLINETEXTMETRICW layout");
+
 // Font enumeration.
 #define LF_FULLFACESIZE 64
 #define RASTER_FONTTYPE 0x0001
@@ -666,6 +706,12 @@ HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO *pbmi, UINT usage, VOI
 HRGN WINAPI CreateRectRgn(int x1, int y1, int x2, int y2);
 HRGN WINAPI CreatePolygonRgn(const POINT *pptl, int cPoint, int iMode);
 
+// The DC's objects, attributes, transforms, clip and path on a stack: SaveDC answers the new
+// level (0 on failure); RestoreDC goes back to a level (negative: counted back from the last)
+// and drops it and the later ones.
+int WINAPI SaveDC(HDC hdc);
+BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC);
+
 int WINAPI SetROP2(HDC hdc, int rop2);
 int WINAPI GetROP2(HDC hdc);
 int WINAPI SetBkMode(HDC hdc, int mode);
@@ -717,6 +763,11 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
 // one character set select them. The callback's last answer; 1 when nothing was enumerated.
 int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam, DWORD dwFlags);
 BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
+// The same measure (the older name, kept for its callers).
+BOOL WINAPI GetTextExtentPointW(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
+// The selected font's outline metrics in logical units with its names behind the record: with
+// potm null the size needed; else the bytes written (at most cbData), 0 on failure.
+UINT WINAPI GetOutlineTextMetricsW(HDC hdc, UINT cbData, LPOUTLINETEXTMETRICW potm);
 DWORD WINAPI GetFontData(HDC hdc, DWORD dwTable, DWORD dwOffset, PVOID pvBuffer, DWORD cjBuffer);
 BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR lpString, int c);
 BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT *lprect, LPCWSTR lpString, UINT c,

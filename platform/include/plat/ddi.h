@@ -42,6 +42,10 @@ VOID PlatDdiDeleteBrush(BRUSHOBJ *pbo);
 // Fonts: a TrueType file (Linux path) realized at emPixels pixels per em; flSim adds FO_SIM_BOLD,
 // FO_SIM_ITALIC and the like to flFontType; charSet becomes the IFIMETRICS jWinCharSet.
 FONTOBJ *PlatDdiCreateFont(const char *fontFile, ULONG emPixels, FLONG flSim, BYTE charSet);
+// The same with its baseline turned `escapement` tenths of a degree counter-clockwise on the
+// device: the glyph bitmaps and outlines come turned, the font's transform carries the turn and
+// GLYPHDATA's ptqD is the turned advance.
+FONTOBJ *PlatDdiCreateFontTurned(const char *fontFile, ULONG emPixels, FLONG flSim, BYTE charSet, LONG escapement);
 VOID PlatDdiDeleteFont(FONTOBJ *pfo);
 
 // Strings: the glyphs of `text` (cch units; glyph indexes with SO_GLYPHINDEX_TEXTOUT in flAccel)

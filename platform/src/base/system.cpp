@@ -249,6 +249,18 @@ ULONGLONG WINAPI GetTickCount64(void)
 
 DWORD WINAPI GetTickCount(void) { return (DWORD)GetTickCount64(); }
 
+int WINAPI MulDiv(int nNumber, int nNumerator, int nDenominator)
+{
+    if (nDenominator == 0) return -1;
+    long long product = (long long)nNumber * nNumerator, d = nDenominator;
+    bool negative = (product < 0) != (d < 0);
+    unsigned long long p = product < 0 ? 0ULL - (unsigned long long)product : (unsigned long long)product;
+    unsigned long long q = d < 0 ? 0ULL - (unsigned long long)d : (unsigned long long)d;
+    unsigned long long r = (p + q / 2) / q;
+    if (r > (negative ? 2147483648ULL : 2147483647ULL)) return -1;
+    return negative ? (int)(0LL - (long long)r) : (int)r;
+}
+
 void WINAPI Sleep(DWORD dwMilliseconds)
 {
     struct timespec ts = {(time_t)(dwMilliseconds / 1000), (long)(dwMilliseconds % 1000) * 1000000L};

@@ -23,6 +23,7 @@ struct Font {
     FT_Face face;
     std::shared_ptr<const std::vector<BYTE>> file;   // shared by the fonts of one file
     ULONG ppem;
+    bool turned;                     // the baseline is not horizontal
     XFORMOBJ *xform;
     std::vector<BYTE> ifi;
     std::vector<BYTE> glyphset;
@@ -149,6 +150,15 @@ GlyphEntry *FontGlyph(FONTOBJ *pfo, HGLYPH hg, bool wantPath)
         gd.rclInk = {gb->ptlOrigin.x, gb->ptlOrigin.y, gb->ptlOrigin.x + bw, gb->ptlOrigin.y + bh};
         gd.ptqD.x.HighPart = (LONG)(adv >> 6);
         gd.ptqD.x.LowPart = (DWORD)((adv & 63) << 26);
+        if (f->turned) {
+            // The advance along the turned baseline; its length stays the glyph's advance.
+            FT_Pos ax = slot->advance.x, ay = -slot->advance.y;
+            gd.fxD = (FIX)(slot->metrics.horiAdvance / 4);
+            gd.ptqD.x.HighPart = (LONG)(ax >> 6);
+            gd.ptqD.x.LowPart = (DWORD)((ax & 63) << 26);
+            gd.ptqD.y.HighPart = (LONG)(ay >> 6);
+            gd.ptqD.y.LowPart = (DWORD)((ay & 63) << 26);
+        }
     }
     return &e;
 }
@@ -426,6 +436,11 @@ static std::shared_ptr<const std::vector<BYTE>> FontFileBytes(const char *path)
 
 FONTOBJ *PlatDdiCreateFont(const char *fontFile, ULONG emPixels, FLONG flSim, BYTE charSet)
 {
+    return PlatDdiCreateFontTurned(fontFile, emPixels, flSim, charSet, 0);
+}
+
+FONTOBJ *PlatDdiCreateFontTurned(const char *fontFile, ULONG emPixels, FLONG flSim, BYTE charSet, LONG escapement)
+{
     FT_Library lib = Library();
     if (!fontFile || !emPixels || emPixels > 10000 || !lib) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -456,9 +471,20 @@ FONTOBJ *PlatDdiCreateFont(const char *fontFile, ULONG emPixels, FLONG flSim, BY
     f->fo.iFile = (ULONG_PTR)f->fo.iUniq;
     f->fo.sizLogResPpi = {600, 600};
     f->fo.ulStyleSize = 0;
-    // Notional (font design units) to device pixels.
+    // Notional (font design units) to device pixels, turned counter-clockwise on the device
+    // (whose y grows downward) by the escapement.
     FLOATL s = (FLOATL)emPixels / (FLOATL)f->face->units_per_EM;
-    XFORML m = {s, 0, 0, s, 0, 0};
+    escapement %= 3600;
+    double turn = escapement * 3.14159265358979323846 / 1800.0;
+    FLOATL c = escapement ? (FLOATL)std::cos(turn) : 1, n = escapement ? (FLOATL)std::sin(turn) : 0;
+    XFORML m = {s * c, -s * n, s * n, s * c, 0, 0};
+    if (escapement) {
+        // FreeType's space has y growing upward: the same turn is counter-clockwise there.
+        FT_Matrix ft = {(FT_Fixed)std::lround(c * 65536.0), (FT_Fixed)std::lround(-n * 65536.0),
+                        (FT_Fixed)std::lround(n * 65536.0), (FT_Fixed)std::lround(c * 65536.0)};
+        FT_Set_Transform(f->face, &ft, NULL);
+        f->turned = true;
+    }
     f->xform = PlatDdiCreateXform(&m);
     BuildIfi(f, charSet);
     Register(f, OK_FONT);

@@ -165,11 +165,85 @@ static T GetField(HDC hdc, T DC::*field)
     return dc ? dc->*field : 0;
 }
 
+// ---- saved states: the objects of a state stay selected (alive) until it is restored or dropped
+static DCState CaptureState(const DC *dc)
+{
+    DCState st = {dc->pen, dc->brush, dc->font, dc->bitmap, dc->textColor, dc->bkColor, dc->bkMode, dc->rop2,
+                  dc->fillMode, dc->stretchMode, dc->textAlign, dc->cp, dc->mapMode, dc->gfxMode, dc->winOrg,
+                  dc->vpOrg, dc->winExt, dc->vpExt, dc->world, dc->hasClip, dc->clip, dc->pathState, dc->path};
+    for (Obj *o : {(Obj *)st.pen, (Obj *)st.brush, (Obj *)st.font, (Obj *)st.bitmap})
+        if (o) o->selected++;
+    return st;
+}
+
+static void ReleaseState(DCState &st)
+{
+    for (Obj *o : {(Obj *)st.pen, (Obj *)st.brush, (Obj *)st.font, (Obj *)st.bitmap})
+        if (o) o->selected--;
+}
+
+static void ApplyState(DC *dc, const DCState &st)
+{
+    SelectInto(dc, st.pen, (Obj **)&dc->pen);
+    SelectInto(dc, st.brush, (Obj **)&dc->brush);
+    DropRealizedFont(dc);
+    SelectInto(dc, st.font, (Obj **)&dc->font);
+    if (st.bitmap && st.bitmap != dc->bitmap) TakeBitmap(dc, st.bitmap);
+    dc->textColor = st.textColor;
+    dc->bkColor = st.bkColor;
+    dc->bkMode = st.bkMode;
+    dc->rop2 = st.rop2;
+    dc->fillMode = st.fillMode;
+    dc->stretchMode = st.stretchMode;
+    dc->textAlign = st.textAlign;
+    dc->cp = st.cp;
+    dc->mapMode = st.mapMode;
+    dc->gfxMode = st.gfxMode;
+    dc->winOrg = st.winOrg;
+    dc->vpOrg = st.vpOrg;
+    dc->winExt = st.winExt;
+    dc->vpExt = st.vpExt;
+    dc->world = st.world;
+    dc->hasClip = st.hasClip;
+    dc->clip = st.clip;
+    dc->pathState = st.pathState;
+    dc->path = st.path;
+}
+
 }  // namespace gdi
 
 using namespace gdi;
 
 extern "C" {
+
+// The DC's state on a stack; the answer is the new level (1 for the first), 0 on failure.
+int WINAPI SaveDC(HDC hdc)
+{
+    DC *dc = GetDC(hdc);
+    if (!dc) return 0;
+    dc->saved.push_back(CaptureState(dc));
+    return (int)dc->saved.size();
+}
+
+// Back to level `nSavedDC` (a negative value counts back from the last save); that level and
+// every later one are dropped. FALSE for a level that was never saved or is gone.
+BOOL WINAPI RestoreDC(HDC hdc, int nSavedDC)
+{
+    DC *dc = GetDC(hdc);
+    if (!dc) return FALSE;
+    LONGLONG count = (LONGLONG)dc->saved.size();
+    LONGLONG level = nSavedDC < 0 ? count + 1 + nSavedDC : nSavedDC;
+    if (nSavedDC == 0 || level < 1 || level > count) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    ApplyState(dc, dc->saved[(size_t)level - 1]);
+    while ((LONGLONG)dc->saved.size() >= level) {
+        ReleaseState(dc->saved.back());
+        dc->saved.pop_back();
+    }
+    return TRUE;
+}
 
 HDC WINAPI CreateCompatibleDC(HDC hdc)
 {
@@ -196,6 +270,7 @@ BOOL WINAPI DeleteDC(HDC hdc)
     if (dc->drv) DriverDeleteDC(dc);
     for (Obj *o : {(Obj *)dc->pen, (Obj *)dc->brush, (Obj *)dc->font, (Obj *)dc->bitmap})
         if (o) o->selected--;
+    for (DCState &state : dc->saved) ReleaseState(state);
     Destroy(dc);
     return TRUE;
 }

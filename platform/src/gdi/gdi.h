@@ -96,6 +96,27 @@ PATHOBJ *BuildPath(const Figures &figs);
 
 // ---- device contexts
 
+// What SaveDC keeps of a DC: its objects (held selected while saved, so they stay alive) and
+// its attributes, transforms, clip and path.
+struct DCState {
+    Pen *pen;
+    Brush *brush;
+    Font *font;
+    Bitmap *bitmap;
+    COLORREF textColor, bkColor;
+    int bkMode, rop2, fillMode, stretchMode;
+    UINT textAlign;
+    POINT cp;
+    int mapMode, gfxMode;
+    POINT winOrg, vpOrg;
+    SIZE winExt, vpExt;
+    XFORM world;
+    bool hasClip;
+    Rects clip;
+    int pathState;
+    Figures path;
+};
+
 struct DC : Obj {
     std::unique_ptr<Driver> drv;    // printer DCs only
     bool broken;                    // a reset lost the surface: the DC can only be deleted
@@ -128,7 +149,10 @@ struct DC : Obj {
     FONTOBJ *pfo;                   // the realized font, for `pfoFont` at `pfoEm` pixels
     Font *pfoFont;
     ULONG pfoEm;
+
+    std::vector<DCState> saved;     // SaveDC levels, the first at index 0
 };
+
 
 DC *GetDC(HDC hdc);          // NULL with ERROR_INVALID_HANDLE
 void InitDCState(DC *dc);

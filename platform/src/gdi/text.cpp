@@ -113,7 +113,7 @@ static FONTOBJ *Realize(DC *dc)
     double sy = ScaleY(DeviceMatrix(dc));
     double h = lf.lfHeight ? std::fabs((double)lf.lfHeight) * sy : dc->dpiY / 6.0;   // 12 points by default
     ULONG em = (ULONG)std::max(1.0, std::min(10000.0, std::round(h)));
-    FONTOBJ *pfo = PlatDdiCreateFont(file, em, sim, charSet);
+    FONTOBJ *pfo = PlatDdiCreateFontTurned(file, em, sim, charSet, lf.lfEscapement);
     if (pfo && lf.lfHeight > 0) {
         // A positive height is the cell height: ascent and descent together.
         IFIMETRICS *ifi = FONTOBJ_pifi(pfo);
@@ -121,7 +121,7 @@ static FONTOBJ *Realize(DC *dc)
         ULONG fit = cell > 0 ? (ULONG)std::max(1.0, std::round(h * ifi->fwdUnitsPerEm / cell)) : em;
         if (fit != em) {
             PlatDdiDeleteFont(pfo);
-            pfo = PlatDdiCreateFont(file, std::min<ULONG>(fit, 10000), sim, charSet);
+            pfo = PlatDdiCreateFontTurned(file, std::min<ULONG>(fit, 10000), sim, charSet, lf.lfEscapement);
             em = fit;
         }
     }
@@ -182,11 +182,43 @@ static void Grow(RECTL *r, const RECTL &o)
     r->bottom = std::max(r->bottom, o.bottom);
 }
 
-// Where a string lies on the device: its start on the baseline and its advance.
+// Where a string lies on the device: its start on the baseline and its advance; a turned
+// baseline (the font's escapement) gives the bounds of the turned text cell instead.
 struct Placement {
     LONG x0, baseline, width;
     DevMetrics dm;
+    bool turned;
+    RECTL cell;
 };
+
+// The glyphs of a turned baseline: the reference point moved by the alignment along the
+// baseline (u) and across it (v, toward the descent), each glyph at its advance along u.
+static void PlaceTurned(DC *dc, STROBJ *str, const std::vector<LONG> &along, POINTL org, Placement *pl)
+{
+    double turn = (dc->font->lf.lfEscapement % 3600) * 3.14159265358979323846 / 1800.0;
+    double ux = std::cos(turn), uy = -std::sin(turn), vx = std::sin(turn), vy = std::cos(turn);
+    UINT h = dc->textAlign & TA_CENTER, v = dc->textAlign & TA_BASELINE;
+    double a0 = h == TA_RIGHT ? -pl->width : h == TA_CENTER ? -pl->width / 2.0 : 0;
+    double b0 = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -pl->dm.descent : pl->dm.ascent;
+    double bx = org.x + ux * a0 + vx * b0, by = org.y + uy * a0 + vy * b0;
+    std::vector<POINTL> pos(along.size());
+    for (size_t i = 0; i < along.size(); i++) pos[i] = {Round(bx + ux * along[i]), Round(by + uy * along[i])};
+    eng::SetStringPositions(str, pos.data(), (ULONG)pos.size());
+    str->flAccel &= ~(FLONG)SO_HORIZONTAL;
+    // The cell's corners: ascent above and descent below the baseline, from start to end.
+    double xs[4], ys[4];
+    const double ends[2] = {0, (double)pl->width}, sides[2] = {(double)-pl->dm.ascent, (double)pl->dm.descent};
+    for (int i = 0; i < 4; i++) {
+        xs[i] = bx + ux * ends[i & 1] + vx * sides[i >> 1];
+        ys[i] = by + uy * ends[i & 1] + vy * sides[i >> 1];
+    }
+    pl->cell = {Round(*std::min_element(xs, xs + 4)), Round(*std::min_element(ys, ys + 4)),
+                Round(*std::max_element(xs, xs + 4)), Round(*std::max_element(ys, ys + 4))};
+    str->rclBkGround = pl->cell;
+    pl->turned = true;
+    pl->x0 = Round(bx);
+    pl->baseline = Round(by);
+}
 
 // Places the glyphs by the font's advances or the caller's (a logical advance per glyph, or an
 // x and y pair with ETO_PDY) at the reference point as the DC's text alignment says, and moves
@@ -206,10 +238,18 @@ static Placement PlaceGlyphs(DC *dc, STROBJ *str, FONTOBJ *pfo, int x, int y, co
     }
     Placement pl;
     pl.dm = Metrics(dc, pfo);
+    pl.turned = false;
+    pl.cell = {0, 0, 0, 0};
     pl.width = lpDx ? Round(m.a * ax + m.c * ay) : str->rclBkGround.right - str->rclBkGround.left;
     POINT ref = (dc->textAlign & TA_UPDATECP) ? dc->cp : POINT{x, y};
     POINTL org = ToDevice(m, ref.x, ref.y);
     UINT h = dc->textAlign & TA_CENTER, v = dc->textAlign & TA_BASELINE;
+    if (dc->font->lf.lfEscapement % 3600 != 0) {
+        std::vector<LONG> along(c);
+        for (UINT i = 0; i < c; i++) along[i] = pos[i].x;
+        PlaceTurned(dc, str, along, org, &pl);
+        return pl;
+    }
     pl.x0 = org.x - (h == TA_RIGHT ? pl.width : h == TA_CENTER ? pl.width / 2 : 0);
     pl.baseline = org.y + (v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -pl.dm.descent : pl.dm.ascent);
     for (POINTL &p : pos) {
@@ -228,10 +268,13 @@ static BOOL DrawString(DC *dc, STROBJ *str, FONTOBJ *pfo, const Placement &pl, U
     // The background: the caller's rectangle, or the text's cell on an opaque background.
     bool opaqueRect = (options & ETO_OPAQUE) != 0, opaqueCell = !opaqueRect && dc->bkMode == OPAQUE;
     RECTL opaque = opaqueRect ? rect : str->rclBkGround;
-    std::vector<RECTL> bars = Decorations(dc, pfo, pl.x0, pl.x0 + pl.width, pl.baseline);
+    // Bars are rectangles of the device: a turned baseline gets none.
+    std::vector<RECTL> bars;
+    if (!pl.turned) bars = Decorations(dc, pfo, pl.x0, pl.x0 + pl.width, pl.baseline);
     LONG slack = (LONG)dc->pfoEm;   // overhangs of italic and wide glyphs
     RECTL bounds = {pl.x0 - slack, pl.baseline - pl.dm.ascent - slack, pl.x0 + pl.width + slack,
                     pl.baseline + pl.dm.descent + slack};
+    if (pl.turned) bounds = {pl.cell.left - slack, pl.cell.top - slack, pl.cell.right + slack, pl.cell.bottom + slack};
     if (opaqueRect || opaqueCell) Grow(&bounds, opaque);
     Rects extra(1, rect);
     CLIPOBJ *co = MakeClip(dc, bounds, (options & ETO_CLIPPED) ? &extra : NULL);
@@ -315,6 +358,70 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl
     psizl->cy = Round(Metrics(dc, pfo).height / ScaleY(m));
     PlatDdiDeleteString(so);
     return TRUE;
+}
+
+BOOL WINAPI GetTextExtentPointW(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl)
+{
+    return GetTextExtentPoint32W(hdc, lpString, c, psizl);
+}
+
+UINT WINAPI GetOutlineTextMetricsW(HDC hdc, UINT cbData, LPOUTLINETEXTMETRICW potm)
+{
+    DC *dc = GetDC(hdc);
+    if (!dc) return 0;
+    TEXTMETRICW tm;
+    FONTOBJ *pfo = Realize(dc);
+    IFIMETRICS *ifi = pfo ? FONTOBJ_pifi(pfo) : NULL;
+    if (!ifi || !GetTextMetricsW(hdc, &tm)) return 0;
+    // The names behind the record: family, face, style and full name (the face again).
+    LPCWSTR names[4] = {(LPCWSTR)((BYTE *)ifi + ifi->dpwszFamilyName), (LPCWSTR)((BYTE *)ifi + ifi->dpwszFaceName),
+                        (LPCWSTR)((BYTE *)ifi + ifi->dpwszStyleName), (LPCWSTR)((BYTE *)ifi + ifi->dpwszFaceName)};
+    std::vector<BYTE> out(sizeof(OUTLINETEXTMETRICW));
+    ULONG_PTR at[4];
+    for (int i = 0; i < 4; i++) {
+        at[i] = (ULONG_PTR)out.size();
+        const BYTE *text = (const BYTE *)names[i];
+        out.insert(out.end(), text, text + (lstrlenW(names[i]) + 1) * sizeof(WCHAR));
+    }
+    UINT total = (UINT)out.size();
+    if (!potm) return total;
+    Matrix m = DeviceMatrix(dc);
+    double s = dc->pfoEm * EmScale(pfo), sx = s / ScaleX(m), sy = s / ScaleY(m);
+    OUTLINETEXTMETRICW otm = {};
+    otm.otmSize = total;
+    otm.otmTextMetrics = tm;
+    otm.otmPanoseNumber = ifi->panose;
+    otm.otmfsSelection = ifi->fsSelection;
+    otm.otmfsType = ifi->fsType;
+    otm.otmsCharSlopeRise = 1;
+    otm.otmEMSquare = ifi->fwdUnitsPerEm;
+    otm.otmAscent = Round(ifi->fwdTypoAscender * sy);
+    otm.otmDescent = Round(ifi->fwdTypoDescender * sy);
+    otm.otmLineGap = (UINT)std::max<LONG>(0, Round(ifi->fwdTypoLineGap * sy));
+    otm.otmsCapEmHeight = (UINT)std::max<LONG>(0, Round(ifi->fwdCapHeight * sy));
+    otm.otmsXHeight = (UINT)std::max<LONG>(0, Round(ifi->fwdXHeight * sy));
+    // The font box in font units (y up) scaled: left, top, right, bottom.
+    otm.otmrcFontBox = {Round(ifi->rclFontBox.left * sx), Round(ifi->rclFontBox.top * sy),
+                        Round(ifi->rclFontBox.right * sx), Round(ifi->rclFontBox.bottom * sy)};
+    otm.otmMacAscent = Round(ifi->fwdMacAscender * sy);
+    otm.otmMacDescent = Round(ifi->fwdMacDescender * sy);
+    otm.otmMacLineGap = (UINT)std::max<LONG>(0, Round(ifi->fwdMacLineGap * sy));
+    otm.otmptSubscriptSize = {Round(ifi->fwdSubscriptXSize * sx), Round(ifi->fwdSubscriptYSize * sy)};
+    otm.otmptSubscriptOffset = {Round(ifi->fwdSubscriptXOffset * sx), Round(ifi->fwdSubscriptYOffset * sy)};
+    otm.otmptSuperscriptSize = {Round(ifi->fwdSuperscriptXSize * sx), Round(ifi->fwdSuperscriptYSize * sy)};
+    otm.otmptSuperscriptOffset = {Round(ifi->fwdSuperscriptXOffset * sx), Round(ifi->fwdSuperscriptYOffset * sy)};
+    otm.otmsStrikeoutSize = (UINT)std::max<LONG>(0, Round(ifi->fwdStrikeoutSize * sy));
+    otm.otmsStrikeoutPosition = Round(ifi->fwdStrikeoutPosition * sy);
+    otm.otmsUnderscoreSize = Round(ifi->fwdUnderscoreSize * sy);
+    otm.otmsUnderscorePosition = Round(ifi->fwdUnderscorePosition * sy);
+    otm.otmpFamilyName = (PSTR)at[0];
+    otm.otmpFaceName = (PSTR)at[1];
+    otm.otmpStyleName = (PSTR)at[2];
+    otm.otmpFullName = (PSTR)at[3];
+    memcpy(out.data(), &otm, sizeof otm);
+    UINT n = std::min(cbData, total);
+    memcpy(potm, out.data(), n);
+    return n;
 }
 
 static DWORD BigEndian32(const BYTE *p) { return ((DWORD)p[0] << 24) | ((DWORD)p[1] << 16) | ((DWORD)p[2] << 8) | p[3]; }
