@@ -11,7 +11,7 @@
 #define FORM_NAME_BYTES 64
 
 #pragma pack(push, 1)
-typedef struct tagFormFileHeader {
+typedef struct tagOvlFormHeader {
     char  achMagic[4];
     WORD  wVersion;           // 2 written; 1 and 2 read
     WORD  wHeaderSize;        // the body begins here
@@ -24,12 +24,19 @@ typedef struct tagFormFileHeader {
     WORD  wResolution;        // horizontal dots per inch
     BYTE  abZero94[2];
     WCHAR szFormNameW[FORM_NAME_BYTES];  // version 2: the name when the ANSI form lost characters
-} FormFileHeader;
+} OvlFormHeader;
 #pragma pack(pop)
 
-static_assert(sizeof(FormFileHeader) == FORM_HEADER_V2_SIZE && offsetof(FormFileHeader, nPaperWidth) == 80 &&
-                  offsetof(FormFileHeader, szFormNameW) == FORM_HEADER_V1_SIZE,
-              "FormFileHeader layout");
+// The lists and the renderer call the same record by the older name.
+typedef OvlFormHeader FormFileHeader;
+
+static_assert(sizeof(OvlFormHeader) == FORM_HEADER_V2_SIZE, "OvlFormHeader is 224 bytes");
+static_assert(offsetof(OvlFormHeader, wVersion) == 4 && offsetof(OvlFormHeader, wHeaderSize) == 6 &&
+                  offsetof(OvlFormHeader, szFormName) == 16 && offsetof(OvlFormHeader, nPaperWidth) == 80 &&
+                  offsetof(OvlFormHeader, nPaperLength) == 84 && offsetof(OvlFormHeader, wColor) == 88 &&
+                  offsetof(OvlFormHeader, wOrientation) == 90 && offsetof(OvlFormHeader, wResolution) == 92 &&
+                  offsetof(OvlFormHeader, szFormNameW) == FORM_HEADER_V1_SIZE,
+              "OvlFormHeader layout");
 
 // ReadFile until cb bytes are read or a call reads nothing; 0 only when a call fails.
 DWORD ReadFileFully(HANDLE h, void* pv, DWORD cb, DWORD* pcbRead);

@@ -212,6 +212,24 @@ DWORD OvlSaveFormFileList(OvlFormFileList* pList)
     return FinishFormValues(pList->hKey, n, oldCount) ? 1 : 0;
 }
 
+DWORD OvlRegisterFormFile(HKEY key, LPCWSTR pszPath)
+{
+    if (!key || !pszPath || !pszPath[0])
+        return 0;
+    DWORD count = ReadBoundedFormCount(key);
+    for (DWORD i = 1; i <= count; i++) {
+        WCHAR name[VALUE_NAME_CHARS], path[FORM_PATH_CHARS];
+        FormValueName(name, i);
+        if (ReadText(key, name, path, FORM_PATH_CHARS) && lstrcmpiW(path, pszPath) == 0)
+            return FinishFormValues(key, count, count) ? 1 : 0;
+    }
+    WCHAR name[VALUE_NAME_CHARS];
+    FormValueName(name, count + 1);
+    if (!WriteText(key, name, pszPath))
+        return 0;
+    return FinishFormValues(key, count + 1, count + 1) ? 1 : 0;
+}
+
 DWORD OvlRemoveFormFile(OvlFormFileList* pList, OvlFormFileEntry* pEntry)
 {
     return RemoveEntry(pList, pEntry, FreeFormFileEntry);

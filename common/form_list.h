@@ -53,6 +53,11 @@ void OvlFreeFormFileList(OvlFormFileList* pList);
 // A new entry at the end for a valid form file, else null.
 OvlFormFileEntry* OvlAddFormFile(LPCWSTR pszPath, OvlFormFileList* pList);
 DWORD OvlRemoveFormFile(OvlFormFileList* pList, OvlFormFileEntry* pEntry);
+// Registers a form file in the list of an open key: a path already listed (without regard to
+// case) keeps its number and "FormCount" is written back unchanged; otherwise the path becomes
+// "Form<count + 1>" and "FormCount" grows. A missing "FormCount" counts as 0. 1, or 0 when a
+// write fails.
+DWORD OvlRegisterFormFile(HKEY key, LPCWSTR pszPath);
 
 OvlDeviceFormList* OvlLoadDeviceFormList(LPCWSTR printerName, LPCWSTR driverName);
 DWORD OvlSaveDeviceFormList(OvlDeviceFormList* pList);

@@ -66,6 +66,22 @@ BOOL PlatGetModuleResources(HMODULE module, const BYTE **data, DWORD *size);
 typedef void (*PLAT_DLLMAIN_OBSERVER)(LPCWSTR moduleFileName, DWORD reason, BOOL result);
 void PlatSetDllMainObserver(PLAT_DLLMAIN_OBSERVER observer);
 
+// Test hook: what a printer DC hands its driver. A document event is reported before the
+// configuration library's DrvDocumentEvent runs (result 0), so the escapes it sends follow it; an
+// escape is reported once the renderer's DrvEscape has answered, with that answer.
+typedef struct PlatPrintCall {
+    HDC hdc;
+    BOOL isEscape;      // an ExtEscape that reached the renderer, else a document event
+    int code;           // the escape code, or the DOCUMENTEVENT_* code
+    int cbIn;
+    const void *pvIn;
+    int cbOut;
+    const void *pvOut;  // as filled by the renderer
+    int result;
+} PlatPrintCall;
+typedef void (*PLAT_PRINT_OBSERVER)(const PlatPrintCall *call);
+void PlatSetPrintObserver(PLAT_PRINT_OBSERVER observer);
+
 #ifdef __cplusplus
 }
 #endif

@@ -157,7 +157,9 @@ int WINAPI ExtEscape(HDC hdc, int iEscape, int cjInput, LPCSTR lpInData, int cjO
     RaiseEvent(dc, DOCUMENTEVENT_ESCAPE, sizeof esc, &esc, (ULONG)cjOutput, lpOutData);
     PFN_DrvEscape fn = (PFN_DrvEscape)DriverHook(dc->drv.get(), INDEX_DrvEscape);
     if (!fn) return 0;
-    return (int)fn(dc->drv->so, (ULONG)iEscape, (ULONG)cjInput, (PVOID)lpInData, (ULONG)cjOutput, lpOutData);
+    int result = (int)fn(dc->drv->so, (ULONG)iEscape, (ULONG)cjInput, (PVOID)lpInData, (ULONG)cjOutput, lpOutData);
+    ReportPrintCall(hdc, TRUE, iEscape, cjInput, lpInData, cjOutput, lpOutData, result);
+    return result;
 }
 
 // The old escape call: QUERYESCSUPPORT reads the queried code as a 16-bit value, as drivers do;

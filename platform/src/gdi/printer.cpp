@@ -3,10 +3,12 @@
 // surface, the document events, and the device capabilities the driver reports.
 #include <dlfcn.h>
 #include <algorithm>
+#include <atomic>
 #include "gdi.h"
 #include "printer.h"
 #include "../base/internal.h"
 #include "../../include/winspool.h"
+#include "../../include/plat/platform.h"
 
 namespace gdi {
 
@@ -29,11 +31,23 @@ DWORD DevModeSize(const DEVMODEW *dm)
     return (DWORD)dm->dmSize + dm->dmDriverExtra;
 }
 
+static std::atomic<PLAT_PRINT_OBSERVER> g_printObserver{NULL};
+
+void ReportPrintCall(HDC hdc, BOOL isEscape, int code, int cbIn, const void *pvIn, int cbOut, const void *pvOut,
+                     int result)
+{
+    PLAT_PRINT_OBSERVER observer = g_printObserver.load();
+    if (!observer) return;
+    PlatPrintCall call = {hdc, isEscape, code, cbIn, pvIn, cbOut, pvOut, result};
+    observer(&call);
+}
+
 int RaiseEvent(DC *dc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOut)
 {
     Driver *drv = dc->drv.get();
     if (!drv->docEvent) return DOCUMENTEVENT_UNSUPPORTED;
     HDC hdc = iEsc == DOCUMENTEVENT_CREATEDCPRE ? NULL : (HDC)dc;
+    ReportPrintCall((HDC)dc, FALSE, iEsc, (int)cbIn, pvIn, (int)cbOut, pvOut, 0);
     return drv->docEvent(drv->hPrinter, hdc, iEsc, cbIn, pvIn, cbOut, pvOut);
 }
 
@@ -243,6 +257,8 @@ int DriverDeviceCaps(const DC *dc, int index)
 using namespace gdi;
 
 extern "C" {
+
+void PlatSetPrintObserver(PLAT_PRINT_OBSERVER observer) { gdi::g_printObserver.store(observer); }
 
 HDC WINAPI CreateDCW(LPCWSTR pwszDriver, LPCWSTR pwszDevice, LPCWSTR pszPort, const DEVMODEW *pdm)
 {

@@ -44,5 +44,8 @@ PFN DriverHook(const Driver *drv, ULONG index);
 // A DEVMODE's size from its own size fields; 0 when it is too short to be one.
 DWORD DevModeSize(const DEVMODEW *dm);
 int DriverDeviceCaps(const DC *dc, int index);
+// Tells the test's print observer (PlatSetPrintObserver) of an escape or a document event.
+void ReportPrintCall(HDC hdc, BOOL isEscape, int code, int cbIn, const void *pvIn, int cbOut, const void *pvOut,
+                     int result);
 
 }  // namespace gdi

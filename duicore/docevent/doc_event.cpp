@@ -1,0 +1,175 @@
+// DrvDocumentEvent and its dispatcher: the DEVMODE check before a device context is made or
+// reset, and per event the steps that hand the renderer what only this side can know.
+#include "docevent/doc_event.h"
+
+#include <winspool.h>
+#include "devmode_check.h"
+#include "devmode_convert.h"
+#include "docevent/doc_event_steps.h"
+#include "docevent/job_block.h"
+#include "model_info.h"
+#include "printer_queries.h"
+#include "ui_binding.h"
+#include "private_escapes.h"
+#include "tq_export.h"
+
+namespace {
+
+#define DEVMODE_SPEC_VERSION 0x0401
+#define DUPLEX_BOOKLET 3
+
+// A DEVMODE the driver can print with: of the right version, with copies when it names them (a
+// member outside dmFields is not in use), and this driver's valid private part when it carries
+// one. A public DEVMODE without a private part passes: the renderer lays its named fields over
+// the printer's settings. Without the user-interface library the driver version cannot be
+// judged; the rest is, as the renderer judges it.
+BOOL IsPrintableDevMode(const DEVMODEW* dm)
+{
+    if (dm->dmSpecVersion != DEVMODE_SPEC_VERSION)
+        return FALSE;
+    if (dm->dmCopies == 0 && (dm->dmFields & DM_COPIES))
+        return FALSE;
+    if (!dm->dmDriverExtra)
+        return TRUE;
+    SIZE_T size = (SIZE_T)dm->dmSize + dm->dmDriverExtra;
+    if (!GetUiDriverVersion())
+        return IsValidDriverDevMode(dm, size, DMCHECK_RENDERER);
+    return IsValidUiDevMode(dm, size);
+}
+
+// The answer before a device context is made (CREATEDCPRE) or reset (RESETDCPRE): -1 refuses
+// the DEVMODE, 1 lets it pass; without a DEVMODE nothing is checked.
+int ValidityAnswer(int event, PVOID pvIn)
+{
+    if (!pvIn)
+        return DOCUMENTEVENT_SUCCESS;
+    const DEVMODEW* dm = event == DOCUMENTEVENT_CREATEDCPRE ? ((DOCEVENT_CREATEDCPRE*)pvIn)->pdm
+                                                            : *(const DEVMODEW* const*)pvIn;
+    if (!dm)
+        return DOCUMENTEVENT_SUCCESS;
+    return IsPrintableDevMode(dm) ? DOCUMENTEVENT_SUCCESS : DOCUMENTEVENT_FAILURE;
+}
+
+BOOL SendU32(HDC hdc, int code, DWORD value)
+{
+    return ExtEscape(hdc, code, sizeof value, (LPCSTR)&value, 0, NULL) > 0;
+}
+
+// A u32 answer of the renderer, pre-set to 0.
+DWORD AskU32(HDC hdc, int code)
+{
+    DWORD answer = 0;
+    ExtEscape(hdc, code, 0, NULL, sizeof answer, (LPSTR)&answer);
+    return answer;
+}
+
+BOOL IsDriverBooklet(const OEMDEV* oem)
+{
+    return oem->nDuplex == DUPLEX_BOOKLET && g_pModelInfo && g_pModelInfo->BookletPrint;
+}
+
+// The first page of the job, or of the N-up run when pages are put on sheets by the driver.
+BOOL IsFirstWatermarkPage(const OEMDEV* oem, const BYTE* block)
+{
+    if (oem->bNup || IsDriverBooklet(oem))
+        return JobBlockU16(block, JOB_BLOCK_NUP_PAGE_COUNT) == 1;
+    return JobBlockU32(block, JOB_BLOCK_SIDE_COUNT) == 0;
+}
+
+// The watermark drawn on the page between the renderer's brackets: 1, or -1 when the job block
+// cannot be read or the renderer refuses a bracket.
+int WatermarkBracket(HANDLE hPrinter, HDC hdc)
+{
+    (void)hPrinter;
+    BYTE* block = ReadJobBlock(hdc);
+    if (!block)
+        return DOCUMENTEVENT_FAILURE;
+    const OEMDEV* oem = JobBlockOemDev(block);
+    int result = DOCUMENTEVENT_SUCCESS;
+    if (oem->bWmk && !(oem->WmkInfo.bFstPg && !IsFirstWatermarkPage(oem, block))) {
+        if (!SendU32(hdc, ESC_WATERMARK_DRAWING, 1))
+            result = DOCUMENTEVENT_FAILURE;
+        else if (!SendU32(hdc, ESC_WATERMARK_DRAWING, 0))
+            result = DOCUMENTEVENT_FAILURE;
+    }
+    FreeJobBlock(block);
+    return result;
+}
+
+void StartPageSteps(HANDLE hPrinter, HDC hdc)
+{
+    (void)hPrinter;
+    AskU32(hdc, ESC_HAS_INTER_SHEET_LIST);
+    BYTE* block = ReadJobBlock(hdc);
+    if (block) {
+        HandOverOverlayFormFile(hdc, block);
+        FreeJobBlock(block);
+    }
+}
+
+// A job whose authentication the user cancelled is taken off the queue; then the form file.
+void StartDocPostSteps(HANDLE hPrinter, HDC hdc, PVOID pvIn)
+{
+    if (AskU32(hdc, ESC_QUERY_DISCARD) && pvIn)
+        CancelSpoolJob(hPrinter, (DWORD) * (const LONG*)pvIn);
+    BYTE* block = ReadJobBlock(hdc);
+    if (!block)
+        return;
+    CreateOverlayFormFile(hPrinter, hdc, JobBlockOemDev(block));
+    FreeJobBlock(block);
+}
+
+}  // namespace
+
+BOOL CancelSpoolJob(HANDLE hPrinter, DWORD jobId)
+{
+    PRINTER_INFO_2W* info = (PRINTER_INFO_2W*)ReadPrinterInfo(hPrinter, 2);
+    if (!info)
+        return FALSE;
+    HANDLE own = NULL;
+    BOOL done = info->pPrinterName && OpenPrinterW(info->pPrinterName, &own, NULL);
+    if (done) {
+        done = SetJobW(own, jobId, 0, NULL, JOB_CONTROL_CANCEL);
+        DWORD err = GetLastError();
+        ClosePrinter(own);
+        SetLastError(err);
+    }
+    LocalFree(info);
+    return done;
+}
+
+int DocEventDispatch(HANDLE hPrinter, HDC hdc, int event, PVOID pvIn)
+{
+    switch (event) {
+    case DOCUMENTEVENT_STARTPAGE:
+        StartPageSteps(hPrinter, hdc);
+        return DOCUMENTEVENT_SUCCESS;
+    case DOCUMENTEVENT_ENDPAGE:
+        return WatermarkBracket(hPrinter, hdc);
+    case DOCUMENTEVENT_DELETEDC:
+        ExtEscape(hdc, ESC_FREE_INTER_SHEET_LIST, 0, NULL, 0, NULL);
+        ForgetOverlayFormFile(hdc);
+        return DOCUMENTEVENT_SUCCESS;
+    case DOCUMENTEVENT_STARTDOCPOST:
+        StartDocPostSteps(hPrinter, hdc, pvIn);
+        return DOCUMENTEVENT_SUCCESS;
+    default:
+        return DOCUMENTEVENT_SUCCESS;
+    }
+}
+
+// DrvDocumentEvent: -1 only refuses a DEVMODE before a device context is made or reset; every
+// other event, handled or not and whatever its steps did, answers 1.
+extern "C" TQ_EXPORT int WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn,
+                                                 ULONG cbOut, PVOID pvOut)
+{
+    (void)cbIn;
+    (void)cbOut;
+    (void)pvOut;
+    int event = iEsc & 0xFFFF;
+    if ((event == DOCUMENTEVENT_CREATEDCPRE || event == DOCUMENTEVENT_RESETDCPRE) &&
+        ValidityAnswer(event, pvIn) == DOCUMENTEVENT_FAILURE)
+        return DOCUMENTEVENT_FAILURE;
+    DocEventDispatch(hPrinter, hdc, event, pvIn);
+    return DOCUMENTEVENT_SUCCESS;
+}

@@ -1,0 +1,196 @@
+// The overlay form file of a form-recording job: named by the user at the start of the document,
+// created, headed and entered in the user's form list, then handed to the renderer at the first
+// page, which writes the recorded page behind the header and closes it.
+#include "docevent/doc_event.h"
+
+#include <string.h>
+#include <strsafe.h>
+#include "docevent/job_block.h"
+#include "form_file_request.h"
+#include "form_list.h"
+#include "printer_queries.h"
+#include "printer_user_key.h"
+#include "private_escapes.h"
+#include "ui_binding.h"
+#include "ui_utils.h"
+
+namespace {
+
+#define FORM_NAME_CHARS_KEPT 63
+#define FORM_COLOR_GRAY 1
+#define FORM_COLOR_COLOR 2
+#define COLOR_MODE_GRAY 1
+#define ORIENT_LANDSCAPE 2
+#define PENDING_FORM_SLOTS 8
+
+// The file headed for each device context between STARTDOCPOST and its first page. The events of
+// a device context come on the thread that owns it, so each thread keeps its own table.
+struct PendingForm {
+    HDC hdc;
+    WCHAR path[MAX_PATH];
+};
+thread_local PendingForm g_pending[PENDING_FORM_SLOTS];
+thread_local DWORD g_nextSlot;
+
+PendingForm* FindPending(HDC hdc)
+{
+    for (PendingForm& p : g_pending)
+        if (p.hdc == hdc && hdc)
+            return &p;
+    return NULL;
+}
+
+void KeepPending(HDC hdc, LPCWSTR path)
+{
+    PendingForm* slot = FindPending(hdc);
+    if (!slot)
+        slot = FindPending(NULL);
+    if (!slot) {
+        // Every slot taken by device contexts that never reached a page: the oldest gives way.
+        slot = &g_pending[g_nextSlot];
+        g_nextSlot = (g_nextSlot + 1) % PENDING_FORM_SLOTS;
+    }
+    slot->hdc = hdc;
+    StringCchCopyW(slot->path, MAX_PATH, path);
+}
+
+// The file kept for hdc, removed from the table; FALSE when there is none.
+BOOL TakePending(HDC hdc, LPWSTR path)
+{
+    PendingForm* slot = FindPending(hdc);
+    if (!slot)
+        return FALSE;
+    StringCchCopyW(path, MAX_PATH, slot->path);
+    memset(slot, 0, sizeof *slot);
+    return TRUE;
+}
+
+// The ANSI name when every character converts and it fits, cut between characters to 63 bytes.
+BOOL ToAnsiName(LPCWSTR name, char* out)
+{
+    int cch = lstrlenW(name);
+    if (cch > FORM_NAME_CHARS_KEPT)
+        cch = FORM_NAME_CHARS_KEPT;
+    char whole[FORM_NAME_CHARS_KEPT * 2 + 1];
+    BOOL lost = FALSE;
+    if (cch && !WideCharToMultiByte(CP_ACP, 0, name, cch, whole, sizeof whole, "?", &lost))
+        return FALSE;
+    if (lost)
+        return FALSE;
+    for (; cch > 0; cch--) {
+        int n = WideCharToMultiByte(CP_ACP, 0, name, cch, out, FORM_NAME_CHARS_KEPT, NULL, NULL);
+        if (n > 0) {
+            out[n] = 0;
+            return TRUE;
+        }
+    }
+    return TRUE;
+}
+
+// The header written at the file's start and read back: TRUE when it is a valid form header.
+BOOL WriteCheckedHeader(HANDLE file, const OvlFormHeader* header)
+{
+    DWORD written = 0;
+    if (!WriteFile(file, header, sizeof *header, &written, NULL) || written != sizeof *header)
+        return FALSE;
+    if (SetFilePointer(file, 0, NULL, FILE_BEGIN) != 0)
+        return FALSE;
+    OvlFormHeader check;
+    return ReadFormHeaderHere(file, &check) == FORM_HEADER_V2_SIZE && memcmp(&check, header, sizeof check) == 0;
+}
+
+// Asks the user for the new form file through the user-interface library: FALSE when the user
+// cancelled or the library cannot ask.
+BOOL AskFormFile(HANDLE hPrinter, FormFileRequest* request, LPWSTR printer, LPWSTR driver)
+{
+    PFN_GetFormFileName ask = (PFN_GetFormFileName)(void (*)(void))GetUiProc("GetFormFileName");
+    if (!ask || !GetPrinterName(hPrinter, printer) || !GetDriverNameText(hPrinter, driver))
+        return FALSE;
+    memset(request, 0, sizeof *request);
+    request->nMode = FORM_REQUEST_NEW;
+    request->pszVendor = g_VendorWord;
+    request->pszPrinter = printer;
+    request->pszDriver = driver;
+    request->hwndOwner = GetActiveWindow();
+    if (!ask(request))
+        return FALSE;
+    request->szPath[MAX_PATH - 1] = 0;
+    request->szFormName[FORM_REQUEST_NAME_UNITS - 1] = 0;
+    return request->szPath[0] != 0;
+}
+
+}  // namespace
+
+void BuildOvlFormHeader(OvlFormHeader* header, LPCWSTR formName, const OEMDEV* oemdev)
+{
+    memset(header, 0, sizeof *header);
+    memcpy(header->achMagic, FORM_MAGIC, sizeof header->achMagic);
+    header->wVersion = 2;
+    header->wHeaderSize = FORM_HEADER_V2_SIZE;
+    if (formName && formName[0] && !ToAnsiName(formName, header->szFormName)) {
+        memset(header->szFormName, 0, sizeof header->szFormName);
+        lstrcpynW(header->szFormNameW, formName, FORM_NAME_CHARS_KEPT + 1);
+    }
+    header->nPaperWidth = oemdev->sizOutPaper.cx;
+    header->nPaperLength = oemdev->sizOutPaper.cy;
+    header->wColor = oemdev->nColorMode == COLOR_MODE_GRAY ? FORM_COLOR_GRAY : FORM_COLOR_COLOR;
+    header->wOrientation = oemdev->nOrientation == ORIENT_LANDSCAPE ? 2 : 1;
+    header->wResolution = (WORD)oemdev->nResoH;
+}
+
+void CreateOverlayFormFile(HANDLE hPrinter, HDC hdc, const OEMDEV* oemdev)
+{
+    if (!oemdev->bCreateForm)
+        return;
+    FormFileRequest request;
+    WCHAR printer[UI_PRINTER_NAME_UNITS], driver[DRIVER_NAME_UNITS];
+    if (!AskFormFile(hPrinter, &request, printer, driver))
+        return;
+    HANDLE file = CreateFileW(request.szPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    // Only a file that already carries a valid header enters the list: the list keeps valid
+    // form files only, and the renderer takes no file without one.
+    OvlFormHeader header;
+    BuildOvlFormHeader(&header, request.szFormName, oemdev);
+    BOOL headed = WriteCheckedHeader(file, &header);
+    CloseHandle(file);
+    if (!headed)
+        return;
+    HKEY key = NULL;
+    if (OpenPrinterUserKey(g_VendorWord, printer, driver, NULL, TRUE, &key) != ERROR_SUCCESS)
+        return;
+    DWORD registered = OvlRegisterFormFile(key, request.szPath);
+    RegCloseKey(key);
+    if (registered)
+        KeepPending(hdc, request.szPath);
+}
+
+void HandOverOverlayFormFile(HDC hdc, const BYTE* jobBlock)
+{
+    if (!JobBlockOemDev((BYTE*)jobBlock)->bCreateForm)
+        return;
+    ULONGLONG held;
+    memcpy(&held, jobBlock + JOB_BLOCK_FORM_FILE, sizeof held);
+    if (held != 0 && held != ~0ull)
+        return;
+    WCHAR path[MAX_PATH];
+    if (!TakePending(hdc, path))
+        return;
+    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    // From here the renderer owns the handle and closes it; a refused one is closed here.
+    ULONGLONG handle = (ULONGLONG)(ULONG_PTR)file;
+    if (SetFilePointer(file, FORM_HEADER_V2_SIZE, NULL, FILE_BEGIN) != FORM_HEADER_V2_SIZE ||
+        ExtEscape(hdc, ESC_FORM_FILE, sizeof handle, (LPCSTR)&handle, 0, NULL) <= 0)
+        CloseHandle(file);
+}
+
+void ForgetOverlayFormFile(HDC hdc)
+{
+    WCHAR path[MAX_PATH];
+    TakePending(hdc, path);
+}

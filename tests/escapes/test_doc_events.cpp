@@ -1,0 +1,380 @@
+// The document events of the real configuration library on printer DCs of the real renderer:
+// which private escapes each event sends and in what order (logged by the stand-in's print
+// observer), the DEVMODEs refused before a DC is made, and the overlay form file of a
+// form-recording job (the user's choice played by a stand-in for GetFormFileName).
+#include <gtest/gtest.h>
+#include <string.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+#include <winddiui.h>
+#include <winspool.h>
+#include <plat/platform.h>
+#include <plat/prompt.h>
+#include <plat/registry.h>
+#include "devmode_check.h"
+#include "form_file_request.h"
+#include "form_header.h"
+#include "oemdev_table.h"
+#include "printer_user_key.h"
+#include "renderer_printer.h"
+#include "test_support.h"
+#include "ui_utils.h"
+
+namespace {
+
+const LPCWSTR kPrinter = L"Doc Event Printer";
+const LPCWSTR kDriver = L"TQDRLAV Driver";
+
+// The log: "<event>:" for a document event (the escape event the DC raises for every escape
+// left out), then each escape's code in hex.
+std::vector<std::string> g_log;
+std::vector<int> g_escapeResults;
+
+void Observe(const PlatPrintCall *call)
+{
+    char text[32];
+    if (call->isEscape) {
+        snprintf(text, sizeof text, "%x", call->code);
+        g_escapeResults.push_back(call->result);
+    } else if (call->code != DOCUMENTEVENT_ESCAPE) {
+        snprintf(text, sizeof text, "%d:", call->code);
+    } else {
+        return;
+    }
+    g_log.push_back(text);
+}
+
+std::string Log()
+{
+    std::string s;
+    for (const std::string &e : g_log)
+        s += (s.empty() || e.back() == ':' ? (s.empty() ? "" : " | ") : " ") + e;
+    return s;
+}
+
+DRVDEVMODE JobDevmode()
+{
+    DRVDEVMODE dm;
+    memset(&dm, 0, sizeof dm);
+    DrvDevModeSetHeader(&dm);
+    OemDevFillTemplate(&dm.oem);
+    dm.dmPublic.dmFields = DM_COPIES;
+    dm.dmPublic.dmCopies = 1;
+    UpdateOEMDevChecksum(&dm.oem);
+    return dm;
+}
+
+// What the played user answers the form file chooser.
+struct Chooser {
+    bool cancel = false;
+    std::u16string path;
+    std::u16string name;
+    int calls = 0;
+    DWORD mode = 0xFFFFFFFF;
+    std::string vendor, printer, driver;   // as the request named them
+} g_chooser;
+
+DWORD WINAPI PlayedGetFormFileName(FormFileRequest *request)
+{
+    g_chooser.calls++;
+    g_chooser.mode = request->nMode;
+    g_chooser.vendor = U8(request->pszVendor);
+    g_chooser.printer = U8(request->pszPrinter);
+    g_chooser.driver = U8(request->pszDriver);
+    if (g_chooser.cancel)
+        return 0;
+    lstrcpynW(request->szPath, WP(g_chooser.path), MAX_PATH);
+    lstrcpynW(request->szFormName, WP(g_chooser.name), FORM_REQUEST_NAME_UNITS);
+    return 1;
+}
+
+class DocEvents : public RendererPrinter {
+protected:
+    LPCWSTR PrinterName() const override { return kPrinter; }
+    void SetUp() override
+    {
+        RendererPrinter::SetUp();
+        g_log.clear();
+        g_escapeResults.clear();
+        g_chooser = Chooser();
+        PlatSetPrintObserver(Observe);
+        ASSERT_TRUE(PlatSetExportStandIn(L"TQDRLAVU.DLL", "GetFormFileName", (FARPROC)PlayedGetFormFileName));
+    }
+    void TearDown() override
+    {
+        PlatSetPrintObserver(NULL);
+        PlatClearExportStandIns();
+        RendererPrinter::TearDown();
+    }
+
+    // One document of `pages` pages; the log of its events.
+    std::string PrintJob(DRVDEVMODE dm, int pages)
+    {
+        HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic);
+        EXPECT_TRUE(hdc != nullptr) << GetLastError();
+        if (!hdc)
+            return std::string();
+        DOCINFOW di = {sizeof di, L"Doc", nullptr, nullptr, 0};
+        EXPECT_GT(StartDocW(hdc, &di), 0);
+        for (int i = 0; i < pages; i++) {
+            EXPECT_GT(StartPage(hdc), 0);
+            Rectangle(hdc, 100, 100, 400, 300);
+            EXPECT_GT(EndPage(hdc), 0);
+        }
+        EXPECT_GT(EndDoc(hdc), 0) << GetLastError();
+        DeleteDC(hdc);
+        return Log();
+    }
+
+    std::u16string FilePath(const char *name)
+    {
+        WCHAR buf[MAX_PATH * 2];
+        PlatToWindowsPath((spoolDir_ + "/" + name).c_str(), buf, ARRAYSIZE(buf));
+        return std::u16string((const char16_t *)buf);
+    }
+    HKEY UserKey()
+    {
+        HKEY key = NULL;
+        EXPECT_EQ(ERROR_SUCCESS, OpenPrinterUserKey(g_VendorWord, kPrinter, kDriver, NULL, TRUE, &key));
+        return key;
+    }
+    static bool ReadCount(HKEY key, DWORD *count)
+    {
+        DWORD cb = sizeof *count;
+        return RegQueryValueExW(key, L"FormCount", NULL, NULL, (LPBYTE)count, &cb) == ERROR_SUCCESS;
+    }
+    static std::string ReadForm(HKEY key, int n)
+    {
+        WCHAR name[16], path[600] = {};
+        wsprintfW(name, L"Form%d", n);
+        DWORD cb = sizeof path - sizeof(WCHAR);
+        if (RegQueryValueExW(key, name, NULL, NULL, (LPBYTE)path, &cb) != ERROR_SUCCESS)
+            return "(none)";
+        return U8(path);
+    }
+    std::vector<BYTE> Bytes(const char *name) { return ReadAll(spoolDir_ + "/" + name); }
+};
+
+DRVDEVMODE FormDevmode()
+{
+    DRVDEVMODE dm = JobDevmode();
+    dm.oem.bCreateForm = 1;
+    UpdateOEMDevChecksum(&dm.oem);
+    return dm;
+}
+
+// Each event sends its escapes in order; the events without steps send none.
+TEST_F(DocEvents, EachEventSendsItsEscapesInOrder)
+{
+    DRVDEVMODE dm = JobDevmode();
+    dm.oem.bWmk = 1;
+    UpdateOEMDevChecksum(&dm.oem);
+    EXPECT_EQ("1: | 2: | 5: | 13: 40003 10001 | 6: 20010 10001 | 7: 10001 20001 20001 | 8: | 12: | 10: 2000e",
+              PrintJob(dm, 1));
+    for (int r : g_escapeResults)
+        EXPECT_EQ(1, r);
+
+    // Without a watermark the page end only reads the job block.
+    g_log.clear();
+    EXPECT_EQ("1: | 2: | 5: | 13: 40003 10001 | 6: 20010 10001 | 7: 10001 | 8: | 12: | 10: 2000e",
+              PrintJob(JobDevmode(), 1));
+}
+
+// A first-page-only watermark: the bracket on the first side only.
+TEST_F(DocEvents, AFirstPageWatermarkIsBracketedOnTheFirstSideOnly)
+{
+    DRVDEVMODE dm = JobDevmode();
+    dm.oem.bWmk = 1;
+    dm.oem.WmkInfo.bFstPg = 1;
+    UpdateOEMDevChecksum(&dm.oem);
+    std::string log = PrintJob(dm, 2);
+    EXPECT_NE(std::string::npos, log.find("| 7: 10001 20001 20001 | 6: 20010 10001 | 7: 10001 | 8:")) << log;
+}
+
+// ABORTDOC, ENDDOCPOST and codes the library does not know send nothing and answer 1.
+TEST_F(DocEvents, UnhandledEventsSendNothing)
+{
+    DRVDEVMODE dm = JobDevmode();
+    HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic);
+    ASSERT_TRUE(hdc != nullptr);
+    DOCINFOW di = {sizeof di, L"Doc", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(hdc, &di), 0);
+    g_log.clear();
+    EXPECT_GT(AbortDoc(hdc), 0);
+    EXPECT_EQ("9:", Log());
+
+    HMODULE config = LoadLibraryW(WP(DriverFileW("TQDRLAVC.DLL")));
+    ASSERT_TRUE(config != nullptr);
+    typedef int(WINAPI * EventFn)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
+    EventFn event = (EventFn)(void (*)(void))GetProcAddress(config, "DrvDocumentEvent");
+    ASSERT_TRUE(event != nullptr);
+    HANDLE printer = NULL;
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)kPrinter, &printer, nullptr));
+    g_log.clear();
+    for (int code : {DOCUMENTEVENT_ABORTDOC, DOCUMENTEVENT_ENDDOCPOST, DOCUMENTEVENT_QUERYFILTER, 99, 0}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(DOCUMENTEVENT_SUCCESS, event(printer, hdc, code, 0, nullptr, 0, nullptr));
+    }
+    EXPECT_EQ("", Log());
+    ClosePrinter(printer);
+    FreeLibrary(config);
+    DeleteDC(hdc);
+}
+
+// DEVMODEs refused before a DC is made or reset; a DC without a DEVMODE is made.
+TEST_F(DocEvents, ADevmodeThatCannotPrintRefusesTheDc)
+{
+    struct Case {
+        const char *what;
+        void (*spoil)(DRVDEVMODE *);
+    } cases[] = {
+        {"no copies", [](DRVDEVMODE *d) { d->dmPublic.dmCopies = 0; }},
+        {"spec version 0x0400", [](DRVDEVMODE *d) { d->dmPublic.dmSpecVersion = 0x0400; }},
+        {"bad checksum", [](DRVDEVMODE *d) { d->oem.nResoH ^= 1; }},
+    };
+    DRVDEVMODE good = JobDevmode();
+    HDC kept = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&good.dmPublic);
+    ASSERT_TRUE(kept != nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DRVDEVMODE dm = JobDevmode();
+        c.spoil(&dm);
+        SetLastError(0xdeadbeef);
+        EXPECT_TRUE(CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic) == nullptr);
+        EXPECT_TRUE(ResetDCW(kept, (DEVMODEW *)&dm.dmPublic) == nullptr);
+    }
+    EXPECT_TRUE(ResetDCW(kept, (DEVMODEW *)&good.dmPublic) != nullptr);
+    DeleteDC(kept);
+    HDC plain = CreateDCW(L"WINSPOOL", kPrinter, nullptr, nullptr);
+    EXPECT_TRUE(plain != nullptr);
+    DeleteDC(plain);
+}
+
+// A form job: the user's file is headed (the ANSI name at 16), entered in the list (a missing
+// count counting 0), handed over once and filled by the renderer.
+TEST_F(DocEvents, AFormJobHeadsRegistersAndFillsTheChosenFile)
+{
+    g_chooser.path = FilePath("first.zfo");
+    g_chooser.name = u"Letterhead A";
+    DRVDEVMODE dm = FormDevmode();
+    dm.oem.nResoH = 600;
+    dm.oem.nOrientation = 2;
+    UpdateOEMDevChecksum(&dm.oem);
+    std::string log = PrintJob(dm, 2);
+    EXPECT_EQ(1, g_chooser.calls);
+    EXPECT_EQ(0u, g_chooser.mode);
+    EXPECT_EQ(U8(kPrinter), g_chooser.printer);
+    EXPECT_EQ(U8(kDriver), g_chooser.driver);
+    EXPECT_EQ(U8(g_VendorWord), g_chooser.vendor);
+    // One hand-over, at the first page.
+    EXPECT_NE(std::string::npos, log.find("6: 20010 10001 40001 | 7:")) << log;
+    EXPECT_EQ(log.find("40001"), log.rfind("40001")) << log;
+
+    std::vector<BYTE> file = Bytes("first.zfo");
+    ASSERT_GT(file.size(), (size_t)FORM_HEADER_V2_SIZE);
+    OvlFormHeader h;
+    memcpy(&h, file.data(), sizeof h);
+    EXPECT_EQ(0, memcmp(h.achMagic, "ZFO1", 4));
+    EXPECT_EQ(2, h.wVersion);
+    EXPECT_EQ(224, h.wHeaderSize);
+    EXPECT_STREQ("Letterhead A", h.szFormName);
+    EXPECT_EQ(0, h.szFormNameW[0]);
+    EXPECT_EQ(dm.oem.sizOutPaper.cx, h.nPaperWidth);
+    EXPECT_EQ(dm.oem.sizOutPaper.cy, h.nPaperLength);
+    EXPECT_EQ(600, h.wResolution);
+    EXPECT_EQ(2, h.wOrientation);
+    EXPECT_EQ(dm.oem.nColorMode == 1 ? 1 : 2, h.wColor);
+    // The renderer's body: a PCL XL page stream behind the header.
+    EXPECT_NE(0, file[FORM_HEADER_V2_SIZE]);
+
+    HKEY key = UserKey();
+    DWORD count = 0;
+    EXPECT_TRUE(ReadCount(key, &count));
+    EXPECT_EQ(1u, count);
+    EXPECT_EQ(U8(WP(g_chooser.path)), ReadForm(key, 1));
+    RegCloseKey(key);
+}
+
+// A name outside the ANSI code page (Hangul under 932) goes to the header in UTF-16 only.
+TEST_F(DocEvents, ANameOutsideTheAnsiCodePageIsKeptInUtf16)
+{
+    g_chooser.path = FilePath("hangul.zfo");
+    g_chooser.name = u"\uD55C\uAE00 \u30D5\u30A9\u30FC\u30E0";
+    PrintJob(FormDevmode(), 1);
+    std::vector<BYTE> file = Bytes("hangul.zfo");
+    ASSERT_GT(file.size(), (size_t)FORM_HEADER_V2_SIZE);
+    OvlFormHeader h;
+    memcpy(&h, file.data(), sizeof h);
+    for (BYTE b : h.szFormName)
+        EXPECT_EQ(0, b);
+    EXPECT_EQ(U8(WP(g_chooser.name)), U8(h.szFormNameW));
+    // A Japanese name the code page holds stays ANSI (Shift-JIS).
+    g_chooser.path = FilePath("kana.zfo");
+    g_chooser.name = u"\u30D5\u30A9\u30FC\u30E0";
+    PrintJob(FormDevmode(), 1);
+    file = Bytes("kana.zfo");
+    ASSERT_GE(file.size(), (size_t)FORM_HEADER_V2_SIZE);
+    memcpy(&h, file.data(), sizeof h);
+    EXPECT_STREQ("\x83\x74\x83\x48\x81\x5B\x83\x80", h.szFormName);
+    EXPECT_EQ(0, h.szFormNameW[0]);
+}
+
+// Choosing form 2 of 3 (spelt in another case) keeps the count and fills that file only.
+TEST_F(DocEvents, ChoosingARegisteredFormKeepsTheListAndFillsThatFile)
+{
+    HKEY key = UserKey();
+    const char *names[] = {"one.zfo", "two.zfo", "three.zfo"};
+    std::vector<BYTE> old(300, 0x5A);
+    memcpy(old.data(), "ZFO1\x02\x00\xE0\x00", 8);
+    for (int i = 0; i < 3; i++) {
+        ASSERT_TRUE(WriteAll(spoolDir_ + "/" + names[i], old));
+        std::u16string p = FilePath(names[i]);
+        WCHAR name[16];
+        wsprintfW(name, L"Form%d", i + 1);
+        RegSetValueExW(key, name, 0, REG_SZ, (const BYTE *)p.c_str(), (DWORD)(p.size() + 1) * 2);
+    }
+    DWORD three = 3;
+    RegSetValueExW(key, L"FormCount", 0, REG_DWORD, (const BYTE *)&three, sizeof three);
+
+    // The list spells form 2 in capitals; the chooser names the file as it is on disk.
+    g_chooser.path = FilePath("two.zfo");
+    std::string spelt = U8(WP(g_chooser.path));
+    spelt.replace(spelt.size() - 7, 7, "TWO.ZFO");
+    std::u16string upper = W(spelt);
+    RegSetValueExW(key, L"Form2", 0, REG_SZ, (const BYTE *)upper.c_str(), (DWORD)(upper.size() + 1) * 2);
+    g_chooser.name = u"Second";
+    PrintJob(FormDevmode(), 1);
+
+    DWORD count = 0;
+    EXPECT_TRUE(ReadCount(key, &count));
+    EXPECT_EQ(3u, count);
+    EXPECT_EQ("(none)", ReadForm(key, 4));
+    RegCloseKey(key);
+    std::vector<BYTE> two = Bytes("two.zfo");
+    ASSERT_GT(two.size(), (size_t)FORM_HEADER_V2_SIZE);
+    EXPECT_STREQ("Second", (const char *)two.data() + 16);
+    EXPECT_NE(0x5A, two[FORM_HEADER_V2_SIZE]);
+    EXPECT_EQ(old, Bytes("one.zfo"));
+    EXPECT_EQ(old, Bytes("three.zfo"));
+}
+
+// A cancelled chooser: no file, no list, no hand-over.
+TEST_F(DocEvents, ACancelledChooserChangesNothing)
+{
+    g_chooser.cancel = true;
+    g_chooser.path = FilePath("never.zfo");
+    std::string log = PrintJob(FormDevmode(), 1);
+    EXPECT_EQ(1, g_chooser.calls);
+    EXPECT_EQ(std::string::npos, log.find("40001")) << log;
+    EXPECT_TRUE(Bytes("never.zfo").empty());
+    HKEY key = UserKey();
+    DWORD count = 0;
+    EXPECT_FALSE(ReadCount(key, &count));
+    DWORD values = 1;
+    RegQueryInfoKeyW(key, NULL, NULL, NULL, NULL, NULL, NULL, &values, NULL, NULL, NULL, NULL);
+    EXPECT_EQ(0u, values);
+    RegCloseKey(key);
+}
+
+}  // namespace
