@@ -527,8 +527,10 @@ def control_line(c, first_radio):
     if cls == 'romedit':
         return 'EDITTEXT %d, %s, ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY' % (cid, box)
     if cls == 'updown':
-        return ('CONTROL "", %d, "msctls_updown32", UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | '
-                'UDS_ARROWKEYS | UDS_NOTHOUSANDS, %s' % (cid, box))
+        # buddyint=0: the dialog writes the buddy's text itself (decimals), the control must not.
+        setint = '' if c.attrs.get('buddyint') == '0' else 'UDS_SETBUDDYINT | '
+        return ('CONTROL "", %d, "msctls_updown32", UDS_AUTOBUDDY | %sUDS_ALIGNRIGHT | '
+                'UDS_ARROWKEYS | UDS_NOTHOUSANDS, %s' % (cid, setint, box))
     if cls in ('combo', 'ocombo'):
         owner = ' | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS' if cls == 'ocombo' else ''
         return 'COMBOBOX %d, %d, %d, %d, %d, CBS_DROPDOWNLIST%s | WS_VSCROLL | WS_TABSTOP' % (
