@@ -1,0 +1,111 @@
+// The helpers of the job-start steps: the job identifier's parts, the notify library, the
+// print-time authentication and the print-data passphrase. The steps themselves are declared
+// in doc_event_steps.h.
+#pragma once
+
+#include <stddef.h>
+#include <windows.h>
+#include <nb30.h>
+#include "devmode.h"
+#include "device_option_defs.h"
+#include "model_info.h"
+
+#define DRIVER_JOB_ID_BYTES 27          // 26 ANSI characters and a terminator
+#define JOB_ADDRESS_TEXT_CHARS 12
+#define JOB_TIME_TEXT_CHARS 14
+#define JOB_DATE_BYTES 9                // "YYYYMMDD" and a terminator
+#define PASSPHRASE_BUFFER_BYTES 73
+#define PASSPHRASE_TEXT_MAX 20          // characters of the device's passphrase that are used
+#define USER_AUTH_BYTES 497
+#define USER_AUTH_MIDDLE_SERVER_BYTES 4452
+
+// Passphrase kinds the device names.
+enum PassphraseKind { PASSPHRASE_NONE, PASSPHRASE_FACTORY_DEFAULT, PASSPHRASE_USER_DEFINED, PASSPHRASE_UNIDENTIFIED };
+
+// Authentication verdicts of the job start.
+#define AUTH_GO 1
+#define AUTH_CANCEL 2
+#define AUTH_NO_UI_LIBRARY 5
+#define AUTH_NO_JOB_BLOCK (-1)
+
+// The job owner's record of the user's credentials as the renderer reads it back.
+#pragma pack(push, 1)
+typedef struct tagUserAuthRecord {
+    BYTE byUserType;
+    WCHAR szUserName[81];
+    CHAR szUserPass[81];
+    SHORT nUserPassLen;
+    CHAR szDepartmentName[9];
+    CHAR szDepartmentPass[73];
+    SHORT nDepartmentPassLen;
+    SHORT nServerSetting;
+    CHAR szTreeDomainName[81];
+    CHAR szExpenseCode[9];
+    CHAR szExpensePass[73];
+    SHORT nExpensePassLen;
+} UserAuthRecord;
+#pragma pack(pop)
+static_assert(sizeof(UserAuthRecord) == USER_AUTH_BYTES && offsetof(UserAuthRecord, szUserPass) == 163 &&
+                  offsetof(UserAuthRecord, nUserPassLen) == 244 && offsetof(UserAuthRecord, szDepartmentName) == 246 &&
+                  offsetof(UserAuthRecord, nDepartmentPassLen) == 328 && offsetof(UserAuthRecord, nServerSetting) == 330 &&
+                  offsetof(UserAuthRecord, szTreeDomainName) == 332 && offsetof(UserAuthRecord, szExpenseCode) == 413 &&
+                  offsetof(UserAuthRecord, nExpensePassLen) == 495,
+              "UserAuthRecord layout");
+
+// What the authentication pop-ups of the user-interface library are given.
+typedef struct tagAuthPopupRecord {
+    OEMDEV *pOemDev;
+    DeviceOption *pDevOption;
+    HANDLE *phPrinter;
+} AuthPopupRecord;
+static_assert(sizeof(AuthPopupRecord) == 3 * sizeof(void *), "AuthPopupRecord");
+
+typedef INT(WINAPI *PFN_AuthPopup)(AuthPopupRecord *record);
+// The user-interface library's fetch of the device's print-data encryption setting: owner window
+// (null: no user interface), printer, device address, device options, settings, out got flag,
+// out 64-byte answer (kind text at 0, passphrase at 32).
+typedef BOOL(WINAPI *PFN_WSAPI_GetEncryption)(HWND owner, HANDLE hPrinter, LPCSTR address, DeviceOption *options,
+                                             OEMDEV *oem, INT32 *got, BYTE *answer);
+
+// The job identifier of the last job start in this process (DRIVER_JOB_ID_BYTES, zero until then).
+const char *GetDriverJobId(void);
+
+// Binds Netbios, GetLocalTime and GetSystemTime by name from "netapi32.dll" and "Kernel32.dll";
+// FreeJobIdProcs gives both libraries back. A function that is missing stays null.
+typedef UCHAR(APIENTRY *PFN_Netbios)(PNCB ncb);
+typedef void(WINAPI *PFN_GetTime)(LPSYSTEMTIME time);
+typedef struct tagJobIdProcs {
+    HMODULE netapi, kernel;
+    PFN_Netbios Netbios;
+    PFN_GetTime GetLocalTime;
+    PFN_GetTime GetSystemTime;
+} JobIdProcs;
+void BindJobIdProcs(JobIdProcs *procs);
+void FreeJobIdProcs(JobIdProcs *procs);
+
+// The first adapter's address as 12 upper-case hexadecimal digits into text (13 characters);
+// FALSE when no adapter answered.
+BOOL GetAdapterAddressText(LPWSTR text);
+// The UTC time as month, day, hour, minute, second (two hexadecimal digits each) and
+// milliseconds (four) into text (15 characters); FALSE when the time cannot be read.
+BOOL GetTimeStampText(LPWSTR text);
+
+// The device's authentication type (1 none, 2 server, 3 device, 4 middle server) into *type: 1,
+// or 0 without an address, without the session functions or when the session reports an error.
+BOOL QueryDeviceAuthType(HMODULE uiModule, HANDLE hPrinter, LPCSTR address, WORD *type);
+// The authentication the model and the device options ask for at print time, with the user's
+// pop-up and the device's check: AUTH_GO or AUTH_CANCEL. The pop-ups edit `oem`.
+INT RunPrintAuthentication(const ModelInfo *model, DeviceOption *options, const DeviceOptionDef *defs,
+                           HMODULE uiModule, HANDLE hPrinter, OEMDEV *oem);
+
+// The device's passphrase (at most PASSPHRASE_TEXT_MAX bytes, terminated) into passphrase, its
+// length in *length (in: the buffer's size) and its kind in *kind; returns the device's got
+// flag (0 without an address or a function, or when the device did not answer).
+INT32 GetPrinterPassphrase(HANDLE hPrinter, DeviceOption *options, OEMDEV *oem, LPSTR passphrase, INT32 *length,
+                           INT32 *kind, PFN_WSAPI_GetEncryption getEncryption);
+// Enciphers the passphrase by the process's cipher settings and keeps it in the device options;
+// EncryptionKey is set for a user-defined passphrase that was stored. 0.
+INT32 StorePassphrase(HANDLE hPrinter, LPCSTR passphrase, INT32 length, INT32 kind, DeviceOption *options);
+
+// The record the job owner's key keeps of the settings' credentials.
+void BuildUserAuthRecord(UserAuthRecord *record, const OEMDEV *oem);

@@ -1,0 +1,181 @@
+// The job's identity at its start: the identifier (adapter address and UTC time), the notify
+// library's call, the date and the user's stored credentials, as the renderer receives them and
+// as they reach the job's PJL header.
+#include <set>
+#include "job_start_fixture.h"
+#include "job_owner_key.h"
+#include "ui_utils.h"
+#include "user_registry.h"
+
+namespace {
+
+// The identifier's clock, as the job start binds it from Kernel32 by name.
+SYSTEMTIME g_clock;
+void WINAPI FixedSystemTime(LPSYSTEMTIME time) { *time = g_clock; }
+
+void UseClock(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD ms)
+{
+    g_clock = {year, month, 0, day, hour, minute, second, ms};
+    ASSERT_TRUE(PlatSetExportStandIn(L"Kernel32.dll", "GetSystemTime", (FARPROC)FixedSystemTime));
+}
+
+std::string LocalDate()
+{
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    char date[16];
+    snprintf(date, sizeof date, "%04d%02d%02d", t.wYear, t.wMonth, t.wDay);
+    return date;
+}
+
+// The value between `prefix` and the line's closing quote; "(none)" when the header lacks it.
+std::string QuotedValue(const std::string &job, const std::string &prefix)
+{
+    size_t at = job.find(prefix);
+    if (at == std::string::npos)
+        return "(none)";
+    at += prefix.size();
+    size_t end = job.find("\"\r\n", at);
+    return end == std::string::npos ? "(none)" : job.substr(at, end - at);
+}
+
+bool IsUpperHex(const std::string &s)
+{
+    return !s.empty() && s.find_first_not_of("0123456789ABCDEF") == std::string::npos;
+}
+
+class JobIdentity : public JobStartTest {};
+
+TEST_F(JobIdentity, IdentifierPartsFromTheAdapterAndTheUtcClock)
+{
+    UseClock(2026, 12, 31, 23, 59, 59, 999);
+    WCHAR text[16] = {};
+    ASSERT_TRUE(GetTimeStampText(text));
+    EXPECT_EQ("0C1F173B3B03E7", U8(text));
+
+    EXPECT_FALSE(GetAdapterAddressText(text));   // no adapter answers
+    PlatSetConfig("WINPLAT_ADAPTER_ADDRESS", "00-1B-21-0A-0B-0C");
+    ASSERT_TRUE(GetAdapterAddressText(text));
+    EXPECT_EQ("001B210A0B0C", U8(text));
+}
+
+// The identifier reaches the renderer as the process keeps it; within one millisecond a second
+// job still gets another one.
+TEST_F(JobIdentity, IdentifierReachesTheRendererAndNeverRepeats)
+{
+    PlatSetConfig("WINPLAT_ADAPTER_ADDRESS", "00-1B-21-0A-0B-0C");
+    UseClock(2027, 3, 1, 8, 30, 15, 250);
+    HDC hdc = MakeDC();
+    ASSERT_EQ(1, SendDriverJobId(printer_, hdc));
+    std::string first = GetDriverJobId();
+    EXPECT_EQ("001B210A0B0C", first.substr(0, 12));
+    EXPECT_EQ("0301081E0F00FA", first.substr(12));
+    EXPECT_EQ(first, std::string(Pdev(State(hdc)).job.szJobIdentifier));
+
+    ASSERT_EQ(1, SendDriverJobId(printer_, hdc));   // the same millisecond
+    std::string second = GetDriverJobId();
+    EXPECT_EQ(26u, second.size());
+    EXPECT_NE(first, second);
+    EXPECT_EQ("001B210A0B0C", second.substr(0, 12));
+    EXPECT_EQ(second, std::string(Pdev(State(hdc)).job.szJobIdentifier));
+}
+
+// An application that loaded netapi32 itself keeps its adapters untouched: the address part is
+// "ACDE48" and a random number below 32768, drawn anew for every job.
+TEST_F(JobIdentity, WithNetapiLoadedTheAddressPartIsRandom)
+{
+    PlatSetConfig("WINPLAT_ADAPTER_ADDRESS", "00-1B-21-0A-0B-0C");
+    HMODULE netapi = LoadLibraryW(L"netapi32.dll");
+    ASSERT_NE(nullptr, netapi);
+    HDC hdc = MakeDC();
+    std::set<std::string> addresses, ids;
+    for (int i = 0; i < 8; i++) {
+        ASSERT_EQ(1, SendDriverJobId(printer_, hdc));
+        std::string id = GetDriverJobId();
+        ASSERT_EQ(26u, id.size());
+        EXPECT_EQ("ACDE4800", id.substr(0, 8));
+        EXPECT_TRUE(IsUpperHex(id.substr(6))) << id;
+        addresses.insert(id.substr(0, 12));
+        ids.insert(id);
+    }
+    FreeLibrary(netapi);
+    EXPECT_GT(addresses.size(), 1u);
+    EXPECT_EQ(8u, ids.size());
+}
+
+TEST_F(JobIdentity, DateAndStoredCredentialsReachTheRenderer)
+{
+    StoreCredentials(1, L"alice", "s3cret", "0042");
+    HDC hdc = MakeDC();
+    ASSERT_EQ(1, SendJobDate(printer_, hdc));
+    ASSERT_EQ(1, SendAuthCredentials(printer_, hdc));
+    std::vector<BYTE> state = State(hdc);
+    const PDEV &pdev = Pdev(state);
+    EXPECT_EQ(LocalDate(), std::string(pdev.job.szDateText));
+    const OEMDEV &oem = pdev.dmBlock.dm.oem;
+    EXPECT_EQ(1, oem.byUserType);
+    WCHAR user[81] = {};
+    memcpy(user, oem.szAuthUserName, sizeof user - sizeof(WCHAR));
+    EXPECT_EQ("alice", U8(user));
+    EXPECT_STREQ("0042", oem.szDepartmentName);
+    EXPECT_GT(oem.nAuthUserPassLen, 0);
+    EXPECT_EQ(1, oem.nAuthServer);            // no stored server setting
+    EXPECT_EQ(0, oem.szSecretPrintID[0]);     // no secure-print key
+}
+
+// The job start of a whole job on the printer DC, then the job's header: the identifier the notify
+// library was told and the job owner's key holds, the local date, the department and user from
+// the stored credentials.
+TEST_F(JobIdentity, TheJobHeaderCarriesWhatTheJobStartGave)
+{
+    PlatSetConfig("WINPLAT_ADAPTER_ADDRESS", "00-1B-21-0A-0B-0C");
+    StoredOptions options;
+    options.userAuth = "DevUserAuthentic_Engin";
+    options.accountTrack = "DevAccountTrack_Ena";
+    StoreOptions(options);
+    StoreCredentials(1, L"alice", "s3cret", "0042");
+
+    HDC hdc = MakeDC();
+    ASSERT_TRUE(hdc);
+    // Without the library's own document events the test runs the job start as they do.
+    if (!GetProcAddress(self_, "DrvDocumentEvent")) {
+        EXPECT_EQ(1, SendDriverJobId(printer_, hdc));
+        NotifyPrintStart(printer_, hdc);
+        EXPECT_EQ(1, SendJobDate(printer_, hdc));
+        EXPECT_EQ(1, SendAuthCredentials(printer_, hdc));
+        EXPECT_EQ(AUTH_GO, AcquireAndAuthenticate(printer_, hdc));
+        SendPrintDataPassphrase(printer_, hdc);
+        EXPECT_EQ(ERROR_SUCCESS, WriteJobOwnerValues(printer_, hdc));
+    }
+    DOCINFOW di = {sizeof di, L"Quarterly report", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(hdc, &di), 0);
+    ASSERT_GT(StartPage(hdc), 0);
+    Rectangle(hdc, 100, 100, 300, 200);
+    ASSERT_GT(EndPage(hdc), 0);
+    ASSERT_GT(EndDoc(hdc), 0) << GetLastError();
+    std::string job = LastJob();
+    ASSERT_FALSE(job.empty());
+
+    std::string id = QuotedValue(job, "@PJL SET DRIVERJOBID=\"");
+    ASSERT_EQ(26u, id.size()) << id;
+    EXPECT_EQ("001B210A0B0C", id.substr(0, 12));
+    EXPECT_NE(std::string::npos, DeviceLog().find("BdcSetNotifyPrint " + id + " Job Start Printer\n")) << DeviceLog();
+
+    WCHAR vendor[VENDOR_WORD_UNITS] = {}, path[USER_KEY_PATH_CHARS];
+    lstrcpynW(vendor, g_VendorWord, ARRAYSIZE(vendor));
+    wsprintfW(path, L"Software\\%s\\TQDRLAV Driver\\Job Start Printer", vendor);
+    HKEY key = NULL;
+    ASSERT_EQ(ERROR_SUCCESS, OpenJobOwnerKey(FALSE, path, KEY_QUERY_VALUE, &key));
+    char stored[DRIVER_JOB_ID_BYTES] = {};
+    DWORD type = 0, size = sizeof stored;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(key, L"DriverJobId", nullptr, &type, (LPBYTE)stored, &size));
+    RegCloseKey(key);
+    EXPECT_EQ(REG_BINARY, type);
+    EXPECT_EQ(id, std::string(stored));
+
+    EXPECT_EQ(LocalDate(), QuotedValue(job, "@PJL SET JOBDATE=\""));
+    EXPECT_EQ("0042", QuotedValue(job, "@PJL SET DEPARTMENT=\""));
+    EXPECT_EQ("alice", QuotedValue(job, "@PJL SET AUTHUSERNAME=\""));
+}
+
+}  // namespace
