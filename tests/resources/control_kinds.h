@@ -18,12 +18,12 @@ enum : unsigned long {
     kBsGroupBox = 7, kBsAutoRadioButton = 9, kBsOwnerDraw = 0xB,
     kSsOwnerDraw = 0xD, kSsEtchedHorz = 0x10,
     kEsMultiLine = 4, kEsReadOnly = 0x800,
-    kCbsDropDownList = 3, kCbsOwnerDrawFixed = 0x10, kLbsOwnerDrawFixed = 0x10,
+    kCbsDropDownList = 3, kCbsOwnerDrawFixed = 0x10, kLbsOwnerDrawFixed = 0x10, kLvsOwnerDrawFixed = 0x400,
 };
 
 // "static", "ostatic", "separator", "group", "button", "defbutton", "obutton", "check", "radio",
-// "edit", "roedit", "medit", "romedit", "updown", "combo", "ocombo", "listbox", "olistbox", "listview", "tab",
-// "trackbar", "progress"; a "?" marks what the table has no name for.
+// "edit", "roedit", "medit", "romedit", "updown", "combo", "ocombo", "listbox", "olistbox", "listview",
+// "olistview", "tab", "trackbar", "progress"; a "?" marks what the table has no name for.
 inline std::string KindOf(std::string cls, unsigned long style)
 {
     for (char &ch : cls)
@@ -55,6 +55,8 @@ inline std::string KindOf(std::string cls, unsigned long style)
     }
     if (cls == "listbox")
         return style & kLbsOwnerDrawFixed ? "olistbox" : "listbox";
+    if (cls == "syslistview32")
+        return style & kLvsOwnerDrawFixed ? "olistview" : "listview";
     static const std::map<std::string, std::string> common = {
         {"listbox", "listbox"}, {"syslistview32", "listview"}, {"msctls_updown32", "updown"},
         {"systabcontrol32", "tab"}, {"msctls_trackbar32", "trackbar"},

@@ -199,7 +199,7 @@ TEST_F(DialogLibrary, TemplatesCarryTheControlsTheirProceduresDrive)
         {104, "2191 ostatic, 2192 ostatic, 2193 ostatic, 2194 ostatic, 2340 ostatic, 1219 ostatic"},
         {116, "1407 ostatic, 1235 obutton, 1025 ocombo, 1580 check, 1405 ocombo, 1837 check, 1578 ocombo, 1069 separator, "
               "1032 button, 1 defbutton, 2 button, 9 button"},
-        {156, "1078 listbox, 1081 ocombo, 1844 listview, 1847 button, 1062 button, 1858 button, 2187 check, "
+        {156, "1078 listbox, 1081 ocombo, 1844 olistview, 1847 button, 1062 button, 1858 button, 2187 check, "
               "2188 edit, 1841 ocombo, 1842 button, 1104 ostatic"},
         {157, "2266 check, 1106 check, 1238 check, 1864 check, 1863 check, 2189 check, 2190 check, 1232 button"},
         {167, "1900 static, 1901 edit, 1902 check, 1903 ocombo, 1904 check, 1905 static, 1906 medit, 1 defbutton, 2 button, 9 button"},

@@ -48,9 +48,9 @@ WIDE, NARROW, LINE = 8.0, 4.5, 8
 HEIGHT = {'static': 8, 'ostatic': 10, 'separator': 2, 'group': 10, 'button': 14, 'defbutton': 14,
           'obutton': 14, 'check': 10, 'radio': 10, 'edit': 12, 'roedit': 12, 'medit': 28, 'romedit': 28,
           'updown': 12, 'combo': 12, 'ocombo': 14, 'listbox': 48, 'listview': 60, 'tab': 14, 'trackbar': 16,
-          'progress': 10, 'olistbox': 48}
+          'progress': 10, 'olistbox': 48, 'olistview': 60}
 # Classes that take the whole width of their column or group.
-FULL = {'separator', 'group', 'medit', 'romedit', 'listbox', 'olistbox', 'listview', 'tab', 'trackbar'}
+FULL = {'separator', 'group', 'medit', 'romedit', 'listbox', 'olistbox', 'listview', 'olistview', 'tab', 'trackbar'}
 FIELDS = {'combo', 'ocombo', 'edit', 'roedit'}
 # Pictures that the code draws across an area: id -> (width, height).
 PICTURES = {1235: (136, 100), 1236: (136, 100), 1104: (136, 100), 1123: (136, 40)}
@@ -430,7 +430,8 @@ def layout(t):
         blocks = []
         for r in rows:
             if blocks and len(blocks[-1][-1]) == 1 and blocks[-1][-1][0].cls == 'static' \
-                    and r[0].cls in ('combo', 'ocombo', 'listbox', 'listview', 'medit', 'romedit', 'edit', 'roedit'):
+                    and r[0].cls in ('combo', 'ocombo', 'listbox', 'listview', 'olistview', 'medit', 'romedit', 'edit',
+                                 'roedit'):
                 blocks[-1].append(r)
             else:
                 blocks.append([r])
@@ -540,9 +541,10 @@ def control_line(c, first_radio):
     if cls == 'olistbox':
         return ('LISTBOX %d, %s, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_SORT | '
                 'WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (cid, box))
-    if cls == 'listview':
-        return ('CONTROL "", %d, "SysListView32", LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | '
-                'WS_TABSTOP, %s' % (cid, box))
+    if cls in ('listview', 'olistview'):
+        owner = 'LVS_OWNERDRAWFIXED | ' if cls == 'olistview' else ''
+        return ('CONTROL "", %d, "SysListView32", LVS_REPORT | %sLVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | '
+                'WS_TABSTOP, %s' % (cid, owner, box))
     if cls == 'tab':
         return 'CONTROL "", %d, "SysTabControl32", WS_TABSTOP, %s' % (cid, box)
     if cls == 'trackbar':

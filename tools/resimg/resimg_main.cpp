@@ -470,8 +470,26 @@ void DrawQuality(Canvas &c, int kind, int colours, Palette8 &pal)
         }
 }
 
+// The orientation marks of the tray media list: a sheet upright (473) or lying (474), with its
+// text lines.
+void DrawOrientationIcon(Canvas &c, bool portrait)
+{
+    int s = c.w;
+    int w = portrait ? s * 5 / 8 : s - 2, h = portrait ? s - 2 : s * 5 / 8;
+    int x0 = (s - w) / 2, y0 = (s - h) / 2, x1 = x0 + w - 1, y1 = y0 + h - 1;
+    c.Fill(x0, y0, x1, y1, White);
+    c.Box(x0, y0, x1, y1, Black);
+    int step = s >= 32 ? 4 : 3;
+    for (int y = y0 + step; y < y1 - 1; y += step)
+        c.Line(x0 + 2, y, x1 - 2, y, Navy);
+}
+
 void DrawIcon(Canvas &c, int family, int id)
 {
+    if (id == 473 || id == 474) {
+        DrawOrientationIcon(c, id == 473);
+        return;
+    }
     // A printer with the family's code on its paper.
     int s = c.w;
     c.Fill(s / 8, s * 3 / 8, s * 7 / 8 - 1, s * 3 / 4 - 1, Silver);
