@@ -17,6 +17,8 @@ namespace {
 
 #define DEVMODE_SPEC_VERSION 0x0401
 #define DUPLEX_BOOKLET 3
+#define NUP_2UP 1
+#define NUP_6UP 3
 
 // A DEVMODE the driver can print with: of the right version, with copies when it names them (a
 // member outside dmFields is not in use), and this driver's valid private part when it carries
@@ -76,21 +78,40 @@ BOOL IsFirstWatermarkPage(const OEMDEV* oem, const BYTE* block)
     return JobBlockU32(block, JOB_BLOCK_SIDE_COUNT) == 0;
 }
 
+// The page the watermark is drawn on, in device pixels: the printable area, turned where the
+// driver puts two or six pages on a sheet or makes a booklet.
+void WatermarkPageSize(const OEMDEV* oem, const BYTE* block, LONG* width, LONG* height)
+{
+    *width = (LONG)JobBlockU32(block, JOB_BLOCK_PRINTABLE_CX);
+    *height = (LONG)JobBlockU32(block, JOB_BLOCK_PRINTABLE_CY);
+    if ((oem->bNup && (oem->nNup == NUP_2UP || oem->nNup == NUP_6UP)) || IsDriverBooklet(oem)) {
+        LONG t = *width;
+        *width = *height;
+        *height = t;
+    }
+}
+
 // The watermark drawn on the page between the renderer's brackets: 1, or -1 when the job block
 // cannot be read or the renderer refuses a bracket.
-int WatermarkBracket(HANDLE hPrinter, HDC hdc)
+int WatermarkBracket(HDC hdc)
 {
-    (void)hPrinter;
     BYTE* block = ReadJobBlock(hdc);
     if (!block)
         return DOCUMENTEVENT_FAILURE;
     const OEMDEV* oem = JobBlockOemDev(block);
     int result = DOCUMENTEVENT_SUCCESS;
     if (oem->bWmk && !(oem->WmkInfo.bFstPg && !IsFirstWatermarkPage(oem, block))) {
-        if (!SendU32(hdc, ESC_WATERMARK_DRAWING, 1))
+        if (!SendU32(hdc, ESC_WATERMARK_DRAWING, 1)) {
             result = DOCUMENTEVENT_FAILURE;
-        else if (!SendU32(hdc, ESC_WATERMARK_DRAWING, 0))
-            result = DOCUMENTEVENT_FAILURE;
+        } else {
+            LONG width, height;
+            WatermarkPageSize(oem, block, &width, &height);
+            // A drawing that failed half-way is closed once more before the regular close.
+            if (!DrawPrinterWatermark(hdc, g_hModule, oem, width, height))
+                SendU32(hdc, ESC_WATERMARK_DRAWING, 0);
+            if (!SendU32(hdc, ESC_WATERMARK_DRAWING, 0))
+                result = DOCUMENTEVENT_FAILURE;
+        }
     }
     FreeJobBlock(block);
     return result;
@@ -145,7 +166,7 @@ int DocEventDispatch(HANDLE hPrinter, HDC hdc, int event, PVOID pvIn)
         StartPageSteps(hPrinter, hdc);
         return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_ENDPAGE:
-        return WatermarkBracket(hPrinter, hdc);
+        return WatermarkBracket(hdc);
     case DOCUMENTEVENT_DELETEDC:
         ExtEscape(hdc, ESC_FREE_INTER_SHEET_LIST, 0, NULL, 0, NULL);
         ForgetOverlayFormFile(hdc);
