@@ -137,16 +137,15 @@ TEST_F(JobIdentity, TheJobHeaderCarriesWhatTheJobStartGave)
 
     HDC hdc = MakeDC();
     ASSERT_TRUE(hdc);
-    // Without the library's own document events the test runs the job start as they do.
-    if (!GetProcAddress(self_, "DrvDocumentEvent")) {
-        EXPECT_EQ(1, SendDriverJobId(printer_, hdc));
-        NotifyPrintStart(printer_, hdc);
-        EXPECT_EQ(1, SendJobDate(printer_, hdc));
-        EXPECT_EQ(1, SendAuthCredentials(printer_, hdc));
-        EXPECT_EQ(AUTH_GO, AcquireAndAuthenticate(printer_, hdc));
-        SendPrintDataPassphrase(printer_, hdc);
-        EXPECT_EQ(ERROR_SUCCESS, WriteJobOwnerValues(printer_, hdc));
-    }
+    // The job start as the document events run it; where the library's own events run it again
+    // at StartDoc, theirs is the identifier the header, the notify log and the key agree on.
+    EXPECT_EQ(1, SendDriverJobId(printer_, hdc));
+    NotifyPrintStart(printer_, hdc);
+    EXPECT_EQ(1, SendJobDate(printer_, hdc));
+    EXPECT_EQ(1, SendAuthCredentials(printer_, hdc));
+    EXPECT_EQ(AUTH_GO, AcquireAndAuthenticate(printer_, hdc));
+    SendPrintDataPassphrase(printer_, hdc);
+    EXPECT_EQ(ERROR_SUCCESS, WriteJobOwnerValues(printer_, hdc));
     DOCINFOW di = {sizeof di, L"Quarterly report", nullptr, nullptr, 0};
     ASSERT_GT(StartDocW(hdc, &di), 0);
     ASSERT_GT(StartPage(hdc), 0);
