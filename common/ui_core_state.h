@@ -34,7 +34,8 @@ typedef struct SheetWorkArea {
     INT32 nDeviceInfoFlag;
     BYTE reserved207[72];
     BYTE CustomPaperData[CUSTOM_PAPER_DATA_BYTES];
-    BYTE reserved961[60];
+    void *pCustomPaperOpening;     // the custom paper dialog's copy of the list at its opening
+    BYTE reserved969[52];
     INT32 nExcelJobCtrl;
     BYTE reserved1025[80];
     INT32 nTextDriverProfiles;
@@ -139,7 +140,8 @@ typedef struct PageContext {
 #pragma pack(pop)
 
 static_assert(offsetof(SheetWorkArea, szDeviceAddress) == 132 && offsetof(SheetWorkArea, nDeviceInfoFlag) == 203 &&
-                  offsetof(SheetWorkArea, CustomPaperData) == 279 && offsetof(SheetWorkArea, nExcelJobCtrl) == 1021 &&
+                  offsetof(SheetWorkArea, CustomPaperData) == 279 && offsetof(SheetWorkArea, pCustomPaperOpening) == 961 &&
+                  offsetof(SheetWorkArea, nExcelJobCtrl) == 1021 &&
                   offsetof(SheetWorkArea, nTextDriverProfiles) == 1105 &&
                   offsetof(SheetWorkArea, nImageDriverProfiles) == 1117 &&
                   offsetof(SheetWorkArea, nGraphicsDriverProfiles) == 1129 &&

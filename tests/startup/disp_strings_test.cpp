@@ -148,7 +148,7 @@ TEST(DispStringTables, SampleDescriptionFillsEveryEntry)
         }
     }
     EXPECT_EQ(U8(DispStr_Property_0[0].szText), "プリンター表示");
-    EXPECT_EQ(U8(DispStr_Dlg_HeaderFooter[5].szText), "(1～99999)");
+    EXPECT_EQ(U8(DispStr_Dlg_HeaderFooter[5].szText), "(1～9999)");
     // The colour-adjustment tables only when the model offers that dialog.
     LoadDispStringTables(file.get(), FALSE);
     EXPECT_EQ(U8(DispStr_Dlg_ColorAdjust[0].szText), "");

@@ -537,7 +537,10 @@ def control_line(c, first_radio):
         return 'COMBOBOX %d, %d, %d, %d, %d, CBS_DROPDOWNLIST%s | WS_VSCROLL | WS_TABSTOP' % (
             cid, c.x, c.y, c.w, DROP_HEIGHT, owner)
     if cls == 'listbox':
-        return 'LISTBOX %d, %s, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (cid, box)
+        # tabs=1: the items' texts have columns at the list's tab stops.
+        tabs = 'LBS_USETABSTOPS | ' if c.attrs.get('tabs') == '1' else ''
+        return 'LISTBOX %d, %s, LBS_NOTIFY | %sLBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (
+            cid, box, tabs)
     if cls == 'olistbox':
         return ('LISTBOX %d, %s, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_SORT | '
                 'WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (cid, box))
