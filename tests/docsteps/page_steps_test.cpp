@@ -468,4 +468,41 @@ TEST_F(PageWatermark, ABoldStyleWithoutABoldFaceIsDrawnAroundThePoint)
     EXPECT_EQ(1u, TextPoints(Print(L"Arial", WM_STYLE_BOLD, &tm)).size());
 }
 
+// Through the public path: the configuration library's page-end event draws the job's watermark
+// on every page, or only on the first with its first-page choice.
+TEST_F(PageWatermark, AJobsPagesCarryItsWatermark)
+{
+    for (BYTE firstOnly : {0, 1}) {
+        SCOPED_TRACE(firstOnly);
+        DRVDEVMODE dm = ListDevmode();
+        dm.oem.CoverMFP.bUsePerPageSet = 0;
+        dm.oem.bWmk = 1;
+        lstrcpynW(dm.oem.WmkInfo.szWmkStr, L"WM", ARRAYSIZE(dm.oem.WmkInfo.szWmkStr));
+        lstrcpynW(dm.oem.WmkInfo.szFontName, L"Arial", ARRAYSIZE(dm.oem.WmkInfo.szFontName));
+        dm.oem.WmkInfo.nStyle = 0;
+        dm.oem.WmkInfo.wSize = 48;
+        dm.oem.WmkInfo.nAngle = 45;
+        dm.oem.WmkInfo.wFrame = WM_FRAME_BOX;
+        dm.oem.WmkInfo.bMultiStamp = 0;
+        dm.oem.WmkInfo.bFstPg = firstOnly;
+        UpdateOEMDevChecksum(&dm.oem);
+        HDC hdc = Open(dm);
+        ASSERT_TRUE(hdc);
+        DOCINFOW di = {sizeof di, L"Watermarked", nullptr, nullptr, 0};
+        ASSERT_GT(StartDocW(hdc, &di), 0);
+        for (int page = 0; page < 2; page++) {
+            EXPECT_GT(StartPage(hdc), 0);
+            Rectangle(hdc, 100, 100, 400, 300);
+            EXPECT_GT(EndPage(hdc), 0);
+        }
+        EXPECT_GT(EndDoc(hdc), 0);
+        DeleteDC(hdc);
+        std::string job = LastJob();
+        PxlDumpResult dump = PxlDump((const unsigned char *)job.data(), job.size());
+        ASSERT_TRUE(dump.ok) << dump.error;
+        EXPECT_EQ(firstOnly ? 1 : 2, Count(dump.lines, "Text TextData=[87,77]"));
+        EXPECT_EQ(2, Count(dump.lines, "EndPage"));
+    }
+}
+
 }  // namespace
