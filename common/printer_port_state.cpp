@@ -114,3 +114,18 @@ BOOL GetPrinterQueueState(HANDLE hPrinter, DWORD *status, DWORD *attributes, BOO
                        GetLastError() == ERROR_INSUFFICIENT_BUFFER;
     return TRUE;
 }
+
+DWORD UsbQueueRefusal(HANDLE hPrinter)
+{
+    DWORD status = 0, attributes = 0;
+    BOOL waiting = FALSE;
+    if (!GetPrinterQueueState(hPrinter, &status, &attributes, &waiting))
+        return USB_QUEUE_READY;
+    if (!(attributes & PRINTER_ATTRIBUTE_ENABLE_BIDI))
+        return USB_QUEUE_NO_BIDI;
+    if ((attributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) || (status & PRINTER_STATUS_OFFLINE))
+        return USB_QUEUE_OFFLINE;
+    if (status & PRINTER_STATUS_PAUSED)
+        return USB_QUEUE_PAUSED;
+    return waiting ? USB_QUEUE_JOBS_WAITING : USB_QUEUE_READY;
+}

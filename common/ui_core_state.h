@@ -18,6 +18,7 @@
 #define UI_SHEET_PRINTER 3
 
 #define SHEET_DEVICE_ADDRESS_BYTES 63
+#define SHEET_KEY_TEXT_BYTES 21
 #define SHEET_WORK_AREA_BYTES 3558
 #define SHEET_DEVICE_INFO_BYTES 2828
 #define CUSTOM_PAPER_DATA_BYTES 682
@@ -29,10 +30,23 @@
 // keep their lists in it.
 typedef struct SheetWorkArea {
     BYTE reserved0[132];
+    // The device state of the printer sheet's acquisition (dproc/device): the device's address
+    // (ANSI) and what the last acquisition found.
     char szDeviceAddress[SHEET_DEVICE_ADDRESS_BYTES];
-    BYTE reserved195[8];
-    INT32 nDeviceInfoFlag;
-    BYTE reserved207[72];
+    INT32 AuthOptionsRead;         // result of the last authentication-option read
+    INT32 AddressFound;            // the device was located
+    union {
+        INT32 DeviceAnswered;      // the device answered the connection check
+        INT32 nDeviceInfoFlag;     // the same flag, as the hint code names it
+    };
+    INT32 KeyFromDevice;           // the encryption setting came from the device
+    WORD DeviceKeyType;            // its key type code
+    char DeviceKeyText[SHEET_KEY_TEXT_BYTES];        // its passphrase, 20 characters
+    char KeyTextAtActivation[SHEET_KEY_TEXT_BYTES];  // the stored passphrase as last shown or applied
+    INT32 SkipNextAcquisition;     // the next activation of the Configure page acquires nothing
+    INT32 UsbConnection;           // the device is reached over USB
+    HANDLE UsbStatusHandle;        // the device library's USB status handle, null when none
+    BYTE reserved271[8];
     BYTE CustomPaperData[CUSTOM_PAPER_DATA_BYTES];
     void *pCustomPaperOpening;     // the custom paper dialog's copy of the list at its opening
     BYTE reserved969[52];
@@ -139,7 +153,10 @@ typedef struct PageContext {
 
 #pragma pack(pop)
 
-static_assert(offsetof(SheetWorkArea, szDeviceAddress) == 132 && offsetof(SheetWorkArea, nDeviceInfoFlag) == 203 &&
+static_assert(offsetof(SheetWorkArea, szDeviceAddress) == 132 && offsetof(SheetWorkArea, AuthOptionsRead) == 195 &&
+                  offsetof(SheetWorkArea, DeviceAnswered) == 203 && offsetof(SheetWorkArea, nDeviceInfoFlag) == 203 &&
+                  offsetof(SheetWorkArea, DeviceKeyType) == 211 && offsetof(SheetWorkArea, KeyTextAtActivation) == 234 &&
+                  offsetof(SheetWorkArea, UsbStatusHandle) == 263 &&
                   offsetof(SheetWorkArea, CustomPaperData) == 279 && offsetof(SheetWorkArea, pCustomPaperOpening) == 961 &&
                   offsetof(SheetWorkArea, nExcelJobCtrl) == 1021 &&
                   offsetof(SheetWorkArea, nTextDriverProfiles) == 1105 &&

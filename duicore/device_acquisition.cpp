@@ -64,22 +64,9 @@ void PutKeyword(char *field, LPCSTR keyword)
     lstrcpynA(field, keyword, DEVICE_KEYWORD_BYTES);
 }
 
-// The USB checks of a printer on a USB port: 0 when it may be talked to now, else 5 to 8. A queue
-// that cannot be read does not hold the acquisition back.
-DWORD UsbQueueCheck(HANDLE hPrinter)
-{
-    DWORD status = 0, attributes = 0;
-    BOOL waiting = FALSE;
-    if (!GetPrinterQueueState(hPrinter, &status, &attributes, &waiting))
-        return ACQ_DONE;
-    if (!(attributes & PRINTER_ATTRIBUTE_ENABLE_BIDI))
-        return ACQ_USB_NO_BIDI;
-    if ((attributes & PRINTER_ATTRIBUTE_WORK_OFFLINE) || (status & PRINTER_STATUS_OFFLINE))
-        return ACQ_USB_OFFLINE;
-    if (status & PRINTER_STATUS_PAUSED)
-        return ACQ_USB_PAUSED;
-    return waiting ? ACQ_USB_JOBS_WAITING : ACQ_DONE;
-}
+static_assert(ACQ_USB_NO_BIDI == USB_QUEUE_NO_BIDI && ACQ_USB_OFFLINE == USB_QUEUE_OFFLINE &&
+                  ACQ_USB_PAUSED == USB_QUEUE_PAUSED && ACQ_USB_JOBS_WAITING == USB_QUEUE_JOBS_WAITING,
+              "the queue's refusals are acquisition codes");
 
 const OptionEntry *NextEntry(const OptionEntry *e) { return (const OptionEntry *)((const BYTE *)e + e->dwSize); }
 
@@ -257,7 +244,7 @@ DWORD GetAcquisitionAddress(BOOL usbAllowed, HMODULE devLib, LPCWSTR printerName
         }
         result = ACQ_DONE;
     } else if (usbAllowed && IsNT6OrLater() && IsPrinterOnUsbPort(printer)) {
-        result = UsbQueueCheck(printer);
+        result = UsbQueueRefusal(printer);
         if (result == ACQ_DONE) {
             if (usb)
                 *usb = TRUE;
