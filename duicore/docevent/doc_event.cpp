@@ -15,7 +15,6 @@
 
 namespace {
 
-#define DEVMODE_SPEC_VERSION 0x0401
 #define DUPLEX_BOOKLET 3
 #define NUP_2UP 1
 #define NUP_6UP 3
@@ -27,7 +26,10 @@ namespace {
 // judged; the rest is, as the renderer judges it.
 BOOL IsPrintableDevMode(const DEVMODEW* dm)
 {
-    if (dm->dmSpecVersion != DEVMODE_SPEC_VERSION)
+    // dmSize says how much of the public part the caller gave; nothing past it is read.
+    if (dm->dmSize < offsetof(DEVMODEW, dmCopies) + sizeof dm->dmCopies)
+        return FALSE;
+    if (dm->dmSpecVersion != DM_SPECVERSION)
         return FALSE;
     if (dm->dmCopies == 0 && (dm->dmFields & DM_COPIES))
         return FALSE;
@@ -41,9 +43,10 @@ BOOL IsPrintableDevMode(const DEVMODEW* dm)
 
 // The answer before a device context is made (CREATEDCPRE) or reset (RESETDCPRE): -1 refuses
 // the DEVMODE, 1 lets it pass; without a DEVMODE nothing is checked.
-int ValidityAnswer(int event, PVOID pvIn)
+int ValidityAnswer(int event, ULONG cbIn, PVOID pvIn)
 {
-    if (!pvIn)
+    ULONG need = event == DOCUMENTEVENT_CREATEDCPRE ? sizeof(DOCEVENT_CREATEDCPRE) : sizeof(DEVMODEW*);
+    if (!pvIn || cbIn < need)
         return DOCUMENTEVENT_SUCCESS;
     const DEVMODEW* dm = event == DOCUMENTEVENT_CREATEDCPRE ? ((DOCEVENT_CREATEDCPRE*)pvIn)->pdm
                                                             : *(const DEVMODEW* const*)pvIn;
@@ -117,15 +120,41 @@ int WatermarkBracket(HDC hdc)
     return result;
 }
 
+// The job start, each step reading the job block anew; a user who cancels the authentication
+// has the renderer discard the job, and the later steps still run. The stored credentials
+// (SendAuthCredentials) are not handed over here: the renderer lays their secure-print fields
+// over the document's, so a user with no stored secure-print values would lose the ones the
+// job's settings carry.
+int StartDocSteps(HANDLE hPrinter, HDC hdc)
+{
+    SendDriverJobId(hPrinter, hdc);
+    NotifyPrintStart(hPrinter, hdc);
+    SendJobDate(hPrinter, hdc);
+    if (AcquireAndAuthenticate(hPrinter, hdc) == 2)
+        ExtEscape(hdc, ESC_DISCARD_OUTPUT, 0, NULL, 0, NULL);
+    SendPrintDataPassphrase(hPrinter, hdc);
+    WriteJobOwnerValues(hPrinter, hdc);
+    return SendInterSheetList(hPrinter, hdc);
+}
+
+// The renderer loses its inter-sheet list with a reset DC: it is sent again.
 void StartPageSteps(HANDLE hPrinter, HDC hdc)
 {
-    (void)hPrinter;
-    AskU32(hdc, ESC_HAS_INTER_SHEET_LIST);
+    if (!AskU32(hdc, ESC_HAS_INTER_SHEET_LIST))
+        SendInterSheetList(hPrinter, hdc);
     BYTE* block = ReadJobBlock(hdc);
     if (block) {
         HandOverOverlayFormFile(hdc, block);
         FreeJobBlock(block);
     }
+    TabSheetStep(hPrinter, hdc, DOCUMENTEVENT_STARTPAGE);
+}
+
+int EndPageSteps(HANDLE hPrinter, HDC hdc)
+{
+    if (WatermarkBracket(hdc) == DOCUMENTEVENT_FAILURE)
+        return DOCUMENTEVENT_FAILURE;
+    return TabSheetStep(hPrinter, hdc, DOCUMENTEVENT_ENDPAGE);
 }
 
 // A job whose authentication the user cancelled is taken off the queue; then the form file.
@@ -162,11 +191,16 @@ BOOL CancelSpoolJob(HANDLE hPrinter, DWORD jobId)
 int DocEventDispatch(HANDLE hPrinter, HDC hdc, int event, PVOID pvIn)
 {
     switch (event) {
+    case DOCUMENTEVENT_STARTDOC:
+        return StartDocSteps(hPrinter, hdc);
     case DOCUMENTEVENT_STARTPAGE:
         StartPageSteps(hPrinter, hdc);
         return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_ENDPAGE:
-        return WatermarkBracket(hdc);
+        return EndPageSteps(hPrinter, hdc);
+    case DOCUMENTEVENT_ENDDOC:
+        TabSheetStep(hPrinter, hdc, DOCUMENTEVENT_ENDDOC);
+        return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_DELETEDC:
         ExtEscape(hdc, ESC_FREE_INTER_SHEET_LIST, 0, NULL, 0, NULL);
         ForgetOverlayFormFile(hdc);
@@ -184,12 +218,11 @@ int DocEventDispatch(HANDLE hPrinter, HDC hdc, int event, PVOID pvIn)
 extern "C" TQ_EXPORT int WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn,
                                                  ULONG cbOut, PVOID pvOut)
 {
-    (void)cbIn;
     (void)cbOut;
     (void)pvOut;
     int event = iEsc & 0xFFFF;
     if ((event == DOCUMENTEVENT_CREATEDCPRE || event == DOCUMENTEVENT_RESETDCPRE) &&
-        ValidityAnswer(event, pvIn) == DOCUMENTEVENT_FAILURE)
+        ValidityAnswer(event, cbIn, pvIn) == DOCUMENTEVENT_FAILURE)
         return DOCUMENTEVENT_FAILURE;
     DocEventDispatch(hPrinter, hdc, event, pvIn);
     return DOCUMENTEVENT_SUCCESS;

@@ -153,11 +153,6 @@ protected:
         return hdc;
     }
 
-    // STARTDOC's hand-over and STARTPAGE's check for a held list.
-    static void StartDocSteps(HANDLE printer, HDC hdc)
-    {
-        EXPECT_EQ(1, SendInterSheetList(printer, hdc));
-    }
     static DWORD RendererHoldsList(HDC hdc)
     {
         DWORD held = 0;
@@ -165,7 +160,7 @@ protected:
         return held;
     }
 
-    // A job of `pages` pages with the page steps where the document events run them.
+    // A job of `pages` pages; the document events run the list and tab steps.
     // lastTab: the tab number the renderer holds as the last one printed, when not 0.
     std::vector<std::string> PrintJob(const DRVDEVMODE &dm, int pages, DWORD lastTab = 0)
     {
@@ -174,21 +169,15 @@ protected:
             return {};
         DOCINFOW di = {sizeof di, L"Tabs", nullptr, nullptr, 0};
         EXPECT_GT(StartDocW(hdc, &di), 0);
-        StartDocSteps(printer_, hdc);
         if (lastTab) {
             EXPECT_GT(ExtEscape(hdc, 0x20004, sizeof lastTab, (LPCSTR)&lastTab, 0, nullptr), 0);
         }
         for (int i = 0; i < pages; i++) {
-            if (!RendererHoldsList(hdc))
-                SendInterSheetList(printer_, hdc);
-            EXPECT_EQ(1, TabSheetStep(printer_, hdc, DOCUMENTEVENT_STARTPAGE));
             EXPECT_GT(StartPage(hdc), 0);
             Rectangle(hdc, 100, 100, 400, 300);
-            EXPECT_EQ(1, TabSheetStep(printer_, hdc, DOCUMENTEVENT_ENDPAGE));
-            lastTab_ = JobBlockValue(hdc, JOB_BLOCK_LAST_TAB);
             EXPECT_GT(EndPage(hdc), 0);
+            lastTab_ = JobBlockValue(hdc, JOB_BLOCK_LAST_TAB);
         }
-        EXPECT_EQ(1, TabSheetStep(printer_, hdc, DOCUMENTEVENT_ENDDOC));
         EXPECT_GT(EndDoc(hdc), 0) << GetLastError();
         DeleteDC(hdc);
         std::string job = LastJob();
@@ -295,8 +284,8 @@ TEST_F(PageSteps, MarkedEntriesAreLeftOutOfTheList)
     FreeInterSheetList(list);
 }
 
-// The list is sent whole at the start of the document; without a stored list an empty one is,
-// and a job that uses no list sends none.
+// The document's start hands the list over whole; without a stored list an empty one, and a job
+// that uses no list sends none.
 TEST_F(PageSteps, TheRendererHoldsTheJobsList)
 {
     for (BYTE uses : {1, 0}) {
@@ -308,8 +297,6 @@ TEST_F(PageSteps, TheRendererHoldsTheJobsList)
         ASSERT_TRUE(hdc);
         DOCINFOW di = {sizeof di, L"List", nullptr, nullptr, 0};
         ASSERT_GT(StartDocW(hdc, &di), 0);
-        EXPECT_EQ(0u, RendererHoldsList(hdc));
-        StartDocSteps(printer_, hdc);
         EXPECT_EQ((DWORD)uses, RendererHoldsList(hdc));
         EXPECT_GT(EndDoc(hdc), 0);
         DeleteDC(hdc);

@@ -171,14 +171,16 @@ TEST_F(DocEvents, EachEventSendsItsEscapesInOrder)
     DRVDEVMODE dm = JobDevmode();
     dm.oem.bWmk = 1;
     UpdateOEMDevChecksum(&dm.oem);
-    EXPECT_EQ("1: | 2: | 5: | 13: 40003 10001 | 6: 20010 10001 | 7: 10001 20001 20001 20001 | 8: | 12: | 10: 2000e",
+    EXPECT_EQ("1: | 2: | 5: 30007 30011 10001 40004 40020 10001 40020 10001 10001 | 13: 40003 10001 | 6: 20010 10001 10001 10001 20002 20002 | "
+              "7: 10001 20001 20001 20001 10001 20002 20002 | 8: 10001 20002 20002 | 12: | 10: 2000e",
               PrintJob(dm, 1));
     for (int r : g_escapeResults)
         EXPECT_EQ(1, r);
 
     // Without a watermark the page end only reads the job block.
     g_log.clear();
-    EXPECT_EQ("1: | 2: | 5: | 13: 40003 10001 | 6: 20010 10001 | 7: 10001 | 8: | 12: | 10: 2000e",
+    EXPECT_EQ("1: | 2: | 5: 30007 30011 10001 40004 40020 10001 40020 10001 10001 | 13: 40003 10001 | 6: 20010 10001 10001 10001 20002 20002 | "
+              "7: 10001 10001 20002 20002 | 8: 10001 20002 20002 | 12: | 10: 2000e",
               PrintJob(JobDevmode(), 1));
 }
 
@@ -190,7 +192,8 @@ TEST_F(DocEvents, AFirstPageWatermarkIsBracketedOnTheFirstSideOnly)
     dm.oem.WmkInfo.bFstPg = 1;
     UpdateOEMDevChecksum(&dm.oem);
     std::string log = PrintJob(dm, 2);
-    EXPECT_NE(std::string::npos, log.find("| 7: 10001 20001 20001 20001 | 6: 20010 10001 | 7: 10001 | 8:")) << log;
+    EXPECT_NE(std::string::npos, log.find("| 7: 10001 20001 20001 20001 10001 20002 20002 | 6: 20010 10001 10001 10001 20002 20002 | "
+                                               "7: 10001 10001 20002 20002 | 8:")) << log;
 }
 
 // ABORTDOC, ENDDOCPOST and codes the library does not know send nothing and answer 1.
@@ -269,7 +272,7 @@ TEST_F(DocEvents, AFormJobHeadsRegistersAndFillsTheChosenFile)
     EXPECT_EQ(U8(kDriver), g_chooser.driver);
     EXPECT_EQ(U8(g_VendorWord), g_chooser.vendor);
     // One hand-over, at the first page.
-    EXPECT_NE(std::string::npos, log.find("6: 20010 10001 40001 | 7:")) << log;
+    EXPECT_NE(std::string::npos, log.find("6: 20010 10001 10001 40001 10001 20002 20002 | 7:")) << log;
     EXPECT_EQ(log.find("40001"), log.rfind("40001")) << log;
 
     std::vector<BYTE> file = Bytes("first.zfo");
@@ -372,9 +375,7 @@ TEST_F(DocEvents, ACancelledChooserChangesNothing)
     HKEY key = UserKey();
     DWORD count = 0;
     EXPECT_FALSE(ReadCount(key, &count));
-    DWORD values = 1;
-    RegQueryInfoKeyW(key, NULL, NULL, NULL, NULL, NULL, NULL, &values, NULL, NULL, NULL, NULL);
-    EXPECT_EQ(0u, values);
+    EXPECT_NE(ERROR_SUCCESS, RegQueryValueExW(key, L"Form1", NULL, NULL, NULL, NULL));
     RegCloseKey(key);
 }
 

@@ -154,20 +154,14 @@ TEST(UiLibraryAnswers, JobIdentifierFromTheOwnersKey)
             FreeLibrary(ui);
         }
         std::string state = dir + "/registry";
-        if (&c == &cases[0]) {
-            // A job whose owner has no identifier stored prints none.
-            PrintRun first = RunDrvprint("--state '" + state + "' --driver-dir '" + dir + "'");
-            ASSERT_EQ(0, first.status) << first.said;
-            EXPECT_EQ("(none)", StoredJobId(state, c.keyWord));
-            EXPECT_EQ("(none)", JobIdLine(first.job));
-        }
-
         StoreJobId(state, c.keyWord);
         PrintRun run = RunDrvprint("--state '" + state + "' --driver-dir '" + dir + "'");
         ASSERT_EQ(0, run.status) << run.said;
-        // What the key holds after the job is what the header says.
+        // The job start leaves the job's own identifier in the key, in place of an older one,
+        // and the header says what the key holds.
         std::string stored = StoredJobId(state, c.keyWord);
-        EXPECT_EQ(kJobId, stored);
+        EXPECT_EQ(26u, stored.size()) << stored;
+        EXPECT_NE(kJobId, stored);
         EXPECT_EQ("@PJL SET DRIVERJOBID=\"" + stored + "\"", JobIdLine(run.job));
         std::string rm = "rm -rf '" + dir + "'";
         EXPECT_EQ(0, system(rm.c_str()));
