@@ -1,4 +1,5 @@
 #include "docevent/job_block.h"
+#include "crypto_wipe.h"
 #include "private_escapes.h"
 
 BYTE* ReadJobBlock(HDC hdc)
@@ -14,8 +15,11 @@ BYTE* ReadJobBlock(HDC hdc)
     return block;
 }
 
+// The copy holds the job's credentials and passwords: wiped before it is given back.
 void FreeJobBlock(BYTE* block)
 {
-    if (block)
+    if (block) {
+        CryptoWipe(block, JOB_BLOCK_SIZE);
         GlobalFree(block);
+    }
 }

@@ -150,7 +150,7 @@ BOOL GetAdapterAddressText(LPWSTR text)
             memcpy(ncb.ncb_callname, "*               ", NCBNAMSZ);
             ncb.ncb_callname[NCBNAMSZ - 1] = 0;
             ncb.ncb_buffer = (PUCHAR)status;
-            ncb.ncb_length = 600;
+            ncb.ncb_length = sizeof status;
             found = procs.Netbios(&ncb) == NRC_GOODRET;
         }
         if (found) {

@@ -347,16 +347,20 @@ BOOL WmDrawTiled(HDC hdc, INT resoH, INT resoV, const TEXTMETRICW *tm, LONG text
 
 BOOL DrawPrinterWatermark(HDC hdc, HMODULE module, const OEMDEV *oemdev, LONG pageWidth, LONG pageHeight)
 {
-    if (!oemdev)
+    if (!oemdev) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
+    }
     const WMInfo &wm = oemdev->WmkInfo;
     WCHAR text[ARRAYSIZE(wm.szWmkStr)], face[LF_FACESIZE];
     lstrcpynW(text, wm.szWmkStr, ARRAYSIZE(text));
     lstrcpynW(face, wm.szFontName, ARRAYSIZE(face));
     INT style = wm.nStyle;
     LOGFONTW lf;
-    if (!WmFindFont(hdc, module, face, style == 2 || style == WM_STYLE_BOLD_ITALIC, &lf))
+    if (!WmFindFont(hdc, module, face, style == 2 || style == WM_STYLE_BOLD_ITALIC, &lf)) {
+        SetLastError(ERROR_NOT_FOUND);   // the face is not on the device context
         return FALSE;
+    }
     lf.lfHeight = -MulDiv(wm.wSize, oemdev->nResoV, 72);
     lf.lfEscapement = lf.lfOrientation = wm.nAngle * 10;
     // The page is drawn in device pixels whatever mapping the application left on the context.

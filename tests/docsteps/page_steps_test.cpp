@@ -16,6 +16,7 @@
 #include "docevent/tab_sheet.h"
 #include "model_tables.h"
 #include "oemdev_table.h"
+#include "private_escapes.h"
 #include "pxldump.h"
 #include "renderer_printer.h"
 #include "test_support.h"
@@ -156,7 +157,7 @@ protected:
     static DWORD RendererHoldsList(HDC hdc)
     {
         DWORD held = 0;
-        EXPECT_GT(ExtEscape(hdc, 0x20010, 0, nullptr, sizeof held, (LPSTR)&held), 0);
+        EXPECT_GT(ExtEscape(hdc, ESC_HAS_INTER_SHEET_LIST, 0, nullptr, sizeof held, (LPSTR)&held), 0);
         return held;
     }
 
@@ -170,7 +171,7 @@ protected:
         DOCINFOW di = {sizeof di, L"Tabs", nullptr, nullptr, 0};
         EXPECT_GT(StartDocW(hdc, &di), 0);
         if (lastTab) {
-            EXPECT_GT(ExtEscape(hdc, 0x20004, sizeof lastTab, (LPCSTR)&lastTab, 0, nullptr), 0);
+            EXPECT_GT(ExtEscape(hdc, ESC_FLAG_20004, sizeof lastTab, (LPCSTR)&lastTab, 0, nullptr), 0);
         }
         for (int i = 0; i < pages; i++) {
             EXPECT_GT(StartPage(hdc), 0);

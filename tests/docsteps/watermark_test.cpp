@@ -60,11 +60,15 @@ struct Page {
                 }
         return r;
     }
-    // The page as a PNG in the test program's folder of pictures.
+    // The page as a PNG in the test program's folder of pictures. The DIB holds blue in the low
+    // byte, the engine bitmap red: the channels are swapped on a copy.
     void Save(const char *name) const
     {
         SIZEL size = {width, height};
-        HBITMAP h = EngCreateBitmap(size, width * 4, BMF_32BPP, BMF_TOPDOWN, bits);
+        std::vector<DWORD> rgb(bits, bits + (size_t)width * height);
+        for (DWORD &p : rgb)
+            p = (p & 0xFF00FF00) | ((p & 0xFF) << 16) | ((p >> 16) & 0xFF);
+        HBITMAP h = EngCreateBitmap(size, width * 4, BMF_32BPP, BMF_TOPDOWN, rgb.data());
         SURFOBJ *so = h ? EngLockSurface((HSURF)h) : NULL;
         if (so) {
             mkdir("pictures", 0755);

@@ -234,7 +234,7 @@ TEST_F(DocEvents, ADevmodeThatCannotPrintRefusesTheDc)
         void (*spoil)(DRVDEVMODE *);
     } cases[] = {
         {"no copies", [](DRVDEVMODE *d) { d->dmPublic.dmCopies = 0; }},
-        {"spec version 0x0400", [](DRVDEVMODE *d) { d->dmPublic.dmSpecVersion = 0x0400; }},
+        {"dmSpecVersion 0x0400", [](DRVDEVMODE *d) { d->dmPublic.dmSpecVersion = 0x0400; }},
         {"bad checksum", [](DRVDEVMODE *d) { d->oem.nResoH ^= 1; }},
     };
     DRVDEVMODE good = JobDevmode();
