@@ -124,10 +124,22 @@ TEST_F(CustomPaperList, LimitsAndUnits)
 {
     CustomPaperLimits limits;
     GetCustomPaperLimits(&limits);
-    EXPECT_EQ(limits.minWidth, FindEditRule(1555)->nMinValue);
+    EXPECT_EQ(limits.minWidth, 900);
     EXPECT_EQ(limits.maxWidth, 3200);
     EXPECT_EQ(limits.minLength, 1390);
     EXPECT_EQ(limits.maxLength, 4830);
+    // A width rule without a lower bound leaves both width limits to the model.
+    EditRule *width = const_cast<EditRule *>(FindEditRule(1555));
+    ASSERT_NE(nullptr, width);
+    INT32 kept = width->nMinValue;
+    width->nMinValue = EDIT_NO_BOUND;
+    g_pModelInfo->UserPaperWidthMin = 777;
+    g_pModelInfo->UserPaperWidthMax = 2999;
+    GetCustomPaperLimits(&limits);
+    width->nMinValue = kept;
+    EXPECT_EQ(limits.minWidth, 777);
+    EXPECT_EQ(limits.maxWidth, 2999);
+    EXPECT_EQ(limits.minLength, 1390);
     CustomPaperEntry mm = Entry("a", 1, 1, 512, 0), inch = Entry("b", 1, 1, 513, 1);
     EXPECT_EQ(CustomPaperUnitKind(&mm), EDIT_UNIT_TENTH_MM);   // the sample's figures are "MFP"
     EXPECT_EQ(CustomPaperUnitKind(&inch), EDIT_UNIT_THOUSANDTH_INCH);
