@@ -8,10 +8,10 @@
 #include "media_type_lists.h"
 #include "model_info.h"
 #include "option_list.h"
+#include "tray_media.h"
 
 namespace {
 
-#define AUTO_TRAY_ID 7            // the automatic tray: never asked of the device
 #define UNKNOWN_ID -1
 #define UNKNOWN_HOLES_ID 255
 
@@ -97,18 +97,6 @@ BOOL FieldShown(int f, DWORD mediaType)
     return (!kTrayFields[f].onlyType || kTrayFields[f].onlyType == mediaType) && kTrayFields[f].notType != mediaType;
 }
 
-// The model's input trays but the automatic one, at most TRAY_RECORD_COUNT of them.
-DWORD ListTrays(const InTrayEntry *trays[TRAY_RECORD_COUNT])
-{
-    DWORD k = 0;
-    const OptionEntry *e = g_pModelInfo ? g_pModelInfo->InTrayList : nullptr;
-    for (; e && e->dwSize >= sizeof(OptionEntry) && e->szKeyword[0] && k < TRAY_RECORD_COUNT;
-         e = (const OptionEntry *)((const BYTE *)e + e->dwSize))
-        if (e->nId != AUTO_TRAY_ID)
-            trays[k++] = (const InTrayEntry *)e;
-    return k;
-}
-
 }  // namespace
 
 void AcquireTrayStatus(HWND, PageContext *context, LPCSTR address)
@@ -118,7 +106,7 @@ void AcquireTrayStatus(HWND, PageContext *context, LPCSTR address)
     if (!option || !work || !g_pMediaTypeLists)
         return;
     const InTrayEntry *trays[TRAY_RECORD_COUNT];
-    DWORD k = ListTrays(trays);
+    DWORD k = ListModelInTrays(trays);
     if (k == 0)
         return;
     TrayStatusRecord *records = (TrayStatusRecord *)LocalAlloc(LPTR, k * sizeof(TrayStatusRecord));
