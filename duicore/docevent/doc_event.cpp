@@ -121,15 +121,13 @@ int WatermarkBracket(HDC hdc)
 }
 
 // The job start, each step reading the job block anew; a user who cancels the authentication
-// has the renderer discard the job, and the later steps still run. The stored credentials
-// (SendAuthCredentials) are not handed over here: the renderer lays their secure-print fields
-// over the document's, so a user with no stored secure-print values would lose the ones the
-// job's settings carry.
+// has the renderer discard the job, and the later steps still run.
 int StartDocSteps(HANDLE hPrinter, HDC hdc)
 {
     SendDriverJobId(hPrinter, hdc);
     NotifyPrintStart(hPrinter, hdc);
     SendJobDate(hPrinter, hdc);
+    SendAuthCredentials(hPrinter, hdc);
     if (AcquireAndAuthenticate(hPrinter, hdc) == 2)
         ExtEscape(hdc, ESC_DISCARD_OUTPUT, 0, NULL, 0, NULL);
     SendPrintDataPassphrase(hPrinter, hdc);

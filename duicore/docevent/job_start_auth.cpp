@@ -61,8 +61,10 @@ int SendAuthCredentials(HANDLE hPrinter, HDC hdc)
     BYTE *block = ReadJobBlock(hdc);
     if (!block)
         return 1;
+    // The job's own credentials, with what the user keeps under the printer's key laid over
+    // them: a value the key does not hold leaves the job's.
     AuthCredentials credentials;
-    InitAuthCredentials(&credentials);
+    BuildAuthCredentials(&credentials, JobBlockOemDev(block));
     AuthLoadRegCredentials(hPrinter, vendor, &credentials);
     ExtEscape(hdc, ESC_AUTH_CREDENTIALS, sizeof credentials, (LPCSTR)&credentials, 0, NULL);
     CryptoWipe(&credentials, sizeof credentials);

@@ -171,7 +171,7 @@ TEST_F(DocEvents, EachEventSendsItsEscapesInOrder)
     DRVDEVMODE dm = JobDevmode();
     dm.oem.bWmk = 1;
     UpdateOEMDevChecksum(&dm.oem);
-    EXPECT_EQ("1: | 2: | 5: 30007 30011 10001 40004 40020 10001 40020 10001 10001 | 13: 40003 10001 | 6: 20010 10001 10001 10001 20002 20002 | "
+    EXPECT_EQ("1: | 2: | 5: 30007 30011 10001 2000f 10001 40004 40020 10001 40020 10001 10001 | 13: 40003 10001 | 6: 20010 10001 10001 10001 20002 20002 | "
               "7: 10001 20001 20001 20001 10001 20002 20002 | 8: 10001 20002 20002 | 12: | 10: 2000e",
               PrintJob(dm, 1));
     for (int r : g_escapeResults)
@@ -179,7 +179,7 @@ TEST_F(DocEvents, EachEventSendsItsEscapesInOrder)
 
     // Without a watermark the page end only reads the job block.
     g_log.clear();
-    EXPECT_EQ("1: | 2: | 5: 30007 30011 10001 40004 40020 10001 40020 10001 10001 | 13: 40003 10001 | 6: 20010 10001 10001 10001 20002 20002 | "
+    EXPECT_EQ("1: | 2: | 5: 30007 30011 10001 2000f 10001 40004 40020 10001 40020 10001 10001 | 13: 40003 10001 | 6: 20010 10001 10001 10001 20002 20002 | "
               "7: 10001 10001 20002 20002 | 8: 10001 20002 20002 | 12: | 10: 2000e",
               PrintJob(JobDevmode(), 1));
 }

@@ -137,9 +137,8 @@ TEST_F(JobIdentity, TheJobHeaderCarriesWhatTheJobStartGave)
 
     HDC hdc = MakeDC();
     ASSERT_TRUE(hdc);
-    // The job start's steps on the DC before StartDoc, the credentials hand-over among them; the
-    // library's own events run the steps again at StartDoc (all but the credentials hand-over),
-    // and theirs is the identifier the header, the notify log and the key agree on.
+    // The job start's steps on the DC before StartDoc; the library's own events run them again at
+    // StartDoc, and theirs is the identifier the header, the notify log and the key agree on.
     EXPECT_EQ(1, SendDriverJobId(printer_, hdc));
     NotifyPrintStart(printer_, hdc);
     EXPECT_EQ(1, SendJobDate(printer_, hdc));
