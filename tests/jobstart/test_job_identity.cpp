@@ -28,17 +28,6 @@ std::string LocalDate()
     return date;
 }
 
-// The value between `prefix` and the line's closing quote; "(none)" when the header lacks it.
-std::string QuotedValue(const std::string &job, const std::string &prefix)
-{
-    size_t at = job.find(prefix);
-    if (at == std::string::npos)
-        return "(none)";
-    at += prefix.size();
-    size_t end = job.find("\"\r\n", at);
-    return end == std::string::npos ? "(none)" : job.substr(at, end - at);
-}
-
 bool IsUpperHex(const std::string &s)
 {
     return !s.empty() && s.find_first_not_of("0123456789ABCDEF") == std::string::npos;

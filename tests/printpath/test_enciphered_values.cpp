@@ -95,18 +95,6 @@ std::string DeviceReads(const std::string &hex, INT32 *length)
     return *length > 0 ? std::string(bytes, (size_t)*length) : std::string();
 }
 
-// The value between `prefix` and the line's closing quote; "(none)" when the header has no such
-// line.
-std::string QuotedValue(const std::string &job, const std::string &prefix)
-{
-    size_t at = job.find(prefix);
-    if (at == std::string::npos)
-        return "(none)";
-    at += prefix.size();
-    size_t end = job.find("\"\r\n", at);
-    return end == std::string::npos ? "(none)" : job.substr(at, end - at);
-}
-
 TEST_F(EncipheredValues, SecurePrintPasswordReachesTheHeaderEncipheredForTheDevice)
 {
     DRVDEVMODE dm = SecurePrintDevmode("4711", "2468");

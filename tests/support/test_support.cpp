@@ -102,3 +102,13 @@ bool WriteAll(const std::string &path, const std::vector<BYTE> &bytes)
     bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return fclose(f) == 0 && ok;
 }
+
+std::string QuotedValue(const std::string &job, const std::string &prefix)
+{
+    size_t at = job.find(prefix);
+    if (at == std::string::npos)
+        return "(none)";
+    at += prefix.size();
+    size_t end = job.find("\"\r\n", at);
+    return end == std::string::npos ? "(none)" : job.substr(at, end - at);
+}

@@ -17,6 +17,10 @@ std::u16string DriverFileW(const char *name);
 // A Linux path in DOS form (Z:\...); empty when it has none.
 std::u16string WinPath(const std::string &linuxPath);
 
+// The value of a job's quoted PJL line: between `prefix` and the line's closing quote; "(none)"
+// when the job has no such line.
+std::string QuotedValue(const std::string &job, const std::string &prefix);
+
 // A fresh, empty directory for one test (Linux path), removed by the caller if it wants.
 std::string MakeTempDir(const char *tag);
 
