@@ -1,0 +1,11 @@
+// A newly installed printer's one-time initialisation: the built-in watermarks, the factory presets,
+// the key material, the initial private settings, the device options and the print-data passphrase.
+// It runs from PRINTER_EVENT_INITIALIZE, or from the printer-properties sheet when that event never
+// reached the driver; "InitializeData" in the printer data records that it has run.
+#pragma once
+
+#include <windows.h>
+
+BOOL InitializePrinter(LPCWSTR printerName);     // always TRUE: a failing step leaves defaults stored
+int IsPrinterInitialized(LPCWSTR printerName);   // 1 initialised (or the printer cannot be opened), 0 not
+BOOL SetPrinterInitialized(LPCWSTR printerName); // writes "InitializeData" = 1
