@@ -4,12 +4,20 @@
 
 #include <windows.h>
 #include <stddef.h>
+#include <string.h>
 
 #define DEVICE_LIBRARY_NAME L"TQDRLAVD.DLL"
 #define DEVICE_ADDRESS_BYTES 64      // an ANSI device address: 63 characters and a terminator
 #define DEVICE_KEYWORD_BYTES 32      // keywords and answer texts: 31 characters and a terminator
 #define TRAY_ANSWER_COUNT 6          // paper size, then the further media attributes
 #define CONSUMABLE_COUNT 12
+
+// An answer or keyword field of the device read as at most 31 characters, whatever it left there.
+inline void ReadDeviceAnswer(const char *field, char (&text)[DEVICE_KEYWORD_BYTES])
+{
+    memcpy(text, field, DEVICE_KEYWORD_BYTES - 1);
+    text[DEVICE_KEYWORD_BYTES - 1] = 0;
+}
 
 #pragma pack(push, 1)
 

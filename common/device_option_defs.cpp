@@ -184,3 +184,18 @@ void SetModelPrintableWidth(const DeviceOption *record)
         return;
     }
 }
+
+BOOL ChooseDevOptionValue(DeviceOption *option, const DeviceOptionDef *defs, DWORD index, LPCSTR answer)
+{
+    if (index >= DEVICE_OPTION_MAX || !answer || !answer[0])
+        return FALSE;
+    const NamedOptionEntry *v = defs[index].pValues;
+    for (DWORD j = 0; v && v[j].head.szKeyword[0]; j++)
+        if (lstrcmpiA(v[j].head.szKeyword, answer) == 0) {
+            if (option->Option[index] == j)
+                return FALSE;
+            option->Option[index] = j;
+            return TRUE;
+        }
+    return FALSE;
+}

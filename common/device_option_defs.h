@@ -52,6 +52,11 @@ BOOL SetDevOptionValue(DeviceOption *record, const DeviceOptionDef *defs, LPCSTR
 // regard to case); null when the option is not defined or its stored value is not in its list.
 LPCSTR ChosenDevOptionKeyword(const DeviceOption *record, const DeviceOptionDef *defs, LPCSTR option);
 
+// Option `index` of the definitions takes the first value (in list order) whose keyword equals
+// `answer` without regard to case. TRUE when the stored choice changed; an option beyond the
+// record's slots, an empty answer or one no value has changes nothing.
+BOOL ChooseDevOptionValue(DeviceOption *option, const DeviceOptionDef *defs, DWORD index, LPCSTR answer);
+
 // Refreshes the process model's printable width from the machine the record chooses with
 // device option "OpMachine": the attribute "PrintableWidth" of the first machine entry whose
 // name agrees with the chosen value. Nothing changes without such an option, value, entry or

@@ -49,6 +49,7 @@ void LoadVendorWord(PddFile *file);
 // count characters cleared, then at most count - 1 characters of the vendor word.
 // Exported by the user-interface library.
 extern "C" TQ_EXPORT void WINAPI GetCompanyName(LPWSTR buffer, DWORD count);
+typedef void(WINAPI *PFN_GetCompanyName)(LPWSTR buffer, DWORD count);
 
 // The user's locale country code (LOCALE_ICOUNTRY), 0 when it cannot be read.
 INT GetLocaleCountry();

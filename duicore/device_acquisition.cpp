@@ -51,13 +51,6 @@ BOOL BindDeviceCalls(HMODULE lib, DeviceCalls *c)
            c->optionsUsb && c->trays && c->traysUsb;
 }
 
-// A keyword or answer field read as at most 31 characters, whatever the device left in it.
-void FieldText(const char *field, char (&text)[DEVICE_KEYWORD_BYTES])
-{
-    memcpy(text, field, DEVICE_KEYWORD_BYTES - 1);
-    text[DEVICE_KEYWORD_BYTES - 1] = 0;
-}
-
 void PutKeyword(char *field, LPCSTR keyword)
 {
     memset(field, 0, DEVICE_KEYWORD_BYTES);
@@ -143,16 +136,9 @@ DWORD AcquireOptions(Acquisition &a, const DeviceOptionDef *defs, HMODULE uiLib,
             return ACQ_OPTIONS_FAILED;
         for (DWORD i = 0; i < n && i < DEVICE_OPTION_MAX; i++) {
             char answer[DEVICE_KEYWORD_BYTES];
-            FieldText(records[i].szAnswer, answer);
-            const NamedOptionEntry *v = defs[i].pValues;
-            for (DWORD j = 0; v && v[j].head.szKeyword[0]; j++)
-                if (lstrcmpiA(v[j].head.szKeyword, answer) == 0) {
-                    if (a.copy.Option[i] != j) {
-                        a.copy.Option[i] = j;
-                        *changed = TRUE;
-                    }
-                    break;
-                }
+            ReadDeviceAnswer(records[i].szAnswer, answer);
+            if (ChooseDevOptionValue(&a.copy, defs, i, answer))
+                *changed = TRUE;
         }
     }
     PFN_WSAPI_GetAuthDevOption auth =
@@ -197,7 +183,7 @@ DWORD AcquireTrays(Acquisition &a, const ModelInfo *model, const MediaTypeLists 
                                                 &tray.PaperColor};
         for (int m = 0; m < TRAY_ANSWER_COUNT; m++) {
             char answer[DEVICE_KEYWORD_BYTES];
-            FieldText(records[t].szAnswer[m], answer);
+            ReadDeviceAnswer(records[t].szAnswer[m], answer);
             INT32 value = 0;
             if (!lists[m] || !FindTrayMediaValue(&lists[m]->head, answer, &value))
                 continue;

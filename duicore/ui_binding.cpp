@@ -105,6 +105,19 @@ FARPROC GetUiProc(LPCSTR name)
     return ui ? GetProcAddress(ui, name) : NULL;
 }
 
+BOOL GetUiCompanyName(LPWSTR buffer, DWORD count)
+{
+    if (!count)
+        return FALSE;
+    buffer[0] = 0;
+    PFN_GetCompanyName company = (PFN_GetCompanyName)(void *)GetUiProc("GetCompanyName");
+    if (!company)
+        return FALSE;
+    company(buffer, count);
+    buffer[count - 1] = 0;
+    return TRUE;
+}
+
 WORD GetUiDriverVersion(void)
 {
     VersionFn version = (VersionFn)GetUiProc("Prc_GetDriverVersion");

@@ -19,6 +19,9 @@ HMODULE GetUiProcLibrary(void);
 void FreeUiProcLibrary(void);
 // An export of the user-interface library, or null.
 FARPROC GetUiProc(LPCSTR name);
+// The vendor word the user-interface library reports, in at most count - 1 characters and a
+// terminator; FALSE (buffer cleared) without the library or its export.
+BOOL GetUiCompanyName(LPWSTR buffer, DWORD count);
 // The driver version the user-interface library reports; 0 without it.
 WORD GetUiDriverVersion(void);
 

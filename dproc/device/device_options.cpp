@@ -82,27 +82,6 @@ BOOL MachineChanged(const OptionRequestRecord *records, DWORD count, LPCSTR reme
 
 }  // namespace
 
-void ReadDeviceAnswer(const char *field, char (&text)[DEVICE_KEYWORD_BYTES])
-{
-    memcpy(text, field, DEVICE_KEYWORD_BYTES - 1);
-    text[DEVICE_KEYWORD_BYTES - 1] = 0;
-}
-
-BOOL ChooseDevOptionValue(DeviceOption *option, const DeviceOptionDef *defs, DWORD index, LPCSTR answer)
-{
-    if (index >= DEVICE_OPTION_MAX || !answer || !answer[0])
-        return FALSE;
-    const NamedOptionEntry *v = defs[index].pValues;
-    for (DWORD j = 0; v && v[j].head.szKeyword[0]; j++)
-        if (lstrcmpiA(v[j].head.szKeyword, answer) == 0) {
-            if (option->Option[index] == j)
-                return FALSE;
-            option->Option[index] = j;
-            return TRUE;
-        }
-    return FALSE;
-}
-
 LPCWSTR SheetPrinterName(PageContext *context)
 {
     if (!context || !context->pHost || IsFallbackPageContext(context))

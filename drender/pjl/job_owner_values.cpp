@@ -14,7 +14,6 @@
 
 namespace {
 
-typedef void(WINAPI *PFN_GetCompanyName)(LPWSTR buffer, DWORD count);
 
 // Copies at most n - 1 ANSI characters and a terminator.
 void CopyAnsi(char *dest, const BYTE *src, DWORD n)

@@ -14,7 +14,6 @@
 
 namespace {
 
-typedef void(WINAPI *PFN_GetCompanyName)(LPWSTR buffer, DWORD count);
 
 LPCWSTR SkipBackslashes(LPCWSTR name)
 {
@@ -84,11 +83,8 @@ BOOL ReadJobKeyNames(HANDLE hPrinter, JobKeyNames *names)
     if (!names)
         return FALSE;
     memset(names, 0, sizeof *names);
-    PFN_GetCompanyName company = (PFN_GetCompanyName)(void *)GetUiProc("GetCompanyName");
-    if (!company)
+    if (!GetUiCompanyName(names->vendor, JOB_KEY_NAME_UNITS))
         return FALSE;
-    company(names->vendor, JOB_KEY_NAME_UNITS);
-    names->vendor[JOB_KEY_NAME_UNITS - 1] = 0;
     GetPrinterNameText(hPrinter, names->printer, JOB_KEY_NAME_UNITS);
     GetDriverNameText(hPrinter, names->driver);
     return TRUE;

@@ -29,7 +29,6 @@ namespace {
 // Two message texts and the line feed between them.
 #define AUTH_BOX_UNITS (2 * MESSAGE_SLOT_UNITS + 2)
 
-typedef void(WINAPI *PFN_GetCompanyName)(LPWSTR buffer, DWORD count);
 typedef WebServiceSession *(WINAPI *PFN_StartupAndGetAuth)(HANDLE hPrinter, LPCSTR address);
 typedef WORD(WINAPI *PFN_GetAuthType)(const WebServiceSession *session);
 
@@ -53,11 +52,9 @@ int AskUser(LPWSTR box, LPCWSTR text, LPCWSTR second, LPCWSTR caption, UINT type
 
 int SendAuthCredentials(HANDLE hPrinter, HDC hdc)
 {
-    PFN_GetCompanyName company = GetUiProcLibrary() ? (PFN_GetCompanyName)(void *)GetUiProc("GetCompanyName") : NULL;
-    if (!company)
-        return 1;
     WCHAR vendor[UI_PRINTER_NAME_UNITS] = {};
-    company(vendor, ARRAYSIZE(vendor));
+    if (!GetUiCompanyName(vendor, ARRAYSIZE(vendor)))
+        return 1;
     BYTE *block = ReadJobBlock(hdc);
     if (!block)
         return 1;

@@ -22,7 +22,6 @@
 
 namespace {
 
-typedef void(WINAPI *PFN_GetCompanyName)(LPWSTR buffer, DWORD count);
 
 // At most cb - 1 bytes of an ANSI field up to its terminator, the rest of the field zero.
 void CopyAnsiField(CHAR *dest, const CHAR *src, size_t cb)
@@ -130,11 +129,9 @@ int SendPrintDataPassphrase(HANDLE hPrinter, HDC hdc)
 
 LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc)
 {
-    PFN_GetCompanyName company = GetUiProcLibrary() ? (PFN_GetCompanyName)(void *)GetUiProc("GetCompanyName") : NULL;
-    if (!company)
-        return 0;
     WCHAR vendor[UI_PRINTER_NAME_UNITS] = {}, printer[UI_PRINTER_NAME_UNITS] = {}, driver[DRIVER_NAME_UNITS] = {};
-    company(vendor, ARRAYSIZE(vendor));
+    if (!GetUiCompanyName(vendor, ARRAYSIZE(vendor)))
+        return 0;
     GetPrinterNameOfHandle(hPrinter, printer);
     GetDriverNameText(hPrinter, driver);
     BYTE *block = ReadJobBlock(hdc);
