@@ -46,7 +46,15 @@ static DWORD SectionEnd(PddFile *file, DWORD section)
     return end;
 }
 
-// The rule of the section at `section`, or null when it is damaged or memory runs out.
+// Reads what of [at, at + size) lies before `end`; the rest of the buffer is left as it is.
+static void ReadInsideSection(PddFile *file, void *buffer, DWORD size, DWORD at, DWORD end)
+{
+    if (at < end)
+        PddRead(file, buffer, end - at < size ? end - at : size, at);
+}
+
+// The rule of the section at `section`, or null when it is damaged or memory runs out. Parts
+// missing from a short section read as zeros: nothing behind the section is taken for the rule.
 static EditRule *ReadRule(PddFile *file, DWORD section)
 {
     const DWORD end = SectionEnd(file, section);
@@ -55,7 +63,7 @@ static EditRule *ReadRule(PddFile *file, DWORD section)
     if (!rule || at > end)
         return FreeRule(rule), nullptr;
     BYTE fixed[EDIT_RULE_BODY_FIXED] = {};
-    PddRead(file, fixed, sizeof fixed, at);
+    ReadInsideSection(file, fixed, sizeof fixed, at, end);
     memcpy(rule, fixed, sizeof fixed);
     at += sizeof fixed;
     for (EditCharSet &set : rule->charSets) {
@@ -78,7 +86,7 @@ static EditRule *ReadRule(PddFile *file, DWORD section)
         }
     }
     INT32 tail[EDIT_RULE_BODY_TAIL / 4] = {};
-    PddRead(file, tail, sizeof tail, at);
+    ReadInsideSection(file, tail, sizeof tail, at, end);
     memcpy(&rule->nCheckMode, tail, sizeof tail);
     return rule;
 }

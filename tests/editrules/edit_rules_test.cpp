@@ -210,7 +210,7 @@ end
 TEST(EditRuleLoading, SetLengthsStayInsideTheSection)
 {
     std::string path = CompileSource(RuleSource(R"(section Copies
-  editrule class 102 length 1 4 digits 107 "12"
+  editrule class 102 length 1 4 digits 107 "12" check 112 610 616 617 617
 end
 section BoxNum
   editrule class 102 length 1 3 values 0 999
@@ -234,6 +234,17 @@ end
         LoadEditRules(loaded.file.get());
         EXPECT_EQ(FindEditRule(1011), nullptr);
         EXPECT_NE(FindEditRule(1419), nullptr);
+    }
+    // A section that ends inside the rule's tail: what lies behind it is not taken for the rule.
+    std::vector<BYTE> shortTail = good;
+    const DWORD nextAt = 8 + 48, next = GetU32(good, nextAt);
+    PutU32(shortTail, nextAt, next - EDIT_RULE_BODY_TAIL + 4);
+    {
+        Loaded loaded(WriteTemp(shortTail, "editrule-short-tail.zpd"));
+        const EditRule *copies = FindEditRule(1011);
+        ASSERT_NE(copies, nullptr);
+        EXPECT_EQ(copies->nCheckMode, 112);
+        EXPECT_EQ(copies->nRangeCaption, 0);
     }
     // A file cut inside the rule: no rule, no fault.
     std::vector<BYTE> cut(good.begin(), good.begin() + 8 + 64 + 60);
