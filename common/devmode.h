@@ -70,9 +70,11 @@ typedef struct tagColorAdjustBlock {
 typedef struct tagColorProfileRef {
     WCHAR szProfileName[41];    // shown to the user
     WCHAR szDownloadName[41];   // name on the printer
-    DWORD dwSrcType;
-    BYTE reserved168[4];
+    DWORD dwSrcType;            // id of the model's "Prof_Location" entry
+    DWORD dwDeviceValue;        // the device's value for a stored list row, kept as it came; zero in OEMDEV
 } ColorProfileRef;
+// A row of the user's lists of profiles held on the printer: the same record.
+typedef ColorProfileRef PrnResidentProfile;
 
 // One watermark: the chosen one inside OEMDEV, and the entries of the stored lists.
 typedef struct tagWMInfo {

@@ -25,6 +25,13 @@
 
 #pragma pack(push, 1)
 
+// A list of profiles held on the printer, as a sheet keeps it: a block with room for 12 rows
+// (null until loaded) and the rows in use.
+typedef struct ProfileList {
+    PrnResidentProfile *pRows;
+    DWORD cRows;
+} ProfileList;
+
 // The pages' own part of the sheet state; the printer-interface library only writes the Excel
 // job-control value when it creates the sheet. Fields not named here belong to the pages that
 // keep their lists in it.
@@ -72,7 +79,11 @@ typedef struct SheetWorkArea {
     DWORD cOutPaperSizeList;
     DWORD bPaperListsBuilt;
     DWORD bCredentialsLoaded;      // the user's stored credentials copied into the settings once
-    BYTE reserved1209[1257];
+    // The user's lists of profiles held on the printer, loaded once per sheet.
+    ProfileList rgbSourceProfList;
+    ProfileList simulationProfList;
+    ProfileList destinationProfList;
+    BYTE reserved1245[1221];
     InterSheetListRec *pInterSheetLists[INTER_SHEET_LISTS];
     struct tagEsPresetList *pPresetList;   // the sheet's presets, from its first page on
     BYTE reserved2554[126];
@@ -163,12 +174,15 @@ static_assert(offsetof(SheetWorkArea, szDeviceAddress) == 132 && offsetof(SheetW
                   offsetof(SheetWorkArea, nImageDriverProfiles) == 1117 &&
                   offsetof(SheetWorkArea, nGraphicsDriverProfiles) == 1129 &&
                   offsetof(SheetWorkArea, bCredentialsLoaded) == 1205 &&
+                  offsetof(SheetWorkArea, rgbSourceProfList) == 1209 &&
+                  offsetof(SheetWorkArea, destinationProfList) == 1233 &&
                   offsetof(SheetWorkArea, pPresetList) == 2546 &&
                   offsetof(SheetWorkArea, pInterSheetLists) == 2466 && offsetof(SheetWorkArea, nDialogFlags) == 2680 &&
                   offsetof(SheetWorkArea, pfnFinishingComboProc) == 2752 &&
                   offsetof(SheetWorkArea, hFinishingComboTip) == 2764,
               "SheetWorkArea layout");
 static_assert(sizeof(SheetWorkArea) == SHEET_WORK_AREA_BYTES, "SheetWorkArea size");
+static_assert(sizeof(ProfileList) == 12, "ProfileList");
 static_assert(sizeof(UiPageEntry) == 128 && offsetof(UiPageEntry, nTemplateId) == 8 &&
                   offsetof(UiPageEntry, hInstance) == 16 && offsetof(UiPageEntry, wIconId) == 24 &&
                   offsetof(UiPageEntry, dwFlags) == 28 && offsetof(UiPageEntry, szTitle) == 32,

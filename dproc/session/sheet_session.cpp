@@ -8,6 +8,7 @@
 #include "model_info.h"
 #include "per_page_model.h"
 #include "printer_queries.h"
+#include "profile_store.h"
 #include "ui_utils.h"
 #include "user_registry.h"
 #include "watermark_font.h"
@@ -35,6 +36,18 @@ DWORD KeepWatermarks(WMInfo *records, DWORD count, DWORD max)
         WmCheckFontFace(&records[i]);
     return kept;
 }
+
+// The user's lists of profiles held on the printer, each with its reader and writer.
+struct ProfileListSlot {
+    ProfileList SheetWorkArea::*slot;
+    LONG (*read)(HANDLE, PrnResidentProfile **, DWORD *);
+    LONG (*write)(HANDLE, const PrnResidentProfile *, INT);
+};
+const ProfileListSlot kProfileLists[] = {
+    {&SheetWorkArea::rgbSourceProfList, ReadRgbSourceProfiles, WriteRgbSourceProfiles},
+    {&SheetWorkArea::simulationProfList, ReadSimulationProfiles, WriteSimulationProfiles},
+    {&SheetWorkArea::destinationProfList, ReadDestinationProfiles, WriteDestinationProfiles},
+};
 
 void FreeFormList(SheetWorkArea *ws)
 {
@@ -87,6 +100,13 @@ void LoadSheetSessionLists(PageContext *context)
             InitInterSheetList(list, n);   // a list never stored gets its default name and tab paper
             ws->pInterSheetLists[n - 1] = list;
         }
+    for (const ProfileListSlot &list : kProfileLists)
+        if (!(ws->*list.slot).pRows) {
+            PrnResidentProfile *rows = NULL;
+            DWORD count = 0;
+            list.read(hPrinter, &rows, &count);   // a list never saved reads as empty
+            ws->*list.slot = ProfileList{rows, count};
+        }
     // The user's stored credentials, once per sheet: what is not stored leaves the empty value,
     // so the copy also clears fields the settings record brought along.
     OEMDEV *oem = GetOEMDevPtr(context);
@@ -121,6 +141,11 @@ BOOL SaveSheetSessionLists(PageContext *context)
     for (INT n = 1; n <= INTER_SHEET_LISTS; n++)
         if (ws->pInterSheetLists[n - 1])
             ok &= WriteInterSheetList(names.printer, names.driver, n, ws->pInterSheetLists[n - 1]);
+    for (const ProfileListSlot &list : kProfileLists) {
+        ProfileList loaded = ws->*list.slot;
+        if (loaded.pRows)
+            ok &= list.write(hPrinter, loaded.pRows, (INT)loaded.cRows) == ERROR_SUCCESS;
+    }
     const OEMDEV *oem = GetOEMDevPtr(context);
     ok &= oem && AuthSaveRegCredentials(hPrinter, g_VendorWord, oem);
     return ok;
@@ -141,6 +166,10 @@ void FreeSheetSessionLists(PageContext *context)
     for (INT n = 0; n < INTER_SHEET_LISTS; n++) {
         FreeInterSheetList(ws->pInterSheetLists[n]);
         ws->pInterSheetLists[n] = NULL;
+    }
+    for (const ProfileListSlot &list : kProfileLists) {
+        LocalFree((ws->*list.slot).pRows);
+        ws->*list.slot = ProfileList{NULL, 0};
     }
 }
 
