@@ -252,7 +252,7 @@ DWORD SetPdevStage(PDEV *pdev, const DevModeWorkBlock *block, DWORD stage)
     if (stage == PDEV_STAGE_ENABLE) {
         ReleaseClipPathRecord(&pdev->gsCache.clipPath);
         pdev->job.nScaleX = pdev->job.nScaleY = NUP_SCALE_ONE;
-        pdev->job.dwEscape20004 = 0;
+        pdev->job.dwLastTab = 0;
         if (!LoadCommandTables(pdev))
             result = 0;
     }

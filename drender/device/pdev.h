@@ -8,6 +8,7 @@
 #include <winddi.h>
 #include <stddef.h>
 #include "devmode.h"
+#include "job_block_layout.h"
 #include "device/page_geometry.h"
 #include "pclxl/pclxl_page.h"
 #include "pjl/pjl_command_data.h"
@@ -207,7 +208,7 @@ struct JobPageState
     DWORD dwKeptJobId;             // last non-zero job id of DrvStartDoc
     WORD  wBeginPageOrientation;
     BYTE  abReserved26734[2];
-    DWORD dwEscape20004;
+    DWORD dwLastTab;
     BYTE  abReserved26740[4];
     void* pInterSheetList;         // escape 0x2000A
     DWORD dwTabImageWanted;        // escape 0x2000B
@@ -319,13 +320,29 @@ static_assert(offsetof(PDEV, dwPagesStarted) == 18784 && offsetof(PDEV, job) == 
                   offsetof(PDEV, job.nSheetBindingFront) == 26706 && offsetof(PDEV, job.bSheetImageShift) == 26710 &&
                   offsetof(PDEV, job.bSheetBindingMode) == 26720 && offsetof(PDEV, job.dwSettingsChanged) == 26724 &&
                   offsetof(PDEV, job.dwKeptJobId) == 26728 && offsetof(PDEV, job.wBeginPageOrientation) == 26732 &&
-                  offsetof(PDEV, job.dwEscape20004) == 26736 && offsetof(PDEV, job.pInterSheetList) == 26744 &&
+                  offsetof(PDEV, job.dwLastTab) == 26736 && offsetof(PDEV, job.pInterSheetList) == 26744 &&
                   offsetof(PDEV, job.dwTabImageWanted) == 26752 && offsetof(PDEV, job.dwTabImageReady) == 26756 &&
                   offsetof(PDEV, job.pSavedPageBuffer) == 26768 && offsetof(PDEV, job.wCopyOverride) == 26776 &&
                   offsetof(PDEV, job.szJobIdentifier) == 26778 && offsetof(PDEV, job.dwOverlayDefined) == 26808 &&
                   offsetof(PDEV, job.dwDiscardOutput) == 26812 && offsetof(PDEV, job.hFormFile) == 26824 &&
                   offsetof(PDEV, job.szDateText) == 26832 && offsetof(PDEV, wSignature2) == 27816,
               "PDEV exchanged fields");
+// What the configuration library reads of the record.
+static_assert(sizeof(PDEV) == JOB_BLOCK_SIZE && offsetof(PDEV, dmBlock.dm.oem) == JOB_BLOCK_OEMDEV &&
+                  offsetof(PDEV, dmBlock.priv.devOption) == JOB_BLOCK_DEVICE_OPTION &&
+                  offsetof(PDEV, dwJobId) == JOB_BLOCK_START_DOC_JOB_ID &&
+                  offsetof(PDEV, geometry[2].nPrintableWidthDots) == JOB_BLOCK_PRINTABLE_CX &&
+                  offsetof(PDEV, geometry[2].nPrintableLengthDots) == JOB_BLOCK_PRINTABLE_CY &&
+                  offsetof(PDEV, dwPagesStarted) == JOB_BLOCK_PAGES_STARTED &&
+                  offsetof(PDEV, job.wSheetPageCount) == JOB_BLOCK_NUP_PAGE_COUNT &&
+                  offsetof(PDEV, job.dwCapturing) == JOB_BLOCK_CAPTURING &&
+                  offsetof(PDEV, job.cPageRecords) == JOB_BLOCK_CAPTURED_PAGES &&
+                  offsetof(PDEV, job.page.dwSideCount) == JOB_BLOCK_SIDE_COUNT &&
+                  offsetof(PDEV, job.dwKeptJobId) == JOB_BLOCK_OPEN_JOB_ID &&
+                  offsetof(PDEV, job.dwLastTab) == JOB_BLOCK_LAST_TAB &&
+                  offsetof(PDEV, job.dwTabImageReady) == JOB_BLOCK_TAB_STREAM_WAITING &&
+                  offsetof(PDEV, job.hFormFile) == JOB_BLOCK_FORM_FILE,
+              "the job block the configuration library reads");
 
 // TRUE for a non-null record with both signatures and its size in place.
 BOOL IsValidPdev(const void *pdev);

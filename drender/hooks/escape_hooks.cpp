@@ -241,8 +241,8 @@ ULONG PrivateEscape(PDEV* pdev, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut,
         return StoreU32(&job.dwWatermarkDrawing, cjIn, pvIn);
     case ESC_CLIP_OFF:
         return StoreU32(&job.dwClipOff, cjIn, pvIn);
-    case ESC_FLAG_20004:
-        return StoreU32(&job.dwEscape20004, cjIn, pvIn);
+    case ESC_LAST_TAB:
+        return StoreU32(&job.dwLastTab, cjIn, pvIn);
     case ESC_PAGE_ORIGIN:
         return SetPageOrigin(pdev, cjIn, pvIn);
     case ESC_INTER_SHEET_LIST:

@@ -426,7 +426,7 @@ void CarryJobFields(const JobPageState& from, JobPageState& to)
     to.bHeadItemPresent = from.bHeadItemPresent;
     to.wBeginPageOrientation = from.wBeginPageOrientation;
     to.wCopyOverride = from.wCopyOverride;
-    to.dwEscape20004 = from.dwEscape20004;
+    to.dwLastTab = from.dwLastTab;
     memcpy(to.szJobIdentifier, from.szJobIdentifier, sizeof to.szJobIdentifier);
     to.dwDiscardOutput = from.dwDiscardOutput;
 }

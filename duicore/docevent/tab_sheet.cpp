@@ -160,7 +160,7 @@ BOOL DrawSheetTexts(const TabStep &s, const TabPlacement &pl)
         DrawTabText(s.hdc, NULL, s.oem->nOrientation, !pl.mirrored, &tab, entry, pl.w, pl.H);
         SendOrigin(s.hdc, -ToPixels(ox, s.dpiX), -ToPixels(oy, s.dpiY));
         SetViewportOrgEx(s.hdc, old.x, old.y, NULL);
-        if (!SendU32(s.hdc, ESC_FLAG_20004, (DWORD)t))
+        if (!SendU32(s.hdc, ESC_LAST_TAB, (DWORD)t))
             return FALSE;
     }
     return TRUE;

@@ -171,7 +171,7 @@ protected:
         DOCINFOW di = {sizeof di, L"Tabs", nullptr, nullptr, 0};
         EXPECT_GT(StartDocW(hdc, &di), 0);
         if (lastTab) {
-            EXPECT_GT(ExtEscape(hdc, ESC_FLAG_20004, sizeof lastTab, (LPCSTR)&lastTab, 0, nullptr), 0);
+            EXPECT_GT(ExtEscape(hdc, ESC_LAST_TAB, sizeof lastTab, (LPCSTR)&lastTab, 0, nullptr), 0);
         }
         for (int i = 0; i < pages; i++) {
             EXPECT_GT(StartPage(hdc), 0);

@@ -57,7 +57,7 @@ TEST_F(EscapeTest, FourByteFlagsNeedFourBytes)
         ULONG code;
         DWORD *field;
     } cases[] = {{0x20001, &pdev_->job.dwWatermarkDrawing}, {0x20002, &pdev_->job.dwClipOff},
-                 {0x20004, &pdev_->job.dwEscape20004},      {0x2000B, &pdev_->job.dwTabImageWanted},
+                 {0x20004, &pdev_->job.dwLastTab},      {0x2000B, &pdev_->job.dwTabImageWanted},
                  {0x2000C, &pdev_->job.dwTabImageReady}};
     for (auto &c : cases) {
         DWORD before = FieldValue(c.field);
@@ -83,7 +83,7 @@ TEST_F(EscapeTest, JobTextsAreCutAndTerminated)
 
 TEST_F(EscapeTest, JobBlockNeedsTheWholeRecord)
 {
-    pdev_->job.dwEscape20004 = 0x1234;
+    pdev_->job.dwLastTab = 0x1234;
     std::vector<BYTE> out(sizeof(PDEV));
     EXPECT_EQ(0u, Escape(0x10001, nullptr, 0, out.data(), sizeof(PDEV) - 1));
     EXPECT_EQ(1u, Escape(0x10001, nullptr, 0, out.data(), sizeof(PDEV)));
