@@ -24,6 +24,8 @@ struct Real {
     decltype(&FindResourceExW) findResourceEx;
     decltype(&LoadResource) loadResource;
     decltype(&LockResource) lockResource;
+    decltype(&GetOpenFileNameW) getOpenFileName;
+    decltype(&GetSaveFileNameW) getSaveFileName;
 };
 
 template <typename T>
@@ -54,6 +56,8 @@ Real &R()
         Lookup(r.findResourceEx, L"kernel32.dll", "FindResourceExW");
         Lookup(r.loadResource, L"kernel32.dll", "LoadResource");
         Lookup(r.lockResource, L"kernel32.dll", "LockResource");
+        Lookup(r.getOpenFileName, L"comdlg32.dll", "GetOpenFileNameW");
+        Lookup(r.getSaveFileName, L"comdlg32.dll", "GetSaveFileNameW");
     }
     return r;
 }
@@ -97,6 +101,8 @@ std::string IdText(DWORD id)
         return "property sheet";
     if (id == kMessageBox)
         return "message box";
+    if (id == kFileDialog)
+        return "file dialog";
     return id ? "dialog template " + std::to_string(id) : "dialog of unknown template";
 }
 
@@ -341,8 +347,26 @@ BOOL AnswerFile(std::function<BOOL(OPENFILENAMEW *)> &script, OPENFILENAMEW *ofn
     return script(ofn);
 }
 
-BOOL WINAPI HookGetOpenFileNameW(OPENFILENAMEW *ofn) { return AnswerFile(g_scripts.openFile, ofn, "open file"); }
-BOOL WINAPI HookGetSaveFileNameW(OPENFILENAMEW *ofn) { return AnswerFile(g_scripts.saveFile, ofn, "save file"); }
+// A shown file dialog is the modal window of this call: its script runs in the dialog's own loop.
+BOOL ShowFileDialog(decltype(&GetOpenFileNameW) real, OPENFILENAMEW *ofn)
+{
+    PendingScope scope(kFileDialog);
+    return real ? real(ofn) : FALSE;
+}
+
+BOOL WINAPI HookGetOpenFileNameW(OPENFILENAMEW *ofn)
+{
+    if (g_scripts.dialogs.count(kFileDialog))
+        return ShowFileDialog(R().getOpenFileName, ofn);
+    return AnswerFile(g_scripts.openFile, ofn, "open file");
+}
+
+BOOL WINAPI HookGetSaveFileNameW(OPENFILENAMEW *ofn)
+{
+    if (g_scripts.dialogs.count(kFileDialog))
+        return ShowFileDialog(R().getSaveFileName, ofn);
+    return AnswerFile(g_scripts.saveFile, ofn, "save file");
+}
 
 BOOL WINAPI HookChooseColorW(CHOOSECOLORW *cc)
 {
@@ -657,6 +681,7 @@ void OnShownMessageBox(DialogScript script) { g_scripts.dialogs[kMessageBox] = s
 void OnOpenFile(std::function<BOOL(OPENFILENAMEW *)> script) { g_scripts.openFile = std::move(script); }
 void OnSaveFile(std::function<BOOL(OPENFILENAMEW *)> script) { g_scripts.saveFile = std::move(script); }
 void OnChooseColor(std::function<BOOL(CHOOSECOLORW *)> script) { g_scripts.chooseColor = std::move(script); }
+void OnShownFileDialog(DialogScript script) { g_scripts.dialogs[kFileDialog] = std::move(script); }
 void ClearScripts() { g_scripts = Scripts(); }
 
 void Fixture::SetUp()
@@ -727,6 +752,20 @@ void SetItemText(HWND dlg, int id, const std::string &utf8)
 {
     // An edit control sends EN_CHANGE itself when its text is set.
     SetDlgItemTextW(dlg, id, WP(W(utf8)));
+}
+
+void TypeFileName(HWND fileDialog, const std::string &utf8)
+{
+    // The explorer-style dialog's file name field: a combo box (cmb13) or, in older layouts, an
+    // edit field (edt1).
+    HWND field = GetDlgItem(fileDialog, 0x47C);
+    if (!field)
+        field = GetDlgItem(fileDialog, 0x480);
+    if (!field) {
+        ADD_FAILURE() << "the file dialog has no file name field";
+        return;
+    }
+    SetWindowTextW(field, WP(W(utf8)));
 }
 
 void Click(HWND dlg, int id) { SendMessageW(GetDlgItem(dlg, id), BM_CLICK, 0, 0); }

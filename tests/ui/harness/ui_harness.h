@@ -8,8 +8,10 @@
 // runs; its script is called inside the dialog's own modal loop, once the dialog is up, and must
 // close it (a button click, EndDialog). Message boxes, the open and save file dialogs and the colour
 // dialog are answered by their script without showing; a test that pictures its message boxes has
-// them shown and answered like a modal dialog (OnShownMessageBox). A modal window without a script fails the
-// current test with its template id and is cancelled: a test never hangs on one.
+// them shown and answered like a modal dialog (OnShownMessageBox), and a test of a file dialog's own
+// additions (a hook, a child template) has the system's file dialog shown (OnShownFileDialog). A
+// modal window without a script fails the current test with its template id and is cancelled: a
+// test never hangs on one.
 //
 // A dialog test: a TEST_F on a class derived from ui::Fixture, in a source listed in a
 // tq_add_ui_test() call of tests/ui/CMakeLists.txt (templates of the tests' own in res/uitest.rc).
@@ -48,7 +50,7 @@ void Intercept(HMODULE module);
 // ---- scripts, for the current test (Fixture clears them)
 typedef std::function<void(HWND dlg)> DialogScript;
 // Pseudo template ids of the windows that have no template of the caller's.
-enum : DWORD { kPropertySheet = 0x10001, kMessageBox = 0x10002 };
+enum : DWORD { kPropertySheet = 0x10001, kMessageBox = 0x10002, kFileDialog = 0x10003 };
 void OnDialog(DWORD templateId, DialogScript script);
 // A message box: returns the button pressed (IDOK, IDYES ...). Text and caption are UTF-8.
 void OnMessageBox(std::function<int(const std::string &text, const std::string &caption, UINT type)> script);
@@ -60,6 +62,13 @@ void OnShownMessageBox(DialogScript script);
 void OnOpenFile(std::function<BOOL(OPENFILENAMEW *ofn)> script);
 void OnSaveFile(std::function<BOOL(OPENFILENAMEW *ofn)> script);
 void OnChooseColor(std::function<BOOL(CHOOSECOLORW *cc)> script);
+// The system's open and save dialogs really shown (in place of OnOpenFile and OnSaveFile), with the
+// caller's hook and child template: the script gets the dialog once it is up, and closes it as a
+// user does (TypeFileName, then ui::Click(dlg, IDOK) or IDCANCEL); the caller gets the dialog's
+// own answer. Any other window the dialog opens (an overwrite question) has no script.
+void OnShownFileDialog(DialogScript script);
+// Types a name (or a path) into a shown file dialog's file name field.
+void TypeFileName(HWND fileDialog, const std::string &utf8);
 void ClearScripts();
 
 // The fixture of dialog tests: clears the scripts around each test and checks that no window of
