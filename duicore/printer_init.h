@@ -5,7 +5,11 @@
 #pragma once
 
 #include <windows.h>
+#include "devmode.h"
 
 BOOL InitializePrinter(LPCWSTR printerName);     // always TRUE: a failing step leaves defaults stored
 int IsPrinterInitialized(LPCWSTR printerName);   // 1 initialised (or the printer cannot be opened), 0 not
 BOOL SetPrinterInitialized(LPCWSTR printerName); // writes "InitializeData" = 1
+// The device's options into the block's device record when it asks for automatic acquisition and
+// the device library loads; a record refreshed from the device is stored at once.
+void AcquireDeviceOptionsAtInit(LPCWSTR printerName, DevModeWorkBlock *block);

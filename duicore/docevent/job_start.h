@@ -106,6 +106,11 @@ INT32 GetPrinterPassphrase(HANDLE hPrinter, DeviceOption *options, OEMDEV *oem, 
 // Enciphers the passphrase by the process's cipher settings and keeps it in the device options;
 // EncryptionKey is set for a user-defined passphrase that was stored. 0.
 INT32 StorePassphrase(HANDLE hPrinter, LPCSTR passphrase, INT32 length, INT32 kind, DeviceOption *options);
+// Both steps when the model uses the print-data encryption key, automatic acquisition is on and
+// the user-interface library loads: TRUE when the device gave a passphrase and it was kept in
+// `options`. With needCipher nothing is fetched while no cipher is set, since the clear text
+// would then be kept as it is.
+BOOL RefreshPrintDataPassphrase(HANDLE hPrinter, DeviceOption *options, OEMDEV *oem, BOOL needCipher);
 
 // The record the job owner's key keeps of the settings' credentials.
 void BuildUserAuthRecord(UserAuthRecord *record, const OEMDEV *oem);

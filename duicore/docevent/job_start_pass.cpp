@@ -106,6 +106,22 @@ INT32 StorePassphrase(HANDLE hPrinter, LPCSTR passphrase, INT32 length, INT32 ki
     return 0;
 }
 
+BOOL RefreshPrintDataPassphrase(HANDLE hPrinter, DeviceOption *options, OEMDEV *oem, BOOL needCipher)
+{
+    if (!options || !GetUiProcLibrary() || !g_pModelInfo || !g_pModelInfo->EncryptionKey || !options->AutoAcquisition)
+        return FALSE;
+    if (needCipher && GetCipherSettings()->EncryptionKind == CIPHER_KIND_NONE)
+        return FALSE;
+    PFN_WSAPI_GetEncryption fetch = (PFN_WSAPI_GetEncryption)(void *)GetUiProc("WSAPI_GetEncryption");
+    CHAR passphrase[PASSPHRASE_BUFFER_BYTES] = {};
+    INT32 length = sizeof passphrase, kind = PASSPHRASE_NONE;
+    BOOL got = GetPrinterPassphrase(hPrinter, options, oem, passphrase, &length, &kind, fetch) != 0;
+    if (got)
+        StorePassphrase(hPrinter, passphrase, length, kind, options);
+    CryptoWipe(passphrase, sizeof passphrase);
+    return got;
+}
+
 int SendPrintDataPassphrase(HANDLE hPrinter, HDC hdc)
 {
     BYTE *block = ReadJobBlock(hdc);
@@ -113,14 +129,8 @@ int SendPrintDataPassphrase(HANDLE hPrinter, HDC hdc)
         return 0;
     DeviceOption *options = JobBlockDeviceOption(block);
     int result = 1;
-    if (GetUiProcLibrary() && g_pModelInfo && g_pModelInfo->EncryptionKey && options->AutoAcquisition) {
-        PFN_WSAPI_GetEncryption fetch = (PFN_WSAPI_GetEncryption)(void *)GetUiProc("WSAPI_GetEncryption");
-        CHAR passphrase[PASSPHRASE_BUFFER_BYTES] = {};
-        INT32 length = sizeof passphrase, kind = PASSPHRASE_NONE;
-        if (GetPrinterPassphrase(hPrinter, options, JobBlockOemDev(block), passphrase, &length, &kind, fetch))
-            StorePassphrase(hPrinter, passphrase, length, kind, options);
-        CryptoWipe(passphrase, sizeof passphrase);
-    }
+    // The job's copy goes to the renderer only: a clear passphrase may travel there.
+    RefreshPrintDataPassphrase(hPrinter, options, JobBlockOemDev(block), FALSE);
     ExtEscape(hdc, ESC_REPLACE_DEVICE_OPTION, DEVICE_OPTION_SIZE, (LPCSTR)options, 0, NULL);
     CryptoWipe(block, JOB_BLOCK_SIZE);
     FreeJobBlock(block);

@@ -16,6 +16,7 @@ const char16_t kEnvironment[] = u"Windows x64";
 typedef LONG(WINAPI *DRVDOCUMENTPROPERTYSHEETS)(PPROPSHEETUI_INFO, LPARAM);
 typedef DWORD(WINAPI *DRVDEVICECAPABILITIES)(HANDLE, PWSTR, WORD, PVOID, PDEVMODEW);
 typedef BOOL(WINAPI *DRVCONVERTDEVMODE)(LPWSTR, PDEVMODEW, PDEVMODEW, PLONG, DWORD);
+typedef BOOL(WINAPI *DRVPRINTEREVENT)(LPWSTR, INT, DWORD, LPARAM);
 typedef LONG(WINAPI *COMMONPROPERTYSHEETUIW)(HWND, DRVDOCUMENTPROPERTYSHEETS, LPARAM, LPDWORD);
 
 // The common property sheet's answers (compstui).
@@ -141,6 +142,16 @@ std::vector<BYTE> plat::SpoolDriverDefaultDevMode(LPCWSTR printerName)
             dm.clear();
     });
     return dm;
+}
+
+// No user's token goes with the event (its lParam), as before Windows 7.
+BOOL plat::SpoolPrinterEvent(LPCWSTR printerName, INT event)
+{
+    BOOL result = FALSE;
+    CallDriver<DRVPRINTEREVENT>(NULL, printerName, "DrvPrinterEvent", [&](DRVPRINTEREVENT fn, HANDLE, LPWSTR device) {
+        result = fn(device, event, 0, 0);
+    });
+    return result;
 }
 
 extern "C" {

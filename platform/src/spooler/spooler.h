@@ -79,6 +79,9 @@ std::vector<BYTE> SpoolUserDevMode(const Printer &p);
 // The driver's default DEVMODE (DrvConvertDevMode, CDM_DRIVER_DEFAULT) for the printer, or empty
 // when the driver has none. Called without the lock.
 std::vector<BYTE> SpoolDriverDefaultDevMode(LPCWSTR printerName);
+// Raises a printer event on the printer's configuration library (DrvPrinterEvent) and returns
+// its answer; FALSE when the library or the export cannot be had. Called without the lock.
+BOOL SpoolPrinterEvent(LPCWSTR printerName, INT event);
 // The printer's default DEVMODE, asked of the driver and kept when none is stored, as the spooler
 // gives every printer one. Called without the lock.
 void SpoolEnsureDefaultDevMode(const PrinterPtr &printer);
