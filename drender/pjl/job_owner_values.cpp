@@ -14,40 +14,32 @@
 
 namespace {
 
-
 // Copies at most n - 1 ANSI characters and a terminator.
-void CopyAnsi(char *dest, const BYTE *src, DWORD n)
+void CopyAnsi(char *dest, const char *src, DWORD n)
 {
-    DWORD len = (DWORD)strnlen((const char *)src, n - 1);
+    DWORD len = (DWORD)strnlen(src, n - 1);
     memcpy(dest, src, len);
     memset(dest + len, 0, n - len);
 }
 
-SHORT ReadI16(const BYTE *p)
-{
-    SHORT v;
-    memcpy(&v, p, sizeof v);
-    return v;
-}
-
 }  // namespace
 
-void ApplyUserAuthRecord(OEMDEV *oem, const BYTE *r)
+void ApplyUserAuthRecord(OEMDEV *oem, const UserAuthRecord *r)
 {
-    oem->byUserType = r[0];
+    oem->byUserType = r->byUserType;
     WCHAR name[ARRAYSIZE(oem->szAuthUserName)] = {};
-    memcpy(name, r + 1, (ARRAYSIZE(name) - 1) * sizeof(WCHAR));
+    memcpy(name, r->szUserName, (ARRAYSIZE(name) - 1) * sizeof(WCHAR));
     memcpy(oem->szAuthUserName, name, sizeof name);
-    memcpy(oem->szAuthUserPass, r + 163, sizeof oem->szAuthUserPass);
-    oem->nAuthUserPassLen = ReadI16(r + 244);
-    CopyAnsi(oem->szDepartmentName, r + 246, sizeof oem->szDepartmentName);
-    memcpy(oem->szDepartmentPass, r + 255, sizeof oem->szDepartmentPass);
-    oem->nDepartmentPassLen = ReadI16(r + 328);
-    oem->nAuthServer = ReadI16(r + 330);
-    CopyAnsi(oem->szTreeDomainName, r + 332, sizeof oem->szTreeDomainName);
-    CopyAnsi(oem->szExpenseCode, r + 413, sizeof oem->szExpenseCode);
-    memcpy(oem->szExpensePass, r + 422, sizeof oem->szExpensePass);
-    oem->nExpensePassLen = ReadI16(r + 495);
+    memcpy(oem->szAuthUserPass, r->szUserPass, sizeof oem->szAuthUserPass);
+    oem->nAuthUserPassLen = r->nUserPassLen;
+    CopyAnsi(oem->szDepartmentName, r->szDepartmentName, sizeof oem->szDepartmentName);
+    memcpy(oem->szDepartmentPass, r->szDepartmentPass, sizeof oem->szDepartmentPass);
+    oem->nDepartmentPassLen = r->nDepartmentPassLen;
+    oem->nAuthServer = r->nServerSetting;
+    CopyAnsi(oem->szTreeDomainName, r->szTreeDomainName, sizeof oem->szTreeDomainName);
+    CopyAnsi(oem->szExpenseCode, r->szExpenseCode, sizeof oem->szExpenseCode);
+    memcpy(oem->szExpensePass, r->szExpensePass, sizeof oem->szExpensePass);
+    oem->nExpensePassLen = r->nExpensePassLen;
 }
 
 DWORD LoadJobOwnerValuesFor(PDEV *pdev, LPCWSTR vendorWord)
@@ -82,18 +74,18 @@ DWORD LoadJobOwnerValuesFor(PDEV *pdev, LPCWSTR vendorWord)
     OEMDEV *oem = &pdev->dmBlock.dm.oem;
     DWORD type = 0, set = 0, size = sizeof set;
     if (RegQueryValueExW(key, L"UserAuthSet", nullptr, &type, (LPBYTE)&set, &size) == ERROR_SUCCESS && set) {
-        BYTE record[USER_AUTH_RECORD_SIZE] = {};
+        UserAuthRecord record = {};
         size = sizeof record;
-        if (RegQueryValueExW(key, L"UserAuth", nullptr, &type, record, &size) == ERROR_SUCCESS)
-            ApplyUserAuthRecord(oem, record);
-        CryptoWipe(record, sizeof record);
+        if (RegQueryValueExW(key, L"UserAuth", nullptr, &type, (LPBYTE)&record, &size) == ERROR_SUCCESS)
+            ApplyUserAuthRecord(oem, &record);
+        CryptoWipe(&record, sizeof record);
         // Read whole or not at all: a partial read never leaves the controls half replaced.
-        BYTE *input = (BYTE *)LocalAlloc(LPTR, MIDDLE_SERVER_INPUT_SIZE);
-        size = MIDDLE_SERVER_INPUT_SIZE;
+        BYTE *input = (BYTE *)LocalAlloc(LPTR, sizeof(MiddleServerInputRec));
+        size = sizeof(MiddleServerInputRec);
         if (input && RegQueryValueExW(key, L"UserAuth_MiddleServer", nullptr, &type, input, &size) == ERROR_SUCCESS)
-            memcpy(&oem->MiddleServerInput, input, MIDDLE_SERVER_INPUT_SIZE);
+            memcpy(&oem->MiddleServerInput, input, sizeof(MiddleServerInputRec));
         if (input) {
-            CryptoWipe(input, MIDDLE_SERVER_INPUT_SIZE);
+            CryptoWipe(input, sizeof(MiddleServerInputRec));
             LocalFree(input);
         }
     }

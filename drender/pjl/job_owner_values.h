@@ -4,9 +4,8 @@
 
 #include <windows.h>
 #include "device/pdev.h"
+#include "user_auth_record.h"
 
-#define USER_AUTH_RECORD_SIZE 497
-#define MIDDLE_SERVER_INPUT_SIZE 4452
 #define DRIVER_JOB_ID_SIZE 27
 
 // Reads the owner's values into the job's settings and device state, with the vendor word of
@@ -15,5 +14,5 @@
 DWORD LoadJobOwnerValues(PDEV *pdev);
 // The same with a given vendor word.
 DWORD LoadJobOwnerValuesFor(PDEV *pdev, LPCWSTR vendorWord);
-// Copies a "UserAuth" record (USER_AUTH_RECORD_SIZE bytes) into the settings record.
-void ApplyUserAuthRecord(OEMDEV *oem, const BYTE *record);
+// Copies a "UserAuth" record into the settings record.
+void ApplyUserAuthRecord(OEMDEV *oem, const UserAuthRecord *record);

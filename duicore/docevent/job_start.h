@@ -9,6 +9,7 @@
 #include "devmode.h"
 #include "device_option_defs.h"
 #include "model_info.h"
+#include "user_auth_record.h"
 
 #define DRIVER_JOB_ID_BYTES 27          // 26 ANSI characters and a terminator
 #define JOB_ADDRESS_TEXT_CHARS 12
@@ -16,8 +17,6 @@
 #define JOB_DATE_BYTES 9                // "YYYYMMDD" and a terminator
 #define PASSPHRASE_BUFFER_BYTES 73
 #define PASSPHRASE_TEXT_MAX 20          // characters of the device's passphrase that are used
-#define USER_AUTH_BYTES 497
-#define USER_AUTH_MIDDLE_SERVER_BYTES 4452
 
 // Passphrase kinds the device names.
 enum PassphraseKind { PASSPHRASE_NONE, PASSPHRASE_FACTORY_DEFAULT, PASSPHRASE_USER_DEFINED, PASSPHRASE_UNIDENTIFIED };
@@ -27,30 +26,6 @@ enum PassphraseKind { PASSPHRASE_NONE, PASSPHRASE_FACTORY_DEFAULT, PASSPHRASE_US
 #define AUTH_CANCEL 2
 #define AUTH_NO_UI_LIBRARY 5
 #define AUTH_NO_JOB_BLOCK (-1)
-
-// The job owner's record of the user's credentials as the renderer reads it back.
-#pragma pack(push, 1)
-typedef struct tagUserAuthRecord {
-    BYTE byUserType;
-    WCHAR szUserName[81];
-    CHAR szUserPass[81];
-    SHORT nUserPassLen;
-    CHAR szDepartmentName[9];
-    CHAR szDepartmentPass[73];
-    SHORT nDepartmentPassLen;
-    SHORT nServerSetting;
-    CHAR szTreeDomainName[81];
-    CHAR szExpenseCode[9];
-    CHAR szExpensePass[73];
-    SHORT nExpensePassLen;
-} UserAuthRecord;
-#pragma pack(pop)
-static_assert(sizeof(UserAuthRecord) == USER_AUTH_BYTES && offsetof(UserAuthRecord, szUserPass) == 163 &&
-                  offsetof(UserAuthRecord, nUserPassLen) == 244 && offsetof(UserAuthRecord, szDepartmentName) == 246 &&
-                  offsetof(UserAuthRecord, nDepartmentPassLen) == 328 && offsetof(UserAuthRecord, nServerSetting) == 330 &&
-                  offsetof(UserAuthRecord, szTreeDomainName) == 332 && offsetof(UserAuthRecord, szExpenseCode) == 413 &&
-                  offsetof(UserAuthRecord, nExpensePassLen) == 495,
-              "UserAuthRecord layout");
 
 // What the authentication pop-ups of the user-interface library are given.
 typedef struct tagAuthPopupRecord {

@@ -150,9 +150,9 @@ LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc)
     const OEMDEV *oem = JobBlockOemDev(block);
     UserAuthRecord record;
     BuildUserAuthRecord(&record, oem);
-    BYTE *middle = (BYTE *)LocalAlloc(LPTR, USER_AUTH_MIDDLE_SERVER_BYTES);
+    BYTE *middle = (BYTE *)LocalAlloc(LPTR, sizeof(MiddleServerInputRec));
     if (middle)
-        memcpy(middle, &oem->MiddleServerInput, USER_AUTH_MIDDLE_SERVER_BYTES);
+        memcpy(middle, &oem->MiddleServerInput, sizeof(MiddleServerInputRec));
     DWORD jobId = JobBlockU32(block, JOB_BLOCK_START_DOC_JOB_ID);
     CryptoWipe(block, JOB_BLOCK_SIZE);
     FreeJobBlock(block);
@@ -171,7 +171,7 @@ LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc)
     if (error == ERROR_SUCCESS) {
         LONG auth = RegSetValueExW(key, L"UserAuth", 0, REG_BINARY, (const BYTE *)&record, sizeof record);
         LONG ms = middle ? RegSetValueExW(key, L"UserAuth_MiddleServer", 0, REG_BINARY, middle,
-                                          USER_AUTH_MIDDLE_SERVER_BYTES)
+                                          sizeof(MiddleServerInputRec))
                          : ERROR_NOT_ENOUGH_MEMORY;
         DWORD set = auth == ERROR_SUCCESS || ms == ERROR_SUCCESS ? 1 : 0;
         RegSetValueExW(key, L"UserAuthSet", 0, REG_DWORD, (const BYTE *)&set, sizeof set);
@@ -180,7 +180,7 @@ LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc)
     }
     CryptoWipe(&record, sizeof record);
     if (middle) {
-        CryptoWipe(middle, USER_AUTH_MIDDLE_SERVER_BYTES);
+        CryptoWipe(middle, sizeof(MiddleServerInputRec));
         LocalFree(middle);
     }
     return error;

@@ -224,7 +224,7 @@ TEST_F(OwnerRegistryTest, OwnerValuesForTheHeader)
     EXPECT_TRUE(UserKeyExists(key));   // made for the owner, empty
     EXPECT_EQ("", std::string(pdev_->job.szJobIdentifier));
 
-    BYTE record[USER_AUTH_RECORD_SIZE] = {};
+    BYTE record[sizeof(UserAuthRecord)] = {};
     record[0] = 1;
     memcpy(record + 1, L"\u4f50\u85e4", 4);
     memcpy(record + 246, "DEPT12345", 9);   // nine characters without terminator
@@ -285,7 +285,7 @@ TEST_F(OwnerRegistryTest, PrinterInfoItemsAndConversions)
 TEST_F(OwnerRegistryTest, AnotherUsersKeyGivesTheJobNothing)
 {
     const WCHAR key[] = L"Software\\QUILLON RASTEK\\Render Test Driver\\PJL Office";
-    BYTE record[USER_AUTH_RECORD_SIZE] = {};
+    BYTE record[sizeof(UserAuthRecord)] = {};
     record[0] = 1;
     DWORD set = 1;
     SetUserValue(key, L"UserAuthSet", REG_DWORD, &set, sizeof set);
