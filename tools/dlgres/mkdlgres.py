@@ -259,8 +259,9 @@ def make_rows(controls):
             elif c.cls in ('edit', 'roedit') and prev.cls == 'static' and len(row) == 1:
                 join = True
             elif c.cls == 'static' and prev.cls in ('edit', 'roedit', 'updown') \
-                    and not (after is not None and after.cls in FIELDS):
-                # The unit or range text after a field (not the label of the next one).
+                    and not (after is not None and after.cls in FIELDS | {'medit', 'romedit'}):
+                # The unit or range text after a field (not the label of the next field or text
+                # area).
                 join = True
             elif is_mark(c) and not is_mark(prev) and prev.cls != 'ostatic':
                 join = True
