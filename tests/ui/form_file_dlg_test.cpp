@@ -3,6 +3,7 @@
 // cancelled; the request it answers and the form folder it remembers per printer.
 #include <string.h>
 #include <string>
+#include <gtest/gtest-spi.h>
 #include "harness/ui_harness.h"
 #include "form_file_request.h"
 #include "form_list.h"
@@ -160,6 +161,27 @@ TEST_F(FormFileDialog, CancellingTheShownDialogChangesNothing)
     EXPECT_EQ(given, ui::U8(request.szPath));
     EXPECT_EQ("", ui::U8(request.szFormName));
     EXPECT_EQ(before, Folder());
+}
+
+// Choosing a file that exists asks before replacing it. That question is the dialog's own window,
+// which no script answers: the harness fails on it and cancels it, as on any unscripted window.
+TEST_F(FormFileDialog, AnExistingFileIsNotTakenUnasked)
+{
+    const std::string existing = dir_ + "\\exists.ZFO";
+    HANDLE file = CreateFileW(ui::WP(ui::W(existing)), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    ui::OnShownFileDialog([&](HWND dlg) {
+        ui::TypeFileName(dlg, existing);
+        ui::Click(dlg, IDOK);   // the question comes and is cancelled; the dialog stays
+        ui::Click(dlg, IDCANCEL);
+    });
+    FormFileRequest request = NewRequest();
+    DWORD answer = 1;
+    EXPECT_NONFATAL_FAILURE(answer = ask_(&request), "no script for the dialog of unknown template");
+    EXPECT_EQ(0u, answer);
+    EXPECT_EQ("", ui::U8(request.szPath));
+    DeleteFileW(ui::WP(ui::W(existing)));
 }
 
 // What the library asks of the dialog: the save dialog's flags, title, filter, extension and the
