@@ -86,7 +86,13 @@ typedef struct SheetWorkArea {
     BYTE reserved1245[1221];
     InterSheetListRec *pInterSheetLists[INTER_SHEET_LISTS];
     struct tagEsPresetList *pPresetList;   // the sheet's presets, from its first page on
-    BYTE reserved2554[126];
+    // The page that stores the preset order and the lists at an apply (null until the first), and
+    // what the preset band found at its pages' opening: a document's own settings, a printer that
+    // is not a local queue. Kept per sheet: two sheets open at once must not see each other's.
+    HWND hPresetApplyOwner;
+    INT32 bPresetJobSheet;
+    INT32 bPresetRemote;
+    BYTE reserved2570[110];
     INT32 nDialogFlags;
     BYTE reserved2684[68];
     void *pfnFinishingComboProc;   // the combo's window procedure before it was subclassed
@@ -177,6 +183,7 @@ static_assert(offsetof(SheetWorkArea, szDeviceAddress) == 132 && offsetof(SheetW
                   offsetof(SheetWorkArea, rgbSourceProfList) == 1209 &&
                   offsetof(SheetWorkArea, destinationProfList) == 1233 &&
                   offsetof(SheetWorkArea, pPresetList) == 2546 &&
+                  offsetof(SheetWorkArea, hPresetApplyOwner) == 2554 && offsetof(SheetWorkArea, bPresetRemote) == 2566 &&
                   offsetof(SheetWorkArea, pInterSheetLists) == 2466 && offsetof(SheetWorkArea, nDialogFlags) == 2680 &&
                   offsetof(SheetWorkArea, pfnFinishingComboProc) == 2752 &&
                   offsetof(SheetWorkArea, hFinishingComboTip) == 2764,

@@ -50,8 +50,9 @@ void DestroyTip(void)
     g_open.tip = NULL;
 }
 
-// Heights of the items from the list's top index up to, not including, the selection.
-int HeightAbove(HWND combo, int top, int sel)
+}  // namespace
+
+int ComboItemsHeight(HWND combo, int top, int sel)
 {
     int y = 0;
     for (int i = top; i < sel; i++) {
@@ -61,14 +62,15 @@ int HeightAbove(HWND combo, int top, int sel)
     return y;
 }
 
-// The combo's dropped list window, or null.
-HWND DroppedList(HWND combo)
+HWND ComboDroppedList(HWND combo)
 {
     COMBOBOXINFO info = {sizeof info};
     if (GetComboBoxInfo(combo, &info) && info.hwndList && IsWindowVisible(info.hwndList))
         return info.hwndList;
     return NULL;
 }
+
+namespace {
 
 // Turns each backslash-n pair into a blank and a line feed, in place.
 void BreakLines(LPWSTR text)
@@ -143,10 +145,10 @@ VOID CALLBACK ComboTipTimerProc(HWND window, UINT, UINT_PTR, DWORD)
     }
     BreakLines(node->text);
     RECT r = {};
-    HWND list = DroppedList(combo);
+    HWND list = ComboDroppedList(combo);
     GetWindowRect(list ? list : combo, &r);
     int top = (int)SendMessageW(combo, CB_GETTOPINDEX, 0, 0);
-    int y = (list ? r.top : r.bottom) + HeightAbove(combo, top < 0 ? 0 : top, sel);
+    int y = (list ? r.top : r.bottom) + ComboItemsHeight(combo, top < 0 ? 0 : top, sel);
     ShowTip(window, node->text, changed, r.right, y);
 }
 
@@ -185,7 +187,7 @@ void FollowComboSelWithCursor(HWND dialog, int controlId)
     int sel = (int)SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (top < 0 || sel < 0)
         return;
-    int y = HeightAbove(combo, top, sel);
+    int y = ComboItemsHeight(combo, top, sel);
     POINT cursor = {};
     GetCursorPos(&cursor);
     RECT r = {};

@@ -14,6 +14,10 @@ LRESULT ComboListTipProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam
 VOID CALLBACK ComboTipTimerProc(HWND window, UINT message, UINT_PTR timerId, DWORD time);
 // Selection memory of extended-UI combos: kept at CBN_DROPDOWN, put back at CBN_SELENDCANCEL.
 void RestoreComboSelOnCancel(HWND dialog, WPARAM wParam, HWND control);
+// Heights of the items from the list's top index up to, not including, sel.
+int ComboItemsHeight(HWND combo, int top, int sel);
+// The combo's list window while it is dropped, else null.
+HWND ComboDroppedList(HWND combo);
 // Moves the cursor onto the selected item of a dropped list; only on platforms before NT 5.
 void FollowComboSelWithCursor(HWND dialog, int controlId);
 // The window procedure of combo 1053 (the procedure it replaced is kept in the sheet work area).

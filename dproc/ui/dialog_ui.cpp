@@ -72,7 +72,8 @@ int DrawIconText(const DRAWITEMSTRUCT *item, UINT_PTR iconId, LPCWSTR text, BOOL
     return SetBkMode(dc, oldMode);
 }
 
-// A cell of a vertical strip: image (and mask) blitted stretched to size x size at (x, y).
+}  // namespace
+
 void BlitStripCell(HDC dc, HBITMAP image, HBITMAP mask, int row, int cellHeight, int cellWidth, int x, int y, int size)
 {
     HDC source = CreateCompatibleDC(dc);
@@ -96,6 +97,10 @@ void BlitStripCell(HDC dc, HBITMAP image, HBITMAP mask, int row, int cellHeight,
     DeleteDC(source);
 }
 
+HBITMAP LoadImageBitmap(UINT id) { return id && g_hImgResInst ? LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(id)) : NULL; }
+
+namespace {
+
 void DrawItemText(const DRAWITEMSTRUCT *item, int x, LPCWSTR text)
 {
     if (!text)
@@ -110,8 +115,6 @@ void DrawItemText(const DRAWITEMSTRUCT *item, int x, LPCWSTR text)
     SetTextColor(dc, oldColour);
     SetBkMode(dc, oldMode);
 }
-
-HBITMAP LoadImageBitmap(UINT id) { return id && g_hImgResInst ? LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(id)) : NULL; }
 
 }  // namespace
 

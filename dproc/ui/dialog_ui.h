@@ -30,6 +30,11 @@ void DrawStripImageItem(const DRAWITEMSTRUCT *item, UINT imageId, UINT maskId, i
                         int width);
 void DrawStripImage32Item(const DRAWITEMSTRUCT *item, UINT imageId, UINT maskId, int row, LPCWSTR text,
                           UINT overlayId, UINT overlayMaskId);
+// A bitmap of the image library (null when it cannot be loaded; the caller deletes it).
+HBITMAP LoadImageBitmap(UINT id);
+// A cell of a vertical strip: row `row` (cellHeight high, cellWidth wide) of the image, drawn
+// through its mask (null: the image alone) stretched to size x size at (x, y).
+void BlitStripCell(HDC dc, HBITMAP image, HBITMAP mask, int row, int cellHeight, int cellWidth, int x, int y, int size);
 // The item's background by its state, and its focus rectangle.
 void FillItemBackground(const DRAWITEMSTRUCT *item);
 void DrawItemFocusRect(const DRAWITEMSTRUCT *item);

@@ -72,70 +72,6 @@ INT_PTR CALLBACK ComboProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     return FALSE;
 }
 
-// A picture of windows that lie over each other (a dialog, its open list and a tooltip): each
-// one's pixels taken from its own window DC, as the harness takes them, painted into one
-// window of their union, which the harness then saves. It is shown without activation, so the
-// list stays open.
-HBITMAP g_composite;
-LRESULT CALLBACK CompositeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
-{
-    if (msg != WM_PAINT)
-        return DefWindowProcW(w, msg, wp, lp);
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(w, &ps);
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, g_composite);
-    RECT r;
-    GetClientRect(w, &r);
-    BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    EndPaint(w, &ps);
-    return 0;
-}
-
-void SaveComposite(std::initializer_list<HWND> windows, const char *name)
-{
-    RECT all = {};
-    for (HWND w : windows) {
-        RECT r;
-        GetWindowRect(w, &r);
-        UnionRect(&all, &all, &r);
-    }
-    int width = all.right - all.left, height = all.bottom - all.top;
-    HDC screen = GetDC(NULL);
-    HDC mem = CreateCompatibleDC(screen);
-    g_composite = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old = SelectObject(mem, g_composite);
-    PatBlt(mem, 0, 0, width, height, WHITENESS);
-    for (HWND w : windows) {
-        RedrawWindow(w, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        ui::Pump();
-        RECT r;
-        GetWindowRect(w, &r);
-        HDC src = GetWindowDC(w);
-        BitBlt(mem, r.left - all.left, r.top - all.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
-        ReleaseDC(w, src);
-    }
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    ReleaseDC(NULL, screen);
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = CompositeProc;
-    wc.hInstance = GetModuleHandleW(NULL);
-    wc.lpszClassName = L"TqComboComposite";
-    RegisterClassW(&wc);
-    HWND host = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, NULL, WS_POPUP, all.left, all.top,
-                                width, height, NULL, NULL, wc.hInstance, NULL);
-    ASSERT_NE(host, nullptr);
-    ShowWindow(host, SW_SHOWNOACTIVATE);
-    EXPECT_TRUE(ui::SavePicture(host, name));
-    DestroyWindow(host);
-    DeleteObject(g_composite);
-    g_composite = NULL;
-    ui::Pump();
-}
-
 class ComboTips : public ui::Fixture {
 protected:
     void SetUp() override
@@ -281,7 +217,7 @@ TEST_F(ComboTips, ItemTipFollowsTheSelection)
     GetWindowRect(shown, &tipRect);
     EXPECT_GE(tipRect.left, list.right - 2);
     EXPECT_GT(tipRect.top, list.top);
-    SaveComposite({dialog_, info.hwndList, shown}, "combo-item-tip");
+    ui::SaveComposite({dialog_, info.hwndList, shown}, "combo-item-tip");
 
     Key(PRINT_TYPE_COMBO, VK_DOWN);   // 小冊子: no tip
     Wait(COMBO_TIP_TIMER_MS + 50);

@@ -825,4 +825,68 @@ int InkPixels(HWND hwnd, const RECT &r)
     return count;
 }
 
+namespace {
+
+HBITMAP g_composite;
+LRESULT CALLBACK CompositeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg != WM_PAINT)
+        return DefWindowProcW(w, msg, wp, lp);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, g_composite);
+    RECT r;
+    GetClientRect(w, &r);
+    BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    EndPaint(w, &ps);
+    return 0;
+}
+
+}  // namespace
+
+void SaveComposite(std::initializer_list<HWND> windows, const char *name)
+{
+    RECT all = {};
+    for (HWND w : windows) {
+        RECT r;
+        GetWindowRect(w, &r);
+        UnionRect(&all, &all, &r);
+    }
+    int width = all.right - all.left, height = all.bottom - all.top;
+    HDC screen = GetDC(NULL);
+    HDC mem = CreateCompatibleDC(screen);
+    g_composite = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(mem, g_composite);
+    PatBlt(mem, 0, 0, width, height, WHITENESS);
+    for (HWND w : windows) {
+        RedrawWindow(w, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump();
+        RECT r;
+        GetWindowRect(w, &r);
+        HDC src = GetWindowDC(w);
+        BitBlt(mem, r.left - all.left, r.top - all.top, r.right - r.left, r.bottom - r.top, src, 0, 0, SRCCOPY);
+        ReleaseDC(w, src);
+    }
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(NULL, screen);
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = CompositeProc;
+    wc.hInstance = GetModuleHandleW(NULL);
+    wc.lpszClassName = L"TqComboComposite";
+    RegisterClassW(&wc);
+    HWND host = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, NULL, WS_POPUP, all.left, all.top,
+                                width, height, NULL, NULL, wc.hInstance, NULL);
+    ASSERT_NE(host, nullptr);
+    ShowWindow(host, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(SavePicture(host, name));
+    DestroyWindow(host);
+    DeleteObject(g_composite);
+    g_composite = NULL;
+    Pump();
+}
+
 }  // namespace ui

@@ -97,5 +97,9 @@ bool SavePicture(HWND hwnd, const char *name);
 // The pixels inside `r` (client coordinates of the window) whose colour differs from the dialog
 // face colour: what is drawn there.
 int InkPixels(HWND hwnd, const RECT &r);
+// One picture of windows that lie over each other (a dialog, its open list and a tooltip): each
+// one's pixels from its own window DC, joined in a window of their union (shown without
+// activation, so an open list stays open), saved as SavePicture does.
+void SaveComposite(std::initializer_list<HWND> windows, const char *name);
 
 }  // namespace ui
