@@ -20,7 +20,8 @@
 #define SHEET_DEVICE_ADDRESS_BYTES 63
 #define SHEET_KEY_TEXT_BYTES 21
 #define SHEET_WORK_AREA_BYTES 3558
-#define SHEET_DEVICE_INFO_BYTES 2828
+#define SHEET_DEVICE_INFO_BYTES 744
+#define UI_CORE_STATE_SIZE 60272
 #define CUSTOM_PAPER_DATA_BYTES 682
 
 #pragma pack(push, 1)
@@ -101,6 +102,14 @@ typedef struct SheetWorkArea {
     BYTE reserved2772[SHEET_WORK_AREA_BYTES - 2772];
 } SheetWorkArea;
 
+// What the device told when the sheet was created: the option values and the tray records.
+typedef struct AcquiredDevInfo {
+    DWORD dwValid;
+    DWORD dwCount;
+    DWORD dwOptions[DEVICE_OPTION_MAX];
+    BYTE trays[TRAY_RECORD_COUNT * sizeof(TrayPaperRecord)];
+} AcquiredDevInfo;
+
 #define UI_MAX_PAGES 20
 #define UI_PAGE_TITLE_UNITS 48
 #define UI_PRINTER_NAME_CCH 260
@@ -144,7 +153,8 @@ typedef struct UiCoreState {
     DWORD dwSheetKind;              // UI_SHEET_*
     BYTE reserved5772[4];
     DevModeWorkBlock *pWorkBlock;   // the sheet's working DEVMODE block
-    BYTE reserved5784[16];
+    HMODULE hTemplateLibrary;       // the page templates' library, loaded for the sheet
+    BYTE reserved5792[8];
     HANDLE hHeap;                   // the private heap that holds the record
     BYTE reserved5808[12072];
     DevModeWorkBlock WorkBlock;     // where pWorkBlock points
@@ -156,9 +166,18 @@ typedef struct UiCoreState {
     OEMDEV SavedOemDev;             // scratch copy for sub-dialogs
     BYTE reserved54800[8];
     WORD wModeWord;                 // cleared at creation, never set
-    BYTE reserved54810[180];
+    BYTE reserved54810[2];
+    DWORD dwDefaultsSheet;          // 1 on the user-default and printer sheets
+    BYTE reserved54816[8];
+    DWORD dwApplyMark;              // set when a page applies while the mode word is set
+    BYTE reserved54828[162];
     SheetWorkArea WorkArea;
-    BYTE DeviceInfo[SHEET_DEVICE_INFO_BYTES];   // acquired at sheet creation
+    union {
+        BYTE DeviceInfo[SHEET_DEVICE_INFO_BYTES];   // acquired at sheet creation
+        AcquiredDevInfo Acquired;
+    };
+    BYTE reserved59292[972];
+    struct UiCoreState *pSelfEnd;   // the record's own address again
 } UiCoreState;
 
 // A page's PROPSHEETPAGE, as far as the pages read it: the host record is its lParam.
@@ -205,6 +224,9 @@ static_assert(offsetof(UiCoreState, hPrinter) == 3152 && offsetof(UiCoreState, d
                   offsetof(UiCoreState, dwSheetKind) == 5768 && offsetof(UiCoreState, pWorkBlock) == 5776 &&
                   offsetof(UiCoreState, DefaultOemDev) == 33648 && offsetof(UiCoreState, SavedOemDev) == 44224 &&
                   offsetof(UiCoreState, wModeWord) == 54808 && offsetof(UiCoreState, WorkArea) == 54990 &&
-                  offsetof(UiCoreState, DeviceInfo) == 58548,
+                  offsetof(UiCoreState, DeviceInfo) == 58548 && offsetof(UiCoreState, dwDefaultsSheet) == 54812 &&
+                  offsetof(UiCoreState, dwApplyMark) == 54824 && offsetof(UiCoreState, pSelfEnd) == 60264 &&
+                  sizeof(UiCoreState) == UI_CORE_STATE_SIZE,
               "UiCoreState layout");
+static_assert(sizeof(AcquiredDevInfo) == SHEET_DEVICE_INFO_BYTES, "AcquiredDevInfo size");
 static_assert(sizeof(PageContext) == 96 && offsetof(PageContext, pHost) == 48, "PageContext layout");

@@ -105,9 +105,10 @@ LONG PromptDocumentProperties(HWND hWnd, DRVDOCUMENTPROPERTYSHEETS sheets, DOCUM
         ui ? (COMMONPROPERTYSHEETUIW)(void (*)(void))GetProcAddress(ui, "CommonPropertySheetUIW") : nullptr;
     LONG result = -1;
     if (common) {
-        DWORD sheetResult = 0;
+        // The call's answer says whether the sheet ran; what the user chose is its result.
+        DWORD sheetResult = kCpsuiCancel;
         LONG rc = common(hWnd, sheets, (LPARAM)&dph, &sheetResult);
-        result = rc < 0 ? -1 : rc == kCpsuiCancel ? IDCANCEL : IDOK;
+        result = rc < 0 ? -1 : sheetResult == kCpsuiCancel ? IDCANCEL : IDOK;
     } else {
         SetLastError(ERROR_NOT_SUPPORTED);   // no property sheets where no window can be shown
     }
