@@ -7,6 +7,7 @@
 #include "combo_tips.h"
 #include "dialog_ui.h"
 #include "disp_strings.h"
+#include "es_dialogs.h"
 #include "printer_queries.h"
 #include "sheet_session.h"
 #include "ui_startup.h"
@@ -82,6 +83,20 @@ void SelectPreset(HWND page, PageContext *context, EsPresetList *list)
     InvalidateRect(page, NULL, FALSE);
 }
 
+void SavePreset(HWND page, PageContext *context, EsPresetList *list)
+{
+    NMHDR header = {GetParent(page), 0, (UINT)PSN_KILLACTIVE};
+    if (SendMessageW(page, WM_NOTIFY, 0, (LPARAM)&header))
+        return;
+    if (MyDialogBox(g_hDlgResInst, page, IDD_SAVE_EASY_SET, Dlg_SaveEasySetProc, (LPARAM)context) != 1)
+        return;
+    EsSyncStateFromCurrent(page, list, GetOEMDevPtr(context));
+    EsFillPresetCombo(page, list);
+    EsSelectCurrentItem(page, list);
+    EsUpdateSaveButton(page, list);
+    SetFocus(page);
+}
+
 void FreeBand(HWND page, PageContext *context)
 {
     SheetWorkArea *ws = GetSheetWorkArea(context);
@@ -143,7 +158,9 @@ void EsPageBandProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
             break;
         if (LOWORD(wParam) == IDC_ES_PRESET_COMBO)
             ComboItemTipCommand(&list->tip, page, wParam);
-        if (wParam == MAKEWPARAM(IDC_ES_PRESET_COMBO, CBN_SELENDOK))
+        if (wParam == IDC_ES_SAVE)
+            SavePreset(page, context, list);
+        else if (wParam == MAKEWPARAM(IDC_ES_PRESET_COMBO, CBN_SELENDOK))
             SelectPreset(page, context, list);
         break;
     case WM_DESTROY:

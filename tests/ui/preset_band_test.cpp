@@ -27,11 +27,17 @@ const WCHAR kUserPrinter[] = L"Preset Band User Printer";
 const WCHAR kDriver[] = L"Preset Band Driver";
 const WORD kPageTemplates[] = {100, 101};   // Basics, Layout
 
+bool g_refuseLeave;   // the page's own check refuses its input
+
 INT_PTR CALLBACK BandPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {
     EsPageBandProc(page, message, wParam, lParam);
     if (message == WM_INITDIALOG)
         return TRUE;
+    if (message == WM_NOTIFY && ((const NMHDR *)lParam)->code == (UINT)PSN_KILLACTIVE) {
+        SetWindowLongPtrW(page, DWLP_MSGRESULT, g_refuseLeave);
+        return TRUE;
+    }
     if (message == WM_NOTIFY && ((const NMHDR *)lParam)->code == (UINT)PSN_APPLY) {
         SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
         return TRUE;
@@ -419,6 +425,29 @@ TEST_F(PresetBand, TwoPagesApplyOnce)
     EXPECT_EQ(-1, orderCount());
     ui::Notify(first, 0, PSN_APPLY);
     EXPECT_EQ(3, orderCount());
+}
+
+// Save: the page's own check first (a refusal opens nothing); after OK the new preset is the
+// current one, its item chosen, and Save is off.
+TEST_F(PresetBand, SaveMakesTheNewPresetCurrent)
+{
+    HWND page = OpenSheet(Context()->pHost);
+    ASSERT_NE(page, nullptr);
+    EsSetModifiedState(page, &Oem());
+    g_refuseLeave = true;   // an unscripted Save dialog would fail the test
+    ui::Click(page, IDC_ES_SAVE);
+    g_refuseLeave = false;
+    ui::OnDialog(167, [](HWND dlg) {
+        ui::SetItemText(dlg, 1901, "新しい設定");
+        ui::Click(dlg, IDOK);
+    });
+    ui::Click(page, IDC_ES_SAVE);
+    EXPECT_EQ(ES_STATE_SHARED, Oem().byPresetState);   // an administrator's Sharing is ticked
+    EXPECT_EQ("新しい設定", ui::U8(Oem().szPresetName));
+    ASSERT_EQ(2, ComboCount(page));
+    EXPECT_EQ("新しい設定", ComboText(page, 1));
+    EXPECT_EQ(1, ComboSel(page));
+    EXPECT_FALSE(Enabled(page, IDC_ES_SAVE));
 }
 
 }  // namespace
