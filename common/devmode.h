@@ -572,7 +572,9 @@ typedef struct tagDevModeWorkBlock {
 static_assert(sizeof(PTInfo) == 43, "PTInfo");
 static_assert(sizeof(ImageShiftSide) == 18, "ImageShiftSide");
 static_assert(sizeof(ColorAdjustBlock) == 11, "ColorAdjustBlock");
-static_assert(sizeof(ColorProfileRef) == 172, "ColorProfileRef");
+static_assert(sizeof(ColorProfileRef) == 172 && offsetof(ColorProfileRef, dwSrcType) == 164 &&
+                  offsetof(ColorProfileRef, dwDeviceValue) == 168,
+              "ColorProfileRef");
 static_assert(sizeof(WMInfo) == 449 && offsetof(WMInfo, szFontName) == 354 && offsetof(WMInfo, crColor) == 422 &&
                   offsetof(WMInfo, wFrame) == 444,
               "WMInfo");

@@ -3,7 +3,17 @@
 #pragma once
 
 #include <stddef.h>
+#include <string.h>
 #include <windows.h>
+
+// At most cb - 1 bytes of an ANSI field up to its terminator, the rest of the field zero: the
+// record's ANSI fields are copied so in both directions.
+inline void CopyAnsiField(CHAR *dest, const CHAR *src, size_t cb)
+{
+    size_t n = strnlen(src, cb - 1);
+    memset(dest, 0, cb);
+    memcpy(dest, src, n);
+}
 
 #pragma pack(push, 1)
 typedef struct tagUserAuthRecord {

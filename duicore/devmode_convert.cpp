@@ -317,6 +317,12 @@ LONG CopyDocumentDevMode(DOCUMENTPROPERTYHEADER *header)
     if (!header->pdmOut)
         return DRVDEVMODE_SIZE;
     if (header->fMode & (DM_UPDATE | DM_COPY)) {
+        // Without the user-interface library there are no settings to give: a bare header
+        // would pass for the driver's settings.
+        if (!GetUiProcLibrary()) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return -1;
+        }
         if (!BuildDriverDevMode(header->pdmOut, header->pdmIn, header->hPrinter, header->pszPrinterName,
                                 BUILD_MERGE | BUILD_COPY_DEVMODE))
             return -1;

@@ -12,18 +12,6 @@
 #include "device/renderer_model.h"
 #include "ui_utils.h"
 
-namespace {
-
-// Copies at most n - 1 ANSI characters and a terminator.
-void CopyAnsi(char *dest, const char *src, DWORD n)
-{
-    DWORD len = (DWORD)strnlen(src, n - 1);
-    memcpy(dest, src, len);
-    memset(dest + len, 0, n - len);
-}
-
-}  // namespace
-
 void ApplyUserAuthRecord(OEMDEV *oem, const UserAuthRecord *r)
 {
     oem->byUserType = r->byUserType;
@@ -32,12 +20,12 @@ void ApplyUserAuthRecord(OEMDEV *oem, const UserAuthRecord *r)
     memcpy(oem->szAuthUserName, name, sizeof name);
     memcpy(oem->szAuthUserPass, r->szUserPass, sizeof oem->szAuthUserPass);
     oem->nAuthUserPassLen = r->nUserPassLen;
-    CopyAnsi(oem->szDepartmentName, r->szDepartmentName, sizeof oem->szDepartmentName);
+    CopyAnsiField(oem->szDepartmentName, r->szDepartmentName, sizeof oem->szDepartmentName);
     memcpy(oem->szDepartmentPass, r->szDepartmentPass, sizeof oem->szDepartmentPass);
     oem->nDepartmentPassLen = r->nDepartmentPassLen;
     oem->nAuthServer = r->nServerSetting;
-    CopyAnsi(oem->szTreeDomainName, r->szTreeDomainName, sizeof oem->szTreeDomainName);
-    CopyAnsi(oem->szExpenseCode, r->szExpenseCode, sizeof oem->szExpenseCode);
+    CopyAnsiField(oem->szTreeDomainName, r->szTreeDomainName, sizeof oem->szTreeDomainName);
+    CopyAnsiField(oem->szExpenseCode, r->szExpenseCode, sizeof oem->szExpenseCode);
     memcpy(oem->szExpensePass, r->szExpensePass, sizeof oem->szExpensePass);
     oem->nExpensePassLen = r->nExpensePassLen;
 }

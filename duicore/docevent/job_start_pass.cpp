@@ -20,18 +20,6 @@
 #include "user_registry.h"
 #include "web_service_api.h"
 
-namespace {
-
-
-// At most cb - 1 bytes of an ANSI field up to its terminator, the rest of the field zero.
-void CopyAnsiField(CHAR *dest, const CHAR *src, size_t cb)
-{
-    size_t n = strnlen(src, cb - 1);
-    memset(dest, 0, cb);
-    memcpy(dest, src, n);
-}
-
-}  // namespace
 
 void BuildUserAuthRecord(UserAuthRecord *record, const OEMDEV *oem)
 {

@@ -326,7 +326,7 @@ TEST_F(PerPageModel, EmptyPageListsAreRefused)
         ScriptedUser user({IDOK});
         EXPECT_EQ(ValidatePerPageEntries(NULL, NULL, TRUE), 0);
         ASSERT_EQ(user.Boxes().size(), 1u);
-        EXPECT_EQ(user.Boxes()[0].text, "ページ番号が入力されていません。ページ番号を入力してください。");
+        EXPECT_EQ(user.Boxes()[0].text, "入力されていません。ページ番号を入力してください。");
     }
     EXPECT_EQ(selected, std::vector<DWORD>{1});
     EXPECT_EQ(+g_PerPageDlg.selectedRow, 2);

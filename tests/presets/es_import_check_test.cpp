@@ -72,10 +72,9 @@ TEST(EsImportCheck, HeaderOfEachFixtureGivesItsMessage)
     std::u16string junk = WinPath(WriteDoc(dir, "junk.zsf", "not a document"));
     EsPresetHeader h;
     EsImportVerdict v;
-    if (EsReadDocDriverInfo(WP(junk), &h)) {
-        EsCheckImportHeader(&h, L"TQDRLAV PCL XL", L"JA", L"1.2.6", &v);
-        EXPECT_EQ(ES_MSG_NOT_USABLE, v.nSlot);
-    }
+    ASSERT_TRUE(EsReadDocDriverInfo(WP(junk), &h));
+    EsCheckImportHeader(&h, L"TQDRLAV PCL XL", L"JA", L"1.2.6", &v);
+    EXPECT_EQ(ES_MSG_NOT_USABLE, v.nSlot);
     std::u16string missing = WinPath(dir + "/missing.zsf");
     EXPECT_FALSE(EsReadDocDriverInfo(WP(missing), &h));
 }

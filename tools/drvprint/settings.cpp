@@ -167,12 +167,6 @@ bool ModelDefaults(const std::string &driverDir, OEMDEV *oem, BYTE *dmColor)
 
 std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std::string &driverDir)
 {
-    LONG size = DocumentPropertiesW(NULL, hPrinter, (LPWSTR)printerName, NULL, NULL, 0);
-    if (size >= (LONG)sizeof(DEVMODEW)) {
-        std::vector<BYTE> dm((size_t)size);
-        if (DocumentPropertiesW(NULL, hPrinter, (LPWSTR)printerName, (PDEVMODEW)dm.data(), NULL, DM_OUT_BUFFER) >= 0)
-            return dm;
-    }
     // The printer's default, which the spooler asks of the driver when it keeps none, as an
     // application that passes no settings gets it, when it holds the driver's settings.
     DWORD need = 0;
@@ -190,6 +184,13 @@ std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std
             if (Record(dm))
                 return dm;
         }
+    }
+    // Else what the driver answers an application that asks it for its settings.
+    LONG size = DocumentPropertiesW(NULL, hPrinter, (LPWSTR)printerName, NULL, NULL, 0);
+    if (size >= (LONG)sizeof(DEVMODEW)) {
+        std::vector<BYTE> dm((size_t)size);
+        if (DocumentPropertiesW(NULL, hPrinter, (LPWSTR)printerName, (PDEVMODEW)dm.data(), NULL, DM_OUT_BUFFER) >= 0)
+            return dm;
     }
     // No answer from the driver: the model's default settings, as the driver's user interface
     // makes them from the printer description (the bare template without one).
