@@ -39,8 +39,9 @@ BOOL WmDrawBoxFrame(HDC hdc, LONG cx, LONG cy, LONG textWidth, LONG textHeight, 
 // One watermark centred on (x, y), with its frame. 1/0.
 BOOL WmDrawOne(HDC hdc, LONG x, LONG y, const TEXTMETRICW *tm, LONG textWidth, BOOL outline, COLORREF color,
                LPCWSTR text, INT style, INT angle, INT frame, INT penWidth);
-// The page tiled with watermarks, one of them at the position (percentages of half the page
-// from its centre). 1, also when no tile fell on the page; 0 when a tile failed.
+// The page tiled with watermarks, the grid laid from the page's centre and shifted by the
+// position (percentages of the tile pitch). 1, also when no tile fell on the page; 0 when a tile
+// failed.
 BOOL WmDrawTiled(HDC hdc, INT resoH, INT resoV, const TEXTMETRICW *tm, LONG textWidth, BOOL outline, COLORREF color,
                  LPCWSTR text, INT style, INT angle, INT frame, INT penWidth, LONG posX, LONG posY, LONG width,
                  LONG height);
