@@ -24,7 +24,31 @@
 #define UI_CORE_STATE_SIZE 60272
 #define CUSTOM_PAPER_DATA_BYTES 682
 
+#define PRINTER_VIEW_OVERRIDES 9
+#define PAPER_VIEW_OVERRIDES 18
+#define PREVIEW_SUBCLASS_MAX 31
+#define WM_EDIT_SCOPE_PUBLIC 0x20
+#define WM_EDIT_SCOPE_USER 0x40
+
 #pragma pack(push, 1)
+
+// A preview override: the old value of a settings field, shown while a change to it is checked.
+typedef struct PreviewOverrideSlot4 {
+    BYTE bSet;
+    BYTE value[4];
+} PreviewOverrideSlot4;
+
+typedef struct PreviewOverrideSlot8 {
+    BYTE bSet;
+    BYTE value[8];
+} PreviewOverrideSlot8;
+
+// A preview control whose window procedure the preview code replaced.
+typedef struct PreviewSubclassEntry {
+    HWND hDialog;
+    HWND hControl;
+    LONG_PTR pfnPrevious;          // as GWLP_WNDPROC gave it
+} PreviewSubclassEntry;
 
 // A list of profiles held on the printer, as a sheet keeps it: a block with room for 12 rows
 // (null until loaded) and the rows in use.
@@ -84,7 +108,23 @@ typedef struct SheetWorkArea {
     ProfileList rgbSourceProfList;
     ProfileList simulationProfList;
     ProfileList destinationProfList;
-    BYTE reserved1245[1221];
+    // The preview of the document pages: the device address is looked up once per sheet; the view
+    // toggle (0 the page's own view, 1 the printer view) is one for all pages; the override slots
+    // hold a field's old value while a change is checked; the preview controls subclassed so far.
+    DWORD bAddressFetched;
+    DWORD nViewToggle;
+    PreviewOverrideSlot4 PrinterViewOverrides[PRINTER_VIEW_OVERRIDES];
+    PreviewOverrideSlot8 PaperViewOverrides[PAPER_VIEW_OVERRIDES];
+    PreviewSubclassEntry PreviewSubclass[PREVIEW_SUBCLASS_MAX];
+    DWORD cPreviewSubclass;
+    DWORD bValidating;             // set while the Basics page checks its fields on leaving
+    // The watermark dialogs: the sample's drawing record, the colour chooser's custom colours, the
+    // installed fonts (null until listed) and which list the edited entry belongs to.
+    struct WmDrawInfo *pWmDrawInfo;
+    COLORREF WmCustomColors[16];
+    struct FontNameList *pFontNameList;
+    BYTE bWmEditScope;             // WM_EDIT_SCOPE_*
+    BYTE reserved2293[173];
     InterSheetListRec *pInterSheetLists[INTER_SHEET_LISTS];
     struct tagEsPresetList *pPresetList;   // the sheet's presets, from its first page on
     // The page that stores the preset order and the lists at an apply (null until the first), and
@@ -201,6 +241,13 @@ static_assert(offsetof(SheetWorkArea, szDeviceAddress) == 132 && offsetof(SheetW
                   offsetof(SheetWorkArea, bCredentialsLoaded) == 1205 &&
                   offsetof(SheetWorkArea, rgbSourceProfList) == 1209 &&
                   offsetof(SheetWorkArea, destinationProfList) == 1233 &&
+                  offsetof(SheetWorkArea, bAddressFetched) == 1245 && offsetof(SheetWorkArea, nViewToggle) == 1249 &&
+                  offsetof(SheetWorkArea, PrinterViewOverrides) == 1253 &&
+                  offsetof(SheetWorkArea, PaperViewOverrides) == 1298 &&
+                  offsetof(SheetWorkArea, PreviewSubclass) == 1460 &&
+                  offsetof(SheetWorkArea, cPreviewSubclass) == 2204 && offsetof(SheetWorkArea, bValidating) == 2208 &&
+                  offsetof(SheetWorkArea, pWmDrawInfo) == 2212 && offsetof(SheetWorkArea, WmCustomColors) == 2220 &&
+                  offsetof(SheetWorkArea, pFontNameList) == 2284 && offsetof(SheetWorkArea, bWmEditScope) == 2292 &&
                   offsetof(SheetWorkArea, pPresetList) == 2546 &&
                   offsetof(SheetWorkArea, hPresetApplyOwner) == 2554 && offsetof(SheetWorkArea, bPresetRemote) == 2566 &&
                   offsetof(SheetWorkArea, pInterSheetLists) == 2466 && offsetof(SheetWorkArea, nDialogFlags) == 2680 &&
