@@ -634,16 +634,10 @@ INT_PTR CALLBACK Dlg_CustomPaperProc(HWND dialog, UINT message, WPARAM wParam, L
     case WM_NOTIFY:
         return OnNotify(dialog, (const NMHDR *)lParam);
     case WM_COMMAND:
+        static const SettingDialogButtons kButtons = {OnOk, OnCancel, nullptr};
+        if (SettingDialogFrameButton(&s_Kind, dialog, wParam, &kButtons))
+            return 1;
         switch (wParam) {
-        case IDOK:
-            OnOk(dialog);
-            return 1;
-        case IDCANCEL:
-            OnCancel(dialog);
-            return 1;
-        case IDC_SETTING_HELP:
-            SettingDialogHelpButton(&s_Kind, dialog);
-            return 1;
         case IDC_UNIT_MM:
         case IDC_UNIT_INCH:
             OnUnitClicked(dialog, (WORD)wParam);

@@ -93,16 +93,10 @@ INT_PTR CALLBACK Dlg_EasySetOptProc(HWND dialog, UINT message, WPARAM wParam, LP
         OnInit(dialog, (EsOptParam *)lParam);
         return 0;
     case WM_COMMAND:
+        static const SettingDialogButtons kButtons = {OnOk, SettingDialogDismiss, nullptr};
+        if (SettingDialogFrameButton(&s_Kind, dialog, wParam, &kButtons))
+            return 1;
         switch (wParam) {
-        case IDOK:
-            OnOk(dialog);
-            return 1;
-        case IDCANCEL:
-            EndDialog(dialog, 2);
-            return 1;
-        case IDC_SETTING_HELP:
-            SettingDialogHelpButton(&s_Kind, dialog);
-            return 1;
         case IDC_SETTING_DEFAULT: {
             static const BYTE kDefaults[ES_RESTORE_FLAGS] = {};
             SetDlgFocus(dialog, IDC_SETTING_DEFAULT);

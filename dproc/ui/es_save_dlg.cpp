@@ -174,16 +174,10 @@ INT_PTR CALLBACK Dlg_SaveEasySetProc(HWND dialog, UINT message, WPARAM wParam, L
         PageContext *kept = (PageContext *)GetWindowLongPtrW(dialog, DWLP_USER);
         if (!kept)
             return 0;
+        static const SettingDialogButtons kButtons = {OnOk, SettingDialogDismiss, nullptr};
+        if (SettingDialogFrameButton(&s_Kind, dialog, wParam, &kButtons))
+            return 1;
         switch (wParam) {
-        case IDOK:
-            OnOk(dialog);
-            return 1;
-        case IDCANCEL:
-            EndDialog(dialog, 2);
-            return 1;
-        case IDC_SETTING_HELP:
-            SettingDialogHelpButton(&s_Kind, dialog);
-            return 1;
         case IDC_ICON_SHOWN:
             EnableIfVisible(GetDlgItem(dialog, IDC_ICON_LIST), IsDlgButtonChecked(dialog, IDC_ICON_SHOWN) == BST_CHECKED);
             return 1;

@@ -347,20 +347,9 @@ void DrawComboItem(HWND dialog, const DRAWITEMSTRUCT *item)
 INT_PTR OnCommand(HWND dialog, WPARAM wParam)
 {
     WORD id = LOWORD(wParam), code = HIWORD(wParam);
-    switch (wParam) {
-    case IDOK:
-        OnOk(dialog);
+    static const SettingDialogButtons kButtons = {OnOk, nullptr, OnDefault};
+    if (SettingDialogFrameButton(&s_Kind, dialog, wParam, &kButtons))
         return 1;
-    case IDCANCEL:
-        SettingDialogCancel(dialog);
-        return 1;
-    case IDC_SETTING_HELP:
-        SettingDialogHelpButton(&s_Kind, dialog);
-        return 1;
-    case IDC_SETTING_DEFAULT:
-        OnDefault(dialog);
-        return 1;
-    }
     for (const CheckField &c : kChecks)
         if (wParam == (WPARAM)c.id) {
             OnCheckBox(dialog, c);

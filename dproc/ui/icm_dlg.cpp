@@ -172,26 +172,16 @@ INT_PTR CALLBACK Dlg_ICMProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG:
         OnInitDialog(dialog, lParam);
         return 1;
-    case WM_COMMAND:
-        switch (wParam) {
-        case IDOK:
-            OnOk(dialog);
+    case WM_COMMAND: {
+        static const SettingDialogButtons kButtons = {OnOk, nullptr, OnDefault};
+        if (SettingDialogFrameButton(&s_Kind, dialog, wParam, &kButtons))
             return 1;
-        case IDCANCEL:
-            SettingDialogCancel(dialog);
-            return 1;
-        case IDC_SETTING_HELP:
-            SettingDialogHelpButton(&s_Kind, dialog);
-            return 1;
-        case IDC_SETTING_DEFAULT:
-            OnDefault(dialog);
-            return 1;
-        }
         if (const RadioGroup *group = GroupOf(wParam)) {
             OnRadio(dialog, (WORD)wParam, *group);
             return 1;
         }
         return 0;
+    }
     }
     return SettingDialogCommonMessage(&s_Kind, dialog, message, wParam, lParam);
 }

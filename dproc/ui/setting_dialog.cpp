@@ -129,6 +129,33 @@ void SettingDialogHelpButton(const SettingDialogKind *kind, HWND dialog)
     ShowDriverHelp(dialog, HELP_CONTEXT, kind->dwHelpTopic);
 }
 
+void SettingDialogDismiss(HWND dialog) { EndDialog(dialog, 2); }
+
+BOOL SettingDialogFrameButton(const SettingDialogKind *kind, HWND dialog, WPARAM wParam,
+                              const SettingDialogButtons *buttons)
+{
+    switch (wParam) {
+    case IDOK:
+        buttons->pfnOk(dialog);
+        return TRUE;
+    case IDCANCEL:
+        if (buttons->pfnCancel)
+            buttons->pfnCancel(dialog);
+        else
+            SettingDialogCancel(dialog);
+        return TRUE;
+    case IDC_SETTING_HELP:
+        SettingDialogHelpButton(kind, dialog);
+        return TRUE;
+    case IDC_SETTING_DEFAULT:
+        if (!buttons->pfnDefault)
+            return FALSE;
+        buttons->pfnDefault(dialog);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 BOOL SettingDialogApplyChange(SettingDialogKind *kind, HWND dialog, WORD controlId, void *field,
                               const void *newValue, size_t size)
 {

@@ -122,9 +122,23 @@ void SettingDialogRestore(HWND dialog);
 void SettingDialogApplyReadOnly(const SettingDialogKind *kind, HWND dialog);
 // Cancel (button 2, Esc, the close box): the snapshot restored, EndDialog with 2.
 void SettingDialogCancel(HWND dialog);
+// Cancel of a dialog that edits no settings of its own: EndDialog with 2.
+void SettingDialogDismiss(HWND dialog);
 // Help button: the help topic (the clipping report, while the printer's clipping test asks for it,
 // is written by the clipping routines).
 void SettingDialogHelpButton(const SettingDialogKind *kind, HWND dialog);
+
+// The frame's buttons as a dialog handles them. OK and Default run the dialog's own handlers (a
+// null Default handler leaves the button to the dialog), Cancel its handler or, when null, the
+// snapshot restored (SettingDialogCancel); Help shows the help topic.
+typedef struct SettingDialogButtons {
+    void (*pfnOk)(HWND dialog);
+    void (*pfnCancel)(HWND dialog);
+    void (*pfnDefault)(HWND dialog);
+} SettingDialogButtons;
+// TRUE when wParam (WM_COMMAND's) was one of the frame's buttons and was handled.
+BOOL SettingDialogFrameButton(const SettingDialogKind *kind, HWND dialog, WPARAM wParam,
+                              const SettingDialogButtons *buttons);
 
 // A change of `size` bytes at `field` (inside OEMDEV) to `newValue`: stored, checked with the
 // control's id; refused (100 or 101) the old bytes go back and FALSE is returned. The hint is

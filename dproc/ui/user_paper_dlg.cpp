@@ -191,19 +191,10 @@ INT_PTR CALLBACK Dlg_UserPaperProc(HWND dialog, UINT message, WPARAM wParam, LPA
     case WM_NOTIFY:
         return OnNotify(dialog, (const NMHDR *)lParam);
     case WM_COMMAND:
+        static const SettingDialogButtons kButtons = {OnOk, nullptr, OnDefault};
+        if (SettingDialogFrameButton(&s_Kind, dialog, wParam, &kButtons))
+            return 1;
         switch (wParam) {
-        case IDOK:
-            OnOk(dialog);
-            return 1;
-        case IDCANCEL:
-            SettingDialogCancel(dialog);
-            return 1;
-        case IDC_SETTING_HELP:
-            SettingDialogHelpButton(&s_Kind, dialog);
-            return 1;
-        case IDC_SETTING_DEFAULT:
-            OnDefault(dialog);
-            return 1;
         case IDC_UNIT_MM:
         case IDC_UNIT_INCH:
             OnUnitClicked(dialog, (WORD)wParam);
