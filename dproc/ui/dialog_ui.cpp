@@ -260,6 +260,24 @@ ULONGLONG GetBitmapSize(HBITMAP bitmap)
     return (ULONGLONG)(DWORD)info.bmWidth | ((ULONGLONG)(DWORD)info.bmHeight << 32);
 }
 
+RECT DlgItemRectIn(HWND dialog, int id, HWND into)
+{
+    RECT r = {};
+    HWND item = GetDlgItem(dialog, id);
+    if (item) {
+        GetWindowRect(item, &r);
+        MapWindowPoints(NULL, into, (POINT *)&r, 2);
+    }
+    return r;
+}
+
+void FilterBarsToNuls(LPWSTR filter)
+{
+    for (LPWSTR p = filter; *p; p++)
+        if (*p == L'|')
+            *p = 0;
+}
+
 BOOL IsAuthOptionSelected(HWND dialog)
 {
     HWND list = GetDlgItem(dialog, CONTROL_DEVICE_OPTIONS);

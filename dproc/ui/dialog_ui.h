@@ -40,6 +40,10 @@ void FillItemBackground(const DRAWITEMSTRUCT *item);
 void DrawItemFocusRect(const DRAWITEMSTRUCT *item);
 // Width in the low and height in the high 32 bits; 0 when the bitmap cannot be read.
 ULONGLONG GetBitmapSize(HBITMAP bitmap);
+// A dialog item's window rectangle in the client coordinates of `into`; empty without the item.
+RECT DlgItemRectIn(HWND dialog, int id, HWND into);
+// A file dialog's filter from its text with "|" between the parts: each "|" a NUL.
+void FilterBarsToNuls(LPWSTR filter);
 
 // Whether the device option list (1078) selects the authentication or account-tracking option.
 BOOL IsAuthOptionSelected(HWND dialog);

@@ -45,16 +45,14 @@ LPCWSTR EntryText(const DispStringEntry *table, LPCSTR key)
     return L"";
 }
 
-// The filter text with each "|" of its first FILTER_CHARS characters a NUL; the buffer holds two
+// The filter text (at most FILTER_CHARS characters) with each "|" a NUL; the buffer holds two
 // more, zeroed, so that the list always ends.
 void BuildFilter(const EsFileDlgParams *params, LPWSTR filter)
 {
     ZeroMemory(filter, (FILTER_CHARS + 2) * sizeof(WCHAR));
     LPCSTR key = params->nMode == ES_FILE_IMPORT ? "ImportEasyFile_Filter" : "ExportEasyFile_Filter";
     lstrcpynW(filter, EntryText(ModeTable(params), key), FILTER_CHARS + 1);
-    for (int i = 0; i < FILTER_CHARS && filter[i]; i++)
-        if (filter[i] == L'|')
-            filter[i] = 0;
+    FilterBarsToNuls(filter);
 }
 
 EsFileDlgParams *Params(HWND dialog)
@@ -63,20 +61,9 @@ EsFileDlgParams *Params(HWND dialog)
     return ofn ? (EsFileDlgParams *)ofn->lCustData : NULL;
 }
 
-RECT ItemRect(HWND owner, int id, HWND into)
-{
-    RECT r = {};
-    HWND item = GetDlgItem(owner, id);
-    if (item) {
-        GetWindowRect(item, &r);
-        MapWindowPoints(NULL, into, (POINT *)&r, 2);
-    }
-    return r;
-}
-
 void MoveBy(HWND dialog, int id, int dx)
 {
-    RECT r = ItemRect(dialog, id, dialog);
+    RECT r = DlgItemRectIn(dialog, id, dialog);
     SetWindowPos(GetDlgItem(dialog, id), NULL, r.left + dx, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -87,9 +74,9 @@ void AlignWithFileDialog(HWND dialog)
     HWND parent = GetParent(dialog);
     if (!parent || !GetDlgItem(parent, PARENT_TYPE_LABEL) || !GetDlgItem(parent, PARENT_TYPE_LIST))
         return;
-    RECT typeLabel = ItemRect(parent, PARENT_TYPE_LABEL, dialog), typeList = ItemRect(parent, PARENT_TYPE_LIST, dialog);
-    int labelShift = typeLabel.left - ItemRect(dialog, IDC_NAME_LABEL, dialog).left;
-    int editShift = typeList.right - ItemRect(dialog, IDC_NAME, dialog).right;
+    RECT typeLabel = DlgItemRectIn(parent, PARENT_TYPE_LABEL, dialog), typeList = DlgItemRectIn(parent, PARENT_TYPE_LIST, dialog);
+    int labelShift = typeLabel.left - DlgItemRectIn(dialog, IDC_NAME_LABEL, dialog).left;
+    int editShift = typeList.right - DlgItemRectIn(dialog, IDC_NAME, dialog).right;
     MoveBy(dialog, IDC_NAME_LABEL, labelShift);
     MoveBy(dialog, IDC_COMMENT_LABEL, labelShift);
     MoveBy(dialog, IDC_NAME, editShift);

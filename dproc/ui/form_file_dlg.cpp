@@ -36,9 +36,7 @@ const DWORD kHelpDisabled[] = {IDC_FORM_NAME_LABEL, 4170, IDC_FORM_NAME_EDIT, 41
 void BuildFilter(LPWSTR filter)
 {
     StringCchCopyW(filter, FORM_FILTER_CHARS, L"Form file(*.ZFO)|*.ZFO||");
-    for (LPWSTR p = filter; *p; p++)
-        if (*p == L'|')
-            *p = 0;
+    FilterBarsToNuls(filter);
 }
 
 // The drive and folder of a path (everything before its last separator).
@@ -55,25 +53,14 @@ void FolderOf(LPCWSTR path, LPWSTR folder)
         folder[0] = 0;
 }
 
-RECT ChildRect(HWND parent, int id, HWND into)
-{
-    RECT r = {};
-    HWND item = GetDlgItem(parent, id);
-    if (item) {
-        GetWindowRect(item, &r);
-        MapWindowPoints(NULL, into, (POINT*)&r, 2);
-    }
-    return r;
-}
-
 // The label under the parent's file-type label, the edit field under its combo box.
 void AlignWithParent(HWND dialog)
 {
     HWND parent = GetParent(dialog);
     if (!parent || !GetDlgItem(parent, PARENT_TYPE_LABEL) || !GetDlgItem(parent, PARENT_TYPE_COMBO))
         return;
-    RECT label = ChildRect(parent, PARENT_TYPE_LABEL, dialog), combo = ChildRect(parent, PARENT_TYPE_COMBO, dialog);
-    RECT ownLabel = ChildRect(dialog, IDC_FORM_NAME_LABEL, dialog), edit = ChildRect(dialog, IDC_FORM_NAME_EDIT, dialog);
+    RECT label = DlgItemRectIn(parent, PARENT_TYPE_LABEL, dialog), combo = DlgItemRectIn(parent, PARENT_TYPE_COMBO, dialog);
+    RECT ownLabel = DlgItemRectIn(dialog, IDC_FORM_NAME_LABEL, dialog), edit = DlgItemRectIn(dialog, IDC_FORM_NAME_EDIT, dialog);
     LONG comboWidth = combo.right - combo.left;
     LONG editLeft = combo.left + comboWidth / 10 + 10;
     // The label reaches a third into the combo's width, but never under the edit field.
