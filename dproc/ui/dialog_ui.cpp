@@ -260,6 +260,16 @@ ULONGLONG GetBitmapSize(HBITMAP bitmap)
     return (ULONGLONG)(DWORD)info.bmWidth | ((ULONGLONG)(DWORD)info.bmHeight << 32);
 }
 
+void ListViewCellText(HWND list, int row, int column, LPWSTR text, int cch)
+{
+    text[0] = 0;
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = cch;
+    SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)row, (LPARAM)&item);
+}
+
 RECT DlgItemRectIn(HWND dialog, int id, HWND into)
 {
     RECT r = {};

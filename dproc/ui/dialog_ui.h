@@ -40,6 +40,8 @@ void FillItemBackground(const DRAWITEMSTRUCT *item);
 void DrawItemFocusRect(const DRAWITEMSTRUCT *item);
 // Width in the low and height in the high 32 bits; 0 when the bitmap cannot be read.
 ULONGLONG GetBitmapSize(HBITMAP bitmap);
+// The text of a list view's cell (row, column), at most cch characters; empty when there is none.
+void ListViewCellText(HWND list, int row, int column, LPWSTR text, int cch);
 // A dialog item's window rectangle in the client coordinates of `into`; empty without the item.
 RECT DlgItemRectIn(HWND dialog, int id, HWND into);
 // A file dialog's filter from its text with "|" between the parts: each "|" a NUL.

@@ -69,17 +69,6 @@ void GetControlClientRect(HWND dialog, int id, RECT *rect)
 
 // ---- text routines of the state hints
 
-// Text of column `column` of a list view's item, at most `units` characters.
-static void ListViewText(HWND list, int item, int column, LPWSTR text, int units)
-{
-    text[0] = 0;
-    LVITEMW lv = {};
-    lv.iSubItem = column;
-    lv.pszText = text;
-    lv.cchTextMax = units;
-    SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)item, (LPARAM)&lv);
-}
-
 // 0 when the edit's name with the selected item's third column is already an entry of the first
 // list (other than the selected one) or of the second; 1 otherwise.
 static BOOL IsEntryUnique(HWND dialog, int firstId, int secondId, int editId)
@@ -90,7 +79,7 @@ static BOOL IsEntryUnique(HWND dialog, int firstId, int secondId, int editId)
         return 1;
     WCHAR name[MAX_PATH] = {}, kind[MAX_PATH] = {}, itemName[MAX_PATH], itemKind[MAX_PATH];
     GetDlgItemTextW(dialog, editId, name, MAX_PATH);
-    ListViewText(first, selected, 2, kind, MAX_PATH);
+    ListViewCellText(first, selected, 2, kind, MAX_PATH);
     const HWND lists[2] = {first, GetDlgItem(dialog, secondId)};
     for (int l = 0; l < 2; l++) {
         if (!lists[l])
@@ -99,8 +88,8 @@ static BOOL IsEntryUnique(HWND dialog, int firstId, int secondId, int editId)
         for (int i = 0; i < count; i++) {
             if (l == 0 && i == selected)
                 continue;
-            ListViewText(lists[l], i, 0, itemName, MAX_PATH);
-            ListViewText(lists[l], i, 2, itemKind, MAX_PATH);
+            ListViewCellText(lists[l], i, 0, itemName, MAX_PATH);
+            ListViewCellText(lists[l], i, 2, itemKind, MAX_PATH);
             if (!lstrcmpiW(itemName, name) && !lstrcmpiW(itemKind, kind))
                 return 0;
         }

@@ -142,16 +142,6 @@ HWND List(HWND dialog, int id) { return GetDlgItem(dialog, id); }
 int RowCount(HWND list) { return list ? (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) : 0; }
 int Selected(HWND list) { return list ? (int)SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED) : -1; }
 
-void GetCell(HWND list, int row, int column, LPWSTR text, int cch)
-{
-    text[0] = 0;
-    LVITEMW item = {};
-    item.iSubItem = column;
-    item.pszText = text;
-    item.cchTextMax = cch;
-    SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)row, (LPARAM)&item);
-}
-
 void SetCell(HWND list, int row, int column, LPCWSTR text)
 {
     LVITEMW item = {};
@@ -162,9 +152,9 @@ void SetCell(HWND list, int row, int column, LPCWSTR text)
 
 void GetRow(HWND list, int row, RowTexts *t)
 {
-    GetCell(list, row, 0, t->file, ARRAYSIZE(t->file));
-    GetCell(list, row, 1, t->name, ARRAYSIZE(t->name));
-    GetCell(list, row, 2, t->location, ARRAYSIZE(t->location));
+    ListViewCellText(list, row, 0, t->file, ARRAYSIZE(t->file));
+    ListViewCellText(list, row, 1, t->name, ARRAYSIZE(t->name));
+    ListViewCellText(list, row, 2, t->location, ARRAYSIZE(t->location));
 }
 
 LPARAM RowData(HWND list, int row)
