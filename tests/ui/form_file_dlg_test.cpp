@@ -6,6 +6,7 @@
 #include <gtest/gtest-spi.h>
 #include "harness/ui_harness.h"
 #include "form_file_request.h"
+#include "form_header.h"
 #include "form_list.h"
 #include "printer_user_key.h"
 
@@ -182,6 +183,68 @@ TEST_F(FormFileDialog, AnExistingFileIsNotTakenUnasked)
     EXPECT_EQ(0u, answer);
     EXPECT_EQ("", ui::U8(request.szPath));
     DeleteFileW(ui::WP(ui::W(existing)));
+}
+
+// A form file in a folder of its own: the header names the form only in UTF-16, as a version 2
+// file does when the ANSI code page cannot hold the name.
+std::string WriteFormFile(const std::string &folder, const std::string &file, const std::string &name)
+{
+    CreateDirectoryW(ui::WP(ui::W(folder)), NULL);
+    OvlFormHeader header;
+    memset(&header, 0, sizeof header);
+    memcpy(header.achMagic, FORM_MAGIC, 4);
+    header.wVersion = 2;
+    header.wHeaderSize = FORM_HEADER_V2_SIZE;
+    lstrcpynW(header.szFormNameW, ui::WP(ui::W(name)), FORM_NAME_BYTES);
+    const std::string path = folder + "\\" + file;
+    HANDLE h = CreateFileW(ui::WP(ui::W(path)), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    DWORD written = 0;
+    if (h != INVALID_HANDLE_VALUE) {
+        WriteFile(h, &header, sizeof header, &written, NULL);
+        CloseHandle(h);
+    }
+    return written == sizeof header ? path : std::string();
+}
+
+// The file list of a shown file dialog.
+HWND FileList(HWND fileDialog)
+{
+    HWND view = FindWindowExW(fileDialog, NULL, L"SHELLDLL_DefView", NULL);
+    return view ? FindWindowExW(view, NULL, L"SysListView32", NULL) : NULL;
+}
+
+// Import: the open dialog starts in the given path's folder with the form-name field read-only;
+// choosing a file in the list shows the form name its header holds, and Open returns the file and
+// remembers its folder.
+TEST_F(FormFileDialog, AnImportedFormFileShowsItsNameWhenChosen)
+{
+    const std::string folder = dir_ + "\\import-forms";
+    const std::string path = WriteFormFile(folder, "invoice.ZFO", "請求書 B");
+    ASSERT_FALSE(path.empty());
+    ui::OnShownFileDialog([&](HWND dlg) {
+        EXPECT_EQ("Import Overlay Form File", ui::WindowText(dlg));
+        EXPECT_EQ(folder, CurrentFolder(dlg));
+        HWND child = FormNameDialog(dlg);
+        ASSERT_NE(child, nullptr);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(child, IDC_FORM_NAME_EDIT)));
+        HWND list = FileList(dlg);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(1, (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        LVITEMW item = {};
+        item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, 0, (LPARAM)&item);
+        EXPECT_EQ("請求書 B", ui::ItemText(child, IDC_FORM_NAME_EDIT));
+        ui::SavePicture(dlg, "form-file-import");
+        ui::Click(dlg, IDOK);
+    });
+    FormFileRequest request = NewRequest();
+    request.nMode = 1;
+    lstrcpynW(request.szPath, ui::WP(ui::W(folder + "\\x.zfo")), MAX_PATH);
+    ASSERT_EQ(1u, ask_(&request));
+    EXPECT_EQ(0, lstrcmpiW(ui::WP(ui::W(path)), request.szPath)) << ui::U8(request.szPath);
+    EXPECT_EQ(folder, Folder());
+    DeleteFileW(ui::WP(ui::W(path)));
+    RemoveDirectoryW(ui::WP(ui::W(folder)));
 }
 
 // What the library asks of the dialog: the save dialog's flags, title, filter, extension and the
