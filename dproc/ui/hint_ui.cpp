@@ -343,9 +343,7 @@ extern "C" TQ_EXPORT int WINAPI DispHintControl(HWND dialog, PageContext *contex
 
 // ---- bitmaps
 
-// Draws an image and mask pair of the image library: the mask with SRCAND, then the image with
-// SRCINVERT, `width` x `height` at x, y. FALSE when either bitmap cannot be loaded.
-static BOOL DrawMaskedPair(HDC dc, WORD imageId, WORD maskId, int x, int y, int width, int height)
+BOOL DrawMaskedPair(HDC dc, WORD imageId, WORD maskId, int x, int y, int width, int height)
 {
     if (!g_hImgResInst || !dc)
         return FALSE;

@@ -269,6 +269,16 @@ void AddFamilyPairs(Builder &b)
     for (int i = 0; i < 8; i++)
         b.AddMask(1074 + i, 1024 + i);
     b.Add(1012, 16, 16, 4, Role::Tile);
+    // The Basics page's state pictures: orientation, collate and job offset, the arrow between the
+    // paper sizes, and the output methods' 32 x 32 pictures with the unavailable overlay.
+    const int states[] = {192, 194, 196, 408};
+    for (int id : states)
+        pair(id, id + 1, 32, 32, FamDialog);
+    for (int id = 6073; id <= 6075; id += 2)
+        pair(id, id + 1, 32, 32, FamPerPage);
+    pair(431, 432, 16, 16, FamDialog);
+    for (int id = 767; id <= 781; id += 2)
+        pair(id, id + 1, 32, 32, FamDialog);
 }
 
 }  // namespace
