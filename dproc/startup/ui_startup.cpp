@@ -21,6 +21,7 @@
 #include "option_texts.h"
 #include "paper_size_list.h"
 #include "per_page_model.h"
+#include "property_tab_tips.h"
 #include "ui_utils.h"
 
 HINSTANCE g_hModule;
@@ -225,6 +226,7 @@ void LoadModelTables(HMODULE module)
         return;
     g_pModelInfo = model;
     LoadVersionStrings(file);
+    LoadPropertyTabTips(file);
     LoadEditRules(file);
     LPCSTR paperKey = GetDefaultPaperKey(model);
     CompleteDefaultOemDev(file, model, paperKey[0] ? paperKey : NULL, module, L"TQDRLAVF.DLL");
@@ -273,6 +275,7 @@ static void ResetBuiltins(void)
     lstrcpynW(g_DefaultTabFontFace, L"Arial", TAB_FONT_FACE_UNITS);
     lstrcpynW(g_VendorWord, VENDOR_WORD_BUILTIN, VENDOR_WORD_UNITS);
     DefaultTabPaper = kBuiltinTabPaper;
+    LoadPropertyTabTips(NULL);
 }
 
 void UiProcessAttach(HINSTANCE module)
