@@ -281,6 +281,72 @@ TEST_F(BasicsPage, SamePaperSendsNoChange)
         &out);
 }
 
+// The user-defined size opens its dialog: Cancel puts the paper back, OK keeps it. With the Enter
+// key held, only every second selection opens it.
+TEST_F(BasicsPage, UserSizeOpensItsDialog)
+{
+    std::vector<int> answers;
+    int opened = 0;
+    ui::OnDialog(151, [&](HWND dlg) {
+        opened++;
+        int answer = answers.front();
+        answers.erase(answers.begin());
+        ui::Click(dlg, answer);
+    });
+    std::vector<BYTE> out;
+    Run(
+        [&](HWND, HWND page) {
+            answers = {IDCANCEL, IDOK};
+            Pick(page, 1000, 256);
+            EXPECT_EQ(1, opened);
+            EXPECT_EQ(kA4, Oem(page).nPaperSize);
+            EXPECT_EQ(kA4, Shown(page, 1000));
+            g_changed = 0;
+            Pick(page, 1000, 256);
+            EXPECT_EQ(2, opened);
+            EXPECT_EQ(256, Oem(page).nPaperSize);
+            EXPECT_GT(g_changed, 0);
+
+            BYTE keys[256];
+            GetKeyboardState(keys);
+            keys[VK_RETURN] = 0x80;
+            SetKeyboardState(keys);
+            answers = {IDOK};
+            Pick(page, 1000, 256);
+            Pick(page, 1000, 256);
+            keys[VK_RETURN] = 0;
+            SetKeyboardState(keys);
+            EXPECT_EQ(3, opened) << "the second Enter notification opens nothing";
+        },
+        &out);
+}
+
+// Default puts back what the page edits, and tells the sheet.
+TEST_F(BasicsPage, DefaultPutsThePageBack)
+{
+    std::vector<BYTE> out;
+    Run(
+        [&](HWND, HWND page) {
+            ui::Click(page, 1023);
+            Pick(page, 1000, kA3);
+            ui::SetItemText(page, 1011, "5");
+            ui::Click(page, 1014);
+            g_changed = 0;
+            ui::Click(page, 1032);
+            EXPECT_TRUE(Checked(page, 1020));
+            EXPECT_EQ(kA4, Shown(page, 1000));
+            EXPECT_EQ("1", ui::ItemText(page, 1011));
+            EXPECT_EQ(1, Oem(page).nCopies);
+            EXPECT_EQ(kA4, PublicDm(page).dmPaperSize);
+            EXPECT_EQ(DMORIENT_PORTRAIT, PublicDm(page).dmOrientation);
+            EXPECT_GT(g_changed, 0);
+            g_changed = 0;
+            ui::Click(page, 1032);
+            EXPECT_EQ(0, g_changed) << "nothing left to change";
+        },
+        &out);
+}
+
 // The device library's hook takes WM_INITDIALOG: the page's own opening does not run (no range
 // text), but the preset band and the paper lists that come before the hook did.
 TEST_F(BasicsPage, HookTakesTheOpening)
