@@ -8,11 +8,13 @@
 #include "dialog_ui.h"
 #include "do_constraints.h"
 #include "es_band.h"
+#include "function_icons.h"
 #include "hint_ui.h"
 #include "option_tables.h"
 #include "paper_size_list.h"
 #include "preview.h"
 #include "stop_icons.h"
+#include "tab_tips.h"
 #include "ui_startup.h"
 
 namespace {
@@ -29,6 +31,8 @@ void RunPaperLists(HWND page, UINT message, LPARAM lParam)
 
 BOOL DocPagePreDispatch(DocPageKind *kind, HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR *result)
 {
+    if (message == WM_INITDIALOG)
+        CreateTabToolTips(page);
     EsPageBandProc(page, message, wParam, lParam);
     if (kind->bPaperListsFirst)
         RunPaperLists(page, message, lParam);
@@ -170,6 +174,10 @@ BOOL DocPageDrawCommonItem(DocPageKind *kind, HWND page, const DRAWITEMSTRUCT *i
 {
     if (item->CtlID == kind->wPreviewId) {
         DrawPreviewPane(kind->frame.wTemplateId, page, item->hDC, &item->rcItem, GetPageContext(page));
+        return TRUE;
+    }
+    if (item->CtlID == IDC_PAGE_FUNCTION_ICONS) {
+        DrawFunctionIconPanel(item->hDC, &item->rcItem, page, kind->frame.hTooltip);
         return TRUE;
     }
     // The hint mark and the stop and information marks.
