@@ -10,6 +10,7 @@
 #include "paper_size_list.h"
 #include "settings_queries.h"
 #include "paper_marks_internal.h"
+#include "preview_logic.h"
 
 // ---- the list ----------------------------------------------------------------------------
 
@@ -125,16 +126,13 @@ void AddPaperTiles(const PaperViewSource *src, const RECT *inner, PaperDrawList 
         }
     }
     const OEMDEV *o = src->settings;
-    if (o->nColorMode != 2 || (o->nOrientation != 1 && o->nOrientation != 2))
+    UINT image, mask;
+    if ((o->nOrientation != 1 && o->nOrientation != 2) || !GetTwoColorIndicatorIds(o, &image, &mask))
         return;
-    static const UINT kTwoColour[6] = {9956, 9964, 9960, 9962, 9966, 9958};
-    if (o->nSelectTwoColors > 5)
-        return;
-    UINT image = kTwoColour[o->nSelectTwoColors];
-    if (!PairSize(src, image, image + 1, &s))
+    if (!PairSize(src, image, mask, &s))
         return;
     int h = inner->bottom - inner->top;
-    PushMark(list, image, image + 1, 15, inner->top + PAPER_CAPTION_TOP + (h + 4 - PAPER_CAPTION_TOP) / 2, SRCINVERT);
+    PushMark(list, image, mask, 15, inner->top + PAPER_CAPTION_TOP + (h + 4 - PAPER_CAPTION_TOP) / 2, SRCINVERT);
 }
 
 namespace {

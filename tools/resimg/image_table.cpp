@@ -236,8 +236,9 @@ void AddFamilyPairs(Builder &b)
         pair(id, id + 1, 16, 16, FamDuplex);
     for (int id = 433; id <= 445; id += 2)
         pair(id, id + 1, 16, 16, FamBinding);
-    for (int id = 11000; id <= 11050; id += 2)
+    for (int id = 11000; id <= 11060; id += 2)
         pair(id, id + 1, 16, 16, FamDuplex);
+    pair(429, 430, 16, 16, FamDuplex);
     for (int id = 801; id <= 883; id += 2)
         pair(id, id + 1, 24, 24, FamFunction);
     for (int id = 910; id <= 946; id += 2)
