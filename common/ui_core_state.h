@@ -133,7 +133,13 @@ typedef struct SheetWorkArea {
     HWND hPresetApplyOwner;
     INT32 bPresetJobSheet;
     INT32 bPresetRemote;
-    BYTE reserved2570[110];
+    BYTE reserved2570[62];
+    // The Color Adjust dialog while it is open: its window, its pages (matching, balance, others,
+    // the figure's), the current tab and the template id of the page last shown (0: none).
+    HWND hColorAdjDlg;
+    HWND hColorAdjPages[4];
+    INT32 nColorAdjTab;
+    INT32 nColorAdjLastPage;
     INT32 nDialogFlags;
     BYTE reserved2684[68];
     void *pfnFinishingComboProc;   // the combo's window procedure before it was subclassed
@@ -250,7 +256,9 @@ static_assert(offsetof(SheetWorkArea, szDeviceAddress) == 132 && offsetof(SheetW
                   offsetof(SheetWorkArea, pFontNameList) == 2284 && offsetof(SheetWorkArea, bWmEditScope) == 2292 &&
                   offsetof(SheetWorkArea, pPresetList) == 2546 &&
                   offsetof(SheetWorkArea, hPresetApplyOwner) == 2554 && offsetof(SheetWorkArea, bPresetRemote) == 2566 &&
-                  offsetof(SheetWorkArea, pInterSheetLists) == 2466 && offsetof(SheetWorkArea, nDialogFlags) == 2680 &&
+                  offsetof(SheetWorkArea, pInterSheetLists) == 2466 && offsetof(SheetWorkArea, hColorAdjDlg) == 2632 &&
+                  offsetof(SheetWorkArea, hColorAdjPages) == 2640 && offsetof(SheetWorkArea, nColorAdjTab) == 2672 &&
+                  offsetof(SheetWorkArea, nColorAdjLastPage) == 2676 && offsetof(SheetWorkArea, nDialogFlags) == 2680 &&
                   offsetof(SheetWorkArea, pfnFinishingComboProc) == 2752 &&
                   offsetof(SheetWorkArea, hFinishingComboTip) == 2764,
               "SheetWorkArea layout");

@@ -1,6 +1,8 @@
 // Colour arithmetic of the adjustment previews.
 #include "color_adj_preview.h"
 
+#include "preview_logic.h"
+
 namespace {
 
 int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
@@ -60,31 +62,14 @@ DWORD DibStride(const BITMAPINFOHEADER *header)
 
 DWORD CheckedPackedDibSize(const BITMAPINFOHEADER *header, DWORD available)
 {
-    if (!header || available < sizeof(BITMAPINFOHEADER) || header->biSize != sizeof(BITMAPINFOHEADER) ||
-        header->biWidth <= 0 || header->biHeight <= 0 || header->biCompression != BI_RGB) {
+    // The previews read the colour table right behind a plain header and the rows bottom-up.
+    ResourceDib dib;
+    if (!ReadResourceDib(header, available, &dib) || header->biSize != sizeof(BITMAPINFOHEADER) ||
+        header->biHeight <= 0) {
         SetLastError(ERROR_INVALID_DATA);
         return 0;
     }
-    switch (header->biBitCount) {
-    case 1:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-        break;
-    default:
-        SetLastError(ERROR_INVALID_DATA);
-        return 0;
-    }
-    DWORD colors = DibColorCount(header);
-    ULONGLONG stride = (((ULONGLONG)(DWORD)header->biWidth * header->biBitCount + 31) / 32) * 4;
-    ULONGLONG size = sizeof(BITMAPINFOHEADER) + 4ull * colors + stride * (DWORD)header->biHeight;
-    if (colors > 256 || size > available) {
-        SetLastError(ERROR_INVALID_DATA);
-        return 0;
-    }
-    return (DWORD)size;
+    return sizeof(BITMAPINFOHEADER) + dib.cbColorTable + dib.cbBits;
 }
 
 int ColorAdjPercent(int value)

@@ -173,6 +173,21 @@ void FreeSheetSessionLists(PageContext *context)
     }
 }
 
+void ReloadSheetProfileLists(PageContext *context)
+{
+    SheetWorkArea *ws = GetSheetWorkArea(context);
+    if (!ws)
+        return;
+    HANDLE hPrinter = GetPrinterHandle(context);
+    for (const ProfileListSlot &list : kProfileLists) {
+        LocalFree((ws->*list.slot).pRows);
+        PrnResidentProfile *rows = NULL;
+        DWORD count = 0;
+        list.read(hPrinter, &rows, &count);
+        ws->*list.slot = ProfileList{rows, count};
+    }
+}
+
 void OvlReplaceFormList(PageContext *context, const FormRow *rows, DWORD count)
 {
     SheetWorkArea *ws = GetSheetWorkArea(context);

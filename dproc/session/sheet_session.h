@@ -37,6 +37,8 @@ void LoadSheetSessionLists(PageContext *context);
 BOOL SaveSheetSessionLists(PageContext *context);
 // Frees the loaded lists and clears their slots.
 void FreeSheetSessionLists(PageContext *context);
+// The user's three lists of profiles held on the printer freed and read again from the store.
+void ReloadSheetProfileLists(PageContext *context);
 // Replaces the entries of the loaded form list by the rows (rows naming a file that is not a
 // valid form file are left out).
 void OvlReplaceFormList(PageContext *context, const FormRow *rows, DWORD count);
