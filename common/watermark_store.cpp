@@ -3,8 +3,10 @@
 #include "watermark_store.h"
 
 #include <string.h>
+#include <new>
 #include <strsafe.h>
 #include <winspool.h>
+#include "page_context.h"
 #include "printer_user_key.h"
 
 #define WM_COUNT_VALUE L"WMInfoCnt"
@@ -359,5 +361,61 @@ DWORD WmRegisterBuiltins(HANDLE hPrinter)
     count = WM_BUILTIN_COUNT;
     store.write(store.context, WM_COUNT_VALUE, REG_DWORD, &count, sizeof count);
     WriteRecords(&store, WM_RECORD_FORMAT, g_BuiltinWatermarks, WM_BUILTIN_COUNT);
+    return 1;
+}
+
+// ---- the installed faces of a sheet
+
+FontNameList::~FontNameList()
+{
+    for (FontNameNode *node = pHead; node;) {
+        FontNameNode *next = node->pNext;
+        delete node;
+        node = next;
+    }
+    pHead = nullptr;
+}
+
+FontNameList *CreateFontNameList() { return new (std::nothrow) FontNameList(); }
+
+BOOL AddFontName(FontNameList *list, LPCWSTR fullName, const LOGFONTW *lf)
+{
+    if (!list || !fullName || !lf) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    WCHAR name[FONT_FULL_NAME_UNITS];
+    lstrcpynW(name, fullName, FONT_FULL_NAME_UNITS);
+    FontNameNode **tail = &list->pHead;
+    for (; *tail; tail = &(*tail)->pNext)
+        if (lstrcmpW((*tail)->szFullName, name) == 0)
+            return TRUE;
+    FontNameNode *node = new (std::nothrow) FontNameNode();
+    if (!node) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    lstrcpynW(node->szFullName, name, FONT_FULL_NAME_UNITS);
+    node->lf = *lf;
+    node->pNext = nullptr;
+    *tail = node;
+    return TRUE;
+}
+
+void FreeFontNameList(FontNameList *list) { delete list; }
+
+int CALLBACK CollectTrueTypeFaceProc(const LOGFONTW *lf, const TEXTMETRICW *tm, DWORD fontType, LPARAM lParam)
+{
+    (void)tm;
+    SheetWorkArea *ws = GetSheetWorkArea((PageContext *)lParam);
+    if (!lf || !ws || !ws->pFontNameList || !(fontType & TRUETYPE_FONTTYPE) || (fontType & DEVICE_FONTTYPE))
+        return 1;
+    WCHAR first = lf->lfFaceName[0];
+    if (first == L'@' || first == L'&' || first == L'$')
+        return 1;
+    // A family callback's LOGFONTW opens an ENUMLOGFONTW; the extended record starts the same way
+    // and carries the full name at the same place.
+    const ENUMLOGFONTEXW *names = (const ENUMLOGFONTEXW *)lf;
+    AddFontName(ws->pFontNameList, names->elfFullName, lf);
     return 1;
 }

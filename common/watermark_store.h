@@ -66,3 +66,27 @@ DWORD WmSaveOrder(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, const
 
 // The built-ins into a printer's data unless it already lists at least six. 1/0 (printer).
 DWORD WmRegisterBuiltins(HANDLE hPrinter);
+
+// The installed TrueType faces of a sheet, for the watermark font choice: nodes in the order
+// added, each with its full face name (at most 64 characters) and its LOGFONTW.
+#define FONT_FULL_NAME_UNITS 65
+struct FontNameNode {
+    WCHAR szFullName[FONT_FULL_NAME_UNITS];
+    LOGFONTW lf;
+    FontNameNode *pNext;
+};
+struct FontNameList {
+    FontNameNode *pHead = nullptr;
+    virtual ~FontNameList();   // frees every node
+};
+// An empty list (null when memory runs out).
+FontNameList *CreateFontNameList();
+// Appends a node unless one with the same full name (case-sensitive) exists. FALSE with
+// ERROR_INVALID_PARAMETER for a null argument, ERROR_NOT_ENOUGH_MEMORY; TRUE for a name kept.
+BOOL AddFontName(FontNameList *list, LPCWSTR fullName, const LOGFONTW *lf);
+// The list and its nodes; null is allowed.
+void FreeFontNameList(FontNameList *list);
+// EnumFontFamiliesW callback: lParam is the sheet's PageContext; a TrueType face that is not a
+// device font and whose name does not start with '@', '&' or '$' goes into the sheet's list.
+// Always 1.
+int CALLBACK CollectTrueTypeFaceProc(const LOGFONTW *lf, const TEXTMETRICW *tm, DWORD fontType, LPARAM lParam);

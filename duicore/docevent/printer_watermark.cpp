@@ -6,6 +6,7 @@
 
 #include <string.h>
 #include "docevent/doc_event_steps.h"
+#include "watermark_geometry.h"
 
 // cos and sin of (index - 180) degrees times 1,000,000, truncated toward zero: the rotation
 // uses integers only, so the page comes out the same on every machine.
@@ -118,7 +119,6 @@ INT TableIndex(INT angle)
 LONG ClampLong(LONGLONG v) { return v > 0x7FFFFFFF ? 0x7FFFFFFF : v < -0x7FFFFFFF ? -0x7FFFFFFF : (LONG)v; }
 
 LONG Max(LONG a, LONG b) { return a > b ? a : b; }
-LONG Abs(LONG a) { return a < 0 ? -a : a; }
 
 // A solid pen of the colour and width draws the points.
 BOOL DrawFramePoints(HDC hdc, const POINT *points, int count, COLORREF color, INT penWidth)
@@ -195,10 +195,7 @@ INT32 WmSin(INT angle) { return WmSinTable[TableIndex(angle)]; }
 
 POINT WmRotate(LONG x, LONG y, INT angle, LONG cx, LONG cy)
 {
-    LONGLONG c = WmCos(angle) / 100, s = WmSin(angle) / 100;
-    LONGLONG dx = (LONGLONG)x - cx, dy = (LONGLONG)y - cy;
-    POINT p = {ClampLong(cx + (dx * c + dy * s) / 10000), ClampLong(cy + (dy * c - dx * s) / 10000)};
-    return p;
+    return WmTurnOffset((LONGLONG)x - cx, (LONGLONG)y - cy, WmCos(angle) / 100, WmSin(angle) / 100, cx, cy);
 }
 
 int CALLBACK WmFontEnumProc(const LOGFONTW *lf, const TEXTMETRICW *tm, DWORD fontType, LPARAM lParam)
@@ -324,20 +321,16 @@ BOOL WmDrawTiled(HDC hdc, INT resoH, INT resoV, const TEXTMETRICW *tm, LONG text
     LONG u = framed ? (LONG)((tm->tmHeight + penWidth / 2) * 0.75) : tm->tmHeight / 2;
     LONG v = framed ? (LONG)((textWidth + penWidth / 2) * 0.75) : textWidth / 2;
     LONG hw = Max(v, u);
-    POINT c0 = WmRotate(-hw, u, angle, 0, 0), c1 = WmRotate(hw, u, angle, 0, 0);
-    POINT c2 = WmRotate(hw, -u, angle, 0, 0), c3 = WmRotate(-hw, -u, angle, 0, 0);
-    LONG bw = Max(Abs(c2.x - c0.x), Abs(c3.x - c1.x)), bh = Max(Abs(c2.y - c0.y), Abs(c3.y - c1.y));
-    LONG I = bh + 2 * (LONG)(resoV * 0.167 + 0.5), L = bw + 2 * (LONG)(resoH * 0.167 + 0.5);
+    SIZE box = WmTurnedBoxExtent(hw, u, WmCos(angle) / 100, WmSin(angle) / 100);
+    LONG I = box.cy + 2 * (LONG)(resoV * 0.167 + 0.5), L = box.cx + 2 * (LONG)(resoH * 0.167 + 0.5);
     // No pitch, no tiles: the loops below would never advance.
     if (I < 1 || L < 1)
         return TRUE;
-    LONG J = (LONG)(((LONGLONG)height / 2 + I - (LONGLONG)posY * I / 100) % I);
-    if (J > 0)
-        J -= I;
+    LONG J = WmGridStart(height / 2, I, (LONG)(-(LONGLONG)posY * I / 100));
     LONG K = J - I / 2;
-    LONG P = (LONG)(((LONGLONG)L + (LONGLONG)posX * L / 100 + width / 2) % L);
+    LONG P = WmGridStart(width / 2, L, (LONG)((LONGLONG)posX * L / 100));
     for (; K < height; J += I, K += I) {
-        LONG M = P <= 0 ? P : P - L;
+        LONG M = P;
         for (LONG N = M - L / 2; N < width; M += L, N += L)
             if (!WmDrawOne(hdc, M, J, tm, textWidth, outline, color, text, style, angle, frame, penWidth))
                 return FALSE;

@@ -535,6 +535,8 @@ def control_line(c, first_radio):
                 'UDS_ARROWKEYS | UDS_NOTHOUSANDS, %s' % (cid, setint, box))
     if cls in ('combo', 'ocombo'):
         owner = ' | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS' if cls == 'ocombo' else ''
+        # sort=1: the list keeps its items in alphabetical order.
+        owner += ' | CBS_SORT' if c.attrs.get('sort') == '1' else ''
         return 'COMBOBOX %d, %d, %d, %d, %d, CBS_DROPDOWNLIST%s | WS_VSCROLL | WS_TABSTOP' % (
             cid, c.x, c.y, c.w, DROP_HEIGHT, owner)
     if cls == 'listbox':
@@ -543,8 +545,10 @@ def control_line(c, first_radio):
         return 'LISTBOX %d, %s, LBS_NOTIFY | %sLBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (
             cid, box, tabs)
     if cls == 'olistbox':
-        return ('LISTBOX %d, %s, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_SORT | '
-                'WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (cid, box))
+        # sort=0: the items stay in the order the code adds them.
+        sort = '' if c.attrs.get('sort') == '0' else 'LBS_SORT | '
+        return ('LISTBOX %d, %s, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | %s'
+                'WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (cid, box, sort))
     if cls in ('listview', 'olistview'):
         owner = 'LVS_OWNERDRAWFIXED | ' if cls == 'olistview' else ''
         return ('CONTROL "", %d, "SysListView32", LVS_REPORT | %sLVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | '
@@ -552,7 +556,9 @@ def control_line(c, first_radio):
     if cls == 'tab':
         return 'CONTROL "", %d, "SysTabControl32", WS_TABSTOP, %s' % (cid, box)
     if cls == 'trackbar':
-        return 'CONTROL "", %d, "msctls_trackbar32", TBS_HORZ | TBS_AUTOTICKS | WS_TABSTOP, %s' % (cid, box)
+        # vert=1: a vertical trackbar.
+        orient = 'TBS_VERT' if c.attrs.get('vert') == '1' else 'TBS_HORZ'
+        return 'CONTROL "", %d, "msctls_trackbar32", %s | TBS_AUTOTICKS | WS_TABSTOP, %s' % (cid, orient, box)
     if cls == 'progress':
         return 'CONTROL "", %d, "msctls_progress32", WS_BORDER, %s' % (cid, box)
     raise ValueError(cls)
