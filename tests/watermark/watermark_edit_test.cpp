@@ -11,6 +11,14 @@
 
 namespace {
 
+// A stored record's title: the records of a list lie at odd addresses.
+std::string Title(const WMInfo &wm)
+{
+    WCHAR title[ARRAYSIZE(wm.szWmkTitle)];
+    memcpy(title, wm.szWmkTitle, sizeof title);
+    return U8(title);
+}
+
 TEST(WatermarkEdit, ControlStates)
 {
     static const struct {
@@ -82,12 +90,12 @@ TEST(WatermarkEdit, ListsRebuiltInDisplayOrder)
     std::vector<const WmListItem *> withGap(p, p + 3);
     withGap.insert(withGap.begin() + 1, nullptr);   // an item without data is passed over
     ASSERT_TRUE(WmRebuildSheetLists(&ws, withGap.data(), (DWORD)withGap.size()));
-    ASSERT_EQ(ws.cPublicWm, 2u);
-    ASSERT_EQ(ws.cUserWm, 1u);
-    ASSERT_EQ(ws.cWmOrder, 3u);
+    ASSERT_EQ((DWORD)ws.cPublicWm, 2u);
+    ASSERT_EQ((DWORD)ws.cUserWm, 1u);
+    ASSERT_EQ((DWORD)ws.cWmOrder, 3u);
     EXPECT_EQ(std::string(ws.pPublicWm[0].szKey), "WM_003");
-    EXPECT_EQ(U8(ws.pPublicWm[1].szWmkTitle), "Shared");
-    EXPECT_EQ(U8(ws.pUserWm[0].szWmkTitle), "Mine");
+    EXPECT_EQ(Title(ws.pPublicWm[1]), "Shared");
+    EXPECT_EQ(Title(ws.pUserWm[0]), "Mine");
     EXPECT_EQ(U8(ws.pWmOrder[0].szName), "Mine");
     EXPECT_EQ(ws.pWmOrder[0].bPublic, 0);
     EXPECT_EQ(std::string(ws.pWmOrder[1].szKey), "WM_003");
@@ -95,8 +103,8 @@ TEST(WatermarkEdit, ListsRebuiltInDisplayOrder)
     EXPECT_EQ(U8(ws.pWmOrder[2].szName), "Shared");
     // An emptied list stores empty lists, not the old ones.
     ASSERT_TRUE(WmRebuildSheetLists(&ws, NULL, 0));
-    EXPECT_EQ(ws.cPublicWm + ws.cUserWm + ws.cWmOrder, 0u);
-    EXPECT_NE(ws.pWmOrder, nullptr);
+    EXPECT_EQ((DWORD)(ws.cPublicWm + ws.cUserWm + ws.cWmOrder), 0u);
+    EXPECT_TRUE(ws.pWmOrder != nullptr);
     LocalFree(ws.pPublicWm);
     LocalFree(ws.pUserWm);
     LocalFree(ws.pWmOrder);
@@ -111,9 +119,9 @@ TEST(WatermarkEdit, RebuildNeverPassesTheLimits)
     for (int i = 0; i < 25; i++)
         items.Add(FALSE, "", L"u");
     ASSERT_TRUE(WmRebuildSheetLists(&ws, items.Pointers(), (DWORD)items.store.size()));
-    EXPECT_EQ(ws.cPublicWm, (DWORD)WM_PUBLIC_MAX);
-    EXPECT_EQ(ws.cUserWm, (DWORD)WM_USER_MAX);
-    EXPECT_EQ(ws.cWmOrder, ws.cPublicWm + ws.cUserWm);
+    EXPECT_EQ((DWORD)ws.cPublicWm, (DWORD)WM_PUBLIC_MAX);
+    EXPECT_EQ((DWORD)ws.cUserWm, (DWORD)WM_USER_MAX);
+    EXPECT_EQ((DWORD)ws.cWmOrder, (DWORD)(ws.cPublicWm + ws.cUserWm));
     LocalFree(ws.pPublicWm);
     LocalFree(ws.pUserWm);
     LocalFree(ws.pWmOrder);
