@@ -34,21 +34,6 @@ void TerminateTexts(EsPresetHeader *h)
     h->szLanguage[ARRAYSIZE(h->szLanguage) - 1] = 0;
 }
 
-// The header of a new record: version 1, the driver's and description's own texts, default
-// restore flags and no icon.
-void FillHeader(EsPresetHeader *h, LPCWSTR name, LPCWSTR comment, HANDLE hPrinter)
-{
-    memset(h, 0, sizeof *h);
-    h->dwMagic = ES_PRESET_MAGIC;
-    h->dwVersion = ES_PRESET_VERSION;
-    PutText(h->szName, ARRAYSIZE(h->szName), name);
-    PutText(h->szComment, ARRAYSIZE(h->szComment), comment);
-    PutText(h->szModel, ARRAYSIZE(h->szModel), GetDriverNameStatic(hPrinter));
-    PutText(h->szDriverVersion, ARRAYSIZE(h->szDriverVersion), Ver_driver);
-    PutText(h->szSystem, ARRAYSIZE(h->szSystem), kSystemName);
-    PutText(h->szLanguage, ARRAYSIZE(h->szLanguage), PddGetLanguageName());
-}
-
 // The document's text behind the header in a new record; the document is left to the caller.
 EsPreset *RecordOfDoc(const EsPresetHeader *header, const IniDoc *doc)
 {
@@ -74,39 +59,13 @@ BOOL ReadDocHeader(IniDoc *doc, EsPresetHeader *h)
     return h->dwMagic == ES_PRESET_MAGIC;
 }
 
-// The rows of the sheet's overlay form list for a document.
+// The rows of the sheet's overlay form list for a document; none when memory runs out.
 DWORD SheetFormRows(PageContext *context, FormRow **rows)
 {
-    *rows = NULL;
     SheetWorkArea *ws = GetSheetWorkArea(context);
-    if (!ws || !ws->pOvlFormList)
-        return 0;
     DWORD n = 0;
-    BOOL files = g_pModelInfo && g_pModelInfo->Overlay_DlgType;
-    if (files) {
-        for (OvlFormFileEntry *e = ((OvlFormFileList *)ws->pOvlFormList)->pFirst; e; e = e->pNext)
-            n++;
-    } else {
-        for (OvlDeviceFormEntry *e = ((OvlDeviceFormList *)ws->pOvlFormList)->pFirst; e; e = e->pNext)
-            n += e->fRegistered != 0;
-    }
-    if (!n || !(*rows = (FormRow *)LocalAlloc(LPTR, (size_t)n * sizeof(FormRow))))
+    if (!OvlListToFormRows(ws ? ws->pOvlFormList : NULL, rows, &n))
         return 0;
-    DWORD i = 0;
-    if (files) {
-        for (OvlFormFileEntry *e = ((OvlFormFileList *)ws->pOvlFormList)->pFirst; e && i < n; e = e->pNext, i++)
-            if (e->pszPath)
-                lstrcpynW((*rows)[i].szPath, e->pszPath, FORM_ROW_PATH_CHARS);
-    } else {
-        for (OvlDeviceFormEntry *e = ((OvlDeviceFormList *)ws->pOvlFormList)->pFirst; e && i < n; e = e->pNext) {
-            if (!e->fRegistered)
-                continue;
-            lstrcpynA((*rows)[i].device.szFname, e->szFname, sizeof((*rows)[i].device.szFname));
-            lstrcpynA((*rows)[i].device.szFormName, e->szFormName, sizeof((*rows)[i].device.szFormName));
-            (*rows)[i].device.nNumber = e->nNumber;
-            i++;
-        }
-    }
     return n;
 }
 
@@ -119,6 +78,19 @@ DWORD CountBuiltinWatermarks(void)
 }
 
 }  // namespace
+
+void EsFillPresetHeader(EsPresetHeader *h, LPCWSTR name, LPCWSTR comment, HANDLE hPrinter)
+{
+    memset(h, 0, sizeof *h);
+    h->dwMagic = ES_PRESET_MAGIC;
+    h->dwVersion = ES_PRESET_VERSION;
+    PutText(h->szName, ARRAYSIZE(h->szName), name);
+    PutText(h->szComment, ARRAYSIZE(h->szComment), comment);
+    PutText(h->szModel, ARRAYSIZE(h->szModel), GetDriverNameStatic(hPrinter));
+    PutText(h->szDriverVersion, ARRAYSIZE(h->szDriverVersion), Ver_driver);
+    PutText(h->szSystem, ARRAYSIZE(h->szSystem), kSystemName);
+    PutText(h->szLanguage, ARRAYSIZE(h->szLanguage), PddGetLanguageName());
+}
 
 EsPresetList *EsNewPresetList(void)
 {
@@ -169,7 +141,7 @@ EsPreset *EsPresetCreate(LPCWSTR name, LPCWSTR comment, const BYTE restore[ES_RE
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         goto Done;
     }
-    FillHeader(&data->header, name, comment, hPrinter);
+    EsFillPresetHeader(&data->header, name, comment, hPrinter);
     if (restore)
         memcpy(data->header.byRestore, restore, ES_RESTORE_FLAGS);
     data->header.wBuiltIn = builtIn;
@@ -319,7 +291,7 @@ EsPreset *EsReadDefaultPreset(HANDLE hPrinter)
     if (GetPrinterDataW(hPrinter, value, &type, bytes, cb, &got) == ERROR_SUCCESS && got == cb &&
         (doc = IniDocParse((LPCWSTR)bytes, cb / sizeof(WCHAR))) != NULL) {
         EsPresetHeader h;
-        FillHeader(&h, EasySetDefaultName, NULL, hPrinter);
+        EsFillPresetHeader(&h, EasySetDefaultName, NULL, hPrinter);
         h.wBuiltIn = 1;
         if (SdocDriverInfo(SDOC_WRITE, doc, NULL, &h, NULL))
             preset = RecordOfDoc(&h, doc);

@@ -63,6 +63,9 @@ typedef struct tagEsOrder {
 
 // Records. Every record is one LocalAlloc with its text right behind it; null with the cause.
 EsPresetList *EsNewPresetList(void);
+// The header of a new record: version 1, the driver's and the description's own texts, restore
+// flags all 0 and no icon.
+void EsFillPresetHeader(EsPresetHeader *header, LPCWSTR name, LPCWSTR comment, HANDLE hPrinter);
 EsPreset *EsAllocPreset(const EsPresetHeader *header, const void *text, DWORD textBytes);
 EsPreset *EsPresetCreate(LPCWSTR name, LPCWSTR comment, const BYTE restore[ES_RESTORE_FLAGS], WORD builtIn,
                          WORD iconShown, WORD iconIndex, HANDLE hPrinter, const OEMDEV *settings,

@@ -188,31 +188,81 @@ void ReloadSheetProfileLists(PageContext *context)
     }
 }
 
-void OvlReplaceFormList(PageContext *context, const FormRow *rows, DWORD count)
+BOOL OvlListToFormRows(const void *list, FormRow **rows, DWORD *count)
 {
-    SheetWorkArea *ws = GetSheetWorkArea(context);
-    if (!ws || !ws->pOvlFormList || (count && !rows))
-        return;
+    *rows = NULL;
+    *count = 0;
+    if (!list)
+        return TRUE;
+    DWORD n = 0;
+    const BOOL files = SoftOverlay();
+    if (files) {
+        for (const OvlFormFileEntry *e = ((const OvlFormFileList *)list)->pFirst; e; e = e->pNext)
+            n++;
+    } else {
+        for (const OvlDeviceFormEntry *e = ((const OvlDeviceFormList *)list)->pFirst; e; e = e->pNext)
+            n += e->fRegistered != 0;
+    }
+    if (!n)
+        return TRUE;
+    FormRow *out = (FormRow *)LocalAlloc(LPTR, (size_t)n * sizeof(FormRow));
+    if (!out) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    DWORD i = 0;
+    if (files) {
+        for (const OvlFormFileEntry *e = ((const OvlFormFileList *)list)->pFirst; e && i < n; e = e->pNext, i++)
+            if (e->pszPath)
+                lstrcpynW(out[i].szPath, e->pszPath, FORM_ROW_PATH_CHARS);
+    } else {
+        for (const OvlDeviceFormEntry *e = ((const OvlDeviceFormList *)list)->pFirst; e && i < n; e = e->pNext) {
+            if (!e->fRegistered)
+                continue;
+            lstrcpynA(out[i].device.szFname, e->szFname, sizeof out[i].device.szFname);
+            lstrcpynA(out[i].device.szFormName, e->szFormName, sizeof out[i].device.szFormName);
+            out[i].device.nNumber = e->nNumber;
+            i++;
+        }
+    }
+    *rows = out;
+    *count = n;
+    return TRUE;
+}
+
+DWORD OvlListReplaceRows(void *list, const FormRow *rows, DWORD count)
+{
+    if (!list || (count && !rows))
+        return 0;
+    DWORD added = 0;
     if (SoftOverlay()) {
-        OvlFormFileList *list = (OvlFormFileList *)ws->pOvlFormList;
-        while (list->pFirst)
-            OvlRemoveFormFile(list, list->pFirst);
+        OvlFormFileList *files = (OvlFormFileList *)list;
+        while (files->pFirst)
+            OvlRemoveFormFile(files, files->pFirst);
         for (DWORD i = 0; i < count; i++) {
             WCHAR path[FORM_ROW_PATH_CHARS];
             lstrcpynW(path, rows[i].szPath, FORM_ROW_PATH_CHARS);
-            OvlAddFormFile(path, list);
+            added += OvlAddFormFile(path, files) != NULL;
         }
-        return;
+        return added;
     }
-    OvlDeviceFormList *list = (OvlDeviceFormList *)ws->pOvlFormList;
-    while (list->pFirst)
-        OvlRemoveDeviceForm(list, list->pFirst);
+    OvlDeviceFormList *forms = (OvlDeviceFormList *)list;
+    while (forms->pFirst)
+        OvlRemoveDeviceForm(forms, forms->pFirst);
     for (DWORD i = 0; i < count; i++) {
         char name[sizeof rows[i].device.szFname + 1] = {}, formName[sizeof rows[i].device.szFormName] = {};
         memcpy(name, rows[i].device.szFname, sizeof rows[i].device.szFname);
         lstrcpynA(formName, rows[i].device.szFormName, sizeof formName);
-        OvlAddDeviceForm(list, name, formName, rows[i].device.nNumber);
+        added += OvlAddDeviceForm(forms, name, formName, rows[i].device.nNumber) != NULL;
     }
+    return added;
+}
+
+void OvlReplaceFormList(PageContext *context, const FormRow *rows, DWORD count)
+{
+    SheetWorkArea *ws = GetSheetWorkArea(context);
+    if (ws)
+        OvlListReplaceRows(ws->pOvlFormList, rows, count);
 }
 
 void WmReplaceOrder(PageContext *context, const WMOrder *entries, DWORD count)

@@ -31,7 +31,9 @@ TEST_F(EscapeTest, QueryEscSupportAnswersTheStandardCodesOnly)
     struct {
         WORD queried;
         ULONG answer;
-    } cases[] = {{8, 1}, {17, 1}, {19, 0}, {20, 0}, {0x0001, 0}, {10000, 0}, {10004, 0}, {0x2000A & 0xFFFF, 0}};
+    } cases[] = {{8, 1}, {17, 1}, {19, 0}, {20, 0}, {0x0001, 0}, {0x2000A & 0xFFFF, 0},
+                 // the driver directory's TQDRLAVU.DLL exports the settings installation
+                 {10000, 1}, {10004, 1}};
     for (auto &c : cases)
         EXPECT_EQ(c.answer, Escape(8, &c.queried, sizeof c.queried)) << c.queried;
     EXPECT_EQ(0u, Escape(8));   // no input asks for code 0

@@ -55,7 +55,7 @@ TEST_F(ErMsgTest, TheSampleModelHasATextForEveryCode)
         SCOPED_TRACE(code);
         EXPECT_NE(0, lstrlenA(GetErMsgText(code)));
     }
-    EXPECT_EQ("プリンターの設定を読み込めませんでした。", FromCp932(GetErMsgText(4)));
+    EXPECT_EQ("設定を保存できませんでした。", FromCp932(GetErMsgText(4)));
 }
 
 }  // namespace

@@ -1,0 +1,600 @@
+// Settings installation through TQDRLAVU.DLL loaded by name, on printers of the spooler stand-in
+// whose settings come from TQDRLAVC.DLL, and through the renderer's application escapes on a
+// printer DC: export and import, the header checks, an import without administrator access,
+// the administrator's defaults, personal information and the result texts.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <windows.h>
+#include <winspool.h>
+#include <winddiui.h>
+#include <plat/platform.h>
+#include <plat/registry.h>
+#include <plat/spooler.h>
+#include <string>
+#include <vector>
+#include "auth_registry.h"
+#include "cipher.h"
+#include "devmode_check.h"
+#include "es_store.h"
+#include "form_header.h"
+#include "form_list.h"
+#include "paper_extent.h"
+#include "printer_queries.h"
+#include "private_devmode.h"
+#include "settings_install.h"
+#include "test_support.h"
+#include "ui_utils.h"
+#include "user_registry.h"
+#include "watermark_store.h"
+
+namespace {
+
+typedef int(WINAPI *InstallFn)(LPCSTR printerName, LPCSTR filePath);
+typedef LPCSTR(WINAPI *ErrorMsgFn)(int code);
+typedef int (*HeaderFn)(HANDLE hPrinter, const SettingsDocData *data);
+
+const char kDriver[] = "TQDRLAV PCL XL";
+
+std::string ReadText(const std::string &path)
+{
+    std::vector<BYTE> bytes = ReadAll(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool WriteText(const std::string &path, const std::string &text)
+{
+    return WriteAll(path, std::vector<BYTE>(text.begin(), text.end()));
+}
+
+// The document's lines with the key `key` of any section dropped or replaced.
+std::string WithKey(const std::string &text, const std::string &key, const char *value)
+{
+    std::string out;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        end = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(pos, end - pos);
+        if (line.compare(0, key.size() + 1, key + "=") == 0) {
+            if (value)
+                out += key + "=" + value + "\r\n";
+        } else {
+            out += line;
+        }
+        pos = end;
+    }
+    return out;
+}
+
+class SettingsInstall : public ::testing::Test {
+protected:
+    HMODULE lib = NULL;
+    InstallFn exportFn = nullptr, importFn = nullptr, personalFn = nullptr, defaultsFn = nullptr;
+    ErrorMsgFn errorFn = nullptr;
+    HeaderFn headerFn = nullptr;
+    std::string dir;
+
+    void SetUp() override
+    {
+        PlatRegistryReset();
+        PlatSpoolerReset();
+        dir = MakeTempDir("sprinst");
+        PlatSetConfig("WINPLAT_SPOOL_DIR", dir.c_str());
+        AddPrinter(L"Source", FALSE);
+        AddPrinter(L"Target", FALSE);
+        lib = LoadLibraryW(WP(DriverFileW("TQDRLAVU.DLL")));
+        ASSERT_TRUE(lib != NULL);
+        exportFn = (InstallFn)(void *)GetProcAddress(lib, "SPRINST_SettingExport");
+        importFn = (InstallFn)(void *)GetProcAddress(lib, "SPRINST_SettingImport");
+        personalFn = (InstallFn)(void *)GetProcAddress(lib, "SPRINST_PersonalInfoImport");
+        defaultsFn = (InstallFn)(void *)GetProcAddress(lib, "SPRINST_DefaultSetting");
+        errorFn = (ErrorMsgFn)(void *)GetProcAddress(lib, "SPRINST_GetErrorMsg");
+        headerFn = (HeaderFn)(void *)GetProcAddress(lib, "CheckSettingsDocHeader");
+        ASSERT_TRUE(exportFn && importFn && personalFn && defaultsFn && errorFn && headerFn);
+    }
+    void TearDown() override
+    {
+        if (lib)
+            FreeLibrary(lib);
+        PlatSpoolerReset();
+        PlatRegistryReset();
+        PlatSetConfig("WINPLAT_SPOOL_DIR", nullptr);
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(0, system(cmd.c_str()));
+    }
+
+    void AddPrinter(LPCWSTR name, BOOL denyAdminister)
+    {
+        std::u16string driverDir = DriverDirW(), driver = W(kDriver);
+        PlatPrinterSetup setup = {};
+        setup.printerName = name;
+        setup.driverName = WP(driver);
+        setup.driverDirectory = WP(driverDir);
+        setup.driverFile = L"TQDRLAVX.DLL";
+        setup.configFile = L"TQDRLAVC.DLL";
+        setup.portName = L"IP_10.0.0.9";
+        setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
+        setup.denyAdminister = denyAdminister;
+        ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
+        // What installing the printer does: the driver initialises it.
+        HMODULE config = LoadLibraryW(WP(DriverFileW("TQDRLAVC.DLL")));
+        ASSERT_TRUE(config != NULL);
+        typedef BOOL(WINAPI * EventFn)(LPWSTR, INT, DWORD, LPARAM);
+        EventFn event = (EventFn)(void *)GetProcAddress(config, "DrvPrinterEvent");
+        ASSERT_TRUE(event != nullptr);
+        EXPECT_TRUE(event((LPWSTR)name, PRINTER_EVENT_INITIALIZE, 0, 0));
+        FreeLibrary(config);
+    }
+
+    // The Windows path of a file in the test's directory, in the ANSI code page.
+    std::string Path(const char *name) const
+    {
+        WCHAR w[MAX_PATH * 2];
+        EXPECT_TRUE(PlatToWindowsPath((dir + "/" + name).c_str(), w, ARRAYSIZE(w)));
+        return U8(w);
+    }
+    std::string Linux(const char *name) const { return dir + "/" + name; }
+
+    static HANDLE Open(LPCWSTR name)
+    {
+        HANDLE h = NULL;
+        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+        PRINTER_DEFAULTSW use = {NULL, NULL, PRINTER_ACCESS_USE};
+        if (!OpenPrinterW((LPWSTR)name, &h, &all))
+            EXPECT_TRUE(OpenPrinterW((LPWSTR)name, &h, &use));
+        return h;
+    }
+
+    // The printer's settings as the driver gives them.
+    static std::vector<BYTE> DriverDevMode(LPCWSTR name)
+    {
+        HANDLE h = Open(name);
+        LONG cb = DocumentPropertiesW(NULL, h, (LPWSTR)name, NULL, NULL, 0);
+        std::vector<BYTE> dm(cb > 0 ? cb : 0);
+        if (cb > 0)
+            EXPECT_EQ(IDOK, DocumentPropertiesW(NULL, h, (LPWSTR)name, (DEVMODEW *)dm.data(), NULL, DM_OUT_BUFFER));
+        ClosePrinter(h);
+        return dm;
+    }
+    // The DEVMODE the spooler keeps: level 9 the user's, level 8 the printer's; empty for none.
+    static std::vector<BYTE> StoredDevMode(LPCWSTR name, DWORD level)
+    {
+        HANDLE h = Open(name);
+        DWORD need = 0;
+        GetPrinterW(h, level, NULL, 0, &need);
+        std::vector<BYTE> info(need);
+        std::vector<BYTE> dm;
+        if (need && GetPrinterW(h, level, info.data(), need, &need) && ((PRINTER_INFO_9W *)info.data())->pDevMode) {
+            const DEVMODEW *d = ((PRINTER_INFO_9W *)info.data())->pDevMode;
+            dm.assign((const BYTE *)d, (const BYTE *)d + d->dmSize + d->dmDriverExtra);
+        }
+        ClosePrinter(h);
+        return dm;
+    }
+    static OEMDEV *Oem(std::vector<BYTE> &dm)
+    {
+        return dm.empty() ? nullptr : FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());
+    }
+    // The settings as the printer's default (what the driver then gives) and the user's.
+    static void StoreDevMode(LPCWSTR name, std::vector<BYTE> &dm)
+    {
+        UpdateOEMDevChecksum(Oem(dm));
+        HANDLE h = Open(name);
+        PRINTER_INFO_8W info = {(DEVMODEW *)dm.data()};
+        EXPECT_TRUE(SetPrinterW(h, 8, (LPBYTE)&info, 0));
+        EXPECT_TRUE(SetPrinterW(h, 9, (LPBYTE)&info, 0));
+        ClosePrinter(h);
+    }
+
+    // A valid overlay form file in the test's directory; its Windows path.
+    std::u16string MakeFormFile(const char *name)
+    {
+        FormFileHeader header;
+        memset(&header, 0, sizeof header);
+        memcpy(header.achMagic, FORM_MAGIC, 4);
+        header.wVersion = 2;
+        header.wHeaderSize = FORM_HEADER_V2_SIZE;
+        std::vector<BYTE> bytes((BYTE *)&header, (BYTE *)&header + sizeof header);
+        EXPECT_TRUE(WriteAll(Linux(name), bytes));
+        return W(Path(name));
+    }
+
+    // Every kind of setting of the source printer given a value of its own.
+    void FillSource()
+    {
+        std::vector<BYTE> dm = DriverDevMode(L"Source");
+        ASSERT_TRUE(Oem(dm) != nullptr);
+        Oem(dm)->nCopies = 7;
+        Oem(dm)->nFormListPos = 1;
+        Oem(dm)->bOverlay = 1;
+        StoreDevMode(L"Source", dm);
+
+        InterSheetListRec list = {};
+        PerPageEntry entries[2] = {};
+        lstrcpynW(list.InterSheetListName, L"Chapters", INTER_SHEET_NAME_CHARS);
+        list.ISPerPageNum = 2;
+        list.pEntries = entries;
+        ASSERT_TRUE(WriteInterSheetList(L"Source", (LPCWSTR)W(kDriver).c_str(), 3, &list));
+
+        OvlFormFileList *forms = OvlLoadFormFileList(L"Source", (LPCWSTR)W(kDriver).c_str());
+        ASSERT_TRUE(forms != NULL);
+        ASSERT_TRUE(OvlAddFormFile(WP(MakeFormFile("one.zfo")), forms));
+        ASSERT_TRUE(OvlAddFormFile(WP(MakeFormFile("two.zfo")), forms));
+        ASSERT_TRUE(OvlSaveFormFileList(forms));
+        OvlFreeFormFileList(forms);
+
+        // The records are packed: texts go in by copy, not through aligned stores.
+        WMInfo wm[2] = {};
+        memcpy(wm[0].szWmkTitle, u"Draft copy", sizeof u"Draft copy");
+        memcpy(wm[0].szWmkStr, u"DRAFT", sizeof u"DRAFT");
+        memcpy(wm[0].szFontName, u"Arial", sizeof u"Arial");
+        wm[0].wSize = 72;
+        wm[1] = wm[0];
+        memcpy(wm[1].szWmkTitle, u"Printer wide", sizeof u"Printer wide");
+        ASSERT_TRUE(WmSaveUserList(VENDOR_WORD_BUILTIN, L"Source", (LPCWSTR)W(kDriver).c_str(), wm, 1));
+        ASSERT_TRUE(WmSavePrinterList(L"Source", &wm[1], 1));
+
+        HANDLE h = Open(L"Source");
+        BYTE priv[PRIVATE_DEVMODE_SIZE] = {};
+        DWORD error = 0;
+        ASSERT_EQ(0, ReadPrivateDevModeData(h, priv, &error));
+        ((PrivateDevMode *)priv)->devOption.Lookglass = 1;
+        ((PrivateDevMode *)priv)->devOption.AutoAcquisition = 1;
+        ASSERT_EQ(0, WritePrivateDevModeData(h, priv));
+        CustomPaperData papers = {};
+        papers.PaperCount = 1;
+        lstrcpynW(papers.entries[0].szName, L"Postcard wide", 20);
+        papers.entries[0].nWidth = 150000;
+        papers.entries[0].nLength = 100000;
+        papers.entries[0].nCode = 512;
+        WCHAR value[] = L"CustomPaperData";
+        ASSERT_EQ((DWORD)ERROR_SUCCESS, SetPrinterDataW(h, value, REG_BINARY, (LPBYTE)&papers, sizeof papers));
+        ClosePrinter(h);
+    }
+
+    int Export(const char *printer, const char *file) { return exportFn(printer, Path(file).c_str()); }
+    int Import(const char *printer, const char *file) { return importFn(printer, Path(file).c_str()); }
+};
+
+// The text of a result code as the caller gets it, in UTF-8.
+std::string Cp932(LPCSTR s)
+{
+    WCHAR w[400] = {};
+    MultiByteToWideChar(932, 0, s, -1, w, ARRAYSIZE(w));
+    return U8(w);
+}
+
+TEST_F(SettingsInstall, ExportAndImportCarryEverySettingToAnotherPrinter)
+{
+    FillSource();
+    ASSERT_EQ(0, Export("Source", "source.ini"));
+    std::string doc = ReadText(Linux("source.ini"));
+    for (const char *section : {"[DriverInfo]", "[OEMDEV]", "[InterSheet3]", "[Overlay]", "[Watermark_Private]",
+                                "[Watermark_Public]", "[Watermark_Order]", "[DeviceOption]", "[CustomPaper]"})
+        EXPECT_NE(std::string::npos, doc.find(section)) << section;
+    EXPECT_NE(std::string::npos, doc.find("name=\"DD-SETTING\"")) << doc.substr(0, 400);
+
+    ASSERT_EQ(0, Import("Target", "source.ini"));
+    // Everything the target now holds is what the source held.
+    ASSERT_EQ(0, Export("Target", "target.ini"));
+    EXPECT_EQ(doc, ReadText(Linux("target.ini")));
+
+    std::vector<BYTE> dm = StoredDevMode(L"Target", 9);
+    ASSERT_TRUE(Oem(dm) != nullptr);
+    EXPECT_EQ(7, Oem(dm)->nCopies);
+    EXPECT_EQ(7, ((DEVMODEW *)dm.data())->dmCopies);
+    EXPECT_TRUE(IsValidDriverDevMode((DEVMODEW *)dm.data(), dm.size(), DMCHECK_UI));
+    dm = StoredDevMode(L"Target", 8);
+    ASSERT_TRUE(Oem(dm) != nullptr);
+    EXPECT_EQ(7, Oem(dm)->nCopies);
+    EXPECT_EQ(1, Oem(dm)->nFormListPos);
+    HANDLE h = Open(L"Target");
+    DeviceOption option = {};
+    EXPECT_EQ(0, GetDeviceOptionBlock(h, &option));
+    EXPECT_EQ(1, option.Lookglass);
+    CustomPaperData papers = {};
+    ASSERT_TRUE(LoadCustomPaperData(h, &papers));
+    EXPECT_EQ(1, papers.PaperCount);
+    EXPECT_EQ("Postcard wide", U8(papers.entries[0].szName));
+    WMInfo *wm = NULL;
+    EXPECT_EQ(1u, WmLoadPrinterList(h, &wm));
+    LocalFree(wm);
+    ClosePrinter(h);
+}
+
+// The application's way: escapes 10000 and 10001 on printer DCs of the renderer, which loads the
+// library by name for each of them; 10004 gives the result's text.
+TEST_F(SettingsInstall, TheEscapesOfAPrinterDcExportAndImport)
+{
+    FillSource();
+    HDC hdc = CreateDCW(L"WINSPOOL", L"Source", nullptr, nullptr);
+    ASSERT_TRUE(hdc != nullptr) << GetLastError();
+    std::vector<char> in(8192, 0);
+    std::string path = Path("escaped.ini");
+    lstrcpynA(in.data(), path.c_str(), 4096);
+    lstrcpynA(in.data() + 4096, "Source", 4096);
+    WORD query = 10001;
+    EXPECT_EQ(1, ExtEscape(hdc, QUERYESCSUPPORT, sizeof query, (LPCSTR)&query, 0, nullptr));
+    INT32 result = -1;
+    ASSERT_EQ(1, ExtEscape(hdc, 10000, (int)in.size(), in.data(), sizeof result, (LPSTR)&result));
+    EXPECT_EQ(0, result);
+    DeleteDC(hdc);
+
+    hdc = CreateDCW(L"WINSPOOL", L"Target", nullptr, nullptr);
+    ASSERT_TRUE(hdc != nullptr) << GetLastError();
+    lstrcpynA(in.data() + 4096, "Target", 4096);
+    result = -1;
+    ASSERT_EQ(1, ExtEscape(hdc, 10001, (int)in.size(), in.data(), sizeof result, (LPSTR)&result));
+    EXPECT_EQ(0, result);
+    INT32 code = SPRINST_RESULT_OTHER_MODEL;
+    char text[300] = {};
+    ASSERT_EQ(1, ExtEscape(hdc, 10004, sizeof code, (LPCSTR)&code, sizeof text, text));
+    EXPECT_EQ("このプリンターの設定ファイルではありません。", Cp932(text));
+    DeleteDC(hdc);
+
+    ASSERT_EQ(0, Export("Target", "target.ini"));
+    EXPECT_EQ(ReadText(Linux("escaped.ini")), ReadText(Linux("target.ini")));
+    std::vector<BYTE> dm = StoredDevMode(L"Target", 9);
+    ASSERT_TRUE(Oem(dm) != nullptr);
+    EXPECT_EQ(7, Oem(dm)->nCopies);
+}
+
+TEST_F(SettingsInstall, TheHeaderDecidesWhetherADocumentFitsThePrinter)
+{
+    ASSERT_EQ(0, Export("Source", "source.ini"));
+    std::string doc = ReadText(Linux("source.ini"));
+    // Read back, the sample's own document fits.
+    HANDLE h = Open(L"Source");
+    struct Case {
+        DWORD version;
+        const char *model, *language, *driverVersion, *system;
+        int expected;
+    } cases[] = {
+        {2, "Other", "EN", "1.0", "Windows NT x64", SPRINST_RESULT_OTHER_VERSION},
+        {0, kDriver, "JA", "1.0", "Windows NT x64", SPRINST_RESULT_OTHER_VERSION},
+        {1, "tqdrlav pcl xl", "JA", "1.0", "Windows NT x64", SPRINST_RESULT_OTHER_MODEL},
+        {1, kDriver, "EN-US", "1.0", "Windows NT x64", SPRINST_RESULT_OTHER_LANGUAGE},
+        {1, kDriver, "ja", "1.0", "Windows NT x64", 0},
+        {1, kDriver, "JA", "9.99", "Windows 95", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model + std::string(" ") + c.language);
+        SettingsDocData data = {};
+        data.header.dwVersion = c.version;
+        lstrcpynW(data.header.szModel, WP(W(c.model)), 32);
+        lstrcpynW(data.header.szLanguage, WP(W(c.language)), 8);
+        lstrcpynW(data.header.szDriverVersion, WP(W(c.driverVersion)), 16);
+        lstrcpynW(data.header.szSystem, WP(W(c.system)), 32);
+        EXPECT_EQ(c.expected, headerFn(h, &data));
+    }
+    ClosePrinter(h);
+
+    // A document without its version number reads as version 0: refused, nothing stored.
+    std::vector<BYTE> before = DriverDevMode(L"Target");
+    Oem(before)->nCopies = 5;
+    StoreDevMode(L"Target", before);
+    ASSERT_TRUE(WriteText(Linux("noversion.ini"), WithKey(WithKey(doc, "versionnum", nullptr), "nCopies", "9")));
+    EXPECT_EQ(SPRINST_RESULT_OTHER_VERSION, Import("Target", "noversion.ini"));
+    std::vector<BYTE> after = StoredDevMode(L"Target", 9);
+    EXPECT_EQ(5, Oem(after)->nCopies);
+    ASSERT_TRUE(WriteText(Linux("language.ini"), WithKey(WithKey(doc, "language", "\"ja\""), "nCopies", "9")));
+    EXPECT_EQ(0, Import("Target", "language.ini"));
+    after = StoredDevMode(L"Target", 9);
+    EXPECT_EQ(9, Oem(after)->nCopies);
+}
+
+// Without administrator access the user's own stores take the document; the printer's do not.
+TEST_F(SettingsInstall, WithoutAdministratorAccessOnlyTheUsersStoresChange)
+{
+    AddPrinter(L"Limited", TRUE);
+    FillSource();
+    ASSERT_EQ(0, Export("Source", "source.ini"));
+    HANDLE h = Open(L"Limited");
+    WMInfo *wm = NULL;
+    DWORD publicBefore = WmLoadPrinterList(h, &wm);
+    LocalFree(wm);
+    std::vector<BYTE> globalBefore = StoredDevMode(L"Limited", 8);
+
+    ASSERT_EQ(0, Import("Limited", "source.ini"));
+    std::vector<BYTE> dm = StoredDevMode(L"Limited", 9);
+    ASSERT_TRUE(Oem(dm) != nullptr);
+    EXPECT_EQ(7, Oem(dm)->nCopies);
+    EXPECT_EQ(1, Oem(dm)->nFormListPos);   // both forms were taken into the user's list
+    EXPECT_EQ(globalBefore, StoredDevMode(L"Limited", 8));
+    std::u16string driverName = W(kDriver);
+    LPCWSTR driver = WP(driverName);
+    InterSheetListRec *list = ReadInterSheetList(L"Limited", driver, 3);
+    ASSERT_TRUE(list != NULL);
+    EXPECT_EQ("Chapters", U8(list->InterSheetListName));
+    DWORD entries = list->ISPerPageNum;   // a packed field: read by value
+    EXPECT_EQ(2u, entries);
+    FreeInterSheetList(list);
+    OvlFormFileList *forms = OvlLoadFormFileList(L"Limited", driver);
+    ASSERT_TRUE(forms && forms->pFirst && forms->pFirst->pNext);
+    OvlFreeFormFileList(forms);
+    EXPECT_EQ(1u, WmLoadUserList(VENDOR_WORD_BUILTIN, L"Limited", driver, &wm));
+    LocalFree(wm);
+    EXPECT_EQ(publicBefore, WmLoadPrinterList(h, &wm));
+    LocalFree(wm);
+    DeviceOption option = {};
+    EXPECT_EQ(0, GetDeviceOptionBlock(h, &option));
+    EXPECT_EQ(0, option.Lookglass);
+    CustomPaperData papers = {};
+    EXPECT_FALSE(LoadCustomPaperData(h, &papers));
+
+    // The administrator's defaults are not for this user: nothing is stored.
+    EXPECT_EQ(SPRINST_RESULT_NO_PRINTER, defaultsFn("Limited", Path("source.ini").c_str()));
+    OEMDEV stored = {};
+    EXPECT_FALSE(ReadDefaultOEMDEV(h, &stored));
+    ClosePrinter(h);
+}
+
+// The administrator's defaults: the settings record as the Default preset's, the device record
+// and the document's text, which the Default preset is built from.
+TEST_F(SettingsInstall, TheAdministratorsDefaultsFeedTheDefaultPreset)
+{
+    FillSource();
+    std::vector<BYTE> dm = DriverDevMode(L"Source");
+    Oem(dm)->byPresetState = 2;
+    lstrcpynW(Oem(dm)->szPresetName, L"Mine", 32);
+    StoreDevMode(L"Source", dm);
+    ASSERT_EQ(0, Export("Source", "source.ini"));
+    ASSERT_EQ(0, defaultsFn("Target", Path("source.ini").c_str()));
+
+    HANDLE h = Open(L"Target");
+    OEMDEV *record = (OEMDEV *)LocalAlloc(LPTR, sizeof(OEMDEV));
+    ASSERT_TRUE(ReadDefaultOEMDEV(h, record));
+    EXPECT_EQ(7, record->nCopies);
+    EXPECT_EQ(0, record->byPresetState);
+    EXPECT_EQ("", U8(record->szPresetName));
+    EXPECT_EQ(CalcOEMDevChecksum(record), record->dwCheckSum);
+    LocalFree(record);
+    DeviceOption option = {};
+    EXPECT_EQ((DWORD)ERROR_SUCCESS, ReadPrinterRecord(h, PD_DEFAULT_DEVOPTION, &option, sizeof option));
+    EXPECT_EQ(1, option.Lookglass);
+    EsPreset *preset = EsReadDefaultPreset(h);
+    ASSERT_TRUE(preset != NULL);
+    std::string text = U8(preset->pText, (int)(preset->header.dwTextBytes / sizeof(WCHAR)));
+    EXPECT_NE(std::string::npos, text.find("nCopies=7"));
+    EXPECT_NE(std::string::npos, text.find("[CustomPaper]"));
+    LocalFree(preset);
+    ClosePrinter(h);
+}
+
+class PersonalInfo : public SettingsInstall {
+protected:
+    int ImportProfile(const std::string &text, bool utf16 = false)
+    {
+        std::vector<BYTE> bytes;
+        if (utf16) {
+            std::u16string w = W(text);
+            bytes = {0xFF, 0xFE};
+            bytes.insert(bytes.end(), (const BYTE *)w.data(), (const BYTE *)(w.data() + w.size()));
+        } else {
+            bytes.assign(text.begin(), text.end());
+        }
+        EXPECT_TRUE(WriteAll(Linux("personal.ini"), bytes));
+        return personalFn("Source", Path("personal.ini").c_str());
+    }
+    // The cipher as the library has it, from the description.
+    void SetUp() override
+    {
+        SettingsInstall::SetUp();
+        PddFile *file = PddOpen(WP(DriverFileW("TQDRLAVD.ZPD")));
+        ASSERT_TRUE(file != nullptr);
+        LoadEncryptionSettings(file);
+        PddClose(file);
+    }
+    std::string Deciphered(const CHAR *field, SHORT length, size_t size)
+    {
+        std::vector<CHAR> buf(field, field + size);
+        buf.resize(size + 80);
+        HANDLE h = Open(L"Source");
+        INT32 n = DecipherPassword(h, buf.data(), length, (INT32)buf.size());
+        ClosePrinter(h);
+        return std::string(buf.data(), n > 0 ? strnlen(buf.data(), buf.size()) : 0);
+    }
+};
+
+TEST_F(PersonalInfo, ValuesAreTakenByTheirRulesAndPasswordsEnciphered)
+{
+    ASSERT_EQ(0, ImportProfile("[PersonalInfo]\r\nVZUserName=taro\r\nVZUserKey=secret1\r\n"
+                               "vzsectionname=120\r\nVZSectionKey=1234\r\nSecurePrintId=5501\r\n"
+                               "SecPassword=4242\r\nBox=Reports\r\nBoxNum=12\r\nServerSetting=3\r\n"));
+    std::vector<BYTE> dm = StoredDevMode(L"Source", 9);
+    OEMDEV *oem = Oem(dm);
+    ASSERT_TRUE(oem != nullptr);
+    EXPECT_EQ(1, oem->byUserType);
+    EXPECT_EQ("taro", U8(oem->szAuthUserName));
+    EXPECT_EQ(1, oem->bUserAuthentication);
+    EXPECT_EQ("120", std::string(oem->szDepartmentName));
+    EXPECT_EQ(1, oem->bAccountTrackAuth);
+    EXPECT_EQ("5501", std::string(oem->szSecretPrintID));
+    EXPECT_EQ("Reports", U8(oem->szBoxFileName));
+    EXPECT_EQ("12", std::string(oem->szBoxNumber));
+    EXPECT_EQ(3, oem->nAuthServer);
+    // Passwords only in enciphered form, readable with the printer's cipher.
+    EXPECT_GT(oem->nAuthUserPassLen, 0);
+    EXPECT_EQ(nullptr, memmem(dm.data(), dm.size(), "secret1", 7));
+    EXPECT_EQ(nullptr, memmem(dm.data(), dm.size(), "4242", 4));
+    EXPECT_EQ("secret1", Deciphered(oem->szAuthUserPass, oem->nAuthUserPassLen, sizeof oem->szAuthUserPass));
+    EXPECT_EQ("4242", Deciphered(oem->szSecretPrintPass, oem->nSecretPrintPassLen, sizeof oem->szSecretPrintPass));
+    // The user's stored credentials follow.
+    HANDLE h = Open(L"Source");
+    AuthCredentials block = {};
+    AuthLoadRegCredentials(h, VENDOR_WORD_BUILTIN, &block);
+    EXPECT_EQ("taro", U8(block.szUserName));
+    ClosePrinter(h);
+
+    // "Public" is the public user: the stored name stays. A server setting of 21 is refused
+    // while the other values are taken, from a UTF-16 file.
+    EXPECT_EQ(SPRINST_RESULT_VALUE_REFUSED,
+              ImportProfile("[PersonalInfo]\r\nVZUserName=Public\r\nServerSetting=21\r\nBoxNum=99\r\n", true));
+    dm = StoredDevMode(L"Source", 9);
+    oem = Oem(dm);
+    ASSERT_TRUE(oem != nullptr);
+    EXPECT_EQ(0, oem->byUserType);
+    EXPECT_EQ(1, oem->bUserAuthentication);
+    EXPECT_EQ("99", std::string(oem->szBoxNumber));
+    EXPECT_EQ(1, oem->nAuthServer);   // the printer's settings as the driver gives them
+
+    EXPECT_EQ("個人情報の一部の値を取り込めませんでした。", Cp932(errorFn(SPRINST_RESULT_VALUE_REFUSED)));
+    EXPECT_EQ("正常に終了しました。", Cp932(errorFn(0)));
+    EXPECT_STREQ("", errorFn(15));
+    EXPECT_STREQ("", errorFn(-1));
+}
+
+TEST_F(PersonalInfo, ValuesThatBreakTheirRulesChangeNothing)
+{
+    // A department number longer than its eight digits, an empty value and a server setting
+    // that is no number.
+    EXPECT_EQ(SPRINST_RESULT_VALUE_REFUSED,
+              ImportProfile("[PersonalInfo]\r\nVZSectionName=123456789\r\nBoxNum=\r\nServerSetting=2x\r\n"
+                            "SecurePrintId=77\r\n"));
+    std::vector<BYTE> dm = StoredDevMode(L"Source", 9);
+    OEMDEV *oem = Oem(dm);
+    ASSERT_TRUE(oem != nullptr);
+    EXPECT_EQ("", std::string(oem->szDepartmentName));
+    EXPECT_EQ("77", std::string(oem->szSecretPrintID));
+    EXPECT_EQ(1, oem->nAuthServer);
+}
+
+TEST_F(SettingsInstall, FailuresAnswerTheirCodesAndStoreNothingTheyShouldNot)
+{
+    ASSERT_EQ(0, Export("Source", "source.ini"));
+    std::string doc = ReadText(Linux("source.ini"));
+    EXPECT_EQ(SPRINST_RESULT_NO_PRINTER, Export("Nobody", "x.ini"));
+    EXPECT_EQ(SPRINST_RESULT_BAD_DOCUMENT, Import("Target", "missing.ini"));
+    EXPECT_EQ(SPRINST_RESULT_BAD_DOCUMENT, personalFn("Target", Path("missing.ini").c_str()));
+    EXPECT_EQ(SPRINST_RESULT_EXPORT_FAILED, exportFn("Source", Path("no/such/dir.ini").c_str()));
+
+    // The user's key of the printer made volatile: no per-page list can be written below it.
+    HANDLE h = Open(L"Target");
+    WCHAR path[USER_KEY_PATH_CHARS];
+    ASSERT_TRUE(BuildUserRegKeyPath(h, path));
+    HKEY root = NULL, key = NULL;
+    ASSERT_EQ(ERROR_SUCCESS, OpenUserRegKey(NULL, KEY_ALL_ACCESS, &root));
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(root, path, 0, NULL, REG_OPTION_VOLATILE, KEY_ALL_ACCESS, NULL, &key,
+                                             NULL));
+    RegCloseKey(key);
+    RegCloseKey(root);
+
+    // A damaged document (a text too long for its field) is refused before anything is stored.
+    ASSERT_TRUE(WriteText(Linux("damaged.ini"), WithKey(doc, "szChapterPage", std::string(300, '7').c_str())));
+    EXPECT_EQ(SPRINST_RESULT_BAD_DOCUMENT, Import("Target", "damaged.ini"));
+    EXPECT_EQ(SPRINST_RESULT_BAD_DOCUMENT, defaultsFn("Target", Path("damaged.ini").c_str()));
+    EXPECT_TRUE(StoredDevMode(L"Target", 9).empty());
+    OEMDEV stored = {};
+    EXPECT_FALSE(ReadDefaultOEMDEV(h, &stored));
+
+    // The lists cannot be written: the rest is still stored, and the answer says so.
+    ASSERT_TRUE(WriteText(Linux("copies.ini"), WithKey(doc, "nCopies", "6")));
+    EXPECT_EQ(SPRINST_RESULT_STORE_FAILED, Import("Target", "copies.ini"));
+    std::vector<BYTE> dm = StoredDevMode(L"Target", 9);
+    ASSERT_TRUE(Oem(dm) != nullptr);
+    EXPECT_EQ(6, Oem(dm)->nCopies);
+    ClosePrinter(h);
+}
+
+}  // namespace
