@@ -425,6 +425,16 @@ void PutAutoZoom(HWND page, BOOL onlyWhenDiffers)
     SetDlgItemInt(page, IDC_ZOOM, (UINT)zoom, FALSE);
 }
 
+// The end of a handler: the changed state when the field changed, the enable routine, a repaint.
+BOOL EndChange(HWND page, BOOL changed, int picture = 0)
+{
+    if (changed)
+        DocPageChanged(page);
+    EnableControls(page);
+    Repaint(page, picture);
+    return TRUE;
+}
+
 // ---- initialisation and activation
 
 void InitPage(HWND page, LPARAM lParam)
@@ -711,11 +721,7 @@ BOOL OnCopiesChange(HWND page)
         return TRUE;
     }
     DocPageHints(&s_Kind, page);
-    if (oem->nCopies != kept)
-        DocPageChanged(page);
-    EnableControls(page);
-    Repaint(page);
-    return TRUE;
+    return EndChange(page, oem->nCopies != kept);
 }
 
 BOOL OnZoomValueChange(HWND page)
@@ -723,11 +729,7 @@ BOOL OnZoomValueChange(HWND page)
     OEMDEV *oem = Oem(page);
     const SHORT kept = oem->nScale;
     StoreZoom(page);
-    if (oem->nScale != kept)
-        DocPageChanged(page);
-    EnableControls(page);
-    Repaint(page);
-    return TRUE;
+    return EndChange(page, oem->nScale != kept);
 }
 
 // Manual zoom on a poster layout ends the poster: asked first when the printer asks for messages.
@@ -791,11 +793,7 @@ BOOL OnOrientationChange(HWND page, int id)
     }
     ClearPaperViewOverride(work, PAPER_SLOT_ORIENTATION);
     DocPageHints(&s_Kind, page);
-    if (oem->nOrientation != kept)
-        DocPageChanged(page);
-    EnableControls(page);
-    Repaint(page, IDC_ORIENTATION_PICTURE);
-    return TRUE;
+    return EndChange(page, oem->nOrientation != kept, IDC_ORIENTATION_PICTURE);
 }
 
 // The pattern's steps after the store, for a field without a preview override slot: the check,
@@ -806,11 +804,7 @@ BOOL FinishChange(HWND page, int id, const T &field, T kept, Restore restore, in
     if (IsCheckRefused(DocPageCheck(&s_Kind, page, (WORD)id)))
         restore();
     DocPageHints(&s_Kind, page);
-    if (field != kept)
-        DocPageChanged(page);
-    EnableControls(page);
-    Repaint(page, picture);
-    return TRUE;
+    return EndChange(page, field != kept, picture);
 }
 
 // A check box that edits one byte of the record; `picture` is repainted after.
