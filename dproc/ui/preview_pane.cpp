@@ -6,6 +6,7 @@
 #include "dialog_routines.h"
 #include "dialog_ui.h"
 #include "disp_strings.h"
+#include "paper_view.h"
 #include "preview_logic.h"
 #include "preview_overrides.h"
 #include "ui_startup.h"
@@ -244,7 +245,7 @@ void DrawPreviewPane(UINT dialogId, HWND hDlg, HDC hdc, const RECT *prcItem, Pag
         if (dialogId == 105)
             DrawQualityView(hdc, prcItem, context);
         else
-            DrawSunkenFrame(hdc, prcItem);
+            DrawPaperView(hdc, prcItem, context);
         return;
     }
     DrawPrinterViewInto(dialogId, hDlg, hdc, prcItem, context, 1);

@@ -199,6 +199,18 @@ void AddMarksAndPictures(Builder &b)
     b.AddMask(486, 485, 1);
     b.AddMask(488, 487, 1);
     b.AddMask(490, 489, 1);
+    // Sample pictures of the colour-matching settings, a colour and a grey set of ten rows (the
+    // grey set's fifth row is its first picture again), with one-bit masks.
+    const int colourSamples[10] = {369, 373, 377, 381, 385, 387, 391, 395, 399, 1082};
+    const int greySamples[10] = {371, 375, 379, 383, 0, 389, 393, 397, 401, 1084};
+    for (int row = 0; row < 10; row++)
+        for (int grey = 0; grey < 2; grey++) {
+            int id = grey ? greySamples[row] : colourSamples[row];
+            if (!id)
+                continue;
+            b.Add(id, 150, 110, 8, Role::QualitySample, row + 16 * grey, 1, 64);
+            b.AddMask(id + 1, id, 1);
+        }
     // Colour swatches with their common mask.
     const int swatches[] = {0, 9, 10, 11, 12, 13, 14};   // black, red, green, yellow, blue, magenta, cyan
     for (int i = 0; i < 7; i++)

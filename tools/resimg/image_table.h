@@ -30,6 +30,7 @@ enum class Role {
     TonerMark,     // toner drop; arg: palette index
     Swatch,        // colour swatch; arg: palette index
     QualityImage,  // 8-bit preview of a colour adjustment; arg: 0 brightness, 1 saturation, 2 contrast
+    QualitySample, // 8-bit sample picture of a colour-matching setting; arg: row + 16 for the grey set
     Strip,         // cells stacked vertically; arg: family
     Device,        // device mark (printer)
     Icon,          // icon group; arg: family

@@ -470,6 +470,49 @@ void DrawQuality(Canvas &c, int kind, int colours, Palette8 &pal)
         }
 }
 
+// The sample pictures of the colour-matching settings: sky, hills and sun in colours tinted by
+// the row (or greys), with a block in the centre in a colour of the row's own.
+void DrawQualitySample(Canvas &c, int arg, Palette8 &pal)
+{
+    const int colours = 64, row = arg % 16;
+    const bool grey = arg >= 16;
+    static const uint8_t kMarks[10][3] = {{220, 40, 40},  {40, 160, 60},  {40, 80, 220},  {230, 170, 20}, {160, 40, 200},
+                                          {20, 180, 190}, {240, 110, 150}, {110, 70, 30}, {120, 200, 40}, {30, 30, 110}};
+    pal.rgb.clear();
+    for (int i = 0; i < colours - 1; i++) {
+        double t = (double)i / (colours - 2);
+        if (grey) {
+            uint8_t v = (uint8_t)(30 + 220 * t);
+            pal.rgb.insert(pal.rgb.end(), {v, v, v});
+        } else {
+            double tint = row / 9.0;
+            pal.rgb.push_back((uint8_t)(40 + 200 * t * (0.6 + 0.4 * tint)));
+            pal.rgb.push_back((uint8_t)(60 + 180 * t));
+            pal.rgb.push_back((uint8_t)(90 + 160 * t * (1.0 - 0.5 * tint)));
+        }
+    }
+    if (grey) {
+        uint8_t v = (uint8_t)(20 + 22 * row);
+        pal.rgb.insert(pal.rgb.end(), {v, v, v});
+    } else {
+        pal.rgb.insert(pal.rgb.end(), {kMarks[row][0], kMarks[row][1], kMarks[row][2]});
+    }
+    for (int y = 0; y < c.h; y++)
+        for (int x = 0; x < c.w; x++) {
+            double hill = c.h * 0.55 + 10 * std::sin(x / 11.0 + row);
+            double v;
+            if ((x - c.w * 3 / 4) * (x - c.w * 3 / 4) + (y - 22) * (y - 22) < 144)
+                v = 1.0;
+            else if (y > hill)
+                v = 0.1 + 0.4 * (c.h - y) / (c.h - hill);
+            else
+                v = 0.55 + 0.4 * (hill - y) / hill;
+            c.Set(x, y, (uint8_t)std::lround(v * (colours - 2)));
+        }
+    c.Fill(c.w / 2 - 8, c.h / 2 - 8, c.w / 2 + 7, c.h / 2 + 7, (uint8_t)(colours - 1));
+    c.Box(0, 0, c.w - 1, c.h - 1, 0);
+}
+
 // The orientation marks of the tray media list: a sheet upright (473) or lying (474), with its
 // text lines.
 void DrawOrientationIcon(Canvas &c, bool portrait)
@@ -622,6 +665,7 @@ Canvas Draw(const ImageSpec &s, Palette8 &pal)
     case Role::TonerMark: DrawTonerMark(c, s.arg); break;
     case Role::Swatch: DrawSwatch(c, s.arg); break;
     case Role::QualityImage: DrawQuality(c, s.arg, s.colours, pal); break;
+    case Role::QualitySample: DrawQualitySample(c, s.arg, pal); break;
     case Role::Strip: DrawStrip(c, s.arg, s.cells); break;
     case Role::Device: DrawDevice(c); break;
     case Role::Icon: DrawIcon(c, s.arg, s.id); break;

@@ -3,6 +3,7 @@
 #include "ui_harness.h"
 
 #include <wincodec.h>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -474,13 +475,12 @@ const Answer kAnswers[] = {
     {"LockResource", (void *)HookLockResource},
 };
 
-// Replaces the module's imported addresses of the functions above with the answering ones (again
-// for a module loaded anew at the address of one unloaded).
-void PatchImports(HMODULE module)
+// Calls `each` with the address slot and name of every function the module imports by name.
+void ForEachImport(HMODULE module, const std::function<void(ULONGLONG *slot, const char *name)> &each)
 {
     BYTE *base = (BYTE *)module;
     const IMAGE_DOS_HEADER *dos = (const IMAGE_DOS_HEADER *)base;
-    if (dos->e_magic != IMAGE_DOS_SIGNATURE)
+    if (!base || dos->e_magic != IMAGE_DOS_SIGNATURE)
         return;
     const IMAGE_NT_HEADERS64 *nt = (const IMAGE_NT_HEADERS64 *)(base + dos->e_lfanew);
     if (nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC)
@@ -496,18 +496,29 @@ void PatchImports(HMODULE module)
         for (; names->u1.AddressOfData; names++, iat++) {
             if (names->u1.Ordinal & IMAGE_ORDINAL_FLAG64)
                 continue;
-            const char *name = (const char *)((const IMAGE_IMPORT_BY_NAME *)(base + names->u1.AddressOfData))->Name;
-            for (const Answer &a : kAnswers) {
-                if (lstrcmpA(name, a.name) != 0)
-                    continue;
-                DWORD old;
-                if (VirtualProtect(&iat->u1.Function, sizeof iat->u1.Function, PAGE_READWRITE, &old)) {
-                    iat->u1.Function = (ULONGLONG)a.hook;
-                    VirtualProtect(&iat->u1.Function, sizeof iat->u1.Function, old, &old);
-                }
-            }
+            each(&iat->u1.Function, (const char *)((const IMAGE_IMPORT_BY_NAME *)(base + names->u1.AddressOfData))->Name);
         }
     }
+}
+
+void WriteImport(ULONGLONG *slot, void *address)
+{
+    DWORD old;
+    if (VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old)) {
+        *slot = (ULONGLONG)address;
+        VirtualProtect(slot, sizeof *slot, old, &old);
+    }
+}
+
+// Replaces the module's imported addresses of the functions above with the answering ones (again
+// for a module loaded anew at the address of one unloaded).
+void PatchImports(HMODULE module)
+{
+    ForEachImport(module, [](ULONGLONG *slot, const char *name) {
+        for (const Answer &a : kAnswers)
+            if (lstrcmpA(name, a.name) == 0)
+                WriteImport(slot, a.hook);
+    });
 }
 
 // ---- pictures
@@ -655,6 +666,19 @@ HMODULE LoadModule(LPCWSTR nameOrPath)
     }
     Intercept(m);
     return m;
+}
+
+void *RedirectImport(HMODULE module, const char *name, void *hook)
+{
+    void *previous = NULL;
+    ForEachImport(module, [&](ULONGLONG *slot, const char *imported) {
+        if (lstrcmpA(imported, name) != 0)
+            return;
+        if ((void *)*slot != hook)
+            previous = (void *)*slot;
+        WriteImport(slot, hook);
+    });
+    return previous;
 }
 
 void Intercept(HMODULE module)

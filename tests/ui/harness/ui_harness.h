@@ -46,6 +46,9 @@ std::string PicturesDir();                 // Linux path of build/windows/pictur
 HMODULE LoadModule(LPCWSTR nameOrPath);
 // Answers the imports of a module loaded some other way.
 void Intercept(HMODULE module);
+// Points the module's import of the named function at `hook`; the address it held before (null
+// when the module does not import it, or imported it from the hook already).
+void *RedirectImport(HMODULE module, const char *name, void *hook);
 
 // ---- scripts, for the current test (Fixture clears them)
 typedef std::function<void(HWND dlg)> DialogScript;

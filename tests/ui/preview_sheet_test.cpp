@@ -1,0 +1,170 @@
+// The preview pane on the Basics page as an application opens it: TQDRLAVC's
+// DrvDocumentProperties with DM_PROMPT over printers of the tests' spooler whose ports name the
+// device, the sheet from the tests' common property sheet and the pages of TQDRLAVU. The view
+// toggle and its text, the printer view of two devices (pictured), and the device web page
+// (ShellExecuteW of TQDRLAVU recorded).
+#include <string.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "harness/ui_harness.h"
+#include <winspool.h>
+#include <plat/spooler.h>
+#include "devmode.h"
+#include "page_context.h"
+
+namespace {
+
+using ui::WP;
+
+typedef LONG(WINAPI *DocumentPropertiesFn)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
+typedef void(WINAPI *ResetDeviceFn)(void);
+typedef LPCSTR(WINAPI *GetLogFn)(void);
+
+const WCHAR kPrinter[] = L"Preview Printer";
+const int kPreview = 1235, kToggle = 1130, kWeb = 1201;
+
+std::vector<std::string> g_opened;
+HINSTANCE WINAPI RecordShellExecute(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, INT)
+{
+    g_opened.push_back(ui::U8(verb) + " " + ui::U8(file));
+    return (HINSTANCE)42;
+}
+
+PageContext *Context(HWND page) { return (PageContext *)GetWindowLongPtrW(page, DWLP_USER); }
+
+class PreviewSheet : public ui::Fixture {
+protected:
+    void TearDown() override
+    {
+        if (printer_)
+            ClosePrinter(printer_);
+        PlatSpoolerReset();
+        ui::Fixture::TearDown();
+    }
+    // A printer whose port is a network connection's address; the driver loaded as the spooler does.
+    void UsePort(LPCWSTR port)
+    {
+        PlatSpoolerReset();
+        PlatPrinterSetup setup = {};
+        setup.printerName = kPrinter;
+        setup.driverName = L"Preview Test Driver";
+        std::u16string dir = ui::DriverDir();
+        setup.driverDirectory = WP(dir);
+        setup.portName = port;
+        setup.attributes = PRINTER_ATTRIBUTE_NETWORK;
+        ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
+        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+        ASSERT_TRUE(OpenPrinterW((LPWSTR)kPrinter, &printer_, &all));
+        HMODULE driver = ui::LoadModule(WP(dir + u"\\TQDRLAVC.DLL"));
+        ASSERT_TRUE(driver);
+        props_ = (DocumentPropertiesFn)(void (*)(void))GetProcAddress(driver, "DrvDocumentProperties");
+        ASSERT_TRUE(props_);
+        dev_ = GetModuleHandleW(WP(dir + u"\\TQDRLAVD.DLL"));
+        if (ResetDeviceFn reset = dev_ ? (ResetDeviceFn)(void (*)(void))GetProcAddress(dev_, "SimDevice_Reset") : NULL)
+            reset();
+        g_opened.clear();
+    }
+    // The sheet opened as an application opens it; the script runs on its Basics page, and the
+    // sheet is cancelled after it.
+    void Run(std::function<void(HWND sheet, HWND page)> script)
+    {
+        std::vector<BYTE> out(DRVDEVMODE_SIZE, 0);
+        ui::OnDialog(ui::kPropertySheet, [&](HWND sheet) {
+            // The user-interface library is loaded by now: its shell calls are recorded.
+            ui::RedirectImport(GetModuleHandleW(WP(ui::DriverDir() + u"\\TQDRLAVU.DLL")), "ShellExecuteW",
+                               (void *)RecordShellExecute);
+            script(sheet, PropSheet_GetCurrentPageHwnd(sheet));
+            if (IsWindow(sheet))
+                SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        });
+        props_(NULL, printer_, (LPWSTR)kPrinter, (PDEVMODEW)out.data(), NULL, DM_PROMPT | DM_OUT_BUFFER);
+    }
+    std::string DeviceLog()
+    {
+        GetLogFn log = dev_ ? (GetLogFn)(void (*)(void))GetProcAddress(dev_, "SimDevice_GetLog") : NULL;
+        return log ? log() : "";
+    }
+    void Repaint(HWND page)
+    {
+        RedrawWindow(GetDlgItem(page, kPreview), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        ui::Pump();
+    }
+
+    HANDLE printer_ = NULL;
+    HMODULE dev_ = NULL;
+    DocumentPropertiesFn props_ = NULL;
+};
+
+// 1130 shows the printer view and offers the way back with the "ViewPaper" text; again, the
+// page's own view with "ViewPrinter".
+TEST_F(PreviewSheet, ToggleShowsThePrinterView)
+{
+    UsePort(L"http://mfp-3f.example:8080/ipp/print");
+    Run([&](HWND sheet, HWND page) {
+        EXPECT_EQ("プリンター表示", ui::ItemText(page, kToggle));
+        ui::Click(page, kToggle);
+        Repaint(page);
+        EXPECT_EQ("用紙表示", ui::ItemText(page, kToggle));
+        EXPECT_TRUE(ui::SavePicture(sheet, "preview-basics-printer-view"));
+        ui::Click(page, kToggle);
+        EXPECT_EQ("プリンター表示", ui::ItemText(page, kToggle));
+    });
+}
+
+// The printer view of two devices: two drawers and the body's own output tray; four drawers, the
+// second chosen, and a finisher whose output tray and centre staple the settings choose.
+TEST_F(PreviewSheet, PrinterViewsOfTwoDevices)
+{
+    UsePort(L"http://mfp-3f.example:8080/ipp/print");
+    Run([&](HWND sheet, HWND page) {
+        PageContext *context = Context(page);
+        DeviceOption *option = GetDevOptionPtr(context);
+        OEMDEV *oem = GetOEMDevPtr(context);
+        ASSERT_TRUE(option && oem);
+        const char *trays[] = {"InTray1", "InTray2", "InTray3", "InTray4"};
+        for (int i = 0; i < TRAY_RECORD_COUNT; i++)
+            memset(option->trays[i].szTrayKeyword, 0, sizeof option->trays[i].szTrayKeyword);
+        for (int i = 0; i < 2; i++)
+            strcpy(option->trays[i].szTrayKeyword, trays[i]);
+        oem->nDefaultSource = 257;
+        oem->nOutBin = 258;
+        ui::Click(page, kToggle);
+        Repaint(page);
+        EXPECT_NE(std::string::npos, DeviceLog().find("DrawPrinterView 1 \"InTray1\"")) << DeviceLog();
+        EXPECT_TRUE(ui::SavePicture(GetDlgItem(page, kPreview), "preview-printer-two-trays"));
+
+        for (int i = 0; i < 4; i++)
+            strcpy(option->trays[i].szTrayKeyword, trays[i]);
+        oem->nDefaultSource = 258;
+        oem->nOutBin = 273;
+        oem->bCenterStapleFold = 1;
+        Repaint(page);
+        EXPECT_NE(std::string::npos, DeviceLog().find("DrawPrinterView 1 \"InTray2\"")) << DeviceLog();
+        EXPECT_TRUE(ui::SavePicture(GetDlgItem(page, kPreview), "preview-printer-finisher"));
+        EXPECT_TRUE(ui::SavePicture(sheet, "preview-basics-printer-finisher"));
+    });
+}
+
+// 1201 opens the device's web page from the address of the printer's port; an address that makes
+// no web page leaves the button disabled, and a click opens nothing.
+TEST_F(PreviewSheet, DeviceWebPage)
+{
+    UsePort(L"http://mfp-3f.example:8080/ipp/print");
+    Run([&](HWND, HWND page) {
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, kWeb)));
+        ui::Click(page, kWeb);
+    });
+    EXPECT_EQ(std::vector<std::string>{"open http://mfp-3f.example:8080/"}, g_opened);
+
+    for (LPCWSTR port : {L"http://a b/ipp", L"http://file:c/ipp"}) {
+        UsePort(port);
+        Run([&](HWND, HWND page) {
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, kWeb))) << ui::U8(port);
+            SendMessageW(page, WM_COMMAND, MAKEWPARAM(kWeb, BN_CLICKED), (LPARAM)GetDlgItem(page, kWeb));
+        });
+        EXPECT_TRUE(g_opened.empty()) << ui::U8(port);
+    }
+}
+
+}  // namespace
