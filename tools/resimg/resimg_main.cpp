@@ -364,7 +364,7 @@ void DrawTile(Canvas &c)
 {
     for (int y = 0; y < c.h; y++)
         for (int x = 0; x < c.w; x++)
-            c.Set(x, y, ((x + y) % 8 == 0) ? Silver : White);
+            c.Set(x, y, ((x + y) % 8 == 0) ? Grey : Teal);
 }
 
 void DrawTwoColour(Canvas &c, int second)
