@@ -3,6 +3,7 @@
 #include "setting_dialog.h"
 
 #include <string.h>
+#include "clip_test.h"
 #include "combo_tips.h"
 #include "device_library.h"
 #include "dialog_ui.h"
@@ -126,7 +127,17 @@ void SettingDialogCancel(HWND dialog)
 
 void SettingDialogHelpButton(const SettingDialogKind *kind, HWND dialog)
 {
-    ShowDriverHelp(dialog, HELP_CONTEXT, kind->dwHelpTopic);
+    const ClipReport *report = kind->pClipReport;
+    PageContext *context = (PageContext *)GetWindowLongPtrW(dialog, DWLP_USER);
+    DWORD mode = report ? ClipTestMode(dialog, GetPrinterHandle(context)) : 0;
+    if (!mode) {
+        ShowDriverHelp(dialog, HELP_CONTEXT, kind->dwHelpTopic);
+        return;
+    }
+    ClipTestBanner(report->pszName, TRUE);
+    for (const ClipReportControl *c = report->pControls; c->nCtrlId; c++)
+        ClipTestControlText(dialog, c->nCtrlId, c->nKind, 0, mode);
+    ClipTestBanner(report->pszName, FALSE);
 }
 
 void SettingDialogDismiss(HWND dialog) { EndDialog(dialog, 2); }

@@ -42,6 +42,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include "clip_test_report.h"
 #include "disp_strings.h"
 #include "numeric_field.h"
 #include "page_context.h"
@@ -63,18 +64,9 @@
 #define DIALOG_FLAG_UPDOWN_STEP 0x01      // the next edit change of a numeric field comes from its up-down control
 #define DIALOG_FLAG_OUTPUT_PAPER 0x06     // the User Defined Paper dialog edits the output paper
 
-// Kinds of the controls of a clipping report.
-enum ClipControlKind : INT32 {
-    CLIP_PUSH_BUTTON = 1,
-    CLIP_STATIC_TEXT = 2,
-    CLIP_CHECK_BOX = 3,
-    CLIP_RADIO_BUTTON = 4,
-    CLIP_GROUP_BOX = 5,
-};
-
 typedef struct ClipReportControl {
     INT32 nCtrlId;
-    INT32 nKind;   // ClipControlKind
+    INT32 nKind;   // ClipTestType
 } ClipReportControl;
 
 // What a dialog with a clipping report writes in place of help while the printer is in the

@@ -232,38 +232,18 @@ TEST_F(PanelSheet, OneTabTooltipWindowPerSheet)
 
 // ---- the text-clipping report
 
-std::vector<std::string> g_debugLines;
-
-LONG CALLBACK CatchDebugOutput(EXCEPTION_POINTERS *ep)
-{
-    const EXCEPTION_RECORD *r = ep->ExceptionRecord;
-    if (r->ExceptionCode == 0x4001000A && r->NumberParameters >= 2) {   // wide debugger output
-        g_debugLines.push_back(ui::U8((LPCWSTR)r->ExceptionInformation[1]));
-        return EXCEPTION_CONTINUE_EXECUTION;
-    }
-    if (r->ExceptionCode == DBG_PRINTEXCEPTION_C && r->NumberParameters >= 2) {
-        LPCSTR text = (LPCSTR)r->ExceptionInformation[1];
-        WCHAR wide[2048] = {};
-        MultiByteToWideChar(CP_ACP, 0, text, -1, wide, ARRAYSIZE(wide));
-        g_debugLines.push_back(ui::U8(wide));
-        return EXCEPTION_CONTINUE_EXECUTION;
-    }
-    return EXCEPTION_CONTINUE_SEARCH;
-}
-
 class ClipReport : public ui::Fixture {
 protected:
     void SetUp() override
     {
         ui::Fixture::SetUp();
         AddPrinter(&printer_);
-        handler_ = AddVectoredExceptionHandler(1, CatchDebugOutput);
-        g_debugLines.clear();
+        ui::StartDebugCapture();
         MakeWindow();
     }
     void TearDown() override
     {
-        RemoveVectoredExceptionHandler(handler_);
+        ui::StopDebugCapture();
         BYTE keys[256] = {};
         SetKeyboardState(keys);
         if (window_)
@@ -346,7 +326,6 @@ protected:
     }
 
     HANDLE printer_ = NULL;
-    PVOID handler_ = NULL;
     HWND window_ = NULL;
     HFONT font_ = NULL;
 };
@@ -361,11 +340,11 @@ TEST_F(ClipReport, OnlyTheLeftKeysWithAValueAskForIt)
     HoldKeys({VK_LSHIFT, VK_LCONTROL, VK_LMENU});
     SetMode(0);
     EXPECT_EQ(Report(), 0);
-    EXPECT_TRUE(g_debugLines.empty());
+    EXPECT_TRUE(ui::DebugLines().empty());
     // No value at all: help as usual.
     ASSERT_EQ(DeletePrinterDataW(printer_, (LPWSTR)L"ClipTest"), (DWORD)ERROR_SUCCESS);
     EXPECT_EQ(Report(), 0);
-    EXPECT_TRUE(g_debugLines.empty());
+    EXPECT_TRUE(ui::DebugLines().empty());
 }
 
 TEST_F(ClipReport, AllTextsShortForm)
@@ -387,7 +366,7 @@ TEST_F(ClipReport, AllTextsShortForm)
         "Check!!   List -- \"A very long paper size name that does not fit\"\n",
         "********** Test Dialog Finish ********************\n",
     };
-    EXPECT_EQ(g_debugLines, expected);   // the hidden control wrote nothing
+    EXPECT_EQ(ui::DebugLines(), expected);   // the hidden control wrote nothing
 }
 
 TEST_F(ClipReport, Mode2WritesOnlyWhatDoesNotFit)
@@ -395,20 +374,20 @@ TEST_F(ClipReport, Mode2WritesOnlyWhatDoesNotFit)
     SetMode(2);
     HoldKeys({VK_LSHIFT, VK_LCONTROL, VK_LMENU});
     ASSERT_EQ(Report(), 1);
-    ASSERT_GE(g_debugLines.size(), 2u);
-    EXPECT_EQ(g_debugLines.front(), "********** Test Dialog Start  ********************\n");
-    EXPECT_EQ(g_debugLines.back(), "********** Test Dialog Finish ********************\n");
-    for (size_t i = 1; i + 1 < g_debugLines.size(); i++)
-        EXPECT_EQ(g_debugLines[i].rfind("Check!! ", 0), 0u) << g_debugLines[i];
-    EXPECT_EQ(g_debugLines.size(), 2u + 2u + (TextWidth(L"R&D Copies") > 46 ? 1u : 0u));
+    ASSERT_GE(ui::DebugLines().size(), 2u);
+    EXPECT_EQ(ui::DebugLines().front(), "********** Test Dialog Start  ********************\n");
+    EXPECT_EQ(ui::DebugLines().back(), "********** Test Dialog Finish ********************\n");
+    for (size_t i = 1; i + 1 < ui::DebugLines().size(); i++)
+        EXPECT_EQ(ui::DebugLines()[i].rfind("Check!! ", 0), 0u) << ui::DebugLines()[i];
+    EXPECT_EQ(ui::DebugLines().size(), 2u + 2u + (TextWidth(L"R&D Copies") > 46 ? 1u : 0u));
     // The long form gives the measures: the combo's item with the dialog's own margin.
-    g_debugLines.clear();
+    ui::DebugLines().clear();
     SetMode(4);
     ASSERT_EQ(Report(), 1);
     int width = TextWidth(L"A very long paper size name that does not fit");
     std::string line = "Check!!   Paper -- \"A very long paper size name that does not fit\"        #[DisplayWidth: 88, CharWidth: " +
                        std::to_string(width) + ", Ctrl: 120, Mrgn: 23, MrgnAdd: 4]#\n";
-    EXPECT_NE(std::find(g_debugLines.begin(), g_debugLines.end(), line), g_debugLines.end()) << line;
+    EXPECT_NE(std::find(ui::DebugLines().begin(), ui::DebugLines().end(), line), ui::DebugLines().end()) << line;
 }
 
 }  // namespace

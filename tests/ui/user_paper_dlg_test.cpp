@@ -8,6 +8,8 @@
 #include "setting_dialog_fixture.h"
 #include "user_paper.h"
 #include "user_paper_dlg.h"
+#include <winspool.h>
+#include <plat/spooler.h>
 
 namespace {
 
@@ -284,6 +286,52 @@ TEST_F(UserPaperMfp, ReadOnlyUser)
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_WIDTH)));
         ui::Click(dlg, IDOK);
     }));
+}
+
+// Help while the left Shift, Ctrl and Alt keys are held, on a printer whose "ClipTest" value is 2:
+// the dialog's clipping report goes to the debugger output (only the texts that do not fit,
+// between the banners) in place of help. With the right Shift key instead, no report.
+TEST_F(UserPaperMfp, HelpWritesTheClippingReportInTheTestMode)
+{
+    PlatSpoolerReset();
+    PlatPrinterSetup setup = {};
+    setup.printerName = L"Clip Test Printer";
+    setup.driverName = L"Clip Test Driver";
+    setup.driverDirectory = ui::WP(dir_);
+    setup.portName = L"LPT1:";
+    ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
+    HANDLE printer = NULL;
+    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)L"Clip Test Printer", &printer, &all));
+    DWORD mode = 2;
+    ASSERT_EQ((DWORD)ERROR_SUCCESS, SetPrinterDataW(printer, (LPWSTR)L"ClipTest", REG_DWORD, (LPBYTE)&mode, sizeof mode));
+    Context()->pHost->hPrinter = printer;
+    ui::StartDebugCapture();
+    size_t afterReport = 0;
+    Open(151, Dlg_UserPaperProc, [&](HWND dlg) {
+        BYTE keys[256] = {};
+        keys[VK_LSHIFT] = keys[VK_LCONTROL] = keys[VK_LMENU] = 0x80;
+        SetKeyboardState(keys);
+        ui::Click(dlg, IDC_SETTING_HELP);
+        afterReport = ui::DebugLines().size();
+        memset(keys, 0, sizeof keys);
+        keys[VK_RSHIFT] = keys[VK_LCONTROL] = keys[VK_LMENU] = 0x80;
+        SetKeyboardState(keys);
+        ui::Click(dlg, IDC_SETTING_HELP);
+        memset(keys, 0, sizeof keys);
+        SetKeyboardState(keys);
+        ui::Click(dlg, IDCANCEL);
+    });
+    ui::StopDebugCapture();
+    Context()->pHost->hPrinter = NULL;
+    ClosePrinter(printer);
+    const std::vector<std::string> lines = ui::DebugLines();
+    EXPECT_EQ(afterReport, lines.size());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ("********** Custom Size Settings Dialog Start  ********************\n", lines.front());
+    EXPECT_EQ("********** Custom Size Settings Dialog Finish ********************\n", lines.back());
+    for (size_t i = 1; i + 1 < lines.size(); i++)
+        EXPECT_EQ(0u, lines[i].rfind("Check!! ", 0)) << lines[i];
 }
 
 }  // namespace

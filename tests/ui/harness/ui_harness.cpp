@@ -708,6 +708,45 @@ void OnChooseColor(std::function<BOOL(CHOOSECOLORW *)> script) { g_scripts.choos
 void OnShownFileDialog(DialogScript script) { g_scripts.dialogs[kFileDialog] = std::move(script); }
 void ClearScripts() { g_scripts = Scripts(); }
 
+namespace {
+
+std::vector<std::string> g_debugLines;
+PVOID g_debugHandler;
+
+LONG CALLBACK CatchDebugOutput(EXCEPTION_POINTERS *ep)
+{
+    const EXCEPTION_RECORD *r = ep->ExceptionRecord;
+    if (r->ExceptionCode == 0x4001000A && r->NumberParameters >= 2) {   // wide debugger output
+        g_debugLines.push_back(U8((LPCWSTR)r->ExceptionInformation[1]));
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+    if (r->ExceptionCode == DBG_PRINTEXCEPTION_C && r->NumberParameters >= 2) {
+        WCHAR wide[2048] = {};
+        MultiByteToWideChar(CP_ACP, 0, (LPCSTR)r->ExceptionInformation[1], -1, wide, ARRAYSIZE(wide));
+        g_debugLines.push_back(U8(wide));
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+void StartDebugCapture()
+{
+    g_debugLines.clear();
+    if (!g_debugHandler)
+        g_debugHandler = AddVectoredExceptionHandler(1, CatchDebugOutput);
+}
+
+void StopDebugCapture()
+{
+    if (g_debugHandler)
+        RemoveVectoredExceptionHandler(g_debugHandler);
+    g_debugHandler = NULL;
+}
+
+std::vector<std::string> &DebugLines() { return g_debugLines; }
+
 void Fixture::SetUp()
 {
     ClearScripts();

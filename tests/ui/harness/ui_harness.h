@@ -29,6 +29,7 @@
 #include <prsht.h>
 #include <functional>
 #include <string>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace ui {
@@ -73,6 +74,11 @@ void OnShownFileDialog(DialogScript script);
 // Types a name (or a path) into a shown file dialog's file name field.
 void TypeFileName(HWND fileDialog, const std::string &utf8);
 void ClearScripts();
+// The debugger output (OutputDebugStringA and W) written between StartDebugCapture and
+// StopDebugCapture, one entry per call, in UTF-8.
+void StartDebugCapture();
+void StopDebugCapture();
+std::vector<std::string> &DebugLines();
 
 // The fixture of dialog tests: clears the scripts around each test and checks that no window of
 // the test is left open.
