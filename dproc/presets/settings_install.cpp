@@ -299,9 +299,11 @@ BOOL PutPassword(HANDLE hPrinter, CHAR *field, int size, SHORT *length, LPCWSTR 
     int n = WideCharToMultiByte(CP_ACP, 0, value, -1, scratch, cbScratch, NULL, NULL);
     if (n > 0) {
         INT32 cipher = EncipherPassword(hPrinter, scratch, cbScratch);
-        if (cipher > 0) {
+        // An enciphered text that does not fit the field is refused rather than cut: its length
+        // would send the decipher past the field.
+        if (cipher > 0 && cipher <= size) {
             memset(field, 0, size);
-            memcpy(field, scratch, cipher < size ? cipher : size);
+            memcpy(field, scratch, cipher);
             *length = (SHORT)cipher;
             ok = TRUE;
         }
