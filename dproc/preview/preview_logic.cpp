@@ -18,7 +18,7 @@ bool IsHexDigit(char c)
 bool IsPort(const char *p)
 {
     int n = 0;
-    long value = 0;
+    int value = 0;
     for (; *p; p++, n++) {
         if (*p < '0' || *p > '9' || n == 5)
             return false;

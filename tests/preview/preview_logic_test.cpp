@@ -179,7 +179,9 @@ TEST(ResourceDib, DamagedResourcesAreRefused)
     };
     refused(Dib(10, 4, 8, 0, 256, 3), "a row short");
     refused(Dib(10, 4, 8, 0, 255, 4), "colour table short");
-    refused(Dib(10, 4, 8, 0, 256, 4 - 1), "bits cut");
+    std::vector<BYTE> short1 = Dib(10, 4, 8, 0, 256, 4);
+    short1.pop_back();
+    refused(short1, "bits a byte short");
     std::vector<BYTE> cut = Dib(10, 4, 8, 0, 256, 4);
     cut.resize(39);
     refused(cut, "header cut");
