@@ -39,12 +39,21 @@ bool OpenSpoolFile(plat::Job &job, LPCWSTR outputFile)
         job.fd = open(job.spoolPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     } else {
         std::string dir = PlatGetConfig("WINPLAT_SPOOL_DIR");
-        MakeDirs(dir);
-        // The process id keeps the files of concurrent processes apart.
-        char name[64];
-        snprintf(name, sizeof name, "/%05u-%d.SPL", (unsigned)job.id, (int)getpid());
-        job.spoolPath = dir + name;
-        job.fd = open(job.spoolPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        // The process id keeps the files of concurrent processes apart; a file left by an earlier
+        // process of the same id (ids are reused) moves the name on, and a directory removed by
+        // another process meanwhile is made again.
+        for (int attempt = 0; attempt < 100; attempt++) {
+            MakeDirs(dir);
+            char name[64];
+            if (attempt)
+                snprintf(name, sizeof name, "/%05u-%d-%d.SPL", (unsigned)job.id, (int)getpid(), attempt);
+            else
+                snprintf(name, sizeof name, "/%05u-%d.SPL", (unsigned)job.id, (int)getpid());
+            job.spoolPath = dir + name;
+            job.fd = open(job.spoolPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (job.fd >= 0 || (errno != EEXIST && errno != ENOENT))
+                break;
+        }
     }
     if (job.fd < 0)
         SetLastError(plat::ErrnoToWin32(errno));
