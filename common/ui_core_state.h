@@ -124,7 +124,12 @@ typedef struct SheetWorkArea {
     COLORREF WmCustomColors[16];
     struct FontNameList *pFontNameList;
     BYTE bWmEditScope;             // WM_EDIT_SCOPE_*
-    BYTE reserved2293[173];
+    DWORD bAuthCredentialsWarned;  // the missing-credentials warning was shown in this sheet
+    // The overlay form the Overlay page shows as current (an entry of pOvlFormList, null when
+    // none), and whether Import or Delete changed the form list since the sheet opened.
+    void *pOvlCurrentForm;
+    DWORD bOvlListChanged;
+    BYTE reserved2309[157];
     InterSheetListRec *pInterSheetLists[INTER_SHEET_LISTS];
     struct tagEsPresetList *pPresetList;   // the sheet's presets, from its first page on
     // The page that stores the preset order and the lists at an apply (null until the first), and
@@ -254,6 +259,8 @@ static_assert(offsetof(SheetWorkArea, szDeviceAddress) == 132 && offsetof(SheetW
                   offsetof(SheetWorkArea, cPreviewSubclass) == 2204 && offsetof(SheetWorkArea, bValidating) == 2208 &&
                   offsetof(SheetWorkArea, pWmDrawInfo) == 2212 && offsetof(SheetWorkArea, WmCustomColors) == 2220 &&
                   offsetof(SheetWorkArea, pFontNameList) == 2284 && offsetof(SheetWorkArea, bWmEditScope) == 2292 &&
+                  offsetof(SheetWorkArea, bAuthCredentialsWarned) == 2293 &&
+                  offsetof(SheetWorkArea, pOvlCurrentForm) == 2297 && offsetof(SheetWorkArea, bOvlListChanged) == 2305 &&
                   offsetof(SheetWorkArea, pPresetList) == 2546 &&
                   offsetof(SheetWorkArea, hPresetApplyOwner) == 2554 && offsetof(SheetWorkArea, bPresetRemote) == 2566 &&
                   offsetof(SheetWorkArea, pInterSheetLists) == 2466 && offsetof(SheetWorkArea, hColorAdjDlg) == 2632 &&

@@ -8,6 +8,7 @@
 #include <winspool.h>
 #include <string>
 #include <vector>
+#include "harness/test_printer.h"
 #include "message_box.h"
 #include "setting_dialog_fixture.h"
 #include "ui_startup.h"
@@ -101,16 +102,10 @@ protected:
     {
         if (printer_)
             ClosePrinter(printer_);
-        PlatSpoolerReset();
-        PlatPrinterSetup setup = {};
-        setup.printerName = kPrinter;
-        setup.driverName = L"TQDRLAV PCL XL";
-        std::u16string dir = ui::DriverDir();
-        setup.driverDirectory = ui::WP(dir);
+        ui::TestPrinter setup;
+        setup.name = kPrinter;
         setup.denyAdminister = denyAdminister;
-        ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
-        PRINTER_DEFAULTSW use = {NULL, NULL, PRINTER_ACCESS_USE};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)kPrinter, &printer_, &use));
+        ASSERT_TRUE(printer_ = ui::AddTestPrinter(setup));
         Context()->pHost->hPrinter = printer_;
     }
     // The sheet's lists: the first `builtins` built-ins printer-wide, `users` per-user records named
