@@ -6,6 +6,7 @@
 #include <winspool.h>
 #include <string>
 #include <vector>
+#include "harness/test_printer.h"
 #include "custom_paper_dlg.h"
 #include "custom_paper_list.h"
 #include "paper_size_list.h"
@@ -47,14 +48,11 @@ protected:
             return;
         PlatSpoolerReset();
         RemoveUserForms();
-        PlatPrinterSetup setup = {};
-        setup.printerName = kPrinter;
+        ui::TestPrinter setup;
+        setup.name = kPrinter;
         setup.driverName = L"Custom Paper Dialog Driver";
-        std::u16string dir = ui::DriverDir();
-        setup.driverDirectory = ui::WP(dir);
-        ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
-        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)kPrinter, &admin_, &all));
+        setup.access = PRINTER_ALL_ACCESS;
+        ASSERT_TRUE(admin_ = ui::AddTestPrinter(setup));
         UsePrinter(admin_);
     }
     void TearDown() override

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "harness/test_printer.h"
 #include "harness/ui_harness.h"
 #include <winspool.h>
 #include <plat/spooler.h>
@@ -28,15 +29,12 @@ const int kPanel = 1123;
 void AddPrinter(HANDLE *printer)
 {
     PlatSpoolerReset();
-    PlatPrinterSetup setup = {};
-    setup.printerName = kPrinter;
+    ui::TestPrinter setup;
+    setup.name = kPrinter;
     setup.driverName = L"Panel Test Driver";
-    std::u16string dir = ui::DriverDir();
-    setup.driverDirectory = WP(dir);
-    setup.portName = L"LPT1:";
-    ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
-    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW((LPWSTR)kPrinter, printer, &all));
+    setup.port = L"LPT1:";
+    setup.access = PRINTER_ALL_ACCESS;
+    ASSERT_TRUE(*printer = ui::AddTestPrinter(setup));
 }
 
 class PanelSheet : public ui::Fixture {

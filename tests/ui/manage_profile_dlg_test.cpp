@@ -7,6 +7,7 @@
 #include <winspool.h>
 #include <string>
 #include <vector>
+#include "harness/test_printer.h"
 #include "manage_profile_dlg.h"
 #include "profile_store.h"
 #include "setting_dialog_fixture.h"
@@ -67,14 +68,11 @@ protected:
             return;
         PlatSpoolerReset();
         RegDeleteTreeW(HKEY_CURRENT_USER, kDriverKey);
-        PlatPrinterSetup setup = {};
-        setup.printerName = kPrinter;
+        ui::TestPrinter setup;
+        setup.name = kPrinter;
         setup.driverName = L"Profile Dialog Driver";
-        std::u16string dir = ui::DriverDir();
-        setup.driverDirectory = ui::WP(dir);
-        ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
-        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)kPrinter, &printer_, &all));
+        setup.access = PRINTER_ALL_ACCESS;
+        ASSERT_TRUE(printer_ = ui::AddTestPrinter(setup));
         Context()->pHost->hPrinter = printer_;
         // The device is the address typed for the printer.
         DeviceOption *option = &Context()->pHost->WorkBlock.priv.devOption;

@@ -10,6 +10,7 @@
 #include <vector>
 #include <plat/spooler.h>
 #include <winspool.h>
+#include "harness/test_printer.h"
 #include "harness/ui_harness.h"
 #include "cipher.h"
 #include "middle_server_form.h"
@@ -96,14 +97,11 @@ protected:
     {
         ui::Fixture::SetUp();
         PlatSpoolerReset();
-        std::u16string dir = ui::DriverDir();
-        PlatPrinterSetup setup = {};
-        setup.printerName = kPrinter;
+        ui::TestPrinter setup;
+        setup.name = kPrinter;
         setup.driverName = L"MS Dialog Driver";
-        setup.driverDirectory = ui::WP(dir);
-        ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
-        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)kPrinter, &printer_, &all));
+        setup.access = PRINTER_ALL_ACCESS;
+        ASSERT_TRUE(printer_ = ui::AddTestPrinter(setup));
         library_ = ui::LoadModule(L"TQDRLAVU.DLL");
         ASSERT_NE(library_, nullptr);
         popup_ = (PopupFn)(void *)GetProcAddress(library_, "Popup_MiddleServerAuthenticDlg");
@@ -112,7 +110,7 @@ protected:
         auto setKey = (void(WINAPI *)(HANDLE))(void *)GetProcAddress(library_, "SetUIAesKeyInfo");
         ASSERT_NE(setKey, nullptr);
         setKey(printer_);
-        std::u16string zpd = dir + u"\\TQDRLAVD.ZPD";
+        std::u16string zpd = ui::DriverDir() + u"\\TQDRLAVD.ZPD";
         PddFile *file = PddOpen(ui::WP(zpd));
         ASSERT_NE(file, nullptr);
         LoadEncryptionSettings(file);

@@ -9,6 +9,7 @@
 #include <winspool.h>
 #include <string>
 #include <vector>
+#include "harness/test_printer.h"
 #include "dialog_ui.h"
 #include "es_dialogs.h"
 #include "disp_strings.h"
@@ -92,15 +93,10 @@ protected:
         printer_ = NULL;
         PlatSpoolerReset();
         ForgetUserKey();
-        PlatPrinterSetup setup = {};
-        setup.printerName = kPrinter;
-        setup.driverName = L"TQDRLAV PCL XL";
-        std::u16string dir = ui::DriverDir();
-        setup.driverDirectory = ui::WP(dir);
+        ui::TestPrinter setup;
+        setup.name = kPrinter;
         setup.denyAdminister = denyAdminister;
-        ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
-        PRINTER_DEFAULTSW use = {NULL, NULL, PRINTER_ACCESS_USE};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)kPrinter, &printer_, &use));
+        ASSERT_TRUE(printer_ = ui::AddTestPrinter(setup));
         Context()->pHost->hPrinter = printer_;
         UseList(EsLoadPresetList(Context()));
     }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "harness/test_printer.h"
 #include "harness/ui_harness.h"
 #include <winspool.h>
 #include <plat/spooler.h>
@@ -46,16 +47,14 @@ protected:
     void UsePort(LPCWSTR port)
     {
         PlatSpoolerReset();
-        PlatPrinterSetup setup = {};
-        setup.printerName = kPrinter;
+        ui::TestPrinter setup;
+        setup.name = kPrinter;
         setup.driverName = L"Preview Test Driver";
-        std::u16string dir = ui::DriverDir();
-        setup.driverDirectory = WP(dir);
-        setup.portName = port;
+        setup.port = port;
         setup.attributes = PRINTER_ATTRIBUTE_NETWORK;
-        ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
-        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)kPrinter, &printer_, &all));
+        setup.access = PRINTER_ALL_ACCESS;
+        ASSERT_TRUE(printer_ = ui::AddTestPrinter(setup));
+        std::u16string dir = ui::DriverDir();
         HMODULE driver = ui::LoadModule(WP(dir + u"\\TQDRLAVC.DLL"));
         ASSERT_TRUE(driver);
         props_ = (DocumentPropertiesFn)(void (*)(void))GetProcAddress(driver, "DrvDocumentProperties");

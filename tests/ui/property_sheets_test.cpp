@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "harness/test_printer.h"
 #include "harness/ui_harness.h"
 #include <compstui.h>
 #include <winddiui.h>
@@ -145,16 +146,14 @@ protected:
         if (printer_)
             ClosePrinter(printer_);
         printer_ = NULL;
-        PlatDeletePrinter(kPrinter);
-        PlatPrinterSetup setup = {};
-        setup.printerName = kPrinter;
+        ui::TestPrinter setup;
+        setup.name = kPrinter;
         setup.driverName = L"Sheet Test Driver";
-        setup.driverDirectory = WP(dir);
-        setup.portName = port;
+        setup.driverDir = dir;
+        setup.port = port;
         setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
-        ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
-        PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-        ASSERT_TRUE(OpenPrinterW((LPWSTR)kPrinter, &printer_, &all));
+        setup.access = PRINTER_ALL_ACCESS;
+        ASSERT_TRUE(printer_ = ui::AddTestPrinter(setup));
     }
 
     // A sheet's function driven reason by reason, as the common property sheet drives it.

@@ -3,6 +3,7 @@
 // byte for byte after refused changes, the output paper, the device library's hook and a user
 // who may not change document settings; pictures in millimetres and inches.
 #include <string.h>
+#include "harness/test_printer.h"
 #include "model_defaults.h"
 #include "setting_dialog.h"
 #include "setting_dialog_fixture.h"
@@ -294,15 +295,14 @@ TEST_F(UserPaperMfp, ReadOnlyUser)
 TEST_F(UserPaperMfp, HelpWritesTheClippingReportInTheTestMode)
 {
     PlatSpoolerReset();
-    PlatPrinterSetup setup = {};
-    setup.printerName = L"Clip Test Printer";
+    ui::TestPrinter setup;
+    setup.name = L"Clip Test Printer";
     setup.driverName = L"Clip Test Driver";
-    setup.driverDirectory = ui::WP(dir_);
-    setup.portName = L"LPT1:";
-    ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
-    HANDLE printer = NULL;
-    PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
-    ASSERT_TRUE(OpenPrinterW((LPWSTR)L"Clip Test Printer", &printer, &all));
+    setup.driverDir = dir_;
+    setup.port = L"LPT1:";
+    setup.access = PRINTER_ALL_ACCESS;
+    HANDLE printer = ui::AddTestPrinter(setup);
+    ASSERT_TRUE(printer);
     DWORD mode = 2;
     ASSERT_EQ((DWORD)ERROR_SUCCESS, SetPrinterDataW(printer, (LPWSTR)L"ClipTest", REG_DWORD, (LPBYTE)&mode, sizeof mode));
     Context()->pHost->hPrinter = printer;
