@@ -99,6 +99,32 @@ void BlitStripCell(HDC dc, HBITMAP image, HBITMAP mask, int row, int cellHeight,
 
 HBITMAP LoadImageBitmap(UINT id) { return id && g_hImgResInst ? LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(id)) : NULL; }
 
+BOOL DrawMaskedPair(HDC dc, UINT imageId, UINT maskId, int x, int y, int width, int height)
+{
+    if (!dc)
+        return FALSE;
+    HBITMAP image = LoadImageBitmap(imageId), mask = LoadImageBitmap(maskId);
+    HDC memory = image && mask ? CreateCompatibleDC(dc) : NULL;
+    if (memory) {
+        if (width <= 0 || height <= 0) {
+            ULONGLONG size = GetBitmapSize(image);
+            width = (int)(size & 0xFFFFFFFF);
+            height = (int)(size >> 32);
+        }
+        HGDIOBJ old = SelectObject(memory, mask);
+        BitBlt(dc, x, y, width, height, memory, 0, 0, SRCAND);
+        SelectObject(memory, image);
+        BitBlt(dc, x, y, width, height, memory, 0, 0, SRCINVERT);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    if (image)
+        DeleteObject(image);
+    if (mask)
+        DeleteObject(mask);
+    return memory != NULL;
+}
+
 namespace {
 
 void DrawItemText(const DRAWITEMSTRUCT *item, int x, LPCWSTR text)

@@ -32,6 +32,10 @@ void DrawStripImage32Item(const DRAWITEMSTRUCT *item, UINT imageId, UINT maskId,
                           UINT overlayId, UINT overlayMaskId);
 // A bitmap of the image library (null when it cannot be loaded; the caller deletes it).
 HBITMAP LoadImageBitmap(UINT id);
+// An image and mask pair of the image library: the mask with SRCAND, then the image with
+// SRCINVERT, at x, y, `width` x `height` (either 0: the image's own size). Both halves or neither:
+// FALSE, drawing nothing, when either bitmap cannot be loaded.
+BOOL DrawMaskedPair(HDC dc, UINT imageId, UINT maskId, int x, int y, int width, int height);
 // A cell of a vertical strip: row `row` (cellHeight high, cellWidth wide) of the image, drawn
 // through its mask (null: the image alone) stretched to size x size at (x, y).
 void BlitStripCell(HDC dc, HBITMAP image, HBITMAP mask, int row, int cellHeight, int cellWidth, int x, int y, int size);

@@ -343,30 +343,6 @@ extern "C" TQ_EXPORT int WINAPI DispHintControl(HWND dialog, PageContext *contex
 
 // ---- bitmaps
 
-BOOL DrawMaskedPair(HDC dc, WORD imageId, WORD maskId, int x, int y, int width, int height)
-{
-    if (!g_hImgResInst || !dc)
-        return FALSE;
-    HBITMAP image = LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(imageId));
-    HBITMAP mask = LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(maskId));
-    BOOL drawn = FALSE;
-    HDC memory = (image && mask) ? CreateCompatibleDC(dc) : NULL;
-    if (memory) {
-        HGDIOBJ old = SelectObject(memory, mask);
-        BitBlt(dc, x, y, width, height, memory, 0, 0, SRCAND);
-        SelectObject(memory, image);
-        BitBlt(dc, x, y, width, height, memory, 0, 0, SRCINVERT);
-        SelectObject(memory, old);
-        DeleteDC(memory);
-        drawn = TRUE;
-    }
-    if (image)
-        DeleteObject(image);
-    if (mask)
-        DeleteObject(mask);
-    return drawn;
-}
-
 void DrawHintMarkItem(HWND dialog, const DRAWITEMSTRUCT *item)
 {
     (void)dialog;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include "dialog_ui.h"
 #include "page_context.h"
 #include "stop_icons.h"
 #include "tq_export.h"
@@ -23,9 +24,6 @@ BOOL BuildStateHint(HWND dialog, PageContext *context, WORD dialogId, LPWSTR buf
 BOOL IsFormEntryUnique(HWND dialog);
 BOOL IsProfileEntryUnique(HWND dialog);
 
-// Draws an image and mask pair of the image library: the mask with SRCAND, then the image with
-// SRCINVERT, `width` x `height` at x, y. FALSE when either bitmap cannot be loaded.
-BOOL DrawMaskedPair(HDC dc, WORD imageId, WORD maskId, int x, int y, int width, int height);
 // The light bulb, centred in its owner-drawn control (WM_DRAWITEM of 1015).
 void DrawHintMarkItem(HWND dialog, const DRAWITEMSTRUCT *item);
 // The rectangles of the dialog's icon controls, in its client coordinates.

@@ -749,23 +749,8 @@ INT_PTR Notify(HWND dialog, ProfileDialog *st, const NMHDR *hdr)
 
 void DrawDeviceMark(HDC dc, const RECT &row)
 {
-    HBITMAP image = g_hImgResInst ? LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(BMP_DEVICE_MARK)) : NULL;
-    HBITMAP mask = g_hImgResInst ? LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(BMP_DEVICE_MARK_MASK)) : NULL;
-    HDC memory = CreateCompatibleDC(dc);
-    if (image && mask && memory) {
-        int y = row.top + (row.bottom - row.top - MARK_SIZE) / 2;
-        HGDIOBJ old = SelectObject(memory, mask);
-        BitBlt(dc, row.left, y, MARK_SIZE, MARK_SIZE, memory, 0, 0, SRCAND);
-        SelectObject(memory, image);
-        BitBlt(dc, row.left, y, MARK_SIZE, MARK_SIZE, memory, 0, 0, SRCINVERT);
-        SelectObject(memory, old);
-    }
-    if (memory)
-        DeleteDC(memory);
-    if (image)
-        DeleteObject(image);
-    if (mask)
-        DeleteObject(mask);
+    int y = row.top + (row.bottom - row.top - MARK_SIZE) / 2;
+    DrawMaskedPair(dc, BMP_DEVICE_MARK, BMP_DEVICE_MARK_MASK, row.left, y, MARK_SIZE, MARK_SIZE);
 }
 
 void DrawRow(HWND dialog, const DRAWITEMSTRUCT *item)

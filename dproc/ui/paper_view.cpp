@@ -63,13 +63,7 @@ void DrawList(HDC hdc, PaperDrawList *list)
                 continue;
             }
             if (m.mask) {
-                // Both halves of a pair or neither: a pair whose image is gone draws nothing.
-                HBITMAP image = LoadImageBitmap(m.image);
-                if (!image)
-                    continue;
-                DeleteObject(image);
-                BlitBitmap(hdc, memory, m.mask, m.x, m.y, SRCAND);
-                BlitBitmap(hdc, memory, m.image, m.x, m.y, SRCINVERT);
+                DrawMaskedPair(hdc, m.image, m.mask, m.x, m.y, 0, 0);
             } else {
                 BlitBitmap(hdc, memory, m.image, m.x, m.y, m.rop);
             }

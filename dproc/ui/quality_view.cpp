@@ -69,25 +69,9 @@ void DrawTwoColorIndicator(HDC hdc, const RECT *prc, const OEMDEV *settings)
     ResourceDib reference;
     if (!LoadResourceDib(GetIndicatorReferenceImageId(settings->nColorMatch), &reference))
         return;
-    HBITMAP image = LoadImageBitmap(imageId), mask = LoadImageBitmap(maskId);
-    if (image && mask) {
-        LONG h = reference.height < 0 ? -reference.height : reference.height;
-        POINT at = GetTwoColorIndicatorOrigin(prc, h, settings->nColorMatch);
-        HDC memory = CreateCompatibleDC(hdc);
-        if (memory) {
-            ULONGLONG maskSize = GetBitmapSize(mask), imageSize = GetBitmapSize(image);
-            HGDIOBJ old = SelectObject(memory, mask);
-            BitBlt(hdc, at.x, at.y, (int)(maskSize & 0xFFFFFFFF), (int)(maskSize >> 32), memory, 0, 0, SRCAND);
-            SelectObject(memory, image);
-            BitBlt(hdc, at.x, at.y, (int)(imageSize & 0xFFFFFFFF), (int)(imageSize >> 32), memory, 0, 0, SRCINVERT);
-            SelectObject(memory, old);
-            DeleteDC(memory);
-        }
-    }
-    if (image)
-        DeleteObject(image);
-    if (mask)
-        DeleteObject(mask);
+    LONG h = reference.height < 0 ? -reference.height : reference.height;
+    POINT at = GetTwoColorIndicatorOrigin(prc, h, settings->nColorMatch);
+    DrawMaskedPair(hdc, imageId, maskId, at.x, at.y, 0, 0);
 }
 
 void DrawQualityView(HDC hdc, const RECT *prcItem, PageContext *context)
