@@ -698,7 +698,8 @@ void FormatScaledDecimal(int value, int scale, WCHAR *buffer)
     WCHAR text[PAPER_DECIMAL_UNITS];
     if (scale <= 0)
         scale = 1;
-    wsprintfW(text, L"%d", value / scale);
+    // A value between -1 and 0 has a whole part of 0, which carries no sign of its own.
+    wsprintfW(text, value < 0 && value / scale == 0 ? L"-%d" : L"%d", value / scale);
     if (scale >= 2) {
         int digits = 0;
         for (LONGLONG p = 1; p < scale && digits < 10; p *= 10)

@@ -430,7 +430,8 @@ TEST(PaperViewTexts, FormatScaledDecimal)
         int value, scale;
         const char *text;
     } cases[] = {{297, 10, "29.7"}, {210, 10, "21"}, {850, 1000, "0.85"}, {8268, 1000, "8.268"},
-                 {827, 100, "8.27"}, {5, 1, "5"}, {1005, 1000, "1.005"}, {7, 0, "7"}};
+                 {827, 100, "8.27"}, {5, 1, "5"}, {1005, 1000, "1.005"}, {7, 0, "7"},
+                 {-5, 10, "-0.5"}, {-15, 10, "-1.5"}, {-10, 10, "-1"}, {0, 10, "0"}};
     for (const auto &c : cases) {
         WCHAR buffer[PAPER_DECIMAL_UNITS];
         FormatScaledDecimal(c.value, c.scale, buffer);
