@@ -22,6 +22,7 @@ namespace {
 #define IDC_UP 1679
 #define IDC_DOWN 1680
 #define IDC_NAME 1677
+#define IDC_FONT 1350
 #define IDC_STRING 1678
 #define IDC_ADD 1602
 #define IDC_DELETE 1684
@@ -53,6 +54,9 @@ WMInfo UserRecord(LPCWSTR title)
     memcpy(&wm, &WmBlankRecord, sizeof wm);
     lstrcpynW(wm.szWmkTitle, title, ARRAYSIZE(wm.szWmkTitle));
     lstrcpynW(wm.szWmkStr, L"社外秘 Internal", ARRAYSIZE(wm.szWmkStr));
+    // A face the test prefix has (the built-in records' Arial is not there), so that the font
+    // list shows the record's choice.
+    lstrcpynW(wm.szFontName, L"IPA Pゴシック", ARRAYSIZE(wm.szFontName));
     return wm;
 }
 
@@ -172,6 +176,7 @@ TEST_F(WatermarkDialog, AdministratorEditsAndSamples)
         EXPECT_FALSE(Enabled(dlg, IDC_DOWN));
         ui::SetItemText(dlg, IDC_ANGLE, "30");
         EXPECT_EQ(Oem().WmkInfo.nAngle, 30);
+        EXPECT_EQ(ui::ItemText(dlg, IDC_FONT), "IPA Pゴシック");
         ui::SavePicture(dlg, "y1-watermark-111-plain");
         ui::Click(dlg, IDC_REPEAT);
         EXPECT_EQ(Oem().WmkInfo.bMultiStamp, 1);
