@@ -25,13 +25,15 @@
 #include "fuzz_support.h"
 #include "middle_server_cache.h"
 #include "pdd_reader.h"
+#include "web_service_api.h"
 
 namespace {
 
-typedef void *(WINAPI *PFN_GetAuth)(HANDLE, LPCSTR);
-typedef void *(WINAPI *PFN_Hidden)(HANDLE, const OEMDEV *, LPCSTR, BOOL);
-typedef WORD(WINAPI *PFN_AuthType)(const void *);
-typedef void(WINAPI *PFN_Cleanup)(void *);
+// The exports' own types: a call through a pointer of another type is undefined behaviour.
+typedef WebServiceSession *(WINAPI *PFN_GetAuth)(HANDLE, LPCSTR);
+typedef WebServiceSession *(WINAPI *PFN_Hidden)(HANDLE, const OEMDEV *, LPCSTR, BOOL);
+typedef WORD(WINAPI *PFN_AuthType)(const WebServiceSession *);
+typedef void(WINAPI *PFN_Cleanup)(WebServiceSession *);
 
 const WCHAR kPrinter[] = L"Web Service Fuzz";
 const char kAddress[] = "10.1.2.3";
@@ -214,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     OEMDEV *oem = new OEMDEV(s->oem);
     oem->byUserType = (BYTE)((how >> 2) & 3);
     TqFuzzPatch(&in, oem, sizeof *oem);
-    void *session = (how & 2) ? s->hidden(s->printer, oem, kAddress, how & 1) : s->getAuth(s->printer, kAddress);
+    WebServiceSession *session = (how & 2) ? s->hidden(s->printer, oem, kAddress, how & 1) : s->getAuth(s->printer, kAddress);
     if (session) {
         s->authType(session);
         s->cleanup(session);
