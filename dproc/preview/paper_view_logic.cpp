@@ -739,7 +739,7 @@ static INT32 CustomInch(const ModelInfo *model, int id, INT32 tenthMm, INT32 mic
 }
 
 // "name (w x l unit)" for the user size and custom papers; the name alone otherwise.
-static void AppendPaperSize(const ModelInfo *model, const OEMDEV *s, int id, BOOL output, BYTE inch,
+void AppendPaperSize(const ModelInfo *model, const OEMDEV *s, int id, BOOL output, BYTE inch,
                             const INT32 size[2], const INT32 micron[2], LPWSTR text, int cch)
 {
     if (id != PAPER_CODE_USER && !IsCustomId(id))

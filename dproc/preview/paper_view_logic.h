@@ -114,6 +114,10 @@ BOOL GetPaperExtents(PageContext *context, const OEMDEV *s, int paperId, BOOL ou
 BOOL GetPaperDisplayNameIn(const SheetWorkArea *area, const ModelInfo *model, const OEMDEV *s, int paperId,
                            WCHAR *buffer, int kind, BYTE *pbInch);
 BOOL GetPaperDisplayName(int paperId, PageContext *context, WCHAR *buffer, int kind, BYTE *pbInch);
+// " (w x l unit)" after the name in text for the user size and custom papers (sizes from
+// GetPaperExtentsIn, inch when `inch`); other papers keep the name alone.
+void AppendPaperSize(const ModelInfo *model, const OEMDEV *s, int id, BOOL output, BYTE inch, const INT32 size[2],
+                     const INT32 micron[2], LPWSTR text, int cch);
 // value / scale as a decimal without trailing zeros (buffer of PAPER_DECIMAL_UNITS).
 void FormatScaledDecimal(int value, int scale, WCHAR *buffer);
 
