@@ -1054,6 +1054,31 @@ DispStringEntry DispStr_Dlg_CustomPaper[12] = {
 
 // The order in which process attach fills the tables; a table filled from two sections is listed
 // once for each.
+DispStringEntry DispStr_Dlg_Consumables[22] = {
+    ROW("Dlg_Consumables", 152),
+    ROW("Consumable1", 1784),
+    ROW("Consumable2", 1788),
+    ROW("Consumable3", 1792),
+    ROW("Consumable4", 1796),
+    ROW("Consumable5", 1800),
+    ROW("Consumable6", 1804),
+    ROW("Consumable7", 1808),
+    ROW("Consumable8", 1812),
+    ROW("Consumable9", 1816),
+    ROW("Consumable10", 1820),
+    ROW("Consumable11", 1824),
+    ROW("Consumable12", 1828),
+    CODE("ConsumReady"),
+    CODE("ConsumNearFull"),
+    CODE("ConsumFull"),
+    CODE("ConsumNearEmpty"),
+    CODE("ConsumEmpty"),
+    ROW("Tradix", 1783),
+    ROW("RefreshConsum", 1782),
+    ROW("CloseConsumDlg", 2),
+    TABLE_END,
+};
+
 const DispStringFill kDispStringFills[] = {
     {"Property_0", DispStr_Property_0, DISP_FILL_ALWAYS, DISP_PICK_PRESET_NAMES},
     {"Dlg_SaveEasySet", DispStr_Dlg_SaveEasySet, DISP_FILL_ALWAYS, DISP_PICK_NONE},
@@ -1128,5 +1153,6 @@ const DispStringFill kDispStringFills[] = {
     {"Dlg_AcquisitionSetting", DispStr_Dlg_AcquisitionSetting, DISP_FILL_ALWAYS, DISP_PICK_NONE},
     {"Property_11", DispStr_Property_11, DISP_FILL_ALWAYS, DISP_PICK_NONE},
     {"Dlg_CustomPaper", DispStr_Dlg_CustomPaper, DISP_FILL_ALWAYS, DISP_PICK_NONE},
+    {"Dlg_Consumables", DispStr_Dlg_Consumables, DISP_FILL_ALWAYS, DISP_PICK_NONE},
 };
 const DWORD kDispStringFillCount = ARRAYSIZE(kDispStringFills);

@@ -72,3 +72,4 @@ extern DispStringEntry DispStr_Dlg_PaperSourceTraySetting[16];
 extern DispStringEntry DispStr_Dlg_AcquisitionSetting[6];
 extern DispStringEntry DispStr_Property_11[10];
 extern DispStringEntry DispStr_Dlg_CustomPaper[12];
+extern DispStringEntry DispStr_Dlg_Consumables[22];
