@@ -237,24 +237,24 @@ DWORD OvlRemoveFormFile(OvlFormFileList* pList, OvlFormFileEntry* pEntry)
 
 void OvlFreeFormFileList(OvlFormFileList* pList) { FreeList(pList, FreeFormFileEntry); }
 
-OvlDeviceFormEntry* OvlFindDeviceForm(OvlDeviceFormList* pList, const char* pszName, INT32 nNumber)
+OvlDeviceFormEntry* OvlFindDeviceForm(OvlDeviceFormList* pList, const char* pszName, INT32 nLocation)
 {
     if (!pList || !pszName)
         return NULL;
     for (OvlDeviceFormEntry* e = pList->pFirst; e; e = e->pNext)
-        if (e->nNumber == nNumber && lstrcmpiA(e->szFname, pszName) == 0)
+        if (e->nLocation == nLocation && lstrcmpiA(e->szFname, pszName) == 0)
             return e;
     return NULL;
 }
 
 OvlDeviceFormEntry* OvlAddDeviceForm(OvlDeviceFormList* pList, const char* pszName, const char* pszFormName,
-                                     INT32 nNumber)
+                                     INT32 nLocation)
 {
     if (!pList || !pszName)
         return NULL;
     char name[OVL_DEVICE_NAME_BYTES] = {};
     lstrcpynA(name, pszName, OVL_DEVICE_NAME_BYTES);
-    if (OvlFindDeviceForm(pList, name, nNumber))
+    if (OvlFindDeviceForm(pList, name, nLocation))
         return NULL;
     OvlDeviceFormEntry* e = (OvlDeviceFormEntry*)LocalAlloc(LPTR, sizeof *e);
     if (!e)
@@ -262,8 +262,8 @@ OvlDeviceFormEntry* OvlAddDeviceForm(OvlDeviceFormList* pList, const char* pszNa
     memcpy(e->szFname, name, sizeof name);
     if (pszFormName)
         lstrcpynA(e->szFormName, pszFormName, OVL_DEVICE_FORM_NAME_BYTES);
-    e->nNumber = nNumber;
-    e->fRegistered = 1;
+    e->nLocation = nLocation;
+    e->bRegistered = 1;
     Append(pList, e);
     return e;
 }
@@ -299,10 +299,10 @@ DWORD OvlSaveDeviceFormList(OvlDeviceFormList* pList)
         return 0;
     DWORD oldCount = ReadBoundedFormCount(pList->hKey), n = 0;
     for (OvlDeviceFormEntry* e = pList->pFirst; e; e = e->pNext) {
-        if (!e->fRegistered)
+        if (!e->bRegistered)
             continue;
         char ansi[OVL_DEVICE_NAME_BYTES + OVL_DEVICE_FORM_NAME_BYTES + 16];
-        StringCchPrintfA(ansi, ARRAYSIZE(ansi), "%s,%s,%d", e->szFname, e->szFormName, (int)e->nNumber);
+        StringCchPrintfA(ansi, ARRAYSIZE(ansi), "%s,%s,%d", e->szFname, e->szFormName, (int)e->nLocation);
         WCHAR text[ARRAYSIZE(ansi)] = {};
         MultiByteToWideChar(CP_ACP, 0, ansi, -1, text, ARRAYSIZE(text) - 1);
         WCHAR name[VALUE_NAME_CHARS];

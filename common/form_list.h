@@ -28,11 +28,11 @@ struct OvlDeviceFormEntry
 {
     char szFname[OVL_DEVICE_NAME_BYTES];
     char szFormName[OVL_DEVICE_FORM_NAME_BYTES];
-    DWORD dwReserved;
-    DWORD fRegistered;          // only registered entries are saved
+    DWORD bOnDevice;            // the device reported the form while the management dialog is open
+    DWORD bRegistered;          // only registered entries are saved
     OvlDeviceFormEntry* pPrev;
     OvlDeviceFormEntry* pNext;
-    INT32 nNumber;
+    INT32 nLocation;            // an "OvlForm_Location" id
 };
 
 struct OvlDeviceFormList
@@ -62,10 +62,10 @@ DWORD OvlRegisterFormFile(HKEY key, LPCWSTR pszPath);
 OvlDeviceFormList* OvlLoadDeviceFormList(LPCWSTR printerName, LPCWSTR driverName);
 DWORD OvlSaveDeviceFormList(OvlDeviceFormList* pList);
 void OvlFreeDeviceFormList(OvlDeviceFormList* pList);
-// A new registered entry, or null when an equal one (name without regard to case, number) exists.
+// A new registered entry, or null when an equal one (name without regard to case, location) exists.
 OvlDeviceFormEntry* OvlAddDeviceForm(OvlDeviceFormList* pList, const char* pszName, const char* pszFormName,
-                                     INT32 nNumber);
-OvlDeviceFormEntry* OvlFindDeviceForm(OvlDeviceFormList* pList, const char* pszName, INT32 nNumber);
+                                     INT32 nLocation);
+OvlDeviceFormEntry* OvlFindDeviceForm(OvlDeviceFormList* pList, const char* pszName, INT32 nLocation);
 DWORD OvlRemoveDeviceForm(OvlDeviceFormList* pList, OvlDeviceFormEntry* pEntry);
 
 // The folder last used for form files (MAX_PATH characters), else the root of the Windows

@@ -22,7 +22,6 @@ namespace {
 #define FONT_ROWS 27
 #define FONT_NAME_BYTES 32
 #define FONT_RECORD_SIZE 64
-#define FONT_NAME_UNITS 32           // GetXLFontData gives at most 64 bytes of UTF-16
 #define WATERMARK_GREY 0x808080
 #define DIALOG_TYPE3 3
 
@@ -65,11 +64,6 @@ const BuiltinOption kCopyProtectPatterns[] = {
     {"CPE_CP_Pattern5", 5, 0, NULL}, {"CPE_CP_Pattern6", 6, 0, NULL}, {"CPE_CP_Pattern7", 7, 0, NULL}, {"CPE_CP_Pattern8", 8, 0, NULL},
     {NULL, 0, 0, NULL},
 };
-
-typedef BOOL (*PFN_InitXLFontData)(int mode);
-typedef void (*PFN_TermXLFontData)(void);
-typedef WORD (*PFN_GetXLFontCount)(void);
-typedef BOOL (*PFN_GetXLFontData)(WORD index, WORD *number, void *name, WORD size, WORD *kind);
 
 // 0.1 mm to 0.001 inch, rounded as the settings record stores its inch twins. 64-bit, so that
 // no value a damaged file holds overflows.
@@ -549,23 +543,53 @@ void CompleteDefaultOemDev(PddFile *file, ModelInfo *model, LPCSTR paperName, HM
     SelectCoverOptionLists(model);
 }
 
+BOOL OpenXLFontLibrary(HMODULE module, LPCWSTR fileName, XLFontLibrary *lib)
+{
+    memset(lib, 0, sizeof *lib);
+    WCHAR path[PDD_PATH_LEN];
+    if (!fileName || !PddCompanionPath(module, fileName, path))
+        return FALSE;
+    lib->module = LoadLibraryW(path);
+    if (!lib->module)
+        return FALSE;
+    lib->init = (PFN_InitXLFontData)(void *)GetProcAddress(lib->module, "InitXLFontData");
+    lib->term = (PFN_TermXLFontData)(void *)GetProcAddress(lib->module, "TermXLFontData");
+    lib->count = (PFN_GetXLFontCount)(void *)GetProcAddress(lib->module, "GetXLFontCount");
+    lib->data = (PFN_GetXLFontData)(void *)GetProcAddress(lib->module, "GetXLFontData");
+    if (!lib->init || !lib->term || !lib->count || !lib->data || !lib->init(0)) {
+        FreeLibrary(lib->module);
+        memset(lib, 0, sizeof *lib);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL GetXLFontName(const XLFontLibrary *lib, WORD index, WORD *number, WCHAR name[XL_FONT_NAME_UNITS + 1])
+{
+    memset(name, 0, (XL_FONT_NAME_UNITS + 1) * sizeof(WCHAR));
+    *number = 0;
+    if (!lib->data(index, number, name, XL_FONT_NAME_UNITS * sizeof(WCHAR), NULL))
+        return FALSE;
+    // The library fills its 64 bytes without a terminator for a name of 32 characters.
+    name[XL_FONT_NAME_UNITS] = 0;
+    return TRUE;
+}
+
+void CloseXLFontLibrary(XLFontLibrary *lib)
+{
+    if (!lib->module)
+        return;
+    lib->term();
+    FreeLibrary(lib->module);
+    memset(lib, 0, sizeof *lib);
+}
+
 void LoadDeviceFontSubstitutes(HMODULE module, PddFile *file, LPCWSTR fontLibrary)
 {
-    WCHAR path[PDD_PATH_LEN];
-    if (!fontLibrary || !PddCompanionPath(module, fontLibrary, path))
+    XLFontLibrary lib;
+    if (!OpenXLFontLibrary(module, fontLibrary, &lib))
         return;
-    HMODULE lib = LoadLibraryW(path);
-    if (!lib)
-        return;
-    PFN_InitXLFontData init = (PFN_InitXLFontData)(void *)GetProcAddress(lib, "InitXLFontData");
-    PFN_TermXLFontData term = (PFN_TermXLFontData)(void *)GetProcAddress(lib, "TermXLFontData");
-    PFN_GetXLFontCount fontCount = (PFN_GetXLFontCount)(void *)GetProcAddress(lib, "GetXLFontCount");
-    PFN_GetXLFontData fontData = (PFN_GetXLFontData)(void *)GetProcAddress(lib, "GetXLFontData");
-    if (!init || !term || !fontCount || !fontData || !init(0)) {
-        FreeLibrary(lib);
-        return;
-    }
-    WORD fonts = fontCount();
+    WORD fonts = lib.count();
     OEMDEV *oem = &g_DefaultOemDev;
     OemDevClearFontRows(oem);
     PddCountBlock counts;
@@ -580,8 +604,8 @@ void LoadDeviceFontSubstitutes(HMODULE module, PddFile *file, LPCWSTR fontLibrar
             memcpy(prnName, record + FONT_NAME_BYTES, FONT_NAME_BYTES);
             for (WORD j = 0; j < fonts; j++) {
                 WORD number = 0;
-                WCHAR wide[FONT_NAME_UNITS + 1] = {};
-                if (!fontData(j, &number, wide, FONT_NAME_UNITS * sizeof(WCHAR), NULL))
+                WCHAR wide[XL_FONT_NAME_UNITS + 1];
+                if (!GetXLFontName(&lib, j, &number, wide))
                     continue;
                 char ansi[FONT_NAME_BYTES + 1] = {};
                 WideCharToMultiByte(CP_ACP, 0, wide, -1, ansi, FONT_NAME_BYTES, NULL, NULL);
@@ -599,8 +623,7 @@ void LoadDeviceFontSubstitutes(HMODULE module, PddFile *file, LPCWSTR fontLibrar
     oem->SubFontEntryNum = (WORD)rows;
     for (DWORD r = 0; r < rows; r++)
         oem->SubTTFontNameNumber[r] = OemDevFontNameNumber(oem->SubTTFontName[r]);
-    term();
-    FreeLibrary(lib);
+    CloseXLFontLibrary(&lib);
 }
 
 void FillTrayMediaDefaults(const ModelInfo *model)

@@ -27,6 +27,27 @@ void SetDefaultDeviceOption(PddFile *file, LPCSTR paperName);
 // whose printer font the font library offers. Without the library, one of its exports or its
 // initialisation the table stays as it is.
 void LoadDeviceFontSubstitutes(HMODULE module, PddFile *file, LPCWSTR fontLibrary);
+// The device-font library TQDRLAVF as its callers bind it: by name, from the directory of a module
+// of the driver, initialised with flag 0.
+typedef BOOL (*PFN_InitXLFontData)(int mode);
+typedef void (*PFN_TermXLFontData)(void);
+typedef WORD (*PFN_GetXLFontCount)(void);
+typedef BOOL (*PFN_GetXLFontData)(WORD index, WORD *number, void *name, WORD size, WORD *kind);
+#define XL_FONT_NAME_UNITS 32        // GetXLFontData gives at most 64 bytes of UTF-16
+typedef struct XLFontLibrary {
+    HMODULE module;
+    PFN_InitXLFontData init;
+    PFN_TermXLFontData term;
+    PFN_GetXLFontCount count;
+    PFN_GetXLFontData data;
+} XLFontLibrary;
+// FALSE, nothing held, without the library, one of its four exports or its initialisation.
+BOOL OpenXLFontLibrary(HMODULE module, LPCWSTR fileName, XLFontLibrary *lib);
+// The family name of font `index`, always terminated, and its family number; FALSE (empty name)
+// for an index the library refuses.
+BOOL GetXLFontName(const XLFontLibrary *lib, WORD index, WORD *number, WCHAR name[XL_FONT_NAME_UNITS + 1]);
+// The list freed and the library released.
+void CloseXLFontLibrary(XLFontLibrary *lib);
 // Slots of PTInfoEach filled from the model's trays other than the automatic one.
 void FillTrayMediaDefaults(const ModelInfo *model);
 // Cover modes of g_DefaultOemDev by who prints the covers.

@@ -406,9 +406,15 @@ void FreeFontNameList(FontNameList *list) { delete list; }
 
 int CALLBACK CollectTrueTypeFaceProc(const LOGFONTW *lf, const TEXTMETRICW *tm, DWORD fontType, LPARAM lParam)
 {
-    (void)tm;
     SheetWorkArea *ws = GetSheetWorkArea((PageContext *)lParam);
-    if (!lf || !ws || !ws->pFontNameList || !(fontType & TRUETYPE_FONTTYPE) || (fontType & DEVICE_FONTTYPE))
+    return ws ? CollectTrueTypeFaceIntoProc(lf, tm, fontType, (LPARAM)ws->pFontNameList) : 1;
+}
+
+int CALLBACK CollectTrueTypeFaceIntoProc(const LOGFONTW *lf, const TEXTMETRICW *tm, DWORD fontType, LPARAM lParam)
+{
+    (void)tm;
+    FontNameList *list = (FontNameList *)lParam;
+    if (!lf || !list || !(fontType & TRUETYPE_FONTTYPE) || (fontType & DEVICE_FONTTYPE))
         return 1;
     WCHAR first = lf->lfFaceName[0];
     if (first == L'@' || first == L'&' || first == L'$')
@@ -416,6 +422,6 @@ int CALLBACK CollectTrueTypeFaceProc(const LOGFONTW *lf, const TEXTMETRICW *tm, 
     // A family callback's LOGFONTW opens an ENUMLOGFONTW; the extended record starts the same way
     // and carries the full name at the same place.
     const ENUMLOGFONTEXW *names = (const ENUMLOGFONTEXW *)lf;
-    AddFontName(ws->pFontNameList, names->elfFullName, lf);
+    AddFontName(list, names->elfFullName, lf);
     return 1;
 }

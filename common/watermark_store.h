@@ -90,3 +90,5 @@ void FreeFontNameList(FontNameList *list);
 // device font and whose name does not start with '@', '&' or '$' goes into the sheet's list.
 // Always 1.
 int CALLBACK CollectTrueTypeFaceProc(const LOGFONTW *lf, const TEXTMETRICW *tm, DWORD fontType, LPARAM lParam);
+// The same with lParam a FontNameList of the caller's own.
+int CALLBACK CollectTrueTypeFaceIntoProc(const LOGFONTW *lf, const TEXTMETRICW *tm, DWORD fontType, LPARAM lParam);

@@ -201,7 +201,7 @@ BOOL OvlListToFormRows(const void *list, FormRow **rows, DWORD *count)
             n++;
     } else {
         for (const OvlDeviceFormEntry *e = ((const OvlDeviceFormList *)list)->pFirst; e; e = e->pNext)
-            n += e->fRegistered != 0;
+            n += e->bRegistered != 0;
     }
     if (!n)
         return TRUE;
@@ -217,11 +217,11 @@ BOOL OvlListToFormRows(const void *list, FormRow **rows, DWORD *count)
                 lstrcpynW(out[i].szPath, e->pszPath, FORM_ROW_PATH_CHARS);
     } else {
         for (const OvlDeviceFormEntry *e = ((const OvlDeviceFormList *)list)->pFirst; e && i < n; e = e->pNext) {
-            if (!e->fRegistered)
+            if (!e->bRegistered)
                 continue;
             lstrcpynA(out[i].device.szFname, e->szFname, sizeof out[i].device.szFname);
             lstrcpynA(out[i].device.szFormName, e->szFormName, sizeof out[i].device.szFormName);
-            out[i].device.nNumber = e->nNumber;
+            out[i].device.nNumber = e->nLocation;
             i++;
         }
     }
