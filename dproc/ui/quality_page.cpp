@@ -12,6 +12,7 @@
 #include "disp_strings.h"
 #include "disp_string_tables.h"
 #include "doc_page.h"
+#include "font_overlay_dlgs.h"
 #include "icm_dlg.h"
 #include "preview.h"
 #include "model_info.h"
@@ -430,6 +431,13 @@ BOOL OnColorAdjust(HWND page)
     return TRUE;
 }
 
+BOOL OnFontSetting(HWND page)
+{
+    if (DocPageOpenDialog(page, IDD_FONT_SETTING, Dlg_FontSettingProc) == 1)
+        EnableControls(page);
+    return TRUE;
+}
+
 BOOL OnDefault(HWND page)
 {
     OEMDEV *oem = Oem(page);
@@ -469,6 +477,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         case IDC_GRAYSCALE: return OnColorModeClick(page);
         case IDC_COLOR_DETAIL: return OnColorDetail(page);
         case IDC_COLOR_ADJUST: return OnColorAdjust(page);
+        case IDC_FONT_SETTING: return OnFontSetting(page);
         case IDC_PAGE_DEFAULT: return OnDefault(page);
         }
         for (const CheckRow &row : kChecks)

@@ -240,29 +240,31 @@ TEST_F(QualityOtherPages, MonoDriverKeepsTheColourModeFixed)
     });
 }
 
-// The details button opens the dialog of the matching choice: none for Color_Photo, the ICM
-// dialog for Color_ICM.
-TEST_F(QualityOtherPages, DetailsFollowTheColourMatching)
+// The buttons open their dialogs: details by the matching choice (none for Color_Photo, the ICM
+// dialog for Color_ICM), colour adjustment and font setting; a cancelled dialog changes nothing.
+TEST_F(QualityOtherPages, ButtonsOpenTheirDialogs)
 {
     UseDriver(ui::DriverDir());
-    int icm = 0;
-    ui::OnDialog(129, [&](HWND dialog) {
-        icm++;
-        ui::Click(dialog, IDCANCEL);
-    });
+    std::vector<int> opened;
+    for (int id : {129, 146, 121})
+        ui::OnDialog(id, [&opened, id](HWND dialog) {
+            opened.push_back(id);
+            ui::Click(dialog, IDCANCEL);
+        });
     Run(kQualityMark, [&](HWND, HWND page) {
         Pick(page, 1028, 2, true);
-        g_changed = 0;
         ui::Click(page, 1007);
         ui::Pump();
-        EXPECT_EQ(0, icm);
+        EXPECT_TRUE(opened.empty()) << "Color_Photo has no details";
         Pick(page, 1028, 7, true);
         g_changed = 0;
-        ui::Click(page, 1007);
-        ui::Pump();
-        EXPECT_EQ(1, icm);
+        for (int button : {1007, 1295, 1301}) {
+            ui::Click(page, button);
+            ui::Pump();
+        }
         EXPECT_EQ(0, g_changed) << "cancelled";
     });
+    EXPECT_EQ((std::vector<int>{129, 146, 121}), opened);
 }
 
 // Default puts back the colour profiles the colour dialogs set without marking a change; a
