@@ -10,6 +10,7 @@
 #include "edit_rules.h"
 #include "ermsg.h"
 #include "hint_table.h"
+#include "layout_tables.h"
 #include "per_page_rules.h"
 #include "locale_defaults.h"
 #include "media_type_lists.h"
@@ -234,6 +235,7 @@ void LoadModelTables(HMODULE module)
     SelectBindingEdgeItems(model, &g_DefaultOemDev);
     FillPositionVariants(model);
     LoadOptionTexts(file, model);
+    LoadLayoutTableNames(file);
     LoadDispStringTables(file, model->Dlg_ColorAdjust != 0);
     g_pDevOptionDefs = BuildDevOptionDefs(file);
     FillMessageTables(file);
