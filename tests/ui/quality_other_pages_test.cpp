@@ -4,6 +4,7 @@
 // (two colours, e-mail notification and rectangle output) with a colour and a monochrome driver;
 // a variant with one resolution and no e-mail notification; a variant whose constraint data
 // refuses the 1-bit resolution with toner save on. Pictured.
+#include <stdlib.h>
 #include <string.h>
 #include <functional>
 #include <string>
@@ -484,6 +485,33 @@ TEST_F(QualityOtherPages, VersionDialogCloseAndEscape)
     EXPECT_EQ("Quality Test Driver", name);
     EXPECT_NE(std::string::npos, components.find("2.03.41")) << components;
     EXPECT_NE(std::string::npos, components.find("1.0.0")) << components;
+}
+
+// The exported Version page, which no sheet of the driver adds, on its own: its component lines
+// carry the values with the page's empty labels; the texts are centred.
+TEST_F(QualityOtherPages, VersionPageShowsTheComponents)
+{
+    HMODULE lib = ui::LoadModule(L"TQDRLAVU.DLL");
+    HMODULE templates = ui::LoadModule(L"TQDRLAVS.DLL");
+    ASSERT_TRUE(lib && templates);
+    DLGPROC proc = (DLGPROC)(void (*)(void))GetProcAddress(lib, "Prc_DocVersionProc");
+    ASSERT_TRUE(proc);
+    // A page template: a child of a window standing in for the sheet.
+    HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 640, NULL, NULL,
+                                 NULL, NULL);
+    ASSERT_TRUE(frame);
+    HWND page = ui::OpenDialog(templates, 106, proc, 0, frame);
+    if (!page)
+        DestroyWindow(frame);
+    ASSERT_TRUE(page);
+    ui::Pump();
+    std::string components = ui::ItemText(page, 2227);
+    EXPECT_EQ(0u, components.find("\t: 2.03.41\r\n\t: 1.0.0\r\n\t: ")) << components;
+    RECT client, line = ItemRect(page, 1170);
+    GetClientRect(page, &client);
+    EXPECT_LE(abs((line.left + line.right) - (client.left + client.right)), 2);
+    EXPECT_TRUE(ui::SavePicture(page, "version-page"));
+    DestroyWindow(frame);
 }
 
 }  // namespace
