@@ -97,6 +97,21 @@ void SavePreset(HWND page, PageContext *context, EsPresetList *list)
     SetFocus(page);
 }
 
+void EditPresets(HWND page, PageContext *context, EsPresetList *list)
+{
+    NMHDR header = {GetParent(page), 0, (UINT)PSN_KILLACTIVE};
+    if (SendMessageW(page, WM_NOTIFY, 0, (LPARAM)&header))
+        return;
+    if (MyDialogBox(g_hDlgResInst, page, IDD_EDIT_EASY_SET, Dlg_EditEasySetProc, (LPARAM)context) == 1) {
+        EsSyncStateFromCurrent(page, list, GetOEMDevPtr(context));
+        EsSelectCurrent(context, list, FALSE);
+        EsFillPresetCombo(page, list);
+        EsSelectCurrentItem(page, list);
+        EsUpdateSaveButton(page, list);
+    }
+    InvalidateRect(page, NULL, TRUE);
+}
+
 void FreeBand(HWND page, PageContext *context)
 {
     SheetWorkArea *ws = GetSheetWorkArea(context);
@@ -160,6 +175,8 @@ void EsPageBandProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
             ComboItemTipCommand(&list->tip, page, wParam);
         if (wParam == IDC_ES_SAVE)
             SavePreset(page, context, list);
+        else if (wParam == IDC_ES_EDIT)
+            EditPresets(page, context, list);
         else if (wParam == MAKEWPARAM(IDC_ES_PRESET_COMBO, CBN_SELENDOK))
             SelectPreset(page, context, list);
         break;

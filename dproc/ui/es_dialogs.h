@@ -10,6 +10,7 @@
 #define IDD_SAVE_EASY_SET 167
 #define IDD_ES_FILE_CHILD 169
 #define IDD_EASY_SET_OPT 170
+#define IDD_EDIT_EASY_SET 168
 
 // Save Easy Set: stores the sheet's settings and lists as a new preset, which becomes the list's
 // current preset. Opened with MyDialogBox (dialog-template library, page window, 167, this
@@ -48,6 +49,12 @@ UINT_PTR CALLBACK EsFileDlgHookProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 // Edit Easy Set's preset list box.
 #define IDC_ES_EDIT_LIST 1907
+
+// Edit Easy Set: the sheet's presets reordered, renamed, shared, deleted, imported and exported
+// as copies, with the edited preset's preview and settings. Opened with MyDialogBox
+// (dialog-template library, page window, 168, this procedure, the page's PageContext); ends with
+// 1 after OK, which rebuilt the sheet's list and wrote the stores, or 2 (Cancel).
+INT_PTR CALLBACK Dlg_EditEasySetProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // TRUE when a personal preset of Edit Easy Set's list box carries that name (case counts).
 // The list box's item data start with the item's EsPreset pointer.

@@ -20,7 +20,8 @@ in Japanese (1041):
   range text after that, and a small owner-drawn mark goes at the end of the row before it. The
   fields after labels line up in their column or group.
 - Rows fill columns top to bottom; a line "column" starts the next one. Pages with a preview keep
-  it, the preset band, view buttons and hint area in a column of their own on the left.
+  it, the preset band, view buttons and hint area in a column of their own on the left. A line
+  "band" puts the controls after it in rows across the whole width, below all the columns.
 - The dialog buttons (OK, Cancel, Help) sit in a row at the bottom right, Default at the bottom
   left, below the separator 1069.
 
@@ -96,8 +97,8 @@ def parse(path):
                        'texts': re.findall(r'texts\s+(\w+)', m.group(4))}
                 templates.append(cur)
                 continue
-            if cur is not None and line.strip() == 'column':
-                cur['controls'].append('column')
+            if cur is not None and line.strip() in ('column', 'band'):
+                cur['controls'].append(line.strip())
                 continue
             m = re.match(r'^(\s+)(\+\s*)?(\d+)\s+(\w+)(?:\s+"([^"]*)")?((?:\s+\w+=[\dx,]+)*)\s*$', line)
             if not m or cur is None or m.group(4) not in HEIGHT:
@@ -185,7 +186,7 @@ def apply_texts(t, tables, texts):
 
 def all_controls(t):
     for c in t['controls']:
-        if c != 'column':
+        if not isinstance(c, str):
             yield c
             for m in c.members:
                 yield m
@@ -375,10 +376,10 @@ def nest(controls):
     top = []
     group = None
     for c in controls:
-        if c != 'column':
+        if not isinstance(c, str):
             c.members = []
     for c in controls:
-        if c == 'column':
+        if isinstance(c, str):
             group = None
             top.append(c)
         elif group is not None and c.indent > group.indent:
@@ -393,7 +394,7 @@ def layout(t):
     """Places the controls; returns them in tab order and the dialog's size."""
     kind = t['kind']
     controls = nest(t['controls'])
-    flat = [c for c in controls if c != 'column']
+    flat = [c for c in controls if not isinstance(c, str)]
     bottom = [c for c in flat if kind == 'dialog' and c.id in DIALOG_BUTTONS]
     default = [c for c in flat if kind == 'dialog' and c.id == DEFAULT_BUTTON]
     line = [c for c in flat if kind == 'dialog' and c.id == 1069 and c.cls == 'separator']
@@ -409,7 +410,11 @@ def layout(t):
         # A page without a preview keeps its common items under its own controls.
         side, side_rows = [], []
     apart = set(map(id, bottom + default + line + side))
-    body = [c for c in controls if c == 'column' or id(c) not in apart]
+    body = [c for c in controls if isinstance(c, str) or id(c) not in apart]
+    band = []
+    if 'band' in body:
+        at = body.index('band')
+        body, band = body[:at], [c for c in body[at + 1:] if not isinstance(c, str)]
 
     # Columns: the page's side column first, then the body's rows until a column is full.
     columns = []
@@ -458,6 +463,11 @@ def layout(t):
         bottom_y = max(bottom_y, place_rows(rows, x, MARGIN, width, placed))
         x += width + COLUMN_GAP
     width = max(x - COLUMN_GAP + MARGIN, 2 * MARGIN + MIN_COLUMN[kind])
+    if band:
+        rows = make_rows(band)
+        inner = max([width - 2 * MARGIN] + [row_size(r)[0] for r in rows])
+        bottom_y = place_rows(rows, MARGIN, bottom_y + ROW_GAP, inner, placed)
+        width = inner + 2 * MARGIN
     height = bottom_y + MARGIN
     buttons = bottom + default
     if buttons:
@@ -482,7 +492,7 @@ def layout(t):
         sep.x, sep.y, sep.w, sep.h = MARGIN, height - 2, width - 2 * MARGIN, 2
         placed.append(sep)
     # Tab order: the template's own order.
-    order = {id(c): n for n, c in enumerate(c for c in t['controls'] if c != 'column')}
+    order = {id(c): n for n, c in enumerate(c for c in t['controls'] if not isinstance(c, str))}
     placed.sort(key=lambda c: order[id(c)])
     if kind == 'page':
         # Pages of one sheet share one size.
@@ -612,7 +622,7 @@ def main():
     if len(ids) != len(set(ids)):
         sys.exit('%s: a template id appears twice' % src)
     for t in templates:
-        cids = [c.id for c in t['controls'] if c != 'column']
+        cids = [c.id for c in t['controls'] if not isinstance(c, str)]
         if len(cids) != len(set(cids)):
             sys.exit('%s: template %d names a control twice' % (src, t['id']))
     tables = read_tables(os.path.join(root, 'dproc', 'startup', 'disp_string_tables.cpp'))
