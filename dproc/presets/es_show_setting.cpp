@@ -9,6 +9,7 @@
 #include "paper_view_logic.h"
 #include "settings_queries.h"
 #include "form_header.h"
+#include "layout_tables.h"
 #include "tray_keywords.h"
 
 const LPCSTR kEsShowTabKeys[ES_SHOW_TABS] = {"Prop_Basic",           "Prop_Layout",  "Prop_Finisher", "Prop_CoverPage",
@@ -299,16 +300,19 @@ void LayoutTab(Builder &b)
         if (EsShowRow *text = Row(b, "ES_ChapterText", 1))
             AnsiText(s->szChapterPage, sizeof s->szChapterPage, text->szValue[0]);
     }
-    PutTable(Row(b, "ES_DoubleSides", 0), 0, "DoubleSidesNames", s->nDuplex);
-    if (m->BookletPrint && s->nDuplex == 3) {
-        PutTable(Row(b, "ES_BookletBinding", 1), 0, s->nOrientation == 1 ? "BookletPortrait" : "BookletLandscape",
-                 s->nBookletOrder);
+    if (EsShowRow *duplex = Row(b, "ES_DoubleSides", 0))
+        GetLayoutOptionName(LAYOUT_TABLE_DUPLEX, s->nDuplex, duplex->szValue[0], ES_SHOW_TEXT_UNITS);
+    if (m->BookletPrint && s->nDuplex == LAYOUT_DUPLEX_BOOKLET) {
+        if (EsShowRow *order = Row(b, "ES_BookletBinding", 1))
+            GetLayoutOptionName(LayoutBookletTableForOrientation(s->nOrientation), s->nBookletOrder, order->szValue[0],
+                                ES_SHOW_TEXT_UNITS);
         Row(b, "ES_BookletBorder", 1, s->bBookletBorder != 0);
     }
     if (m->BindingEdge) {
-        INT sheet = GetNupSheetOrientation(s);
-        if (sheet == 0 || sheet == 1)
-            PutTable(Row(b, "ES_BindingEdge", 0), 0, "BindingEdge", s->nBinding);
+        INT table = LayoutBindingTableForSheet(GetNupSheetOrientation(s));
+        EsShowRow *binding = table >= 0 ? Row(b, "ES_BindingEdge", 0) : NULL;
+        if (binding)
+            GetLayoutOptionName(table, s->nBinding, binding->szValue[0], ES_SHOW_TEXT_UNITS);
     } else {
         PutList(Row(b, "ES_BindingEdge", 0), 0, m->BindingEdgeMfpList, s->nBinding);
     }

@@ -186,8 +186,8 @@ TEST_F(EsShowSetting, RowsOfTheTabs)
         {"ウォーターマーク", 0, 1, "下書き", ""},   // off: the title of order entry 1
         {"フォームを作成する", 0, 1, "", ""},
         {"オーバーレイ", 0, 1, "", ""},
-        {"印刷するページ", 1, 0, "", ""},
-        {"重ね方", 1, 0, "", ""},
+        {"印刷するページ", 1, 0, "すべてのページ", ""},
+        {"重ね方", 1, 0, "ページの背面", ""},
         // The copy-protect tables of the sample name only the background patterns.
         {"コピープロテクト", 0, 1, "", ""},
         {"印刷する項目", 1, 0, "", ""},
@@ -287,6 +287,14 @@ TEST_F(EsShowSetting, RowsFollowTheSettings)
     EXPECT_TRUE(has("おもて面|1.05"));
     EXPECT_TRUE(has("うら面|-0.05"));
     EXPECT_TRUE(has("右へ|1.250"));
+    EXPECT_TRUE(has("両面印刷|片面"));
+    EXPECT_FALSE(has("製本の開き方向|"));
+    oem.nDuplex = 3;   // booklet: its opening direction by the orientation
+    oem.nOrientation = 2;
+    oem.nBookletOrder = 4;
+    layout = texts(Rows(2));
+    EXPECT_TRUE(has("両面印刷|小冊子"));
+    EXPECT_TRUE(has("製本の開き方向|下開き"));
 
     oem.bWmk = 1;
     Put(oem.WmkInfo.szWmkTitle, "社外秘");
