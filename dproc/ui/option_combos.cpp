@@ -1,0 +1,209 @@
+// Option combo routines the document pages share.
+#include "option_combos.h"
+
+#include <string.h>
+#include "dialog_ui.h"
+#include "option_tables.h"
+#include "layout_settings.h"
+#include "ui_startup.h"
+
+namespace {
+
+// A combo's settings field: its place in OEMDEV, its width, and whether it is read back.
+struct ComboField {
+    int comboId;
+    size_t offset;
+    DWORD width;
+    BOOL readable;
+};
+
+#define FIELD(id, member, readable) {id, offsetof(OEMDEV, member), sizeof(((OEMDEV *)0)->member), readable}
+const ComboField kFields[] = {
+    FIELD(IDC_FRONT_COVER_MODE, nFrontCoverMode, FALSE), FIELD(IDC_FRONT_COVER_TRAY, nFrontCoverTray, FALSE),
+    FIELD(IDC_BACK_COVER_MODE, nBackCoverMode, FALSE),   FIELD(IDC_BACK_COVER_TRAY, nBackCoverTray, FALSE),
+    FIELD(IDC_OHP_MODE, nOHPMode, FALSE),                FIELD(IDC_OHP_TRAY, nOHPTray, FALSE),
+    FIELD(IDC_PI_FRONT_TRAY, CoverMFP.nPIFCoverTray, FALSE), FIELD(IDC_PI_BACK_TRAY, CoverMFP.nPIBCoverTray, FALSE),
+    FIELD(IDC_STAPLE_MODE, nStapleMode, TRUE),           FIELD(IDC_PUNCH_NUM, nPunchNum, TRUE),
+    FIELD(IDC_OUTPUT_TRAY, nOutBin, TRUE),               FIELD(IDC_OUTPUT_ORDER, nOutputMode, TRUE),
+};
+#undef FIELD
+
+const ComboField *FindField(int comboId)
+{
+    for (const ComboField &f : kFields)
+        if (f.comboId == comboId)
+            return &f;
+    return NULL;
+}
+
+// The entry an item carries; null for none.
+const OptionEntry *ItemEntry(HWND combo, LRESULT index)
+{
+    LRESULT data = SendMessageW(combo, CB_GETITEMDATA, (WPARAM)index, 0);
+    return data && data != CB_ERR ? (const OptionEntry *)data : NULL;
+}
+
+// The display name of an entry of any kind.
+void EntryText(const OptionEntry *entry, LPWSTR text, DWORD cch)
+{
+    DWORD size;
+    memcpy(&size, entry, sizeof size);
+    GetOptionEntryName((const BYTE *)entry, size, text, cch);
+}
+
+INT32 EntryValue(const OptionEntry *entry)
+{
+    INT32 value;
+    memcpy(&value, (const BYTE *)entry + offsetof(OptionEntry, nId), sizeof value);
+    return value;
+}
+
+// Selects the first item whose entry carries `value`; CB_SETCURSEL's result.
+LRESULT SelectItemByValue(HWND combo, INT32 value)
+{
+    LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; i++) {
+        const OptionEntry *entry = ItemEntry(combo, i);
+        if (entry && EntryValue(entry) == value)
+            return SendMessageW(combo, CB_SETCURSEL, (WPARAM)i, 0);
+    }
+    return SendMessageW(combo, CB_SETCURSEL, (WPARAM)-1, 0);
+}
+
+// The picture row of a cover mode.
+int CoverModeRow(INT32 mode)
+{
+    switch (mode) {
+    case 1: case 4: return 1;
+    case 2: return 3;
+    case 3: return 4;
+    case 5: return 2;
+    default: return 0;
+    }
+}
+
+BOOL DrawCoverItem(const DRAWITEMSTRUCT *item, UINT image, UINT mask)
+{
+    const OptionEntry *entry =
+        item->itemData && item->itemData != (ULONG_PTR)CB_ERR ? (const OptionEntry *)item->itemData : NULL;
+    if (item->itemID != (UINT)-1 && entry && (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+        OptionEntry head;
+        memcpy(&head, entry, sizeof head);
+        WCHAR text[OPTION_NAME_LONG + 1];
+        EntryText(entry, text, ARRAYSIZE(text));
+        FillItemBackground(item);
+        DrawStripImage32Item(item, image, mask, CoverModeRow(head.nId), text, head.dwMarked ? 779 : 0,
+                             head.dwMarked ? 780 : 0);
+    }
+    if ((item->itemAction & ODA_FOCUS) || item->itemID == (UINT)-1 ||
+        ((item->itemState & ODS_FOCUS) && GetFocus() == item->hwndItem))
+        DrawItemFocusRect(item);
+    return TRUE;
+}
+
+}  // namespace
+
+int FillComboFromList(HWND page, int comboId, const OptionEntry *list, BOOL tall)
+{
+    HWND combo = GetDlgItem(page, comboId);
+    if (!combo)
+        return 0;
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    if (tall) {
+        SendMessageW(combo, CB_SETITEMHEIGHT, (WPARAM)-1, 32);
+        SendMessageW(combo, CB_SETITEMHEIGHT, 0, 32);
+    }
+    if (!list || !list->dwSize)
+        return 0;
+    int added = 0;
+    for (const BYTE *at = (const BYTE *)list; ((const OptionEntry *)at)->szKeyword[0]; at += list->dwSize) {
+        WCHAR text[OPTION_NAME_LONG + 1];
+        EntryText((const OptionEntry *)at, text, ARRAYSIZE(text));
+        LRESULT index = SendMessageW(combo, CB_INSERTSTRING, (WPARAM)added, (LPARAM)text);
+        if (index < 0)
+            break;
+        SendMessageW(combo, CB_SETITEMDATA, (WPARAM)index, (LPARAM)at);
+        added++;
+    }
+    return added;
+}
+
+int FillOhpModeCombo(HWND page)
+{
+    return FillComboFromList(page, IDC_OHP_MODE, g_pModelInfo ? g_pModelInfo->OHPInterleaveList : NULL, TRUE);
+}
+
+int FillOhpTrayCombo(HWND page)
+{
+    return FillComboFromList(page, IDC_OHP_TRAY, g_pModelInfo ? g_pModelInfo->OHPIntTrayList : NULL, FALSE);
+}
+
+int FillPIFrontCoverCombo(HWND page)
+{
+    return FillComboFromList(page, IDC_PI_FRONT_TRAY, g_pModelInfo ? g_pModelInfo->PIFrontCoverList : NULL, FALSE);
+}
+
+int FillPIBackCoverCombo(HWND page)
+{
+    return FillComboFromList(page, IDC_PI_BACK_TRAY, g_pModelInfo ? g_pModelInfo->PIBackCoverList : NULL, FALSE);
+}
+
+BOOL SelectComboByValue(HWND page, int comboId, PageContext *context)
+{
+    const ComboField *field = FindField(comboId);
+    OEMDEV *oem = GetOEMDevPtr(context);
+    HWND combo = GetDlgItem(page, comboId);
+    if (!field || !oem || !combo)
+        return FALSE;
+    INT32 value = OptionFieldValue((const BYTE *)oem + field->offset, field->width);
+    return SelectItemByValue(combo, value) != CB_ERR;
+}
+
+BOOL ReadComboValue(HWND page, int comboId, PageContext *context)
+{
+    const ComboField *field = FindField(comboId);
+    OEMDEV *oem = GetOEMDevPtr(context);
+    HWND combo = GetDlgItem(page, comboId);
+    if (!field || !field->readable || !oem || !combo)
+        return FALSE;
+    LRESULT sel = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    const OptionEntry *entry = sel == CB_ERR ? NULL : ItemEntry(combo, sel);
+    if (!entry)
+        return FALSE;
+    StoreOptionFieldValue((BYTE *)oem + field->offset, field->width, EntryValue(entry));
+    return TRUE;
+}
+
+BOOL DrawFrontCoverItem(HWND page, const DRAWITEMSTRUCT *item)
+{
+    (void)page;
+    return item && DrawCoverItem(item, 178, 180);
+}
+
+BOOL DrawBackCoverItem(HWND page, const DRAWITEMSTRUCT *item)
+{
+    (void)page;
+    return item && DrawCoverItem(item, 181, 182);
+}
+
+INT RelabelStaplePunchItems(HWND page, PageContext *context)
+{
+    const ModelInfo *model = g_pModelInfo;
+    if (model && model->BindingEdge)
+        return 1;
+    MarkExcludedStaplePunch(model, GetOEMDevPtr(context));
+    if (page)
+        InvalidateRect(page, NULL, TRUE);
+    return 1;
+}
+
+LRESULT SelectNupCombo(HWND window, PageContext *context)
+{
+    OEMDEV *oem = GetOEMDevPtr(context);
+    HWND combo = GetDlgItem(window, IDC_NUP_COMBO);
+    if (!combo)
+        return CB_ERR;
+    if (!oem)
+        return SendMessageW(combo, CB_SETCURSEL, (WPARAM)-1, 0);
+    return SelectItemByValue(combo, oem->nNup);
+}
