@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 #include <string.h>
+#include "auth_dialogs.h"
 #include "basics_settings.h"
 #include "dialog_routines.h"
 #include "dialog_ui.h"
@@ -1057,6 +1058,8 @@ extern "C" TQ_EXPORT INT_PTR CALLBACK Prc_DocPaper1Proc(HWND page, UINT message,
     INT_PTR result;
     if (DocPagePreDispatch(&s_Kind, page, message, wParam, lParam, &result))
         return result;
+    if (message == WM_INITDIALOG)
+        WarnMissingAuthCredentials(page, wParam, (PageContext *)lParam);
     switch (message) {
     case WM_INITDIALOG:
         InitPage(page, lParam);

@@ -3,9 +3,11 @@
 #include "preview.h"
 
 #include <prsht.h>
+#include "device_header_footer.h"
 #include "dialog_routines.h"
 #include "dialog_ui.h"
 #include "disp_strings.h"
+#include "model_info.h"
 #include "paper_view.h"
 #include "preview_logic.h"
 #include "preview_overrides.h"
@@ -263,6 +265,8 @@ void DocPageCommonProc(UINT dialogId, HWND hDlg, UINT message, WPARAM wParam, LP
             FetchDeviceAddress(hDlg, context);
             area->bAddressFetched = 1;
         }
+        if (area && g_pModelInfo && g_pModelInfo->HeaderFooterNumber_HF)
+            LoadDeviceHeaderFooterSettings(hDlg, context);
         break;
     }
     case WM_COMMAND: {

@@ -10,12 +10,12 @@ static void SetSwitchCheck(HWND dialog, int id, const OEMDEV *oem, BYTE OEMDEV::
 
 void SetAttestationCheck(HWND dialog, PageContext *context)
 {
-    SetSwitchCheck(dialog, IDC_USER_ATTESTATION, GetOEMDevPtr(context), &OEMDEV::bUserAuth);
+    SetSwitchCheck(dialog, IDC_USER_ATTESTATION, GetOEMDevPtr(context), &OEMDEV::bUserAuthentication);
 }
 
 void SetDeptAdminCheck(HWND dialog, PageContext *context)
 {
-    SetSwitchCheck(dialog, IDC_DEPT_ADMINISTRATION, GetOEMDevPtr(context), &OEMDEV::bAccountTrack);
+    SetSwitchCheck(dialog, IDC_DEPT_ADMINISTRATION, GetOEMDevPtr(context), &OEMDEV::bAccountTrackAuth);
 }
 
 void SetEmailNotifyCheck(HWND dialog, PageContext *context)

@@ -1,5 +1,6 @@
 // The check boxes of the Initialize and Other pages that show the settings' switches for user
-// attestation (1866), department administration (1229) and e-mail notification (1218).
+// attestation (1866), department administration (1229) and e-mail notification (1218): the
+// settings' bUserAuthentication, bAccountTrackAuth and bEmailNotify.
 #pragma once
 
 #include <windows.h>

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 #include <stddef.h>
+#include "option_tables.h"
+#include "page_context.h"
+#include "web_service_api.h"
 
 #define DEVICE_HF_ENTRIES 20
 #define DEVICE_HF_NAME_UNITS 32
@@ -44,3 +47,22 @@ const DeviceHeaderFooterEntry *FindDeviceHeaderFooterEntry(const DeviceHeaderFoo
 // Whether an entry prints any header (or footer) item.
 BOOL EntryPrintsHeader(const DeviceHeaderFooterEntry *entry);
 BOOL EntryPrintsFooter(const DeviceHeaderFooterEntry *entry);
+
+// The device's answer (permanent setting kind 5): an int16 count, then the entries.
+#define DEVICE_HF_ANSWER_ENTRIES_AT 4
+#define DEVICE_HF_ANSWER_ENTRY_BYTES 1000
+
+// One entry of the answer into the table's form; every text is read inside its field.
+void ConvertDeviceHeaderFooter(const BYTE *answerEntry, DeviceHeaderFooterEntry *entry);
+// A whole answer (WS_HEADER_FOOTER_BYTES) into the state and the model's header/footer option rows
+// (`rows`, put back first from `saved`, their copy as the description gave them): the count is held
+// to 0..DEVICE_HF_ENTRIES; entries the answer does not hold are no longer in use.
+void ApplyDeviceHeaderFooterAnswer(const BYTE *answer, DeviceHeaderFooterState *state, OptionTable *rows,
+                                   const OptionTable *saved);
+// Asks the device of a logged-in session for its entries and applies them to g_DeviceHeaderFooter
+// and the model's rows; the result code stays in the session. TRUE on success; the fetched flag
+// says the same.
+BOOL FetchDeviceHeaderFooterSettings(WebServiceSession *session);
+// For a document page opening: the sheet's device address, a logged-in session (the refused
+// login is told over `page`), the fetch, the end of the session. FALSE without a session.
+BOOL LoadDeviceHeaderFooterSettings(HWND page, PageContext *context);

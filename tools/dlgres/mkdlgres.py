@@ -531,7 +531,9 @@ def control_line(c, first_radio):
     if cls == 'radio':
         return 'AUTORADIOBUTTON %s, %d, %s%s' % (t, cid, box, ', WS_GROUP | WS_TABSTOP' if first_radio else '')
     if cls == 'edit':
-        return 'EDITTEXT %d, %s, ES_AUTOHSCROLL' % (cid, box)
+        # password=1: the typed characters are not shown.
+        secret = ' | ES_PASSWORD' if c.attrs.get('password') == '1' else ''
+        return 'EDITTEXT %d, %s, ES_AUTOHSCROLL%s' % (cid, box, secret)
     if cls == 'roedit':
         return 'EDITTEXT %d, %s, ES_AUTOHSCROLL | ES_READONLY' % (cid, box)
     if cls == 'medit':
