@@ -367,6 +367,8 @@ void ConfigureInit(HWND page, LPARAM lParam)
     DispHintControl(page, context, IDD_CONFIGURE_PAGE);
     SetOptionTabStop(page);
     LimitEditText(page, context, IDC_KEY_EDIT, KEY_EDIT_LIMIT);
+    // The passphrase is a secret: masked like a password field.
+    SendDlgItemMessageW(page, IDC_KEY_EDIT, EM_SETPASSWORDCHAR, (WPARAM)L'*', 0);
     FillDeviceOptionList(page, context);
     SendDlgItemMessageW(page, IDC_OPTION_LIST, LB_SETCURSEL, 0, 0);
     if (GetDlgItem(page, IDC_TRAY_LIST))
