@@ -164,7 +164,11 @@ BOOL LoadDeviceHeaderFooterSettings(HWND page, PageContext *context)
     SheetWorkArea *work = GetSheetWorkArea(context);
     if (!work)
         return FALSE;
-    FetchDeviceAddress(page, context);
+    // The sheet's address is looked up once, by the first page that opens.
+    if (!work->bAddressFetched) {
+        FetchDeviceAddress(page, context);
+        work->bAddressFetched = 1;
+    }
     BOOL middle = IsMiddleServerAuthEnabled(g_pModelInfo, GetDevOptionPtr(context), g_pDevOptionDefs);
     WebServiceSession *session = WSAPI_StartupAndConnect(page, GetPrinterHandle(context), GetOEMDevPtr(context),
                                                          work->szDeviceAddress, middle);

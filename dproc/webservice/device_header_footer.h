@@ -63,6 +63,7 @@ void ApplyDeviceHeaderFooterAnswer(const BYTE *answer, DeviceHeaderFooterState *
 // and the model's rows; the result code stays in the session. TRUE on success; the fetched flag
 // says the same.
 BOOL FetchDeviceHeaderFooterSettings(WebServiceSession *session);
-// For a document page opening: the sheet's device address, a logged-in session (the refused
+// For a document page opening: the sheet's device address (looked up when the sheet has none
+// yet), a logged-in session (the refused
 // login is told over `page`), the fetch, the end of the session. FALSE without a session.
 BOOL LoadDeviceHeaderFooterSettings(HWND page, PageContext *context);
