@@ -6,12 +6,14 @@
 #include <prsht.h>
 #include <string.h>
 #include "auth_dialogs.h"
+#include "auth_dialogs.h"
 #include "basics_settings.h"
 #include "dialog_routines.h"
 #include "dialog_ui.h"
 #include "do_constraints.h"
 #include "disp_string_tables.h"
 #include "doc_page.h"
+#include "device_option_defs.h"
 #include "devmode_normalize.h"
 #include "hint_ui.h"
 #include "message_box.h"
@@ -20,10 +22,13 @@
 #include "paper_extent.h"
 #include "paper_geometry.h"
 #include "paper_size_list.h"
+#include "printer_pages.h"
 #include "preview_overrides.h"
 #include "settings_queries.h"
 #include "stop_icons.h"
+#include "ui_startup.h"
 #include "user_paper_dlg.h"
+#include "web_service_session.h"
 
 namespace {
 
@@ -53,6 +58,7 @@ enum BasicsControl : int {
     IDC_COLLATE_PICTURE = 1203,
     IDC_ZOOM_UPDOWN = 1206,
     IDC_ORIENTATION_PICTURE = 1211,
+    IDC_USER_SETTING = 1285,
     IDC_ZOOM_AUTO = 1227,
     IDC_ZOOM_MANUAL = 1228,
     IDC_PAPER_SETTING = 1287,
@@ -109,7 +115,7 @@ DocPageKind s_Kind = {{PAGE_ID, PAGE_ID, DispStr_Property_1, kHelp, 1000, kPermi
 
 // An Enter key held on a drop-down list sends its selection twice: the detail dialog opens on
 // every second one. One for each list, for the process.
-DWORD s_PaperToggle, s_OutPaperToggle;
+DWORD s_PaperToggle, s_OutPaperToggle, s_OutputMethodToggle;
 
 // Set while the page puts record values into its own edit fields: their change notifications
 // carry nothing the user typed.
@@ -832,15 +838,111 @@ BOOL OnMediaChange(HWND page)
     });
 }
 
+// What the output method needs of the User Setting dialog that the record does not hold yet:
+// the secure-print ID (method 3) or, on models that save into a user box, the box's file name
+// (methods 7 and 8). The dialog flags' bit for it; 0 when nothing is missing.
+DWORD MissingUserSetting(const OEMDEV *oem)
+{
+    if (oem->nOutputMethod == 3)
+        return oem->szSecretPrintID[0] ? 0 : DIALOG_FLAG_USER_SECURE_PRINT;
+    if ((oem->nOutputMethod == 7 || oem->nOutputMethod == 8) && HasFeature(&ModelInfo::BoxSave))
+        return oem->szBoxFileName[0] ? 0 : DIALOG_FLAG_USER_BOX;
+    return 0;
+}
+
+// The User Setting dialog told which setting the output method needs; the flags cleared after.
+INT_PTR OpenUserSetting(HWND page, DWORD need)
+{
+    SheetWorkArea *work = GetSheetWorkArea(Context(page));
+    if (work)
+        work->nDialogFlags |= (INT32)need;
+    INT_PTR result = DocPageOpenDialog(page, IDD_USER_SETTING, Dlg_UserSettingProc);
+    if (work)
+        work->nDialogFlags &= ~(INT32)(DIALOG_FLAG_USER_SECURE_PRINT | DIALOG_FLAG_USER_BOX);
+    return result;
+}
+
+// A method that needs a user setting the record lacks opens the User Setting dialog; Cancel
+// there takes the method back.
 BOOL OnOutputMethodChange(HWND page)
 {
     OEMDEV *oem = Oem(page);
     const BYTE kept = oem->nOutputMethod;
-    StoreOutputMethod(page);
-    return FinishChange(page, IDC_OUTPUT_METHOD, oem->nOutputMethod, kept, [&] {
+    auto restore = [&] {
         oem->nOutputMethod = kept;
         SelectValue(page, IDC_OUTPUT_METHOD, kept);
-    });
+    };
+    StoreOutputMethod(page);
+    if (IsCheckRefused(DocPageCheck(&s_Kind, page, IDC_OUTPUT_METHOD)))
+        restore();
+    DocPageHints(&s_Kind, page);
+    const DWORD need = MissingUserSetting(oem);
+    if (need && PassEnterToggle(&s_OutputMethodToggle) && OpenUserSetting(page, need) != 1)
+        restore();
+    return EndChange(page, oem->nOutputMethod != kept);
+}
+
+BOOL OnUserSetting(HWND page)
+{
+    OpenUserSetting(page, 0);
+    EnableControls(page);
+    Repaint(page);
+    return TRUE;
+}
+
+// Authentication: on models with the middle-server setting the device says which dialog, the
+// middle server's form or the user and department dialog; without an answer the middle server's
+// form when its authentication is on. The sheet is told of an OK, but the settings stay marked
+// as following their preset.
+BOOL OnAuthentication(HWND page)
+{
+    PageContext *context = Context(page);
+    OEMDEV *oem = Oem(page);
+    DeviceOption *options = GetDevOptionPtr(context);
+    const ModelInfo *model = Model();
+    HANDLE printer = GetPrinterHandle(context);
+    BOOL middle = FALSE;
+    if (model && model->InterimAuthenticSetting && options) {
+        middle = IsMiddleServerAuthEnabled(model, options, g_pDevOptionDefs);
+        if (options->AutoAcquisition || middle) {
+            char address[64] = {};
+            ResolveDeviceAddress(printer, options, address);
+            if (WebServiceSession *session = WSAPI_StartupAndGetAuth(printer, address)) {
+                middle = WSAPI_GetAuthType(session) == 4;
+                WSAPI_Cleanup(session);
+            }
+        }
+    }
+    if (middle) {
+        if (RunMiddleServerAuthenticDlg(page, oem, options, printer) != 1)
+            return TRUE;
+    } else if (MyDialogBox(g_hDlgResInst, page, IDD_USER_AUTHENTIC, Dlg_UserAuthenticProc, (LPARAM)context) != 1) {
+        Repaint(page);
+        return TRUE;
+    }
+    PropSheet_Changed(GetParent(page), page);
+    EnableControls(page);
+    Repaint(page);
+    return TRUE;
+}
+
+// The paper settings of the trays (1287) or of the automatic tray (1898). After OK the media
+// control shows again and a tray that keeps its media brings the media now set for it; the page
+// is refilled either way, as at its activation.
+BOOL OnTrayPaperSettings(HWND page, int id)
+{
+    const BOOL automatic = id == IDC_AUTO_PAPER_SETTING;
+    const INT_PTR result = DocPageOpenDialog(page, automatic ? IDD_AUTO_TRAY_PAPER : IDD_PAPER_SETTING,
+                                             automatic ? Dlg_AutoTrayPaperSettingProc : Dlg_PaperSettingProc);
+    OEMDEV *oem = Oem(page);
+    if (result == 1 && !automatic && oem && !HasFeature(&ModelInfo::MediaTypeDetail)) {
+        ShowDlgItem(page, IDC_MEDIA, TRUE);
+        INT32 media = oem->nDefaultSource != BASICS_TRAY_AUTO ? TrayStoredMedia(oem, oem->nDefaultSource) : -1;
+        if (media >= 0)
+            oem->nMediaType = (SHORT)media;
+    }
+    RefillPage(page);
+    return TRUE;
 }
 
 BOOL OnDefault(HWND page)
@@ -916,6 +1018,10 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         case IDC_ZOOM_AUTO:
         case IDC_ZOOM_MANUAL: return OnZoomModeChange(page, id);
         case IDC_PAGE_DEFAULT: return OnDefault(page);
+        case IDC_PAPER_SETTING:
+        case IDC_AUTO_PAPER_SETTING: return OnTrayPaperSettings(page, id);
+        case IDC_USER_SETTING: return OnUserSetting(page);
+        case IDC_AUTHENTICATION: return OnAuthentication(page);
         }
         return FALSE;
     default:

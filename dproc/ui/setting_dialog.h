@@ -63,6 +63,8 @@
 // dialogFlags of the sheet work area.
 #define DIALOG_FLAG_UPDOWN_STEP 0x01      // the next edit change of a numeric field comes from its up-down control
 #define DIALOG_FLAG_OUTPUT_PAPER 0x06     // the User Defined Paper dialog edits the output paper
+#define DIALOG_FLAG_USER_SECURE_PRINT 0x08  // the output method needs the User Setting's secure-print ID
+#define DIALOG_FLAG_USER_BOX 0x10           // the output method needs the User Setting's user box
 
 typedef struct ClipReportControl {
     INT32 nCtrlId;

@@ -319,6 +319,55 @@ TEST_F(BasicsPage, UserSizeOpensItsDialog)
         &out);
 }
 
+// Secure print without an ID opens the User Setting dialog: Cancel takes the method back, OK keeps
+// it with the ID typed. The User Setting button opens the dialog too; the authentication button
+// opens the user and department dialog.
+TEST_F(BasicsPage, SettingButtonsOpenTheirDialogs)
+{
+    const INT32 kSecurePrint = 3;
+    std::vector<int> opened, answers;
+    ui::OnDialog(132, [&](HWND dlg) {
+        opened.push_back(132);
+        int answer = answers.front();
+        answers.erase(answers.begin());
+        if (answer == IDOK) {
+            ui::SetItemText(dlg, 1424, "4711");
+            ui::SetItemText(dlg, 2027, "2468");
+        }
+        ui::Click(dlg, answer);
+    });
+    ui::OnDialog(2171, [&](HWND dlg) {
+        opened.push_back(2171);
+        ui::Click(dlg, IDCANCEL);
+    });
+    std::vector<BYTE> out;
+    Run(
+        [&](HWND sheet, HWND page) {
+            // No ID, whatever an earlier run stored for the user.
+            memset(Oem(page).szSecretPrintID, 0, sizeof Oem(page).szSecretPrintID);
+            const BYTE method = Oem(page).nOutputMethod;
+            answers = {IDCANCEL, IDOK};
+            Pick(page, 1138, kSecurePrint);
+            EXPECT_EQ(method, Oem(page).nOutputMethod);
+            EXPECT_EQ(method, Shown(page, 1138));
+            g_changed = 0;
+            Pick(page, 1138, kSecurePrint);
+            EXPECT_EQ(kSecurePrint, Oem(page).nOutputMethod);
+            EXPECT_STREQ("4711", Oem(page).szSecretPrintID);
+            EXPECT_GT(g_changed, 0);
+
+            answers = {IDCANCEL};
+            g_changed = 0;
+            ui::Click(page, 1285);
+            EXPECT_EQ(0, g_changed);
+            ui::Click(page, 2170);
+            Ok(sheet);
+        },
+        &out);
+    EXPECT_EQ((std::vector<int>{132, 132, 132, 2171}), opened);
+    EXPECT_EQ(kSecurePrint, ((const DRVDEVMODE *)out.data())->oem.nOutputMethod);
+}
+
 // Default puts back what the page edits, and tells the sheet.
 TEST_F(BasicsPage, DefaultPutsThePageBack)
 {
@@ -442,6 +491,45 @@ TEST_F(BasicsPageVariant, TrayBringsItsMedia)
         &out, 0, &in);
     EXPECT_EQ(kTrayAuto, ((const DRVDEVMODE *)out.data())->oem.nDefaultSource);
     (void)plain;
+}
+
+// The Paper Setting button: the media the dialog sets for the chosen tray comes to the page with
+// OK, and the sheet is told; Cancel tells it nothing.
+TEST_F(BasicsPageVariant, PaperSettingBringsTheTraysMedia)
+{
+    ui::OnMessageBox([](const std::string &, const std::string &, UINT) { return IDOK; });
+    int answer = IDCANCEL, opened = 0;
+    ui::OnDialog(130, [&](HWND dlg) {
+        opened++;
+        LVITEMW row = {};
+        row.stateMask = row.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendDlgItemMessageW(dlg, 1848, LVM_SETITEMSTATE, 1, (LPARAM)&row);   // tray 2
+        ui::Pump();
+        Pick(dlg, 1003, kOhp);
+        ui::Click(dlg, answer);
+    });
+    std::vector<BYTE> out;
+    Run(
+        [&](HWND sheet, HWND page) {
+            Pick(page, 1006, kTray2);
+            const SHORT media = Oem(page).nMediaType;
+            ASSERT_NE(kOhp, media);
+            g_changed = 0;
+            ui::Click(page, 1287);
+            EXPECT_EQ(1, opened);
+            EXPECT_EQ(media, Oem(page).nMediaType);
+            EXPECT_EQ(0, g_changed);
+
+            answer = IDOK;
+            ui::Click(page, 1287);
+            EXPECT_EQ(2, opened);
+            EXPECT_EQ(kOhp, Oem(page).nMediaType);
+            EXPECT_EQ(kOhp, Shown(page, 1003));
+            EXPECT_GT(g_changed, 0);
+            Ok(sheet);
+        },
+        &out);
+    EXPECT_EQ(kOhp, ((const DRVDEVMODE *)out.data())->oem.nMediaType);
 }
 
 // Manual zoom under a poster layout asks first: No puts automatic zoom back, Yes takes manual zoom.
