@@ -133,7 +133,9 @@ BOOL IsConsumableItemIndented(const MrkSupItem *items, LPCSTR key)
 {
     if (!items || !key)
         return FALSE;
-    for (const MrkSupItem *item = items; item->nKind >= 0 && item->nKind <= 3; item++) {
+    // A list that lacks its end record is read no further than any device lists items.
+    const MrkSupItem *end = items + MRK_SUP_ITEMS_MAX;
+    for (const MrkSupItem *item = items; item < end && item->nKind >= 0 && item->nKind <= 3; item++) {
         char own[sizeof item->szKey + 1] = {};
         memcpy(own, item->szKey, sizeof item->szKey);
         if (item->nIndent && strcmp(own, key) == 0)

@@ -35,7 +35,9 @@ INT32 ConsumableLevel(const ConsumableRecord *record);
 // The twelve records named "Consumable1" to "Consumable12", everything else zero.
 void PrepareConsumableRecords(ConsumableRecord records[CONSUMABLE_ROWS]);
 // Whether the device's item list marks the row of `key` (compared with regard to case) as a
-// sub-item. The list ends at its first record whose kind is outside 0..3; null: no item is.
+// sub-item. The list ends at its first record whose kind is outside 0..3, or after
+// MRK_SUP_ITEMS_MAX records; null: no item is.
+#define MRK_SUP_ITEMS_MAX 64
 BOOL IsConsumableItemIndented(const MrkSupItem *items, LPCSTR key);
 
 // The shop's web address: the description's (ANSI) or, when it gives none, the built-in one.

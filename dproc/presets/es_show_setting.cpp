@@ -1,6 +1,8 @@
 // The contents view's display names and rows.
 #include "es_show_setting.h"
 
+#include <strsafe.h>
+
 #include <string.h>
 #include "option_list.h"
 #include "option_list_read.h"
@@ -637,11 +639,11 @@ void WatermarkTab(Builder &b)
             WCHAR name[ES_SHOW_TEXT_UNITS], form[ES_SHOW_TEXT_UNITS], location[ES_SHOW_TEXT_UNITS];
             FormRowTexts(b, doc->pFormRows[s->nFormListPos], name, form, location);
             if (m->Overlay_DlgType)
-                wsprintfW(ovl->szValue[0], form[0] ? L"%s (%s)" : L"%s", name, form);
+                StringCchPrintfW(ovl->szValue[0], ES_SHOW_TEXT_UNITS, form[0] ? L"%s (%s)" : L"%s", name, form);
             else if (form[0])
-                wsprintfW(ovl->szValue[0], L"%s (%s) %s", name, form, location);
+                StringCchPrintfW(ovl->szValue[0], ES_SHOW_TEXT_UNITS, L"%s (%s) %s", name, form, location);
             else
-                wsprintfW(ovl->szValue[0], L"%s %s", name, location);
+                StringCchPrintfW(ovl->szValue[0], ES_SHOW_TEXT_UNITS, L"%s %s", name, location);
         }
         if (m->Overlay_DlgType) {
             PutTable(Row(b, "ES_Ovl_Pages", 1), 0, "Ovl_Pages", s->nOverlay);
@@ -767,9 +769,9 @@ void GraphicsRows(Builder &b)
         memcpy(&where, &s->GraphDestSc.dwSrcType, sizeof where);
         ListName(b.m->ProfLocationList, (INT32)where, place);
         if (profile[0])
-            wsprintfW(dest->szValue[0], L"%s (%s) %s", download, profile, place);
+            StringCchPrintfW(dest->szValue[0], ES_SHOW_TEXT_UNITS, L"%s (%s) %s", download, profile, place);
         else
-            wsprintfW(dest->szValue[0], L"%s %s", download, place);
+            StringCchPrintfW(dest->szValue[0], ES_SHOW_TEXT_UNITS, L"%s %s", download, place);
     } else {
         PutTable(dest, 0, "Graph_Destination", s->nGraphDestColor);
     }

@@ -127,11 +127,14 @@ TEST(Consumables, RowsByKindAndStatusWords)
     EXPECT_STREQ("ConsumReady", ConsumableStatusKey(5));
     EXPECT_EQ(nullptr, ConsumableStatusKey(6)) << "an unknown code has no word";
     EXPECT_EQ(nullptr, ConsumableStatusKey(0));
-    for (INT32 v : {-5, 0, 42, 100, 250}) {
+    const struct {
+        INT32 value, level;
+    } levels[] = {{-5, 0}, {0, 0}, {42, 42}, {100, 100}, {250, 100}};
+    for (const auto &c : levels) {
         ConsumableRecord r = {};
         r.nKind = 1;
-        r.nValue = v;
-        EXPECT_EQ(v < 0 ? 0 : v > 100 ? 100 : v, ConsumableLevel(&r)) << v;
+        r.nValue = c.value;
+        EXPECT_EQ(c.level, ConsumableLevel(&r)) << c.value;
     }
     ConsumableRecord records[CONSUMABLE_ROWS];
     memset(records, 0xCC, sizeof records);
@@ -160,6 +163,14 @@ TEST(Consumables, IndentedItems)
     EXPECT_FALSE(IsConsumableItemIndented(items, "Consumable1"));
     EXPECT_FALSE(IsConsumableItemIndented(items, "Consumable7")) << "behind the end of the list";
     EXPECT_FALSE(IsConsumableItemIndented(NULL, "Consumable5"));
+
+    // A list without its end record is read up to the most items a device lists.
+    std::vector<MrkSupItem> endless(MRK_SUP_ITEMS_MAX + 1);
+    strcpy(endless[MRK_SUP_ITEMS_MAX - 1].szKey, "Last");
+    strcpy(endless[MRK_SUP_ITEMS_MAX].szKey, "Beyond");
+    endless[MRK_SUP_ITEMS_MAX - 1].nIndent = endless[MRK_SUP_ITEMS_MAX].nIndent = 1;
+    EXPECT_TRUE(IsConsumableItemIndented(endless.data(), "Last"));
+    EXPECT_FALSE(IsConsumableItemIndented(endless.data(), "Beyond"));
 }
 
 // Only an http or https address with a host goes to the shell; without an address of its own the

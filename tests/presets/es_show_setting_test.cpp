@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "es_show_setting.h"
+#include "form_header.h"
 #include "model_defaults.h"
 #include "pdd_test_util.h"
 #include "test_support.h"
@@ -225,6 +226,43 @@ TEST_F(EsShowSetting, RowsOfTheTabs)
     };
     EXPECT_EQ(other, Rows(7));
 }
+// A long form file name and a long form name together are cut to the value column and leave the
+// next column alone.
+TEST_F(EsShowSetting, LongFormNameStaysInItsColumn)
+{
+    WCHAR folder[MAX_PATH];
+    ASSERT_GT(GetTempPathW(MAX_PATH, folder), 0u);
+    const std::string path = U8(folder) + std::string(240, 'f') + ".zfo";
+    OvlFormHeader header = {};
+    memcpy(header.achMagic, FORM_MAGIC, 4);
+    header.wVersion = 2;
+    header.wHeaderSize = FORM_HEADER_V2_SIZE;
+    lstrcpynW(header.szFormNameW, WP(W(std::string(FORM_NAME_BYTES - 1, 'n'))), FORM_NAME_BYTES);
+    HANDLE h = CreateFileW(WP(W(path)), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(h, &header, sizeof header, &written, NULL);
+    CloseHandle(h);
+    Put(forms[0].szPath, path.c_str());
+    oem.bOverlay = 1;
+    oem.nFormListPos = 0;
+    EsShowSource source = {&oem, &doc, g_pModelInfo, NULL};
+    EsShowRows rows = {};
+    ASSERT_TRUE(EsBuildShowRows(5, &source, &rows));
+    int found = 0;
+    for (DWORD i = 0; i < rows.count; i++) {
+        const EsShowRow &r = rows.rows[i];
+        if (r.szValue[0][0] != L'f')
+            continue;
+        found++;
+        EXPECT_EQ(ES_SHOW_TEXT_UNITS - 1, lstrlenW(r.szValue[0]));
+        EXPECT_EQ(0, r.szValue[1][0]);
+    }
+    EsFreeShowRows(&rows);
+    DeleteFileW(WP(W(path)));
+    EXPECT_EQ(1, found);
+}
+
 // Values outside what the record or the lists hold: an option id without an entry leaves its
 // column empty, a per-page list number outside 1 to 10 names no list, and a substitution count
 // beyond the record's 27 pairs lists 27.
