@@ -172,7 +172,7 @@ void PutKey(EsShowRow *row, int column, LPCSTR key) { Put(row, column, EsShowSet
 void PutNumber(EsShowRow *row, int column, LPCWSTR format, INT32 value)
 {
     WCHAR text[32];
-    wsprintfW(text, format, value);
+    StringCchPrintfW(text, ARRAYSIZE(text), format, value);
     Put(row, column, text);
 }
 void PutList(EsShowRow *row, int column, const OptionEntry *list, INT32 id)
@@ -194,7 +194,7 @@ void PutDecimal(EsShowRow *row, INT32 value, int decimals)
     INT32 magnitude = value < 0 ? -value : value;
     WCHAR text[32];
     LPCWSTR format = decimals == 1 ? L"%s%d.%01d" : decimals == 2 ? L"%s%d.%02d" : L"%s%d.%03d";
-    wsprintfW(text, format, value < 0 ? L"-" : L"", magnitude / scale, magnitude % scale);
+    StringCchPrintfW(text, ARRAYSIZE(text), format, value < 0 ? L"-" : L"", magnitude / scale, magnitude % scale);
     Put(row, 0, text);
 }
 
@@ -1044,7 +1044,7 @@ BOOL EsFillCountFormat(LPCWSTR format, INT32 number, LPWSTR out, DWORD cch)
     if (numbers != 1 || lstrlenW(format) > 1000)
         return FALSE;
     WCHAR text[1100];
-    wsprintfW(text, format, number);
+    StringCchPrintfW(text, ARRAYSIZE(text), format, number);
     lstrcpynW(out, text, (int)cch);
     return TRUE;
 }
