@@ -368,6 +368,19 @@ TEST_F(BasicsPage, SettingButtonsOpenTheirDialogs)
     EXPECT_EQ(kSecurePrint, ((const DRVDEVMODE *)out.data())->oem.nOutputMethod);
 }
 
+// The preset band's Edit button opens the Edit Easy Set dialog over the page.
+TEST_F(BasicsPage, PresetEditButtonOpensItsDialog)
+{
+    int opened = 0;
+    ui::OnDialog(168, [&](HWND dlg) {
+        opened++;
+        ui::Click(dlg, IDCANCEL);
+    });
+    std::vector<BYTE> out;
+    Run([&](HWND, HWND page) { ui::Click(page, 1134); }, &out);
+    EXPECT_EQ(1, opened);
+}
+
 // Default puts back what the page edits, and tells the sheet.
 TEST_F(BasicsPage, DefaultPutsThePageBack)
 {

@@ -183,6 +183,23 @@ TEST_F(PrinterPages, RefreshAsksThenAcquires)
     EXPECT_EQ(questions[0], questions[1]) << "the same question both times";
 }
 
+// The Configure page's acquisition button opens the Acquisition Setting dialog; cancelled, the
+// device record stays as it was.
+TEST_F(PrinterPages, AcquisitionButtonOpensItsDialog)
+{
+    int opened = 0;
+    ui::OnDialog(154, [&](HWND dlg) {
+        opened++;
+        ui::Click(dlg, IDCANCEL);
+    });
+    Run([&](HWND, HWND page) {
+        const SHORT automatic = Record(page).AutoAcquisition;
+        ui::Click(page, 1858);
+        EXPECT_EQ(automatic, Record(page).AutoAcquisition);
+    });
+    EXPECT_EQ(1, opened);
+}
+
 // Fitting tray 4 fits tray 3; removing tray 3 removes tray 4. Each change marks the sheet.
 TEST_F(PrinterPages, InputTrayOptionsLinked)
 {
