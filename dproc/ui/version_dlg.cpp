@@ -51,6 +51,37 @@ SettingDialogKind s_Dialog = {IDD_VERSION, IDD_VERSION, DispStr_Dlg_VersionInfo,
                               FALSE, FALSE, NULL};
 SettingDialogKind s_Page = {PAGE_ID, PAGE_ID, s_PageStrings, kPageHelp, 9000, NULL, NULL, FALSE, FALSE, NULL};
 
+// The tab stop of the component lines, in dialog units: past the widest label before a tab as
+// the field's font draws it (full-width labels are twice as wide as their count of characters),
+// and a little space. Without a font to measure with, four units a character.
+UINT LabelTabStop(HWND window, LPCWSTR text, int longest)
+{
+    HWND edit = GetDlgItem(window, IDC_COMPONENTS);
+    HDC dc = edit ? GetDC(edit) : NULL;
+    RECT unit = {0, 0, 4, 0};
+    if (!dc || !MapDialogRect(window, &unit) || unit.right <= 0) {
+        if (dc)
+            ReleaseDC(edit, dc);
+        return (UINT)(4 * longest + 4);
+    }
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(edit, WM_GETFONT, 0, 0));
+    LONG widest = 0;
+    for (LPCWSTR line = text; *line;) {
+        LPCWSTR end = line;
+        while (*end && *end != L'\t' && *end != L'\r' && *end != L'\n')
+            end++;
+        SIZE size = {};
+        if (*end == L'\t' && GetTextExtentPoint32W(dc, line, (int)(end - line), &size) && size.cx > widest)
+            widest = size.cx;
+        while (*end && *end != L'\n')
+            end++;
+        line = *end ? end + 1 : end;
+    }
+    SelectObject(dc, old);
+    ReleaseDC(edit, dc);
+    return (UINT)((widest * 4 + unit.right - 1) / unit.right + 4);
+}
+
 void FillVersionTexts(HWND window, PageContext *context, const DispStringEntry *table)
 {
     WCHAR driver[PRINTER_NAME_UNITS] = {};
@@ -64,7 +95,7 @@ void FillVersionTexts(HWND window, PageContext *context, const DispStringEntry *
     int longest = 0;
     BuildVersionComponents(table, parts, components, ARRAYSIZE(components), &longest);
     SetDlgItemTextW(window, IDC_COMPONENTS, components);
-    UINT stop = (UINT)(4 * longest + 4);
+    UINT stop = LabelTabStop(window, components, longest);
     SendDlgItemMessageW(window, IDC_COMPONENTS, EM_SETTABSTOPS, 1, (LPARAM)&stop);
     const int notices[] = {IDC_NOTICE1, IDC_NOTICE2, IDC_NOTICE3};
     for (int i = 0; i < 3; i++)
