@@ -129,7 +129,11 @@ typedef struct SheetWorkArea {
     // none), and whether Import or Delete changed the form list since the sheet opened.
     void *pOvlCurrentForm;
     DWORD bOvlListChanged;
-    BYTE reserved2309[157];
+    // Which opener a shared dialog edits for: the Date/Time Format dialog (1 the copy-protect
+    // print items, 2 the Date / Time / Page Edit dialog) and the distribution number dialog.
+    BYTE dtTarget;
+    BYTE snTarget;
+    BYTE reserved2311[155];
     InterSheetListRec *pInterSheetLists[INTER_SHEET_LISTS];
     struct tagEsPresetList *pPresetList;   // the sheet's presets, from its first page on
     // The page that stores the preset order and the lists at an apply (null until the first), and
@@ -150,7 +154,15 @@ typedef struct SheetWorkArea {
     void *pfnFinishingComboProc;   // the combo's window procedure before it was subclassed
     BYTE reserved2760[4];
     void *hFinishingComboTip;      // its tracking tooltip, null until first needed
-    BYTE reserved2772[SHEET_WORK_AREA_BYTES - 2772];
+    // What the Per Page Setting dialog publishes before it opens a sub-dialog: its ten working
+    // lists, the current list (from 0) and the selected entry (from 1); and the Cancel copies of
+    // the Index Paper and Caption Detail dialogs (a list's TabPaper, an entry's TabText block).
+    InterSheetListRec *pPerPageWorkLists[INTER_SHEET_LISTS];
+    INT32 nPerPageCurrentList;
+    INT32 nPerPageSelectedEntry;
+    BYTE TabPaperCopy[36];
+    BYTE TabTextCopy[478];
+    BYTE reserved3374[SHEET_WORK_AREA_BYTES - 3374];
 } SheetWorkArea;
 
 // What the device told when the sheet was created: the option values and the tray records.
@@ -267,7 +279,11 @@ static_assert(offsetof(SheetWorkArea, szDeviceAddress) == 132 && offsetof(SheetW
                   offsetof(SheetWorkArea, hColorAdjPages) == 2640 && offsetof(SheetWorkArea, nColorAdjTab) == 2672 &&
                   offsetof(SheetWorkArea, nColorAdjLastPage) == 2676 && offsetof(SheetWorkArea, nDialogFlags) == 2680 &&
                   offsetof(SheetWorkArea, pfnFinishingComboProc) == 2752 &&
-                  offsetof(SheetWorkArea, hFinishingComboTip) == 2764,
+                  offsetof(SheetWorkArea, hFinishingComboTip) == 2764 &&
+                  offsetof(SheetWorkArea, dtTarget) == 2309 && offsetof(SheetWorkArea, snTarget) == 2310 &&
+                  offsetof(SheetWorkArea, pPerPageWorkLists) == 2772 &&
+                  offsetof(SheetWorkArea, nPerPageSelectedEntry) == 2856 &&
+                  offsetof(SheetWorkArea, TabPaperCopy) == 2860 && offsetof(SheetWorkArea, TabTextCopy) == 2896,
               "SheetWorkArea layout");
 static_assert(sizeof(SheetWorkArea) == SHEET_WORK_AREA_BYTES, "SheetWorkArea size");
 static_assert(sizeof(ProfileList) == 12, "ProfileList");
