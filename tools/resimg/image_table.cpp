@@ -212,7 +212,7 @@ void AddMarksAndPictures(Builder &b)
             b.AddMask(id + 1, id, 1);
         }
     // Colour swatches with their common mask.
-    const int swatches[] = {0, 9, 10, 11, 12, 13, 14};   // black, red, green, yellow, blue, magenta, cyan
+    const int swatches[] = {12, 0, 14, 10, 13, 9, 11};   // blue, black, cyan, green, magenta, red, yellow
     for (int i = 0; i < 7; i++)
         b.Add(1067 + i, 16, 16, 4, Role::Swatch, swatches[i]);
     b.AddMask(1063, 1067);   // all swatches are the same square
@@ -225,7 +225,7 @@ void AddMarksAndPictures(Builder &b)
     b.AddMask(5190, 5191);
     b.Add(1008, 32, 32 * 4, 4, Role::Strip, FamNup, 4);
     b.AddMask(1007, 1008);
-    b.Add(1064, 32, 32 * 5, 4, Role::Strip, FamCopyProtect, 5);
+    b.Add(1064, 32, 32 * 18, 4, Role::Strip, FamPosition, 18);   // nine stamp places, two cells each
     b.AddMask(1065, 1064);
     b.Add(11100, 32, 32 * 3, 4, Role::Strip, FamCopyProtect, 3);
     b.AddMask(11101, 11100);

@@ -412,6 +412,14 @@ void DrawStrip(Canvas &c, int family, int cells)
             Text(c, 6, y0 + 7, std::to_string(k % 10), Black);
             if (family == 14 && k == 1)   // personal: a figure instead of the number
                 c.Fill(5, y0 + 6, 10, y0 + 13, White), c.Disc(8, y0 + 8, 2, Navy), c.Fill(5, y0 + 11, 11, y0 + 13, Navy);
+        } else if (family == 8) {
+            // Stamp places: a page with the place marked, places 1 to 9 in cells 0, 2, ... 16
+            // (the odd cells repeat them).
+            int p = (k / 2) % 9;
+            c.Fill(7, y0 + 2, 24, y0 + 29, White);
+            c.Box(7, y0 + 2, 24, y0 + 29, Navy);
+            int x = 9 + (p % 3) * 5, y = y0 + 4 + (p / 3) * 8;
+            c.Fill(x, y, x + 3, y + 6, Red);
         } else {
             c.Fill(1, y0 + 1, c.w - 2, y0 + ch - 2, White);
             c.Box(1, y0 + 1, c.w - 2, y0 + ch - 2, Navy);
