@@ -441,6 +441,66 @@ TEST_F(BasicsPage, WithoutPermissionTheListStaysDisabled)
         &out, DM_NOPERMISSION);
 }
 
+// The automatic tray's paper button (the sample keeps the media in detail): Cancel changes
+// nothing; OK brings the chosen media type into PTInfoAuto and marks the sheet changed.
+TEST_F(BasicsPage, AutoTrayPaperSettingFromThePage)
+{
+    int answer = IDCANCEL, opened = 0;
+    ui::OnDialog(164, [&](HWND dlg) {
+        opened++;
+        Pick(dlg, 1003, kOhp);
+        ui::Click(dlg, answer);
+    });
+    std::vector<BYTE> out;
+    Run(
+        [&](HWND sheet, HWND page) {
+            ASSERT_TRUE(IsWindowVisible(GetDlgItem(page, 1898)));
+            const SHORT before = Oem(page).PTInfoAuto.nPaperType2;
+            ASSERT_NE(kOhp, before);
+            g_changed = 0;
+            ui::Click(page, 1898);
+            EXPECT_EQ(before, Oem(page).PTInfoAuto.nPaperType2);
+            EXPECT_EQ(0, g_changed);
+            answer = IDOK;
+            ui::Click(page, 1898);
+            EXPECT_EQ(kOhp, Oem(page).PTInfoAuto.nPaperType2);
+            EXPECT_GT(g_changed, 0);
+            Ok(sheet);
+        },
+        &out);
+    EXPECT_EQ(2, opened);
+    EXPECT_EQ(kOhp, ((const DRVDEVMODE *)out.data())->oem.PTInfoAuto.nPaperType2);
+}
+
+// A model whose media dialogs show the type only: the Paper Setting dialog from the page has
+// the media type pair and none of weight, colour and pre-punched.
+class BasicsPageTypeOnly : public BasicsPage {
+protected:
+    void SetUp() override
+    {
+        ui::Fixture::SetUp();
+        PlatSpoolerReset();
+        UseDriver(W(TEST_PRINTER_DRIVER_DIR));
+    }
+};
+
+TEST_F(BasicsPageTypeOnly, PaperSettingShowsTheTypeOnly)
+{
+    int opened = 0;
+    ui::OnDialog(130, [&](HWND dlg) {
+        opened++;
+        for (int id : {1005, 1003})
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(dlg, id))) << id;
+        for (int id : {1084, 1086, 1089, 1091, 1097, 1094})
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(dlg, id))) << id;
+        EXPECT_TRUE(ui::SavePicture(dlg, "printer-dialog-130-type-only"));
+        ui::Click(dlg, IDCANCEL);
+    });
+    std::vector<BYTE> out;
+    Run([&](HWND, HWND page) { ui::Click(page, 1287); }, &out);
+    EXPECT_EQ(1, opened);
+}
+
 // The variant: media kept per tray, A5 and tray 3 refused in landscape.
 class BasicsPageVariant : public BasicsPage {
 protected:

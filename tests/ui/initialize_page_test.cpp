@@ -131,6 +131,26 @@ TEST_F(InitializePage, MultiDepartmentHidesTheAccessNumber)
     EXPECT_TRUE(ui::SavePicture(GetParent(page), "initialize-161"));
 }
 
+// The tests' rules refuse switching user authentication on in landscape: the flag and the box
+// stay off, and the setting button with them.
+TEST_F(InitializePage, RefusedSwitchKeepsFlagAndBox)
+{
+    Oem().nOrientation = 2;
+    Oem().bUserAuthentication = 0;
+    HWND page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    CountBoxes();
+    ui::Click(page, 1866);
+    EXPECT_EQ(1u, boxes_.size()) << "the conflict is told";
+    EXPECT_EQ(0, Oem().bUserAuthentication);
+    EXPECT_FALSE(Checked(page, 1866));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, 1867)));
+    Oem().nOrientation = 1;
+    ui::Click(page, 1866);
+    EXPECT_EQ(1, Oem().bUserAuthentication) << "taken in portrait";
+    EXPECT_TRUE(Checked(page, 1866));
+}
+
 class InitializeAccessNumber : public InitializePage {
 protected:
     void PatchModel(std::vector<BYTE> &zpd) override

@@ -17,11 +17,21 @@ namespace {
 typedef BOOL(WINAPI *SetScenarioFn)(LPCSTR, DWORD *);
 
 const INT32 kAuto = 7, kTray1 = 257, kTray2 = 258;
-const INT32 kThick1 = 259, kPlain = 257;
+const INT32 kThick1 = 259, kPlain = 257, kSpecial = 265;
+const INT32 kTray4 = 260;
+const SHORT kLandscape = 2;
 
 bool Visible(HWND dlg, int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != FALSE; }
 bool Enabled(HWND dlg, int id) { return IsWindowEnabled(GetDlgItem(dlg, id)) != FALSE; }
 bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
+
+// The id of the entry a combo shows; -1 for none.
+INT32 Shown(HWND dlg, int combo)
+{
+    LRESULT sel = SendDlgItemMessageW(dlg, combo, CB_GETCURSEL, 0, 0);
+    LRESULT data = sel == CB_ERR ? 0 : SendDlgItemMessageW(dlg, combo, CB_GETITEMDATA, (WPARAM)sel, 0);
+    return data && data != CB_ERR ? OptionEntryId((const OptionEntry *)data) : -1;
+}
 
 std::vector<std::string> g_opened;
 HINSTANCE WINAPI RecordShellExecute(HWND, LPCWSTR, LPCWSTR file, LPCWSTR, LPCWSTR, INT)
@@ -293,6 +303,32 @@ TEST_F(PrinterDialogs, PaperSettingDeviceCopyAndNoRow)
     EXPECT_EQ(std::vector<std::string>{"Please select one tray."}, boxes);
 }
 
+// The tests' rules refuse tray 4 in landscape (101): the row and its tray are taken but the
+// media controls are disabled until another row is chosen.
+TEST_F(PrinterDialogs, PaperSettingRefusedRowDisablesTheMedia)
+{
+    Oem().nOrientation = kLandscape;
+    Oem().nDefaultSource = (SHORT)kTray1;
+    std::vector<std::string> boxes;
+    ui::OnMessageBox([&](const std::string &text, const std::string &, UINT) {
+        boxes.push_back(text);
+        return IDOK;
+    });
+    EXPECT_EQ(IDCANCEL, Open(IDD_PAPER_SETTING, Dlg_PaperSettingProc, [&](HWND dlg) {
+        EXPECT_TRUE(Enabled(dlg, 1003));
+        SelectRow(dlg, 3);
+        EXPECT_EQ(1u, boxes.size()) << "the conflict is told";
+        EXPECT_EQ(3, Row(dlg));
+        EXPECT_EQ(kTray4, Oem().nDefaultSource);
+        EXPECT_FALSE(Enabled(dlg, 1003));
+        EXPECT_TRUE(ui::SavePicture(dlg, "printer-dialog-130-refused-row"));
+        SelectRow(dlg, 0);
+        EXPECT_EQ(kTray1, Oem().nDefaultSource);
+        EXPECT_TRUE(Enabled(dlg, 1003));
+        ui::Click(dlg, IDCANCEL);
+    }));
+}
+
 // ---- automatic tray
 
 // The sample model (type 2) has no weight; Default then Cancel leaves PTInfoAuto as it was.
@@ -316,6 +352,31 @@ TEST_F(PrinterDialogs, AutoTrayDefaultThenCancel)
     EXPECT_EQ(1, binding);
     EXPECT_EQ(0, PaperDialogMode);
     EXPECT_EQ(0, memcmp(&before, &Oem().PTInfoAuto, sizeof before));
+}
+
+// The special media type is refused in landscape (101): the automatic tray's type and
+// nMediaType are put back and the combo shows the kept type again.
+TEST_F(PrinterDialogs, AutoTrayRefusedTypePutsBack)
+{
+    Oem().nOrientation = kLandscape;
+    Oem().nMediaType = (SHORT)kThick1;
+    Oem().PTInfoAuto.nPaperType2 = (SHORT)kPlain;
+    int boxes = 0;
+    ui::OnMessageBox([&](const std::string &, const std::string &, UINT) {
+        boxes++;
+        return IDOK;
+    });
+    EXPECT_EQ(IDOK, Open(IDD_AUTO_TRAY_PAPER, Dlg_AutoTrayPaperSettingProc, [&](HWND dlg) {
+        Pick(dlg, 1003, kSpecial);
+        EXPECT_EQ(1, boxes);
+        EXPECT_EQ(kPlain, Oem().PTInfoAuto.nPaperType2);
+        EXPECT_EQ(kThick1, Oem().nMediaType);
+        EXPECT_EQ(kPlain, Shown(dlg, 1003));
+        Pick(dlg, 1003, kThick1);
+        EXPECT_EQ(1, boxes) << "another type is taken";
+        ui::Click(dlg, IDOK);
+    }));
+    EXPECT_EQ(kThick1, Oem().PTInfoAuto.nPaperType2);
 }
 
 // ---- the pages' smaller templates, through the library's exports
@@ -385,6 +446,32 @@ TEST_F(PrinterPageTemplates, SmallerTemplates)
         EXPECT_TRUE(ui::SavePicture(sheet, name.c_str()));
         DestroyWindow(sheet);
     }
+}
+
+// Switching EMF spooling off asks to use the server's forms (the tests' rules). Declined (100),
+// the whole device record is as before and the box checked again; accepted, both changes stay.
+TEST_F(PrinterPageTemplates, EmfSpoolDeclinedRestoresTheRecord)
+{
+    Options().DisplayConstMsg = 1;
+    Options().EMFSpool = 1;
+    Options().UseServerForm = 0;
+    HWND sheet = OpenPage(157, "Prc_PrnSettingsProc");
+    ASSERT_NE(sheet, nullptr);
+    HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+    ASSERT_TRUE(Checked(page, 2266));
+    const DeviceOption before = Options();
+    DeclineNextFollowUp();
+    ui::Click(page, 2266);
+    EXPECT_EQ(1, FollowUpQuestions());
+    EXPECT_EQ(0, memcmp(&before, &Options(), sizeof before));
+    EXPECT_TRUE(Checked(page, 2266));
+
+    ui::OnMessageBox([](const std::string &, const std::string &, UINT) { return IDYES; });
+    ui::Click(page, 2266);
+    EXPECT_EQ(0, Options().EMFSpool);
+    EXPECT_EQ(1, Options().UseServerForm);
+    EXPECT_FALSE(Checked(page, 2266));
+    DestroyWindow(sheet);
 }
 
 }  // namespace

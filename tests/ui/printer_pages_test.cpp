@@ -101,17 +101,18 @@ protected:
             ClosePrinter(printer_);
         ui::TestPrinter setup;
         setup.name = kPrinter;
+        setup.driverDir = dir_;
         setup.port = L"IP_10.0.0.9";
         setup.denyAdminister = denyAdminister;
         setup.access = denyAdminister ? PRINTER_ACCESS_USE : PRINTER_ALL_ACCESS;
         ASSERT_TRUE(printer_ = ui::AddTestPrinter(setup));
-        HMODULE driver = ui::LoadModule(WP(ui::DriverDir() + u"\\TQDRLAVC.DLL"));
+        HMODULE driver = ui::LoadModule(WP(dir_ + u"\\TQDRLAVC.DLL"));
         ASSERT_TRUE(driver);
         properties_ = (PrinterPropertiesFn)(void (*)(void))GetProcAddress(driver, "PrinterProperties");
         ASSERT_TRUE(properties_);
-        dev_ = GetModuleHandleW(WP(ui::DriverDir() + u"\\TQDRLAVD.DLL"));
+        dev_ = GetModuleHandleW(WP(dir_ + u"\\TQDRLAVD.DLL"));
         if (!dev_)
-            dev_ = ui::LoadModule(WP(ui::DriverDir() + u"\\TQDRLAVD.DLL"));
+            dev_ = ui::LoadModule(WP(dir_ + u"\\TQDRLAVD.DLL"));
         ASSERT_TRUE(dev_);
         ((ResetDeviceFn)(void (*)(void))GetProcAddress(dev_, "SimDevice_Reset"))();
     }
@@ -134,7 +135,7 @@ protected:
     void Run(std::function<void(HWND sheet, HWND page)> script)
     {
         ui::OnDialog(ui::kPropertySheet, [&](HWND sheet) {
-            ui::RedirectImport(GetModuleHandleW(WP(ui::DriverDir() + u"\\TQDRLAVU.DLL")), "ShellExecuteW",
+            ui::RedirectImport(GetModuleHandleW(WP(dir_ + u"\\TQDRLAVU.DLL")), "ShellExecuteW",
                                (void *)RecordShellExecute);
             script(sheet, PropSheet_GetCurrentPageHwnd(sheet));
             if (IsWindow(sheet) && PropSheet_GetCurrentPageHwnd(sheet))
@@ -143,6 +144,7 @@ protected:
         properties_(NULL, printer_);
     }
 
+    std::u16string dir_ = ui::DriverDir();
     HANDLE printer_ = NULL;
     HMODULE dev_ = NULL;
     PrinterPropertiesFn properties_ = NULL;
@@ -248,6 +250,41 @@ TEST_F(PrinterPages, PassphraseStoredAtApply)
     });
 }
 
+// A device that reports a user-defined key: Refresh checks 2187 and shows the device's passphrase;
+// the stored passphrase becomes the device's only when the sheet applies. The device's address is
+// typed: the web service is reached at the address the sheet resolves itself.
+TEST_F(PrinterPages, DeviceKeyShownOnRefreshStoredAtApply)
+{
+    Scenario(std::string(kDevice) + "ws-auth-type = None\nws-flag = 1\nws-encryption = UserDefined,devpass77\n");
+    ui::OnMessageBox([](const std::string &, const std::string &, UINT) { return IDYES; });
+    Run([&](HWND sheet, HWND page) {
+        Record(page).AutoAcquisition = 0;
+        Record(page).DestCustomize = 2;
+        lstrcpynW(Record(page).IPAddress, L"10.0.0.9", 63);
+        Record(page).EncryptionKey = 0;
+        Activate(page);
+        EXPECT_FALSE(Checked(page, 2187));
+        const DeviceOption before = Record(page);
+        size_t mark = Log().size();
+        ui::Click(page, 1062);
+        EXPECT_NE(std::string::npos, LogSince(mark).find("WSAPIGetPrinterEncryptionSetting")) << LogSince(mark);
+        EXPECT_TRUE(Checked(page, 2187));
+        EXPECT_EQ(1, Record(page).EncryptionKey);
+        EXPECT_EQ("devpass77", ui::ItemText(page, 2188));
+        EXPECT_EQ(0, memcmp(before.szPassphrase, Record(page).szPassphrase, sizeof before.szPassphrase));
+
+        SendMessageW(sheet, PSM_APPLY, 0, 0);
+        ui::Pump();
+        EXPECT_NE(0, memcmp(before.szPassphrase, Record(page).szPassphrase, sizeof before.szPassphrase));
+        // The edit cleared, then the stored passphrase shown again by an activation that reads
+        // nothing from the device (the first after apply is skipped).
+        SetDlgItemTextW(page, 2188, L"");
+        Activate(page);
+        Activate(page);
+        EXPECT_EQ("devpass77", ui::ItemText(page, 2188)) << "deciphered from the stored record";
+    });
+}
+
 // The page is not left without a web connection or with a passphrase outside its rule; the
 // focus goes to the control.
 TEST_F(PrinterPages, LeavingRefused)
@@ -324,6 +361,48 @@ TEST_F(PrinterPages, SettingsBoxesAndPermission)
             }
         });
     }
+}
+
+// The variant: the hard disk option has one value, the model has no EMF spooling feature.
+class PrinterPagesVariant : public PrinterPages {
+protected:
+    PrinterPagesVariant() { dir_ = ui::W(TEST_PRINTER_DRIVER_DIR); }
+};
+
+// An option with a single value is not offered; the hidden EMF spooling box still carries the
+// record's value through the Settings page.
+TEST_F(PrinterPagesVariant, SingleValueOptionsAndHiddenEmfBox)
+{
+    Run([&](HWND sheet, HWND configure) {
+        HWND list = GetDlgItem(configure, 1078);
+        std::vector<std::string> names;
+        for (int i = 0, n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0); i < n; i++) {
+            WCHAR text[256] = {};
+            if (SendMessageW(list, LB_GETTEXTLEN, (WPARAM)i, 0) < 255)
+                SendMessageW(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+            std::string item = U8(text);
+            names.push_back(item.substr(0, item.find('\t')));
+        }
+        EXPECT_EQ((std::vector<std::string>{"機種", "トレイ3", "トレイ4", "パンチユニット", "中とじユニット", "折りユニット",
+                                            "ユーザー認証", "部門管理"}),
+                  names)
+            << "no hard disk";
+        for (SHORT emf : {1, 0}) {
+            SCOPED_TRACE(emf);
+            Record(configure).EMFSpool = emf;
+            PropSheet_SetCurSel(sheet, NULL, 1);
+            ui::Pump();
+            HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+            EXPECT_FALSE(Visible(page, 2266));
+            EXPECT_FALSE(Visible(page, 2503));
+            EXPECT_EQ(0, Leave(page));
+            EXPECT_EQ(emf, Record(page).EMFSpool) << "kept through the hidden box";
+            if (emf)
+                EXPECT_TRUE(ui::SavePicture(sheet, "printer-page-157-no-emf"));
+            PropSheet_SetCurSel(sheet, NULL, 0);
+            ui::Pump();
+        }
+    });
 }
 
 }  // namespace
