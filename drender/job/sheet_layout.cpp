@@ -2,6 +2,7 @@
 // booklet, single pages on the output paper), with the binding and image shifts.
 #include "job/sheet_layout.h"
 
+#include <limits.h>
 #include <stddef.h>
 #include <string.h>
 #include "model_info.h"
@@ -194,8 +195,18 @@ int ClassOf(INT code)
     return BIND_NONE;
 }
 
+// Page origins travel as 16-bit values: a shift of the page image is held to that range, so
+// that a settings record's margin far beyond any paper cannot wrap the arithmetic.
+INT32 ClampShift(INT64 dots) { return (INT32)(dots < SHRT_MIN ? SHRT_MIN : dots > SHRT_MAX ? SHRT_MAX : dots); }
+
 // Rounded up to whole dots: a binding width in millimetres at a resolution.
-INT32 BindingDots(INT32 resolution, INT32 mm) { return (INT32)(((INT64)resolution * mm * 10 + 253) / 254); }
+INT32 BindingDots(INT32 resolution, INT32 mm)
+{
+    const INT64 product = (INT64)resolution * mm;
+    if (product > (INT64)SHRT_MAX * 254 || product < (INT64)SHRT_MIN * 254)
+        return product > 0 ? SHRT_MAX : SHRT_MIN;
+    return ClampShift((product * 10 + 253) / 254);
+}
 
 // Orientation and printed binding position the binding of the current page is computed for.
 void BindingInUse(PDEV *pdev, INT *orientation, INT *code)
@@ -210,11 +221,15 @@ void BindingInUse(PDEV *pdev, INT *orientation, INT *code)
     *code = MapBindingPosition(o, oem.bRotate270 == 0, b);
 }
 
-INT32 ShrinkAxis(INT32 printable, INT32 cut)
+// The scale that leaves `cut` of the printable extent free; a margin of nothing or less keeps the
+// full size, one beyond the extent leaves the least scale rather than none or a mirrored page.
+INT32 ShrinkAxis(INT32 printable, INT64 cut)
 {
-    if (printable <= 0)
-        return SCALE_ONE;   // no printable extent to shrink
-    return (INT32)(((INT64)(printable - cut) * SCALE_ONE + printable / 2) / printable);
+    if (printable <= 0 || cut <= 0)
+        return SCALE_ONE;   // nothing to shrink
+    if (cut >= printable)
+        return 1;
+    return (INT32)(((printable - cut) * SCALE_ONE + printable / 2) / printable);
 }
 
 // nScale against the fit of the input paper onto the output paper, in whole hundredths.
@@ -722,7 +737,7 @@ BOOL CalcImageShift(PDEV *pdev, INT32 *x, INT32 *y)
         return TRUE;
     const ImageShiftSide side = IsFrontSide(pdev) ? oem.ImgShiftFronSide : oem.ImgShiftBackSide;
     const INT32 resoH = oem.nResoH;
-    INT32 dx = (resoH * side.nX + 253) / 254, dy = (resoH * side.nY + 253) / 254;
+    INT32 dx = ClampShift(((INT64)resoH * side.nX + 253) / 254), dy = ClampShift(((INT64)resoH * side.nY + 253) / 254);
     *x = side.byHShift ? dx : -dx;
     *y = side.byVShift ? dy : -dy;
     return TRUE;
@@ -735,7 +750,7 @@ INT32 CalcBindingShrinkScale(PDEV *pdev)
         return SCALE_ONE;
     INT orientation, code;
     BindingInUse(pdev, &orientation, &code);
-    const INT32 cut = (IsFrontSide(pdev) ? oem.nBindingUp : oem.nBindingDown) * 10;
+    const INT64 cut = (INT64)(IsFrontSide(pdev) ? oem.nBindingUp : oem.nBindingDown) * 10;
     const int cls = ClassOf(code);
     const bool length = cls == BIND_TOP || cls == BIND_BOTTOM, width = cls == BIND_LEFT || cls == BIND_RIGHT;
     PageGeometry S;
@@ -757,8 +772,8 @@ BOOL CalcBindingShrinkOffsets(PDEV *pdev, INT32 *x, INT32 *y)
     const INT32 rx = portrait ? oem.nResoH : oem.nResoV, ry = portrait ? oem.nResoV : oem.nResoH;
     const INT32 f = CalcBindingShrinkScale(pdev) / 10000;
     const INT32 d = front ? oem.nBindingUp : oem.nBindingDown;
-    const INT32 cx = (S.nPrintableWidthDots - S.nPrintableWidthDots * f / 100) / 2;
-    const INT32 cy = (S.nPrintableLengthDots - S.nPrintableLengthDots * f / 100) / 2;
+    const INT32 cx = ClampShift((S.nPrintableWidthDots - (INT64)S.nPrintableWidthDots * f / 100) / 2);
+    const INT32 cy = ClampShift((S.nPrintableLengthDots - (INT64)S.nPrintableLengthDots * f / 100) / 2);
     // The binding edge of a front side takes the width; the back side's is on the far edge.
     switch (ClassOf(code)) {
     case BIND_LEFT:

@@ -175,5 +175,15 @@ bool TqFuzzWriteSeeds()
     AddCall(before, ESC_READ_PDEV, 0, NULL, 0, 40000);
     AddCall(before, 0x12345678, 0, &one, 4, 4);
     AddCall(before, ESC_CLIP_TO_PAGE, 4, NULL, 0, 0);
-    return TqFuzzPutSeed("job", job.data(), job.size()) && TqFuzzPutSeed("before-job", before.data(), before.size());
+    // A replaced record whose binding margin and resolution lie far beyond any paper (it once
+    // wrapped the shrunk page's arithmetic), then a page.
+    std::vector<BYTE> binding(1, 0);
+    OEMDEV wide = d->oem;
+    wide.bBinding = 1;
+    wide.nBindingMode = 1;
+    wide.nBindingUp = wide.nBindingDown = 32767;
+    wide.nResoH = wide.nResoV = 32767;
+    AddCall(binding, ESC_REPLACE_OEMDEV, 4, &wide, sizeof wide, 0);
+    return TqFuzzPutSeed("job", job.data(), job.size()) && TqFuzzPutSeed("before-job", before.data(), before.size()) &&
+           TqFuzzPutSeed("replaced-binding", binding.data(), binding.size());
 }
