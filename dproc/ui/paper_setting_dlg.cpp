@@ -348,6 +348,28 @@ void FillSettingsList(HWND dialog, PaperSettingState *state)
     }
 }
 
+// Each row's warning icon from its tray's mark: the marks change with every check.
+void ShowRowMarks(HWND dialog)
+{
+    const InTrayEntry *trays[TRAY_DISPLAY_MAX];
+    DWORD rows = ListModelInTrays(trays);
+    for (DWORD j = 0; j < rows; j++) {
+        LVITEMW item = {};
+        item.mask = LVIF_IMAGE;
+        item.iItem = (int)j;
+        item.iImage = trays[j]->head.dwMarked ? 0 : -1;
+        SendDlgItemMessageW(dialog, IDC_SETTINGS_LIST, LVM_SETITEMW, 0, (LPARAM)&item);
+    }
+}
+
+// The check of a change in the dialog, and the rows' marks after it.
+int CheckPaper(HWND dialog, WORD controlId)
+{
+    int result = SettingDialogCheck(&s_Paper, dialog, controlId);
+    ShowRowMarks(dialog);
+    return result;
+}
+
 // Without the device-status part the settings part moves up into its place.
 void DropDeviceStatusPart(HWND dialog)
 {
@@ -395,7 +417,7 @@ void PaperInit(HWND dialog, LPARAM lParam)
     state->openedMedia = oem->nMediaType;
     oem->nDefaultSource = (SHORT)tray;
     state->currentRow = row;
-    SettingDialogCheck(&s_Paper, dialog, 0);
+    CheckPaper(dialog, 0);
     SettingDialogHint(&s_Paper, dialog);
     if (row < (int)state->rows)
         SelectRow(dialog, row);
@@ -435,7 +457,7 @@ void OnRowChanged(HWND dialog, const NMLISTVIEW *change)
     SetRowCells(dialog, row);
     if (row < (int)state->rows)
         oem->nDefaultSource = (SHORT)state->trayIds[row];
-    int result = SettingDialogCheck(&s_Paper, dialog, IDC_ROW_CHANGE);
+    int result = CheckPaper(dialog, IDC_ROW_CHANGE);
     if (result == CHECK_DECLINED) {
         state->currentRow = kept;
         oem->nDefaultSource = keptSource;
@@ -463,7 +485,7 @@ void OnPaperCombo(HWND dialog, const MediaAttribute &a)
     WriteField(info, a, id);
     if (a.comboId == IDC_TYPE)
         oem->nMediaType = (SHORT)id;
-    if (Refused(SettingDialogCheck(&s_Paper, dialog, (WORD)a.comboId))) {
+    if (Refused(CheckPaper(dialog, (WORD)a.comboId))) {
         WriteField(info, a, kept);
         oem->nMediaType = keptMedia;
         SelectAttribute(dialog, a, TRUE, kept);

@@ -303,8 +303,8 @@ TEST_F(PrinterDialogs, PaperSettingDeviceCopyAndNoRow)
     EXPECT_EQ(std::vector<std::string>{"Please select one tray."}, boxes);
 }
 
-// The tests' rules refuse tray 4 in landscape (101): the row and its tray are taken but the
-// media controls are disabled until another row is chosen.
+// The tests' rules refuse tray 4 in landscape (101): its row is marked; chosen, the row and its
+// tray are taken but the media controls are disabled until another row is chosen.
 TEST_F(PrinterDialogs, PaperSettingRefusedRowDisablesTheMedia)
 {
     Oem().nOrientation = kLandscape;
@@ -314,7 +314,16 @@ TEST_F(PrinterDialogs, PaperSettingRefusedRowDisablesTheMedia)
         boxes.push_back(text);
         return IDOK;
     });
+    auto image = [](HWND dlg, int row) {
+        LVITEMW item = {};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        SendDlgItemMessageW(dlg, 1848, LVM_GETITEMW, 0, (LPARAM)&item);
+        return item.iImage;
+    };
     EXPECT_EQ(IDCANCEL, Open(IDD_PAPER_SETTING, Dlg_PaperSettingProc, [&](HWND dlg) {
+        EXPECT_EQ(0, image(dlg, 3)) << "tray 4's row carries the warning icon";
+        EXPECT_EQ(-1, image(dlg, 0));
         EXPECT_TRUE(Enabled(dlg, 1003));
         SelectRow(dlg, 3);
         EXPECT_EQ(1u, boxes.size()) << "the conflict is told";
