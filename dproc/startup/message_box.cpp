@@ -34,7 +34,9 @@ int ShowMessageStrBox(HWND owner, DWORD captionAt, DWORD textAt)
     return 1;
 }
 
-BOOL MessageFormatFits(LPCWSTR format, BOOL strings)
+BOOL MessageFormatFits(LPCWSTR format, BOOL strings) { return MessageFormatFitsCount(format, strings, 2); }
+
+BOOL MessageFormatFitsCount(LPCWSTR format, BOOL strings, int most)
 {
     int conversions = 0;
     for (LPCWSTR p = format; p && *p; p++) {
@@ -56,7 +58,7 @@ BOOL MessageFormatFits(LPCWSTR format, BOOL strings)
         if (wideMark)
             p++;
         bool fits = strings ? *p == L's' : !wideMark && (*p == L'd' || *p == L'i' || *p == L'u' || *p == L'x' || *p == L'X');
-        if (!fits || ++conversions > 2)
+        if (!fits || ++conversions > most)
             return FALSE;
     }
     return TRUE;

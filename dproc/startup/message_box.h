@@ -25,3 +25,5 @@ int ShowMessageStrBoxStr(HWND owner, int captionSlot, int textSlot, int extraSlo
 // two, each a number conversion (d, i, u, x, X) or, for strings, a wide string (s, ls), with
 // flags, a width and a precision but no '*'; "%%" is a plain percent sign.
 BOOL MessageFormatFits(LPCWSTR format, BOOL strings);
+// The same for at most `most` arguments.
+BOOL MessageFormatFitsCount(LPCWSTR format, BOOL strings, int most);

@@ -9,6 +9,7 @@
 #include "disp_string_tables.h"
 #include "header_footer.h"
 #include "model_info.h"
+#include "option_table_combo.h"
 #include "option_tables.h"
 #include "setting_dialog.h"
 
@@ -138,50 +139,12 @@ const ComboField *FindCombo(int id)
     return NULL;
 }
 
-// The option row behind a combo item; null for none.
-const BYTE *ItemRow(HWND dialog, int comboId, LRESULT index)
-{
-    if (index < 0)
-        return NULL;
-    LRESULT data = SendDlgItemMessageW(dialog, comboId, CB_GETITEMDATA, (WPARAM)index, 0);
-    return data == CB_ERR ? NULL : (const BYTE *)data;
-}
-
-void FillCombo(HWND dialog, const ComboField &combo)
-{
-    SendDlgItemMessageW(dialog, combo.id, CB_RESETCONTENT, 0, 0);
-    const OptionTable *table = FindOptionTable(combo.table);
-    if (!table || !table->entries)
-        return;
-    for (DWORD i = 0;; i++) {
-        const BYTE *row = OptionTableEntry(table, i);
-        if (!row || !row[offsetof(OptionEntry, szKeyword)])
-            break;
-        WCHAR name[OPTION_NAME_LONG + 1] = {};
-        GetOptionEntryName(row, table->entrySize, name, ARRAYSIZE(name));
-        LRESULT at = SendDlgItemMessageW(dialog, combo.id, CB_ADDSTRING, 0, (LPARAM)name);
-        if (at >= 0)
-            SendDlgItemMessageW(dialog, combo.id, CB_SETITEMDATA, (WPARAM)at, (LPARAM)row);
-    }
-}
-
-// The item whose row id equals the value; no selection when none does.
-void SelectComboValue(HWND dialog, int comboId, INT32 value)
-{
-    LRESULT count = SendDlgItemMessageW(dialog, comboId, CB_GETCOUNT, 0, 0);
-    LRESULT found = -1;
-    for (LRESULT i = 0; i < count && found < 0; i++) {
-        const BYTE *row = ItemRow(dialog, comboId, i);
-        if (row && OptionEntryId(row) == value)
-            found = i;
-    }
-    SendDlgItemMessageW(dialog, comboId, CB_SETCURSEL, (WPARAM)found, 0);
-}
+void FillCombo(HWND dialog, const ComboField &combo) { FillComboFromTable(dialog, combo.id, combo.table); }
 
 // The selected row's id into the combo's byte; FALSE without a selection.
 BOOL StoreComboValue(HWND dialog, const ComboField &combo)
 {
-    const BYTE *row = ItemRow(dialog, combo.id, SendDlgItemMessageW(dialog, combo.id, CB_GETCURSEL, 0, 0));
+    const BYTE *row = SelectedComboRow(dialog, combo.id);
     BYTE *field = Field(dialog, combo.offset);
     if (!row || !field)
         return FALSE;
@@ -194,7 +157,7 @@ void ShowControls(HWND dialog)
     for (const ComboField &c : kCombos) {
         const BYTE *field = Field(dialog, c.offset);
         if (field)
-            SelectComboValue(dialog, c.id, *field);
+            SelectComboRowById(dialog, c.id, *field);
     }
     for (const CheckField &c : kChecks) {
         const BYTE *field = Field(dialog, c.offset);
@@ -381,14 +344,13 @@ void SelectNumberingTypeCombo(HWND dialog, PageContext *context)
 {
     const OEMDEV *oem = GetOEMDevPtr(context);
     if (oem)
-        SelectComboValue(dialog, IDC_NUMBERING_TYPE, oem->nNumberingType);
+        SelectComboRowById(dialog, IDC_NUMBERING_TYPE, oem->nNumberingType);
 }
 
 int StoreNumberingTypeCombo(HWND dialog, PageContext *context)
 {
     OEMDEV *oem = GetOEMDevPtr(context);
-    const BYTE *row = ItemRow(dialog, IDC_NUMBERING_TYPE,
-                              SendDlgItemMessageW(dialog, IDC_NUMBERING_TYPE, CB_GETCURSEL, 0, 0));
+    const BYTE *row = SelectedComboRow(dialog, IDC_NUMBERING_TYPE);
     if (!row || !oem)
         return 0;
     oem->nNumberingType = (BYTE)OptionEntryId(row);
