@@ -288,7 +288,7 @@ TEST_F(DateTimeFormat, CancelKeepsTheOpenersSnapshot)
     OEMDEV openerSnapshot = Saved();
     Work().dtTarget = 2;
     EXPECT_EQ(IDCANCEL, Open(2083, Dlg_DateTimeFormatProc, [&](HWND dlg) {
-        EXPECT_EQ(ui::ItemText(dlg, IDC_PREVIEW), "MM/DD/YY H:MM");
+        EXPECT_EQ(ui::ItemText(dlg, IDC_PREVIEW), "MM/DD/YY H:MI");
         ui::Click(dlg, IDC_TIME_ON);
         EXPECT_EQ(ui::ItemText(dlg, IDC_PREVIEW), "MM/DD/YY");
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, IDC_TIME)));
