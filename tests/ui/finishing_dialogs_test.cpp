@@ -119,8 +119,8 @@ TEST_F(PerfectBinding, DefaultAndCancel)
     Oem().nPBCoverTray = 2;
     Oem().byPBUnit = 1;
     EXPECT_EQ(IDCANCEL, Open(2308, Dlg_PerfectBindingProc, [&](HWND dlg) {
-        Choose(dlg, IDC_PB_TRAY, 13);   // "Cover_Tray_PB"
-        EXPECT_EQ(Oem().nPBCoverTray, 14);
+        Choose(dlg, IDC_PB_TRAY, 12);   // "Cover_Tray_PI5"
+        EXPECT_EQ(Oem().nPBCoverTray, 13);
         ui::Click(dlg, IDC_PB_DUPLEX);
         ui::Click(dlg, IDC_UNIT_MM);
         ui::SetItemText(dlg, IDC_PB_SPINE, "7");
@@ -130,6 +130,23 @@ TEST_F(PerfectBinding, DefaultAndCancel)
         EXPECT_EQ(Oem().nPBCoverTray, g_DefaultOemDev.nPBCoverTray);
         EXPECT_EQ(Oem().nPBSpinWidth, g_DefaultOemDev.nPBSpinWidth);
         EXPECT_EQ(Oem().nPBSpinWidth_Inch, (g_DefaultOemDev.nPBSpinWidth * 1000 + 127) / 254);
+        ui::Click(dlg, IDCANCEL);
+    }));
+    EXPECT_EQ(ChangedBytes(), 0);
+}
+
+// A cover change the rules' follow-up question refuses (declined): the old tray comes back in the
+// record and in its list; Cancel then returns to the opening byte for byte.
+TEST_F(PerfectBinding, RefusedTrayComesBack)
+{
+    Oem().nPBCoverMode = 3;
+    Oem().nPBCoverTray = 2;
+    EXPECT_EQ(IDCANCEL, Open(2308, Dlg_PerfectBindingProc, [&](HWND dlg) {
+        DeclineNextFollowUp();
+        Choose(dlg, IDC_PB_TRAY, 13);   // "Cover_Tray_PB": blank covers only
+        EXPECT_EQ(FollowUpQuestions(), 1);
+        EXPECT_EQ(Oem().nPBCoverTray, 2);
+        EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_PB_TRAY, CB_GETCURSEL, 0, 0), 1);
         ui::Click(dlg, IDCANCEL);
     }));
     EXPECT_EQ(ChangedBytes(), 0);
