@@ -55,9 +55,10 @@ BOOL SelectComboRowById(HWND dialog, int comboId, INT32 value)
 
 void DrawOptionRowItem(HWND dialog, const DRAWITEMSTRUCT *item)
 {
-    if (item->itemID != (UINT)-1 && (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+    if (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) {
+        // An empty selection field is cleared too, so that no earlier choice stays drawn in it.
         FillItemBackground(item);
-        const BYTE *row = (LONG_PTR)item->itemData == CB_ERR ? NULL : (const BYTE *)item->itemData;
+        const BYTE *row = item->itemID == (UINT)-1 || (LONG_PTR)item->itemData == CB_ERR ? NULL : (const BYTE *)item->itemData;
         if (row) {
             WCHAR text[OPTION_NAME_LONG + 1] = {};
             LRESULT length = SendDlgItemMessageW(dialog, (int)item->CtlID, CB_GETLBTEXTLEN, item->itemID, 0);
