@@ -340,4 +340,20 @@ TEST_F(DateTimeFormat, OkNeedsADateChoice)
     EXPECT_EQ(Oem().CP_DateTime.wTimeFormat, 7);
 }
 
+// A user who may not change document settings sees the choices disabled, whatever the time flag;
+// OK still closes with the record as it was.
+TEST_F(DateTimeFormat, ReadOnlyUser)
+{
+    SetFormats(Oem().CP_DateTime, 1, 1, 2);
+    Work().dtTarget = 1;
+    SetPermission(0);
+    EXPECT_EQ(IDOK, Open(2083, Dlg_DateTimeFormatProc, [&](HWND dlg) {
+        for (int id : {IDC_DATE, IDC_TIME_ON, IDC_TIME, IDC_SETTING_DEFAULT})
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, id))) << id;
+        EXPECT_EQ(ui::ItemText(dlg, IDC_PREVIEW), "M/DD/YYYY HH:MM");
+        ui::Click(dlg, IDOK);
+    }));
+    EXPECT_EQ(ChangedBytes(), 0);
+}
+
 }  // namespace
