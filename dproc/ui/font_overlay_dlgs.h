@@ -21,6 +21,9 @@ INT_PTR CALLBACK Dlg_ManageOvlFormProc(HWND dialog, UINT message, WPARAM wParam,
 // Selects in the window's pages combo (1272, items holding option rows) the row whose value is
 // the settings' nOverlay; none when no row has it. The CB_SETCURSEL result.
 LRESULT SelectOverlayPagesCombo(HWND window, PageContext *context);
+// Selects in the window's placement combo (1275, items holding option rows) the row whose value
+// is the settings' nFormLaying; none when no row has it.
+void SelectOverlayPlacement(HWND window, PageContext *context);
 // Asks the user for a form file to import or to create (form_file_dlg.cpp).
 extern "C" TQ_EXPORT DWORD WINAPI GetFormFileName(FormFileRequest *request);
 // An owner-drawn combo item whose data is an option row: the row's mark icon and the item text.

@@ -165,7 +165,7 @@ void SelectMethod(HWND dialog)
     OEMDEV *oem = Oem(dialog);
     SelectOverlayPagesCombo(dialog, GetPageContext(dialog));
     if (oem && FileMode())
-        SelectRowValue(dialog, IDC_PLACEMENT, oem->nFormLaying);
+        SelectOverlayPlacement(dialog, GetPageContext(dialog));
 }
 
 // ---- the form list
@@ -552,6 +552,13 @@ LRESULT SelectOverlayPagesCombo(HWND window, PageContext *context)
             break;
     }
     return SendDlgItemMessageW(window, IDC_PAGES, CB_SETCURSEL, (WPARAM)i, 0);
+}
+
+void SelectOverlayPlacement(HWND window, PageContext *context)
+{
+    const OEMDEV *oem = GetOEMDevPtr(context);
+    if (oem)
+        SelectRowValue(window, IDC_PLACEMENT, (BYTE)oem->nFormLaying);
 }
 
 UINT OverlayInfoTemplateId(void) { return FileMode() ? IDD_OVERLAY_INFO_FILES : IDD_OVERLAY_INFO_DEVICE; }

@@ -159,19 +159,24 @@ BOOL FetchDeviceHeaderFooterSettings(WebServiceSession *session)
     return code == WS_RESULT_OK;
 }
 
-BOOL LoadDeviceHeaderFooterSettings(HWND page, PageContext *context)
+WebServiceSession *StartSheetDeviceSession(HWND page, PageContext *context)
 {
     SheetWorkArea *work = GetSheetWorkArea(context);
     if (!work)
-        return FALSE;
+        return NULL;
     // The sheet's address is looked up once, by the first page that opens.
     if (!work->bAddressFetched) {
         FetchDeviceAddress(page, context);
         work->bAddressFetched = 1;
     }
     BOOL middle = IsMiddleServerAuthEnabled(g_pModelInfo, GetDevOptionPtr(context), g_pDevOptionDefs);
-    WebServiceSession *session = WSAPI_StartupAndConnect(page, GetPrinterHandle(context), GetOEMDevPtr(context),
-                                                         work->szDeviceAddress, middle);
+    return WSAPI_StartupAndConnect(page, GetPrinterHandle(context), GetOEMDevPtr(context), work->szDeviceAddress,
+                                   middle);
+}
+
+BOOL LoadDeviceHeaderFooterSettings(HWND page, PageContext *context)
+{
+    WebServiceSession *session = StartSheetDeviceSession(page, context);
     if (!session)
         return FALSE;
     BOOL fetched = FetchDeviceHeaderFooterSettings(session);

@@ -63,6 +63,10 @@ void ApplyDeviceHeaderFooterAnswer(const BYTE *answer, DeviceHeaderFooterState *
 // and the model's rows; the result code stays in the session. TRUE on success; the fetched flag
 // says the same.
 BOOL FetchDeviceHeaderFooterSettings(WebServiceSession *session);
+// A logged-in session with the sheet's device: its address (looked up when the sheet has none
+// yet), the login with the settings' credentials (a refused login is told over `page`). Null
+// without a session; else the caller ends it with WSAPI_Cleanup.
+WebServiceSession *StartSheetDeviceSession(HWND page, PageContext *context);
 // For a document page opening: the sheet's device address (looked up when the sheet has none
 // yet), a logged-in session (the refused
 // login is told over `page`), the fetch, the end of the session. FALSE without a session.
