@@ -673,6 +673,20 @@ BOOL OnStampDialog(HWND page, UINT templateId, DLGPROC proc, void (*after)(HWND)
     return TRUE;
 }
 
+void ShowDateTimePage(HWND page)
+{
+    const OEMDEV *oem = Oem(page);
+    SetCheck(page, IDC_DATE_TIME, oem->DateTimePageNo.bDateTime);
+    SetCheck(page, IDC_PAGE_NUMBER, oem->DateTimePageNo.bPageNo);
+}
+
+// The full form of Date / Time / Page Edit unless the model asks for the older one.
+UINT DateTimePageTemplate(void)
+{
+    DWORD type = Model() ? Model()->DateTimePage_DlgType : 0;
+    return type == 0 || type == DATE_TIME_PAGE_TYPE ? TEMPLATE_DATE_TIME_PAGE : TEMPLATE_DATE_TIME_PAGE_OLD;
+}
+
 BOOL OnDefault(HWND page)
 {
     PageContext *context = Context(page);
@@ -736,8 +750,7 @@ BOOL OnDefault(HWND page)
 #undef COPY_FIELD
     SetCheck(page, IDC_OVERLAY, oem->bOverlay);
     Send(page, IDC_FORM_LIST, LB_SETCURSEL, (WPARAM)(INT_PTR)oem->nFormListPos);
-    SetCheck(page, IDC_DATE_TIME, oem->DateTimePageNo.bDateTime);
-    SetCheck(page, IDC_PAGE_NUMBER, oem->DateTimePageNo.bPageNo);
+    ShowDateTimePage(page);
     DocPageEndDefault(&s_Kind, page, changed);
     UpdateControls(page);
     RepaintPage(page);
@@ -796,6 +809,9 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     case IDC_OVERLAY_INFO: return OnOverlayInfo(page);
     case IDC_HEADER_FOOTER_EDIT:
         return OnStampDialog(page, IDD_HEADER_FOOTER, Dlg_HeaderFooterProc, SelectHeaderFooterSetting);
+    case IDC_DATE_TIME_EDIT:
+        return OnStampDialog(page, DateTimePageTemplate(), Dlg_DateTimePageEditProc, ShowDateTimePage);
+    case IDC_NUMBERING_EDIT: return OnStampDialog(page, TEMPLATE_NUMBERING, Dlg_NumberingEditProc, NULL);
     case IDC_PAGE_DEFAULT: return OnDefault(page);
     default: return FALSE;
     }

@@ -353,6 +353,56 @@ TEST_F(OverlayPage, SheetFontsAreTrueTypeFacesOnce)
     EXPECT_EQ(Work().pWmDrawInfo, nullptr);
 }
 
+// Date / Time / Page Edit opens in its full form; what it changes shows on the page at OK.
+TEST_F(OverlayPage, DateTimePageEditShowsItsChoices)
+{
+    Oem().DateTimePageNo.bDateTime = 1;
+    Oem().DateTimePageNo.bPageNo = 0;
+    HWND page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Enabled(page, 2115));
+    bool opened = false;
+    ui::OnDialog(2055, [&](HWND dlg) {
+        opened = true;
+        ui::Click(dlg, 2239);
+        ui::Click(dlg, IDOK);
+    });
+    ui::Click(page, 2115);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(Oem().DateTimePageNo.bPageNo, 1);
+    EXPECT_EQ(IsDlgButtonChecked(page, 2114), BST_CHECKED);
+}
+
+// A model that numbers pages in place of the device's header/footer: the numbering row shows and
+// its button opens Numbering while numbering is on.
+class OverlayPageNumbering : public OverlayPage {
+protected:
+    void PatchModel(std::vector<BYTE> &zpd) override
+    {
+        ASSERT_TRUE(SetDescriptionValue(zpd, "HeaderFooterNumber", "Number"));
+    }
+};
+
+TEST_F(OverlayPageNumbering, NumberingButtonOpensNumbering)
+{
+    Oem().bNumbering = 0;
+    HWND page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(Visible(page, 2338));
+    EXPECT_FALSE(Visible(page, IDC_HEADER_FOOTER));
+    EXPECT_FALSE(Enabled(page, 2339));
+    ui::Click(page, 2338);
+    EXPECT_EQ(Oem().bNumbering, 1);
+    ASSERT_TRUE(Enabled(page, 2339));
+    bool opened = false;
+    ui::OnDialog(193, [&](HWND dlg) {
+        opened = true;
+        ui::Click(dlg, IDCANCEL);
+    });
+    ui::Click(page, 2339);
+    EXPECT_TRUE(opened);
+}
+
 // A model whose overlay forms are kept on the device: no Create New Overlay; everything off.
 class OverlayPageDeviceForms : public OverlayPage {
 protected:
