@@ -263,6 +263,36 @@ LPCWSTR GetPerPageCellText(INT32 kind, const PerPageEntry *entry)
     return (LPCWSTR)(option + offsetof(NamedOptionEntry, szName));
 }
 
+BOOL PerPageKindOptions(INT32 kind, const BYTE **first, DWORD *stride)
+{
+    EntryWalk walk = KindList(kind);
+    if (!walk.base || !first || !stride)
+        return FALSE;
+    *first = walk.base;
+    *stride = walk.stride;
+    return TRUE;
+}
+
+BOOL GetPerPageKindValue(INT32 kind, const PerPageEntry *entry, INT32 *value)
+{
+    return entry && value && KindValue(kind, entry, value);
+}
+
+BOOL SetPerPageKindValue(INT32 kind, PerPageEntry *entry, INT32 value)
+{
+    if (!entry)
+        return FALSE;
+    switch (kind) {
+    case PPK_PRINT_TYPE: entry->nPrintType = value; return TRUE;
+    case PPK_PAPER_SOURCE: entry->nPaperSource = value; return TRUE;
+    case PPK_STAPLE: entry->nStaple = (SHORT)value; return TRUE;
+    case PPK_STAPLE_END: entry->fgStapleEnd = value; return TRUE;
+    case PPK_HOLE_PUNCH: entry->nHolePunch = (SHORT)value; return TRUE;
+    case PPK_TAB_PAPER: entry->fgUseTabPaper = value; return TRUE;
+    default: return FALSE;
+    }
+}
+
 INT32 GetPerPageIconIndex(INT32 nPrintType, INT32 fgUseTabPaper)
 {
     if (fgUseTabPaper)

@@ -75,6 +75,11 @@ INT32 InitInterSheetList(InterSheetListRec *list, INT32 n);
 // The text of one setting of an entry; null when there is none. Kind 8 is kept in one buffer
 // shared by all calls.
 LPCWSTR GetPerPageCellText(INT32 kind, const PerPageEntry *entry);
+// The options of an entry kind: the first entry and the entries' size; FALSE when the kind has no
+// list. The entry's value of a kind, and a value written into it (kinds 1 to 6).
+BOOL PerPageKindOptions(INT32 kind, const BYTE **first, DWORD *stride);
+BOOL GetPerPageKindValue(INT32 kind, const PerPageEntry *entry, INT32 *value);
+BOOL SetPerPageKindValue(INT32 kind, PerPageEntry *entry, INT32 value);
 // The image of an entry's row by print type and tab paper; -1 when it has none.
 INT32 GetPerPageIconIndex(INT32 nPrintType, INT32 fgUseTabPaper);
 // The tab positions of the current working list; with rewrite the caption-position cells too.
