@@ -36,11 +36,11 @@ TEST(PerPageEdit, AppendRemoveSwap)
         PerPageEntry e = Numbered(i);
         ASSERT_TRUE(AppendPerPageEntry(&list, &e));
     }
-    ASSERT_EQ(list.ISPerPageNum, 3u);
+    ASSERT_EQ(+list.ISPerPageNum, 3u);
     INT32 positions[3] = {1, 2, 3}, starts[3] = {5, 6, 7};
     ASSERT_TRUE(SwapPerPageEntries(&list, 0, 1, positions, starts));
-    EXPECT_EQ(list.pEntries[0].nPrintType, 20);
-    EXPECT_EQ(list.pEntries[1].nPrintType, 10);
+    EXPECT_EQ(+list.pEntries[0].nPrintType, 20);
+    EXPECT_EQ(+list.pEntries[1].nPrintType, 10);
     EXPECT_EQ(positions[0], 2);
     EXPECT_EQ(starts[1], 5);
     EXPECT_FALSE(SwapPerPageEntries(&list, 2, 3, positions, starts));
@@ -49,10 +49,10 @@ TEST(PerPageEdit, AppendRemoveSwap)
     list.pEntries[0].nIndex = 1;
     list.pEntries[1].nIndex = 2;
     ASSERT_TRUE(RemovePerPageEntry(&list, 0));
-    EXPECT_EQ(list.ISPerPageNum, 2u);
-    EXPECT_EQ(list.pEntries[0].nPrintType, 10);
-    EXPECT_EQ(list.pEntries[0].nIndex, 1);
-    EXPECT_EQ(list.pEntries[1].nIndex, 2);
+    EXPECT_EQ(+list.ISPerPageNum, 2u);
+    EXPECT_EQ(+list.pEntries[0].nPrintType, 10);
+    EXPECT_EQ(+list.pEntries[0].nIndex, 1);
+    EXPECT_EQ(+list.pEntries[1].nIndex, 2);
     EXPECT_FALSE(RemovePerPageEntry(&list, 2));
     GlobalFree(list.pEntries);
 }
@@ -101,11 +101,11 @@ TEST(PerPageEdit, TabSheetGeometry)
     RECT rc = {105, 3, 186, 160};
     TabSheetGeometry g;
     ASSERT_TRUE(ComputeTabSheetGeometry(&paper, 12, 2970, &rc, &g));
-    EXPECT_EQ(g.L, 437);
+    EXPECT_EQ(+g.L, 437);
     INT32 H = rc.bottom - rc.top;
     EXPECT_LE(g.A, (INT32)(H * 0.9f));
     EXPECT_LE(g.A + 2 * g.w + 2 * g.D, H);
-    EXPECT_EQ(g.A, 131);
+    EXPECT_EQ(+g.A, 131);
     // The outline: the sheet edge at F, the tab reaching E further right, ends D high.
     EXPECT_EQ(g.pt[0].x, g.pt[1].x);
     EXPECT_EQ(g.pt[4].x - g.pt[0].x, g.E);
@@ -116,7 +116,7 @@ TEST(PerPageEdit, TabSheetGeometry)
     // A short tab is first scaled as one of 378 and then to its own length.
     paper = Paper(15);
     ASSERT_TRUE(ComputeTabSheetGeometry(&paper, 12, 2970, &rc, &g));
-    EXPECT_EQ(g.L, (2970 - 780 - 15 + 1) / 15);
+    EXPECT_EQ(+g.L, (2970 - 780 - 15 + 1) / 15);
     EXPECT_LE(g.A + 2 * g.w + 2 * g.D, H);
 }
 
@@ -145,8 +145,8 @@ TEST(PerPageEdit, CaptionLines)
     DWORD n;
     ASSERT_EQ(SplitCaptionLines((LPCWSTR)u"A\r\n\r\nB", 193, lines, 8, &n), 3u);
     EXPECT_EQ(n, 3u);
-    EXPECT_EQ(lines[0].cch, 1);
-    EXPECT_EQ(lines[1].cch, 0);
+    EXPECT_EQ(+lines[0].cch, 1);
+    EXPECT_EQ(+lines[1].cch, 0);
     EXPECT_EQ(U8(lines[2].text, lines[2].cch), "B");
     ASSERT_EQ(SplitCaptionLines((LPCWSTR)u"A\r\n", 193, lines, 8, &n), 1u);
     EXPECT_EQ(n, 1u);
@@ -158,7 +158,7 @@ TEST(PerPageEdit, CaptionLines)
         longText[i] = L'x';
     longText[99] = 0;
     ASSERT_EQ(SplitCaptionLines(longText, 100, lines, 8, &n), 1u);
-    EXPECT_EQ(lines[0].cch, CAPTION_LINE_CHARS);
+    EXPECT_EQ(+lines[0].cch, CAPTION_LINE_CHARS);
 }
 
 TEST(PerPageEdit, CaptionPlacement)
