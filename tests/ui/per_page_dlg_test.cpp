@@ -210,6 +210,33 @@ TEST_F(PerPageDialog, AddWithEmptyPageListRefused)
     EXPECT_EQ(List(0)->ISPerPageNum, 0u);
 }
 
+// Leaving an entry whose page list was emptied is refused with the warning and the focus on the
+// page field; the selection stays on that entry.
+TEST_F(PerPageDialog, RowChangeRefusedForEmptyPageList)
+{
+    AddEntry(0, "2", 0);
+    AddEntry(0, "4", 0);
+    int warnings = 0;
+    ui::OnMessageBox([&](const std::string &text, const std::string &, UINT) {
+        warnings += text == MessageText(3, 131);
+        return IDOK;
+    });
+    Run([&](HWND dlg) {
+        SelectRow(dlg, 1);
+        ui::SetItemText(dlg, IDC_PAGES, "");
+        SelectRow(dlg, 2);
+        EXPECT_EQ(warnings, 1);
+        EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_ENTRIES, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 1);
+        EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_PAGES));
+        // The change right after a refusal is refused too; the next one is judged afresh.
+        ui::SetItemText(dlg, IDC_PAGES, "3");
+        SelectRow(dlg, 2);
+        EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_ENTRIES, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 1);
+        SelectRow(dlg, 2);
+        EXPECT_EQ(SendDlgItemMessageW(dlg, IDC_ENTRIES, LVM_GETNEXTITEM, (WPARAM)-1, LVNI_SELECTED), 2);
+    }, IDCANCEL);
+}
+
 // Cancel after choosing another list, a Punch Setting change and an added entry leaves every
 // sheet list and the settings record byte for byte as they were.
 TEST_F(PerPageDialog, CancelRestoresListsAndSettings)
