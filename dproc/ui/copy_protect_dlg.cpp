@@ -16,6 +16,7 @@
 #include "message_table.h"
 #include "model_info.h"
 #include "option_combos.h"
+#include "option_table_combo.h"
 #include "option_tables.h"
 #include "page_dialogs.h"
 #include "setting_dialog.h"
@@ -113,6 +114,8 @@ namespace {
 #define HELP_TOPIC_DISTRIBUTION 5940
 #define CPE_DIALOG_TYPE2 2
 #define SNAPSHOT_TARGET_CPE 1
+#define DATE_TARGET_COPY_PROTECT 1
+#define IDD_DATE_TIME_FORMAT 2083
 #define TALL_ITEM 32
 #define COLOR_ITEM 20
 #define SMALL_COLOR_ITEM 16
@@ -137,37 +140,15 @@ bool Checked(HWND window, int id) { return IsDlgButtonChecked(window, id) == BST
 void Check(HWND window, int id, bool on) { CheckDlgButton(window, id, on ? BST_CHECKED : BST_UNCHECKED); }
 void Enable(HWND window, int id, BOOL on) { EnableIfVisible(GetDlgItem(window, id), on); }
 
-const BYTE *ItemRow(HWND window, int comboId, LRESULT index)
-{
-    if (index < 0)
-        return NULL;
-    LRESULT data = SendDlgItemMessageW(window, comboId, CB_GETITEMDATA, (WPARAM)index, 0);
-    return data == CB_ERR ? NULL : (const BYTE *)data;
-}
-const BYTE *SelectedRow(HWND window, int comboId)
-{
-    return ItemRow(window, comboId, SendDlgItemMessageW(window, comboId, CB_GETCURSEL, 0, 0));
-}
 void FillTable(HWND window, int comboId, LPCSTR table, BOOL tall)
 {
     const OptionTable *t = FindOptionTable(table);
     FillComboFromList(window, comboId, t ? (const OptionEntry *)t->entries : NULL, tall);
 }
-// The item whose row's value equals `value`; none when no row does.
-void SelectValue(HWND window, int comboId, INT32 value)
-{
-    LRESULT count = SendDlgItemMessageW(window, comboId, CB_GETCOUNT, 0, 0), found = -1;
-    for (LRESULT i = 0; i < count && found < 0; i++) {
-        const BYTE *row = ItemRow(window, comboId, i);
-        if (row && OptionEntryId(row) == value)
-            found = i;
-    }
-    SendDlgItemMessageW(window, comboId, CB_SETCURSEL, (WPARAM)found, 0);
-}
 // The selected row's value; FALSE without a selection.
 BOOL SelectedValue(HWND window, int comboId, INT32 *value)
 {
-    const BYTE *row = SelectedRow(window, comboId);
+    const BYTE *row = SelectedComboRow(window, comboId);
     if (!row)
         return FALSE;
     *value = OptionEntryId(row);
@@ -460,8 +441,8 @@ void ShowItems(HWND page)
     for (const ItemBox &b : kItemBoxes)
         Check(page, b.id, ((const BYTE *)oem)[b.offset] != 0);
     CpeSelectString(page, GetPageContext(page));
-    SelectValue(page, IDC_TEXT_SIZE, oem->nPatternSize);
-    SelectValue(page, IDC_ANGLE, oem->nAngle);
+    SelectComboRowById(page, IDC_TEXT_SIZE, oem->nPatternSize);
+    SelectComboRowById(page, IDC_ANGLE, oem->nAngle);
     ShowItemTexts(page);
 }
 
@@ -571,6 +552,15 @@ INT_PTR OnItemsCommand(HWND page, WPARAM wParam)
         OnItemsDefault(page);
         return 1;
     }
+    if (wParam == IDC_DATE_FORMAT) {
+        SheetWorkArea *work = GetSheetWorkArea(GetPageContext(page));
+        if (work)
+            work->dtTarget = DATE_TARGET_COPY_PROTECT;
+        if (MyDialogBox(g_hDlgResInst, page, IDD_DATE_TIME_FORMAT, Dlg_DateTimeFormatProc,
+                        (LPARAM)GetPageContext(page)) == IDOK)
+            ShowItemTexts(page);
+        return 1;
+    }
     if (wParam == IDC_START_EDIT) {
         SheetWorkArea *work = GetSheetWorkArea(GetPageContext(page));
         if (work)
@@ -604,7 +594,7 @@ INT_PTR OnItemsCommand(HWND page, WPARAM wParam)
         if (Refused(PageCheck(page, id))) {
             oem->nPatternSize = size;
             oem->nAngle = angle;
-            SelectValue(page, id, id == IDC_TEXT_SIZE ? size : angle);
+            SelectComboRowById(page, id, id == IDC_TEXT_SIZE ? size : angle);
         }
     } else {
         return 0;
@@ -686,7 +676,7 @@ void ShowComposite(HWND page)
             bool tall = c.id == IDC_EFFECT || c.id == IDC_CP_PLACEMENT || c.id == IDC_SS_PLACEMENT;
             FillTable(page, c.id, c.table, tall);
             if (!c.full || full)
-                SelectValue(page, c.id, ReadValue(oem, c));
+                SelectComboRowById(page, c.id, ReadValue(oem, c));
         }
     if (GetDlgItem(page, IDC_PATTERN)) {
         CpeFillPatternCombo(page);
@@ -786,12 +776,12 @@ INT_PTR OnCompositeCommand(HWND page, WPARAM wParam)
     case IDC_CP_COLOR_EDIT:
         if (MyDialogBox(g_hDlgResInst, page, IDD_CPE_CP_COLOR, Dlg_CpeCPColorProc, (LPARAM)GetPageContext(page)) ==
             IDOK)
-            SelectValue(page, IDC_CP_COLOR, oem->nCPE_CP_Color);
+            SelectComboRowById(page, IDC_CP_COLOR, oem->nCPE_CP_Color);
         return 1;
     case IDC_SS_COLOR_EDIT:
         if (MyDialogBox(g_hDlgResInst, page, IDD_CPE_SS_COLOR, Dlg_CpeSSColorProc, (LPARAM)GetPageContext(page)) ==
             IDOK)
-            SelectValue(page, IDC_SS_COLOR, oem->nCPE_SS_Color);
+            SelectComboRowById(page, IDC_SS_COLOR, oem->nCPE_SS_Color);
         return 1;
     }
     if (code != CBN_SELENDOK)
@@ -810,7 +800,7 @@ INT_PTR OnCompositeCommand(HWND page, WPARAM wParam)
         WriteValue(oem, *c, value);
         if (Refused(PageCheck(page, id))) {
             WriteValue(oem, *c, old);
-            SelectValue(page, id, old);
+            SelectComboRowById(page, id, old);
         }
     } else {
         return 0;
@@ -911,7 +901,7 @@ void ShowColorControls(HWND dialog, const ColorDialog &d)
     OEMDEV *oem = Oem(dialog);
     if (!oem)
         return;
-    SelectValue(dialog, d.comboId, ReadShort(oem, d.colorOffset));
+    SelectComboRowById(dialog, d.comboId, ReadShort(oem, d.colorOffset));
     for (size_t i = 0; i < d.count; i++) {
         const NumberControls &n = d.numbers[i];
         SHORT v = ReadShort(oem, n.offset);
@@ -1045,7 +1035,7 @@ INT_PTR ColorDialogProc(const ColorDialog &d, HWND dialog, UINT message, WPARAM 
                 WriteShort(oem, d.colorOffset, (SHORT)(WORD)value);
                 if (Refused(SettingDialogCheck(d.kind, dialog, id))) {
                     WriteShort(oem, d.colorOffset, old);
-                    SelectValue(dialog, id, old);
+                    SelectComboRowById(dialog, id, old);
                 }
             }
             return 1;
@@ -1189,7 +1179,7 @@ static void SelectRow(HWND dialog, int comboId, const OEMDEV *oem, BOOL (*chosen
 {
     LRESULT count = SendDlgItemMessageW(dialog, comboId, CB_GETCOUNT, 0, 0), found = -1;
     for (LRESULT i = 0; oem && i < count && found < 0; i++)
-        if (chosen((const CpePatternRow *)ItemRow(dialog, comboId, i), oem))
+        if (chosen((const CpePatternRow *)ComboItemRow(dialog, comboId, i), oem))
             found = i;
     SendDlgItemMessageW(dialog, comboId, CB_SETCURSEL, (WPARAM)found, 0);
 }
@@ -1204,7 +1194,7 @@ void CpeSelectString(HWND dialog, PageContext *context)
 
 int CpeStoreString(HWND dialog, PageContext *context)
 {
-    const CpePatternRow *row = (const CpePatternRow *)SelectedRow(dialog, IDC_STRING_COMBO);
+    const CpePatternRow *row = (const CpePatternRow *)SelectedComboRow(dialog, IDC_STRING_COMBO);
     OEMDEV *oem = GetOEMDevPtr(context);
     if (!row || !oem)
         return 0;
@@ -1219,7 +1209,7 @@ void CpeSelectPattern(HWND dialog, PageContext *context)
 
 int CpeStorePattern(HWND dialog, PageContext *context)
 {
-    const CpePatternRow *row = (const CpePatternRow *)SelectedRow(dialog, IDC_PATTERN);
+    const CpePatternRow *row = (const CpePatternRow *)SelectedComboRow(dialog, IDC_PATTERN);
     OEMDEV *oem = GetOEMDevPtr(context);
     if (!row || !oem || !row->bDeviceSlot)
         return 0;

@@ -14,10 +14,12 @@
 #include "greying.h"
 #include "model_info.h"
 #include "option_combos.h"
+#include "option_table_combo.h"
 #include "option_tables.h"
 #include "page_dialogs.h"
 #include "setting_dialog.h"
 #include "ui_core_state.h"
+#include "ui_startup.h"
 
 namespace {
 
@@ -55,6 +57,8 @@ namespace {
 #define IDC_NUM_POSITION_LABEL 2081
 #define IDC_NUM_POSITION 2082
 
+#define IDD_DATE_TIME_FORMAT 2083
+#define DATE_TARGET_STAMP_DIALOG 2
 #define HELP_TOPIC_DATE_TIME_PAGE 4400
 #define STAMP_NUMBER_CHARS 5
 #define STAMP_EDIT_UNITS 64
@@ -195,19 +199,6 @@ const ComboField *FindCombo(int id)
     return NULL;
 }
 
-const BYTE *ItemRow(HWND dialog, int comboId, LRESULT index)
-{
-    if (index < 0)
-        return NULL;
-    LRESULT data = SendDlgItemMessageW(dialog, comboId, CB_GETITEMDATA, (WPARAM)index, 0);
-    return data == CB_ERR ? NULL : (const BYTE *)data;
-}
-
-const BYTE *SelectedRow(HWND dialog, int comboId)
-{
-    return ItemRow(dialog, comboId, SendDlgItemMessageW(dialog, comboId, CB_GETCURSEL, 0, 0));
-}
-
 void FillCombo(HWND dialog, const ComboField &combo)
 {
     const OptionTable *table = FindOptionTable(combo.table);
@@ -217,20 +208,13 @@ void FillCombo(HWND dialog, const ComboField &combo)
 
 void SelectCombo(HWND dialog, const ComboField &combo)
 {
-    INT32 value = ReadField(dialog, combo.offset, sizeof(SHORT));
-    LRESULT count = SendDlgItemMessageW(dialog, combo.id, CB_GETCOUNT, 0, 0), found = -1;
-    for (LRESULT i = 0; i < count && found < 0; i++) {
-        const BYTE *row = ItemRow(dialog, combo.id, i);
-        if (row && OptionEntryId(row) == value)
-            found = i;
-    }
-    SendDlgItemMessageW(dialog, combo.id, CB_SETCURSEL, (WPARAM)found, 0);
+    SelectComboRowById(dialog, combo.id, ReadField(dialog, combo.offset, sizeof(SHORT)));
 }
 
 // The selected row's value into the combo's field; FALSE without a selection.
 BOOL StoreCombo(HWND dialog, const ComboField &combo)
 {
-    const BYTE *row = SelectedRow(dialog, combo.id);
+    const BYTE *row = SelectedComboRow(dialog, combo.id);
     BYTE *field = Field(dialog, combo.offset);
     if (!row || !field)
         return FALSE;
@@ -343,7 +327,7 @@ void OnCheckBox(HWND dialog, const CheckField &check)
 
 void OnColorChange(HWND dialog, const ComboField &combo)
 {
-    const BYTE *row = SelectedRow(dialog, combo.id);
+    const BYTE *row = SelectedComboRow(dialog, combo.id);
     BYTE *field = Field(dialog, combo.offset);
     if (row && field) {
         SHORT value = (SHORT)OptionEntryId(row);
@@ -378,6 +362,17 @@ void OnNumberChange(HWND dialog, const NumberField &number)
         }
     }
     Refresh(dialog);
+}
+
+// The format dialog edits the date/time stamp's record when opened from here.
+void OnFormatButton(HWND dialog)
+{
+    SheetWorkArea *work = GetSheetWorkArea(GetPageContext(dialog));
+    if (work)
+        work->dtTarget = DATE_TARGET_STAMP_DIALOG;
+    if (MyDialogBox(g_hDlgResInst, dialog, IDD_DATE_TIME_FORMAT, Dlg_DateTimeFormatProc,
+                    (LPARAM)GetPageContext(dialog)) == IDOK)
+        Refresh(dialog);
 }
 
 // OK: a missing choice or a number out of range moves the focus there and keeps the dialog open.
@@ -457,6 +452,10 @@ INT_PTR OnCommand(HWND dialog, WPARAM wParam)
             OnCheckBox(dialog, c);
             return 1;
         }
+    if (wParam == IDC_FORMAT_EDIT) {
+        OnFormatButton(dialog);
+        return 1;
+    }
     if (code == CBN_SELENDOK && (id == IDC_DATE_COLOR || id == IDC_NUM_COLOR)) {
         OnColorChange(dialog, *FindCombo(id));
         return 1;

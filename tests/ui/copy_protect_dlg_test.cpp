@@ -227,6 +227,17 @@ TEST_F(CopyProtectTest, LastItemAndDistributionNumber)
         });
         ui::Click(page, IDC_START_EDIT);
         EXPECT_EQ(ui::ItemText(page, IDC_START_TEXT), "7");
+        // The date/time format of the copy-protect mark, not of the date stamp.
+        ui::Click(page, IDC_DATE);
+        ui::OnDialog(2083, [&](HWND format) {
+            Choose(format, 2085, 4);   // (MM/DD/YY)
+            ui::Click(format, IDOK);
+        });
+        ui::Click(page, 2133);
+        EXPECT_EQ(Oem().CP_DateTime.wDateFormat, 2);
+        EXPECT_EQ(Oem().DPE_DateTime.wDateFormat, OpenedOem().DPE_DateTime.wDateFormat);
+        EXPECT_EQ(ui::ItemText(page, 2132).substr(0, 8), "MM/DD/YY");
+        ui::Click(page, IDC_DATE);
         ui::Click(dlg, IDOK);
     }));
     EXPECT_EQ(Oem().dwStartNumber, 7u);

@@ -91,8 +91,20 @@ TEST_F(DateTimePageDialog, FullFormStartPageRange)
         Choose(dlg, IDC_DATE_COLOR, 6);
         EXPECT_EQ(Oem().DateTimePageNo.nDT_Color, 7);   // stored at once
         ui::SelectCombo(dlg, IDC_NUM_POSITION, 0);
+        // The format button edits this stamp's date/time record.
+        ui::OnDialog(2083, [&](HWND format) {
+            Choose(format, 2085, 1);   // (DD/M/YYYY)
+            ui::Click(format, 2086);   // time off
+            ui::Click(format, IDOK);
+        });
+        ui::Click(dlg, IDC_FORMAT_EDIT);
+        EXPECT_EQ(ui::ItemText(dlg, IDC_FORMAT), "DD/M/YYYY");
+        EXPECT_EQ(Work().dtTarget, 2);
         ui::Click(dlg, IDOK);
     }));
+    EXPECT_EQ(Oem().DPE_DateTime.wDateFormat, 3);
+    EXPECT_EQ(Oem().DPE_DateTime.bTimeFormat, 0);
+    EXPECT_EQ(Oem().CP_DateTime.wDateFormat, OpenedOem().CP_DateTime.wDateFormat);
     EXPECT_EQ(Oem().DateTimePageNo.nPN_StartPage, 99999);
     EXPECT_EQ(Oem().DateTimePageNo.nPN_StartNum, 12);
     EXPECT_EQ(Oem().DateTimePageNo.nPN_PrintNumPos, 1);
