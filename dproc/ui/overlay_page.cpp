@@ -812,6 +812,11 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     case IDC_DATE_TIME_EDIT:
         return OnStampDialog(page, DateTimePageTemplate(), Dlg_DateTimePageEditProc, ShowDateTimePage);
     case IDC_NUMBERING_EDIT: return OnStampDialog(page, TEMPLATE_NUMBERING, Dlg_NumberingEditProc, NULL);
+    case IDC_COPY_PROTECT_EDIT:
+        // The model's copy-protect type 3 edits the protect string and pattern in their own dialog.
+        if (Model() && Model()->CopyProtect_DlgType == COPY_PROTECT_PATTERN_TYPE)
+            return OnStampDialog(page, TEMPLATE_COPY_PROTECT_PATTERN, Dlg_CopyProtectPatternProc, NULL);
+        return OnStampDialog(page, TEMPLATE_COPY_PROTECT, Dlg_CopyProtectEditProc, NULL);
     case IDC_PAGE_DEFAULT: return OnDefault(page);
     default: return FALSE;
     }

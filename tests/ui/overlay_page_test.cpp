@@ -373,6 +373,22 @@ TEST_F(OverlayPage, DateTimePageEditShowsItsChoices)
     EXPECT_EQ(IsDlgButtonChecked(page, 2114), BST_CHECKED);
 }
 
+// The sample model's copy-protect type opens the string and pattern dialog.
+TEST_F(OverlayPage, CopyProtectButtonOpensThePatternDialog)
+{
+    Oem().bCopyProtect = 1;
+    HWND page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(Enabled(page, 1166));
+    bool opened = false;
+    ui::OnDialog(198, [&](HWND dlg) {
+        opened = true;
+        ui::Click(dlg, IDCANCEL);
+    });
+    ui::Click(page, 1166);
+    EXPECT_TRUE(opened);
+}
+
 // A model that numbers pages in place of the device's header/footer: the numbering row shows and
 // its button opens Numbering while numbering is on.
 class OverlayPageNumbering : public OverlayPage {
