@@ -183,17 +183,44 @@ void FormatRangeLimitText(const NumericField *field, ShownUnit shown, BOOL maxim
     FormatShownValue(maximum ? hi : lo, shown, buffer, cch);
 }
 
-void BuildRangeMessage(int rangeSlot, LPCWSTR lo, LPCWSTR hi, LPWSTR buffer, DWORD cch)
+// MessageStr text 2 and two line feeds, then `format` read from the range slot: the start of
+// every range message. FALSE (buffer untouched) for no buffer.
+static BOOL BeginRangeMessage(int rangeSlot, LPWSTR format, LPWSTR buffer, DWORD cch)
 {
     if (!buffer || !cch)
-        return;
-    WCHAR format[MESSAGE_SLOT_UNITS];
-    WCHAR filled[MESSAGE_SLOT_UNITS + 2 * NUMERIC_TEXT_UNITS];
+        return FALSE;
     GetMessageStrText(RANGE_MESSAGE_TEXT_SLOT, buffer, cch);
     StringCchCatW(buffer, cch, L"\n\n");
     GetMessageStrText(rangeSlot, format, MESSAGE_SLOT_UNITS);
+    return TRUE;
+}
+
+void BuildRangeMessage(int rangeSlot, LPCWSTR lo, LPCWSTR hi, LPWSTR buffer, DWORD cch)
+{
+    WCHAR format[MESSAGE_SLOT_UNITS];
+    WCHAR filled[MESSAGE_SLOT_UNITS + 2 * NUMERIC_TEXT_UNITS];
+    if (!BeginRangeMessage(rangeSlot, format, buffer, cch))
+        return;
     if (MessageFormatFits(format, TRUE))
         StringCchPrintfW(filled, ARRAYSIZE(filled), format, lo ? lo : L"", hi ? hi : L"");
+    else
+        StringCchCopyW(filled, ARRAYSIZE(filled), format);
+    StringCchCatW(buffer, cch, filled);
+}
+
+void BuildRangeMessageNumbers(int rangeSlot, const INT32 *numbers, int count, LPWSTR buffer, DWORD cch)
+{
+    WCHAR format[MESSAGE_SLOT_UNITS];
+    WCHAR filled[MESSAGE_SLOT_UNITS + 4 * NUMERIC_TEXT_UNITS];
+    if (!BeginRangeMessage(rangeSlot, format, buffer, cch))
+        return;
+    INT32 n[4] = {};
+    if (count > 4)
+        count = 4;
+    for (int i = 0; i < count; i++)
+        n[i] = numbers[i];
+    if (MessageFormatFitsCount(format, FALSE, count))
+        StringCchPrintfW(filled, ARRAYSIZE(filled), format, n[0], n[1], n[2], n[3]);
     else
         StringCchCopyW(filled, ARRAYSIZE(filled), format);
     StringCchCatW(buffer, cch, filled);

@@ -90,5 +90,7 @@ void FormatRangeLimitText(const NumericField *field, ShownUnit shown, BOOL maxim
 // format of the two limit texts (as it stands when its conversions do not take two strings);
 // cut to the buffer.
 void BuildRangeMessage(int rangeSlot, LPCWSTR lo, LPCWSTR hi, LPWSTR buffer, DWORD cch);
+// The same with at most four numbers for the slot's conversions.
+void BuildRangeMessageNumbers(int rangeSlot, const INT32 *numbers, int count, LPWSTR buffer, DWORD cch);
 #define RANGE_MESSAGE_CAPTION_SLOT 1
 #define RANGE_MESSAGE_TEXT_SLOT 2

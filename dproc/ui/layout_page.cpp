@@ -23,6 +23,7 @@
 #include "model_info.h"
 #include "option_combos.h"
 #include "option_tables.h"
+#include "page_dialogs.h"
 #include "page_range.h"
 #include "paper_extent.h"
 #include "paper_size_list.h"
@@ -632,6 +633,41 @@ BOOL OnChapterUpdate(HWND page)
     return TRUE;
 }
 
+// ---- setting dialogs
+
+// After OK the page shows what the dialog changed (DocPageOpenDialog marked the sheet changed).
+BOOL OnSettingDialog(HWND page, int id)
+{
+    switch (id) {
+    case IDC_NUP_STYLE:
+        if (DocPageOpenDialog(page, 116, Dlg_SetNupStyleProc) == 1) {
+            FillNup(page);
+            SelectNupCombo(page, Context(page));
+            RefreshBinding(page);
+            RefreshCombination(page);
+        } else {
+            SelectNupCombo(page, Context(page));
+        }
+        break;
+    case IDC_BOOKLET:
+        DocPageOpenDialog(page, 134, Dlg_SetBookletStyleProc);
+        break;
+    case IDC_MARGIN_SETTING:
+        if (DocPageOpenDialog(page, 117, Dlg_SetBindShiftProc) == 1)
+            RefreshBinding(page);
+        break;
+    case IDC_IMAGE_SHIFT_SETTING:
+        DocPageOpenDialog(page, 182, Dlg_SetImgShiftMFPProc);
+        break;
+    case IDC_PRINT_POSITION:
+        DocPageOpenDialog(page, 163, Dlg_PrintPositionProc);
+        break;
+    }
+    EnableControls(page);
+    Repaint(page);
+    return TRUE;
+}
+
 BOOL OnDefault(HWND page)
 {
     OEMDEV *oem = Oem(page);
@@ -744,6 +780,11 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         case IDC_IMAGE_SHIFT: return OnCheck(page, id, &oem->bImgShift);
         case IDC_CHAPTER: return OnCheck(page, id, &oem->bChapterMode);
         case IDC_PAGE_DEFAULT: return OnDefault(page);
+        case IDC_NUP_STYLE:
+        case IDC_BOOKLET:
+        case IDC_MARGIN_SETTING:
+        case IDC_IMAGE_SHIFT_SETTING:
+        case IDC_PRINT_POSITION: return OnSettingDialog(page, id);
         }
         return FALSE;
     default:
@@ -948,18 +989,6 @@ BOOL DrawItem(HWND page, const DRAWITEMSTRUCT *item)
 }
 
 }  // namespace
-
-void DrawNupComboItem(HWND dialog, const DRAWITEMSTRUCT *item)
-{
-    const OEMDEV *oem = GetOEMDevPtr(GetPageContext(dialog));
-    if (!item)
-        return;
-    INT orientation = oem ? oem->nOrientation : ORIENT_PORTRAIT;
-    BOOL grid = IsNupGridAvailable();
-    DrawPictureItem(item, [&](const OptionEntry *, INT32 value, LPCWSTR text) {
-        DrawStripImageItem(item, 6050, 6051, NupComboCell(value, orientation, grid), text, ITEM_HEIGHT, ITEM_HEIGHT);
-    });
-}
 
 extern "C" TQ_EXPORT INT_PTR CALLBACK Prc_DocPaper2Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -5,6 +5,3 @@
 #include "tq_export.h"
 
 extern "C" TQ_EXPORT INT_PTR CALLBACK Prc_DocPaper2Proc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-// Draws one item of a pages-per-sheet combo from the current settings; also used by the N-up
-// style dialog.
-void DrawNupComboItem(HWND dialog, const DRAWITEMSTRUCT *item);

@@ -5,7 +5,10 @@
 #include "dialog_ui.h"
 #include "option_tables.h"
 #include "layout_settings.h"
+#include "settings_queries.h"
 #include "ui_startup.h"
+
+#define NUP_ITEM_HEIGHT 32
 
 namespace {
 
@@ -82,23 +85,26 @@ int CoverModeRow(INT32 mode)
     }
 }
 
+void DrawCoverPicture(const DRAWITEMSTRUCT *item, const OptionEntry *entry, INT32 value, LPCWSTR text, void *param)
+{
+    const UINT *pair = (const UINT *)param;
+    OptionEntry head;
+    memcpy(&head, entry, sizeof head);
+    DrawStripImage32Item(item, pair[0], pair[1], CoverModeRow(value), text, head.dwMarked ? 779 : 0,
+                         head.dwMarked ? 780 : 0);
+}
+
 BOOL DrawCoverItem(const DRAWITEMSTRUCT *item, UINT image, UINT mask)
 {
-    const OptionEntry *entry =
-        item->itemData && item->itemData != (ULONG_PTR)CB_ERR ? (const OptionEntry *)item->itemData : NULL;
-    if (item->itemID != (UINT)-1 && entry && (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
-        OptionEntry head;
-        memcpy(&head, entry, sizeof head);
-        WCHAR text[OPTION_NAME_LONG + 1];
-        EntryText(entry, text, ARRAYSIZE(text));
-        FillItemBackground(item);
-        DrawStripImage32Item(item, image, mask, CoverModeRow(head.nId), text, head.dwMarked ? 779 : 0,
-                             head.dwMarked ? 780 : 0);
-    }
-    if ((item->itemAction & ODA_FOCUS) || item->itemID == (UINT)-1 ||
-        ((item->itemState & ODS_FOCUS) && GetFocus() == item->hwndItem))
-        DrawItemFocusRect(item);
-    return TRUE;
+    UINT pair[2] = {image, mask};
+    return DrawComboPictureItem(item, DrawCoverPicture, pair);
+}
+
+void DrawNupPicture(const DRAWITEMSTRUCT *item, const OptionEntry *, INT32 value, LPCWSTR text, void *param)
+{
+    const INT *orientation = (const INT *)param;
+    DrawStripImageItem(item, 6050, 6051, NupComboCell(value, *orientation, IsNupGridAvailable()), text, NUP_ITEM_HEIGHT,
+                       NUP_ITEM_HEIGHT);
 }
 
 }  // namespace
@@ -206,4 +212,29 @@ LRESULT SelectNupCombo(HWND window, PageContext *context)
     if (!oem)
         return SendMessageW(combo, CB_SETCURSEL, (WPARAM)-1, 0);
     return SelectItemByValue(combo, oem->nNup);
+}
+
+BOOL DrawComboPictureItem(const DRAWITEMSTRUCT *item, ComboPictureFn draw, void *param)
+{
+    if (!item)
+        return FALSE;
+    const OptionEntry *entry =
+        item->itemData && item->itemData != (ULONG_PTR)CB_ERR ? (const OptionEntry *)item->itemData : NULL;
+    if (item->itemID != (UINT)-1 && entry && (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+        WCHAR text[OPTION_NAME_LONG + 1];
+        EntryText(entry, text, ARRAYSIZE(text));
+        FillItemBackground(item);
+        draw(item, entry, EntryValue(entry), text, param);
+    }
+    if ((item->itemAction & ODA_FOCUS) || item->itemID == (UINT)-1 ||
+        ((item->itemState & ODS_FOCUS) && GetFocus() == item->hwndItem))
+        DrawItemFocusRect(item);
+    return TRUE;
+}
+
+void DrawNupComboItem(HWND dialog, const DRAWITEMSTRUCT *item)
+{
+    const OEMDEV *oem = GetOEMDevPtr(GetPageContext(dialog));
+    INT orientation = oem ? oem->nOrientation : ORIENT_PORTRAIT;
+    DrawComboPictureItem(item, DrawNupPicture, &orientation);
 }

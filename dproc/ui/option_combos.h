@@ -49,6 +49,16 @@ BOOL DrawBackCoverItem(HWND page, const DRAWITEMSTRUCT *item);
 // whole page repainted (nothing on models that bind by edge). Returns 1.
 INT RelabelStaplePunchItems(HWND page, PageContext *context);
 
+// A picture item of an option combo: for a real item with its entry, the background and then
+// `draw` with the entry, its value and display name; the focus rectangle by the item's state.
+// FALSE for a null item.
+typedef void (*ComboPictureFn)(const DRAWITEMSTRUCT *item, const OptionEntry *entry, INT32 value, LPCWSTR text,
+                               void *param);
+BOOL DrawComboPictureItem(const DRAWITEMSTRUCT *item, ComboPictureFn draw, void *param);
+// One item of a pages-per-sheet combo (1025) from the window's settings; the Layout page and the
+// N-up style dialog.
+void DrawNupComboItem(HWND dialog, const DRAWITEMSTRUCT *item);
+
 // Selects the item of combo 1025 whose N-up entry's value equals nNup; none when no item
 // matches. The CB_SETCURSEL result.
 LRESULT SelectNupCombo(HWND window, PageContext *context);

@@ -254,19 +254,35 @@ void ReadNumericEdit(HWND dialog, const NumericFieldControls *controls, ShownUni
     SendDlgItemMessageW(dialog, controls->spinId, UDM_SETPOS32, 0, (LPARAM)ParseShownValue(text, shown));
 }
 
-void ShowRangeMessage(HWND dialog, int editId, int rangeSlot, const NumericField *field, ShownUnit shown)
+// The warning box of a range message built into `text` (null: memory ran out), then the focus to
+// the field's edit.
+static void ShowRangeBox(HWND dialog, int editId, LPWSTR text)
 {
-    WCHAR lo[NUMERIC_TEXT_UNITS], hi[NUMERIC_TEXT_UNITS], caption[MESSAGE_SLOT_UNITS];
-    FormatRangeLimitText(field, shown, FALSE, lo, NUMERIC_TEXT_UNITS);
-    FormatRangeLimitText(field, shown, TRUE, hi, NUMERIC_TEXT_UNITS);
-    LPWSTR text = (LPWSTR)LocalAlloc(LPTR, RANGE_MESSAGE_UNITS * sizeof(WCHAR));
+    WCHAR caption[MESSAGE_SLOT_UNITS];
     GetMessageStrText(RANGE_MESSAGE_CAPTION_SLOT, caption, MESSAGE_SLOT_UNITS);
-    if (text)
-        BuildRangeMessage(rangeSlot, lo, hi, text, RANGE_MESSAGE_UNITS);
     // Shown even with empty texts: the user must learn why OK did nothing.
     MessageBoxW(dialog, text ? text : L"", caption, MB_OK | MB_ICONWARNING);
     LocalFree(text);
     HWND edit = GetDlgItem(dialog, editId);
     if (edit)
         SendMessageW(dialog, WM_NEXTDLGCTL, (WPARAM)edit, TRUE);
+}
+
+void ShowRangeMessage(HWND dialog, int editId, int rangeSlot, const NumericField *field, ShownUnit shown)
+{
+    WCHAR lo[NUMERIC_TEXT_UNITS], hi[NUMERIC_TEXT_UNITS];
+    FormatRangeLimitText(field, shown, FALSE, lo, NUMERIC_TEXT_UNITS);
+    FormatRangeLimitText(field, shown, TRUE, hi, NUMERIC_TEXT_UNITS);
+    LPWSTR text = (LPWSTR)LocalAlloc(LPTR, RANGE_MESSAGE_UNITS * sizeof(WCHAR));
+    if (text)
+        BuildRangeMessage(rangeSlot, lo, hi, text, RANGE_MESSAGE_UNITS);
+    ShowRangeBox(dialog, editId, text);
+}
+
+void ShowRangeMessageNumbers(HWND dialog, int editId, int rangeSlot, const INT32 *numbers, int count)
+{
+    LPWSTR text = (LPWSTR)LocalAlloc(LPTR, RANGE_MESSAGE_UNITS * sizeof(WCHAR));
+    if (text)
+        BuildRangeMessageNumbers(rangeSlot, numbers, count, text, RANGE_MESSAGE_UNITS);
+    ShowRangeBox(dialog, editId, text);
 }

@@ -1,0 +1,333 @@
+// The Layout page's setting dialogs without windows.
+#include "layout_dialog_rules.h"
+
+#include <strsafe.h>
+#include "devmode_merge.h"
+#include "option_texts.h"
+#include "ui_utils.h"
+
+namespace {
+
+#define BIND_SHIFT_MAX_DEFAULT 50
+#define IMG_SHIFT_MAX_DEFAULT 2500
+#define IMG_SHIFT_TEXT_UNITS 64
+
+INT32 Clamp(INT32 v, INT32 lo, INT32 hi) { return v < lo ? lo : v > hi ? hi : v; }
+INT32 Abs(INT32 v) { return v < 0 ? -v : v; }
+
+// n / d to the nearest, halves away from zero.
+INT32 RoundDiv(LONGLONG n, LONGLONG d)
+{
+    return (INT32)(n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d));
+}
+
+// A range of the description; the fallback when the description has none (both limits 0).
+void RangeOr(LPCSTR section, INT32 fallbackMax, INT32 *lo, INT32 *hi)
+{
+    INT32 a = 0, b = 0;
+    if (!GetOptionRange(section, &a, &b) || (a == 0 && b == 0)) {
+        a = 0;
+        b = fallbackMax;
+    }
+    *lo = a;
+    *hi = b;
+}
+
+const LPCSTR kImgShiftRanges[IMG_SHIFT_DISTANCES] = {"ImgShiftMFP_FrontH", "ImgShiftMFP_FrontV", "ImgShiftMFP_BackH",
+                                                    "ImgShiftMFP_BackV"};
+
+}  // namespace
+
+// ---- N-up style
+
+BOOL IsPosterNupValue(INT32 nup) { return nup >= 7 && nup <= 9; }
+
+BYTE PosterPagesOfNup(INT32 nup) { return IsPosterNupValue(nup) ? (BYTE)(nup - 5) : 1; }
+
+BYTE NupValueOf(const OEMDEV *oem)
+{
+    if (!oem || !oem->bNup || IsPosterNupValue(oem->nNup))
+        return 0;
+    return oem->nNup;
+}
+
+LPCSTR NupOrderTableName(INT layoutClass)
+{
+    switch (layoutClass) {
+    case 1: return "NupStyleVertical";
+    case 2: return "NupStyleCorner";
+    default: return "NupStyleHorizontal";
+    }
+}
+
+INT NupOrderCell(INT layoutClass, INT orientation, INT32 nup, INT32 order)
+{
+    switch (layoutClass) {
+    case 0: return order == 0 ? 1 : order == 1 ? 3 : 0;
+    case 1: return order == 3 ? 2 : 0;
+    case 2: {
+        // The grid's first cell row: rows first where the sheet's pages run across.
+        BOOL across = orientation == 1 ? (nup == 2 || nup == 4 || nup == 5) : (nup == 1 || nup == 3);
+        static const INT kAcross[4] = {4, 8, 6, 10}, kDown[4] = {5, 9, 7, 11};
+        if (order < 4 || order > 7)
+            return 0;
+        return across ? kAcross[order - 4] : kDown[order - 4];
+    }
+    default: return -1;
+    }
+}
+
+INT NupBorderCell(INT effectiveOrientation, INT32 kind)
+{
+    return (effectiveOrientation != 1 ? 1 : 0) + (kind != 1 ? 2 : 0);
+}
+
+// ---- binding margin
+
+NumericField BindShiftField(BOOL back)
+{
+    NumericField field = {0, BIND_SHIFT_MAX_DEFAULT, STORED_WHOLE_MM, SHOWN_INCH_100};
+    RangeOr(back ? "BindShift_Back" : "BindShift_Front", BIND_SHIFT_MAX_DEFAULT, &field.nMin, &field.nMax);
+    return field;
+}
+
+NumericValue BindingFront(const OEMDEV *oem) { return {oem->nBindingUp, oem->nBindingUp_Inch}; }
+NumericValue BindingBack(const OEMDEV *oem) { return {oem->nBindingDown, oem->nBindingDown_Inch}; }
+
+void SetBindingFront(OEMDEV *oem, const NumericValue *value)
+{
+    oem->nBindingUp = (SHORT)value->mm;
+    oem->nBindingUp_Inch = (SHORT)value->inch;
+}
+
+void SetBindingBack(OEMDEV *oem, const NumericValue *value)
+{
+    oem->nBindingDown = (SHORT)value->mm;
+    oem->nBindingDown_Inch = (SHORT)value->inch;
+}
+
+void BindingBackAsFront(OEMDEV *oem)
+{
+    oem->nBindingDown = oem->nBindingUp;
+    oem->nBindingDown_Inch = oem->nBindingUp_Inch;
+}
+
+BOOL ForceOneSidedBinding(OEMDEV *oem)
+{
+    if (oem->nDuplex != DUPLEX_SIMPLEX_CODE)
+        return FALSE;
+    oem->bBindingSame = 1;
+    BindingBackAsFront(oem);
+    return TRUE;
+}
+
+void CopyBindShiftDefault(OEMDEV *oem, const OEMDEV *defaults)
+{
+    NumericField field = BindShiftField(FALSE);
+    oem->nBindingMode = defaults->nBindingMode;
+    oem->bBindingSame = defaults->bBindingSame;
+    oem->nBindingUp = defaults->nBindingUp;
+    oem->nBindingDown = defaults->nBindingDown;
+    oem->nBindingUp_Inch = (SHORT)InchTwinOf(oem->nBindingUp, &field);
+    oem->nBindingDown_Inch = (SHORT)InchTwinOf(oem->nBindingDown, &field);
+    if (oem->bBindingSame)
+        BindingBackAsFront(oem);
+    oem->byBindingUnit = defaults->byBindingUnit;
+}
+
+void BindShiftPicture(BYTE mode, INT orientation, INT position, UINT *image, UINT *mask)
+{
+    // [shrink][orientation][column]: image ids; each mask is 12 above, or 1 above in the 1074 rows.
+    int column;
+    UINT images[2][2][4] = {{{1025, 1026, 1074, 1024}, {1029, 1076, 1028, 1027}},
+                            {{1031, 1032, 1078, 1030}, {1035, 1080, 1034, 1033}}};
+    BOOL portrait = orientation == 1;
+    if (portrait)
+        column = position == 1 || position == 16 ? 0 : position == 6 || position == 17 ? 1 : position == 7 ? 2 : 3;
+    else
+        column = position == 2 || position == 17 ? 0 : position == 3 ? 1 : position == 5 || position == 16 ? 2 : 3;
+    UINT id = images[mode ? 1 : 0][portrait ? 0 : 1][column];
+    *image = id;
+    *mask = id >= 1074 ? id + 1 : id + 12;
+}
+
+int BindShiftRangeNumbers(const NumericField *field, BOOL inch, int *slot, INT32 numbers[4])
+{
+    if (!inch) {
+        *slot = BIND_SHIFT_MSG_MM;
+        numbers[0] = field->nMin;
+        numbers[1] = field->nMax;
+        return 2;
+    }
+    INT32 lo, hi;
+    ShownLimits(field, SHOWN_INCH_100, &lo, &hi);
+    *slot = BIND_SHIFT_MSG_INCH;
+    numbers[0] = lo / 100;
+    numbers[1] = Abs(lo) % 100;
+    numbers[2] = hi / 100;
+    numbers[3] = Abs(hi) % 100;
+    return 4;
+}
+
+// ---- image shift
+
+void ImgShiftLimits(int distance, INT32 *lo, INT32 *hi)
+{
+    *lo = 0;
+    *hi = IMG_SHIFT_MAX_DEFAULT;
+    if (distance >= 0 && distance < IMG_SHIFT_DISTANCES)
+        RangeOr(kImgShiftRanges[distance], IMG_SHIFT_MAX_DEFAULT, lo, hi);
+}
+
+void ImgShiftShownLimits(int distance, BOOL inch, INT32 *lo, INT32 *hi)
+{
+    INT32 a, b;
+    ImgShiftLimits(distance, &a, &b);
+    if (!inch) {
+        *lo = a;
+        *hi = b;
+    } else if (Abs(a) == Abs(b)) {
+        INT32 d = (INT32)((LONGLONG)Abs(b) * 1000 / 254);
+        *lo = -d;
+        *hi = d;
+    } else {
+        *lo = (INT32)(((LONGLONG)a * 1000 + 253) / 254);
+        *hi = (INT32)((LONGLONG)b * 1000 / 254);
+    }
+}
+
+void FormatImgShiftValue(INT32 v, BOOL inch, LPWSTR buffer, DWORD cch)
+{
+    if (inch)
+        FormatDecimal3(v, buffer, cch);
+    else
+        FormatDecimal1(v, buffer, cch);
+}
+
+INT32 ParseImgShiftValue(LPCWSTR text, BOOL inch) { return inch ? ParseDecimal3(text) : ParseDecimal2(text) / 10; }
+
+void FormatImgShiftRangeLabel(INT32 lo, INT32 hi, BOOL inch, LPWSTR buffer, DWORD cch)
+{
+    if (!buffer || !cch)
+        return;
+    buffer[0] = 0;
+    if (lo == 0 && hi == 0)
+        return;
+    // The sign is written apart: -0.5 has a whole part of 0.
+    INT32 scale = inch ? 1000 : 10;
+    LPCWSTR format = inch ? L"inch[%s%d.%03d...%s%d.%03d]" : L"mm[%s%d.%d...%s%d.%d]";
+    StringCchPrintfW(buffer, cch, format, lo < 0 ? L"-" : L"", Abs(lo) / scale, Abs(lo) % scale, hi < 0 ? L"-" : L"",
+                     Abs(hi) / scale, Abs(hi) % scale);
+}
+
+SHORT *ImgShiftField(OEMDEV *oem, int distance, BOOL inch)
+{
+    ImageShiftSide *side = distance == IMG_SHIFT_FRONT_X || distance == IMG_SHIFT_FRONT_Y ? &oem->ImgShiftFronSide
+                                                                                          : &oem->ImgShiftBackSide;
+    BOOL x = distance == IMG_SHIFT_FRONT_X || distance == IMG_SHIFT_BACK_X;
+    if (x)
+        return inch ? &side->nX_Inch : &side->nX;
+    return inch ? &side->nY_Inch : &side->nY;
+}
+
+INT32 ImgShiftInchOf(INT32 tenthMm) { return RoundDiv((LONGLONG)tenthMm * 1000, 254); }
+INT32 ImgShiftTenthMmOf(INT32 inch1000) { return RoundDiv((LONGLONG)inch1000 * 254, 1000); }
+
+BOOL CheckImgShiftText(OEMDEV *oem, int distance, LPCWSTR text, BOOL inch, BOOL clamp)
+{
+    if (!oem || !text || !text[0] || distance < 0 || distance >= IMG_SHIFT_DISTANCES)
+        return FALSE;
+    WCHAR typed[IMG_SHIFT_TEXT_UNITS + 1];
+    lstrcpynW(typed, text, ARRAYSIZE(typed));
+    INT32 lo, hi;
+    ImgShiftShownLimits(distance, inch, &lo, &hi);
+    INT32 d = ParseImgShiftValue(typed, inch);
+    if (d < lo || d > hi) {
+        if (!clamp)
+            return FALSE;
+        d = Clamp(d, lo, hi);
+    }
+    *ImgShiftField(oem, distance, FALSE) = (SHORT)(inch ? ImgShiftTenthMmOf(d) : d);
+    *ImgShiftField(oem, distance, TRUE) = (SHORT)(inch ? d : ImgShiftInchOf(d));
+    return TRUE;
+}
+
+DWORD FollowFrontImgShift(OEMDEV *oem, BOOL inch, DWORD parts)
+{
+    const ImageShiftSide &front = oem->ImgShiftFronSide;
+    ImageShiftSide &back = oem->ImgShiftBackSide;
+    DWORD changed = 0;
+    if ((parts & IMG_FOLLOW_X) && (inch ? back.nX_Inch != front.nX_Inch : back.nX != front.nX)) {
+        back.nX = front.nX;
+        back.nX_Inch = front.nX_Inch;
+        changed |= IMG_FOLLOW_X;
+    }
+    if ((parts & IMG_FOLLOW_Y) && (inch ? back.nY_Inch != front.nY_Inch : back.nY != front.nY)) {
+        back.nY = front.nY;
+        back.nY_Inch = front.nY_Inch;
+        changed |= IMG_FOLLOW_Y;
+    }
+    // The back side of a sheet turned over moves the other way.
+    BYTE h = front.byHShift ? 0 : 1, v = front.byVShift ? 0 : 1;
+    if ((parts & IMG_FOLLOW_H) && back.byHShift != h) {
+        back.byHShift = h;
+        changed |= IMG_FOLLOW_H;
+    }
+    if ((parts & IMG_FOLLOW_V) && back.byVShift != v) {
+        back.byVShift = v;
+        changed |= IMG_FOLLOW_V;
+    }
+    return changed;
+}
+
+void CopyImgShiftDefault(OEMDEV *oem, const OEMDEV *defaults)
+{
+    oem->byImageShiftUnit = defaults->byImageShiftUnit;
+    oem->nImgShiftSetting = defaults->nImgShiftSetting;
+    oem->bImgShiftBackAuto = defaults->bImgShiftBackAuto;
+    ImageShiftSide *sides[2] = {&oem->ImgShiftFronSide, &oem->ImgShiftBackSide};
+    const ImageShiftSide *from[2] = {&defaults->ImgShiftFronSide, &defaults->ImgShiftBackSide};
+    for (int i = 0; i < 2; i++) {
+        ImageShiftSide *s = sides[i];
+        s->byHShift = from[i]->byHShift;
+        s->byVShift = from[i]->byVShift;
+        s->nX = from[i]->nX;
+        s->nY = from[i]->nY;
+        s->nInterval = from[i]->nInterval;
+        s->nOffset = from[i]->nOffset;
+        s->nX_Inch = (SHORT)ImgShiftInchOf(s->nX);
+        s->nY_Inch = (SHORT)ImgShiftInchOf(s->nY);
+        s->nInterval_Inch = (SHORT)ImgShiftInchOf(s->nInterval);
+        s->nOffset_Inch = (SHORT)ImgShiftInchOf(s->nOffset);
+    }
+}
+
+int ImgShiftRangeNumbers(int distance, BOOL inch, int *slot, INT32 numbers[4])
+{
+    INT32 lo, hi;
+    ImgShiftShownLimits(distance, inch, &lo, &hi);
+    if (!inch) {
+        *slot = IMG_SHIFT_MSG_MM;
+        numbers[0] = lo / 10;
+        numbers[1] = hi / 10;
+        return 2;
+    }
+    *slot = IMG_SHIFT_MSG_INCH;
+    numbers[0] = lo / 1000;
+    numbers[1] = Abs(lo) % 1000;
+    numbers[2] = hi / 1000;
+    numbers[3] = Abs(hi) % 1000;
+    return 4;
+}
+
+// ---- print position
+
+BOOL PrintPositionPicture(INT32 position, UINT *image, UINT *mask)
+{
+    static const UINT kPairs[3][2] = {{469, 470}, {1020, 1021}, {1022, 1023}};
+    if (position < 0 || position > 2)
+        return FALSE;
+    *image = kPairs[position][0];
+    *mask = kPairs[position][1];
+    return TRUE;
+}
