@@ -1,4 +1,5 @@
-# Reads a module-definition (.def) file: the names under EXPORTS and their "@n" ordinals.
+# Reads a module-definition (.def) file: the names under EXPORTS and their "@n" ordinals (an
+# export may name the function it stands for: "name = function @n").
 # Sets <prefix>_NAMES (list) and <prefix>_ORDINALS (list of "name=ordinal").
 function(tq_read_def def prefix)
   file(READ "${def}" content)
@@ -19,12 +20,12 @@ function(tq_read_def def prefix)
     elseif(line MATCHES "^(LIBRARY|NAME|DESCRIPTION|SECTIONS|HEAPSIZE|STACKSIZE|VERSION)( |$)")
       set(in_exports FALSE)
     elseif(in_exports)
-      if(NOT line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)([ \t]+@([0-9]+))?")
+      if(NOT line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)([ \t]*=[ \t]*[A-Za-z_][A-Za-z0-9_]*)?([ \t]+@([0-9]+))?")
         message(FATAL_ERROR "${def}: cannot read export line '${line}'")
       endif()
       list(APPEND names "${CMAKE_MATCH_1}")
-      if(CMAKE_MATCH_3)
-        list(APPEND ordinals "${CMAKE_MATCH_1}=${CMAKE_MATCH_3}")
+      if(CMAKE_MATCH_4)
+        list(APPEND ordinals "${CMAKE_MATCH_1}=${CMAKE_MATCH_4}")
       endif()
     endif()
   endforeach()

@@ -180,6 +180,8 @@ BOOL ReadComboValue(HWND page, int comboId, PageContext *context)
     return TRUE;
 }
 
+LRESULT SelectComboItemByValue(HWND combo, INT32 value) { return combo ? SelectItemByValue(combo, value) : CB_ERR; }
+
 BOOL DrawFrontCoverItem(HWND page, const DRAWITEMSTRUCT *item)
 {
     (void)page;

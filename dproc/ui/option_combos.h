@@ -37,6 +37,8 @@ int FillPIBackCoverCombo(HWND page);
 // fields sign-extended) selected; none (-1) when no item matches. FALSE for a combo without a
 // field, without settings, or when nothing matched.
 BOOL SelectComboByValue(HWND page, int comboId, PageContext *context);
+// The first item whose entry carries `value` selected, else none; CB_SETCURSEL's result.
+LRESULT SelectComboItemByValue(HWND combo, INT32 value);
 // The chosen entry's value into the combo's field (staple, punch, output tray, output order): 1;
 // 0 without a selection (the field stays) and for other combos.
 BOOL ReadComboValue(HWND page, int comboId, PageContext *context);

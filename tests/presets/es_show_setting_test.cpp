@@ -167,17 +167,17 @@ TEST_F(EsShowSetting, RowsOfTheTabs)
     };
     EXPECT_EQ(finisher, Rows(3));
     std::vector<RowText> cover = {
-        {"表紙", 0, 1, "", ""},
+        {"表紙", 0, 1, "白紙", ""},
         {"表紙の給紙方法", 1, 0, "本文と同じ", ""},
-        {"裏表紙", 0, 1, "", ""},
+        {"裏表紙", 0, 1, "白紙", ""},
         {"裏表紙の給紙方法", 1, 0, "本文と同じ", ""},
         {"インサーターの表紙", 0, 1, "インサーター上段", ""},
         {"インサーターの裏表紙", 0, 1, "インサーター上段", ""},
         {"ページ単位の設定", 0, 2, "会議", ""},
     };
     for (int n = 1; n <= 10; n++) {
-        // Other lists take the list table's default name, which the sample leaves empty.
-        cover.push_back({n == 2 ? "会議" : "", 1, 0, n == 2 ? "設定あり" : "設定なし", ""});
+        // Other lists take the list table's default name.
+        cover.push_back({n == 2 ? "会議" : "リスト" + std::to_string(n), 1, 0, n == 2 ? "設定あり" : "設定なし", ""});
     }
     cover.push_back({"OHP 合紙", 0, 1, "白紙", ""});
     cover.push_back({"合紙の給紙方法", 1, 0, "手差しトレイ", ""});
