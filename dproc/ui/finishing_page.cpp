@@ -348,6 +348,18 @@ BOOL OnDivisionKillFocus(HWND page)
     return TRUE;
 }
 
+// Perfect binding and tab image shift: their dialogs edit the settings in place.
+BOOL OnSettingDialog(HWND page, UINT templateId, DLGPROC proc)
+{
+    INT_PTR result = MyDialogBox(g_hDlgResInst, page, templateId, proc, (LPARAM)Context(page));
+    if (result == 1) {
+        SendMessageW(GetParent(page), PSM_CHANGED, (WPARAM)page, 0);
+        UpdateFinishingPageControls(page);
+    }
+    Repaint(page);
+    return TRUE;
+}
+
 BOOL FinishingPageDefault(HWND page)
 {
     OEMDEV *oem = Oem(page);
@@ -401,6 +413,8 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     case BN_CLICKED:
         switch (id) {
         case IDC_PAGE_DEFAULT: return FinishingPageDefault(page);
+        case IDC_PERFECT_BINDING_SET: return OnSettingDialog(page, 2308, Dlg_PerfectBindingProc);
+        case IDC_TAB_SHIFT_SET: return OnSettingDialog(page, 2322, Dlg_TABImageShiftProc);
         }
         return OnField(page, id);
     default:

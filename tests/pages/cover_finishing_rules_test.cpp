@@ -63,14 +63,14 @@ TEST_F(CoverFinishingRules, DividedOutputOffRestoresAnOutOfRangeCount)
     oem->bPageLoop = 0;
     oem->nPageLoopNum = 1000;
     EXPECT_TRUE(ResetDivisionCount(oem.get(), def.get(), 1, 999));
-    EXPECT_EQ(1, oem->nPageLoopNum);
+    EXPECT_EQ(1, (int)oem->nPageLoopNum);
     oem->nPageLoopNum = 0;
     oem->bPageLoop = 1;
     EXPECT_FALSE(ResetDivisionCount(oem.get(), def.get(), 1, 999)) << "still on";
     oem->bPageLoop = 0;
     oem->nPageLoopNum = 500;
     EXPECT_FALSE(ResetDivisionCount(oem.get(), def.get(), 1, 999)) << "in range";
-    EXPECT_EQ(500, oem->nPageLoopNum);
+    EXPECT_EQ(500, (int)oem->nPageLoopNum);
     EXPECT_FALSE(ResetDivisionCount(oem.get(), NULL, 1, 999));
 }
 
@@ -170,8 +170,8 @@ TEST_F(CoverFinishingRules, DefaultCopiesOnlyTheFieldsThatDiffer)
     def->CoverMFP.nPerPageList = 4;
     def->bOHP = 1;
     EXPECT_EQ((DWORD)(COVER_F_BACK_TRAY | COVER_F_PER_PAGE_LIST | COVER_F_OHP), CopyCoverDefaults(oem.get(), def.get()));
-    EXPECT_EQ(3, oem->nBackCoverTray);
-    EXPECT_EQ(4, oem->CoverMFP.nPerPageList);
+    EXPECT_EQ(3, (int)oem->nBackCoverTray);
+    EXPECT_EQ(4, (int)oem->CoverMFP.nPerPageList);
     EXPECT_EQ(0u, CopyCoverDefaults(oem.get(), def.get()));
 
     def->nPageLoopNum = 7;
@@ -179,7 +179,7 @@ TEST_F(CoverFinishingRules, DefaultCopiesOnlyTheFieldsThatDiffer)
     def->nOutBin = -2;
     EXPECT_EQ((DWORD)(FINISH_F_PAGE_LOOP_NUM | FINISH_F_TAB_SHIFT | FINISH_F_OUT_BIN),
               CopyFinishingDefaults(oem.get(), def.get()));
-    EXPECT_EQ(-2, oem->nOutBin);
+    EXPECT_EQ(-2, (int)oem->nOutBin);
     EXPECT_EQ(0u, CopyFinishingDefaults(oem.get(), NULL));
     EXPECT_EQ(0u, CopyCoverDefaults(NULL, def.get()));
 }

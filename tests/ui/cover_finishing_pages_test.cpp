@@ -325,6 +325,30 @@ TEST_F(FinishingPage, ExcludedStapleMovesAndDefaultRestores)
         &out, &in);
 }
 
+// The tab image shift button follows its check box and opens its dialog over the page; OK there
+// marks the sheet changed.
+TEST_F(FinishingPage, TabImageShiftOpensItsDialog)
+{
+    int opened = 0;
+    ui::OnDialog(2322, [&](HWND dialog) {
+        opened++;
+        ui::Click(dialog, IDOK);
+    });
+    std::vector<BYTE> out;
+    Run(
+        kFinishingMarker,
+        [&](HWND, HWND page) {
+            EXPECT_FALSE(Enabled(page, 2307));
+            ui::Click(page, 2306);
+            EXPECT_TRUE(Enabled(page, 2307));
+            g_changed = 0;
+            ui::Click(page, 2307);
+            EXPECT_EQ(1, opened);
+            EXPECT_GT(g_changed, 0);
+        },
+        &out);
+}
+
 // The variant without staple and fold lists: the combos stay empty, the page is left and OK
 // closes the sheet.
 class FinishingPageWithoutLists : public PagesBase {
