@@ -298,6 +298,22 @@ BOOL OnField(HWND page, int id)
     return TRUE;
 }
 
+// Per Page Setting edits the sheet's lists; their names may have changed.
+BOOL OnPerPageEdit(HWND page)
+{
+    SheetWorkArea *work = Work(page);
+    if (work)
+        work->nPerPageSelectedEntry = 0;
+    if (MyDialogBox(g_hDlgResInst, page, 137, Dlg_PerPageSettingProc, (LPARAM)Context(page)) == 1) {
+        FillPerPageListCombo(page);
+        SelectPerPageList(page);
+        DocPageChanged(page);
+        UpdateCoverPageControls(page);
+    }
+    Repaint(page, IDC_PER_PAGE_LIST);
+    return TRUE;
+}
+
 BOOL CoverPageDefault(HWND page)
 {
     OEMDEV *oem = Oem(page);
@@ -325,6 +341,8 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     case BN_CLICKED:
         if (id == IDC_PAGE_DEFAULT)
             return CoverPageDefault(page);
+        if (id == IDC_PER_PAGE_EDIT)
+            return OnPerPageEdit(page);
         return OnField(page, id);
     default:
         return FALSE;

@@ -537,6 +537,29 @@ TEST_F(CoverPageDriverCovers, RenamedPerPageListShows)
         &out);
 }
 
+// The edit button opens Per Page Setting over the page; Cancel there changes nothing.
+TEST_F(CoverPageDriverCovers, EditButtonOpensPerPageSetting)
+{
+    int opened = 0;
+    ui::OnDialog(137, [&](HWND dialog) {
+        opened++;
+        ui::Click(dialog, IDCANCEL);
+    });
+    std::vector<BYTE> in = Defaults(), out;
+    OemOf(in).CoverMFP.bUsePerPageSet = 1;
+    Run(
+        kCoverMarker,
+        [&](HWND, HWND page) {
+            EXPECT_TRUE(Enabled(page, 1215));
+            g_changed = 0;
+            ui::Click(page, 1215);
+            EXPECT_EQ(1, opened);
+            EXPECT_EQ(0, g_changed);
+            EXPECT_EQ(1, Shown(page, 1222));
+        },
+        &out, &in);
+}
+
 // The page procedure exported for the pages no sheet hosts, under each of its names and ordinals.
 TEST(StubPages, EveryNameAndOrdinalAnswersZero)
 {
