@@ -177,7 +177,7 @@ TEST_F(EsShowSetting, RowsOfTheTabs)
     };
     for (int n = 1; n <= 10; n++) {
         // Other lists take the list table's default name.
-        cover.push_back({n == 2 ? "会議" : "リスト" + std::to_string(n), 1, 0, n == 2 ? "設定あり" : "設定なし", ""});
+        cover.push_back({n == 2 ? "会議" : "リスト " + std::to_string(n), 1, 0, n == 2 ? "設定あり" : "設定なし", ""});
     }
     cover.push_back({"OHP 合紙", 0, 1, "白紙", ""});
     cover.push_back({"合紙の給紙方法", 1, 0, "手差しトレイ", ""});
