@@ -228,7 +228,7 @@ TEST_F(DialogLibrary, TemplatesCarryTheControlsTheirProceduresDrive)
         // Twelve rows of label, status, level bar and percentage; Close and no OK.
         {152, "1784 static, 1785 static, 1786 progress, 1787 static, 1828 static, 1830 progress, 1782 button, "
               "1783 button, 2 defbutton, !1"},
-        {137, "1235 obutton, 1092 ocombo, 1539 listview, 1609 listbox, 1610 ocombo, 2532 obutton, !453"},
+        {137, "1235 obutton, 1092 ocombo, 1539 olistview, 1609 listbox, 1610 ocombo, 2532 obutton, !453"},
         {146, "1740 radio, 1741 radio, 1739 listbox, 1877 tab, 1878 static, 1890 group, !1295"},
         {148, "1778 obutton, 1755 trackbar, 1756 edit, 1757 updown, 1483 trackbar, 1487 edit"},
         {182, "1258 edit, 1259 updown, 1607 check, 1032 button, !1212"},
