@@ -470,10 +470,14 @@ void ShowTabText(HWND dialog, PerPageEntry *e)
     InvalidateRect(GetDlgItem(dialog, IDC_TT_PICTURE), NULL, FALSE);
 }
 
+// The sheet's face list belongs to whoever made it: the Overlay page keeps its own for the
+// Watermark Setting dialog, so this dialog frees only a list it made itself.
+const WCHAR kOwnFacesProp[] = L"TqCaptionFaces";
+
 void DropFaceList(HWND dialog)
 {
     SheetWorkArea *work = Work(dialog);
-    if (work) {
+    if (work && RemovePropW(dialog, kOwnFacesProp)) {
         FreeFontNameList(work->pFontNameList);
         work->pFontNameList = NULL;
     }
@@ -485,6 +489,7 @@ void TabTextInit(HWND dialog, LPARAM lParam)
     SheetWorkArea *work = Work(dialog);
     if (work && !work->pFontNameList) {
         work->pFontNameList = CreateFontNameList();
+        SetPropW(dialog, kOwnFacesProp, (HANDLE)1);
         HDC dc = GetDC(dialog);
         if (dc && work->pFontNameList)
             EnumFontFamiliesW(dc, NULL, (FONTENUMPROCW)CollectTrueTypeFaceIntoProc, (LPARAM)work->pFontNameList);

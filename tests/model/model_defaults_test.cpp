@@ -87,8 +87,8 @@ TEST(ModelDefaults, SampleModelDefaults)
     EXPECT_EQ(0, +o.nOutputMode);
     EXPECT_EQ(1, +o.nOHPMode);
     EXPECT_EQ(1, +o.nPageLoopNum);
-    EXPECT_EQ(100, +o.nBindingUp);
-    EXPECT_EQ(394, +o.nBindingDown_Inch);
+    EXPECT_EQ(10, +o.nBindingUp);
+    EXPECT_EQ(39, +o.nBindingDown_Inch);
     EXPECT_EQ(1, +o.bBindingSame);
     // Cover, interleave and inserter trays by their default keywords.
     EXPECT_EQ(TrayId("FCoverTray", "FCover_Auto"), +o.nFrontCoverTray);

@@ -317,10 +317,6 @@ TEST_F(DateTimeFormat, CancelKeepsTheOpenersSnapshot)
     EXPECT_EQ(ChangedBytes(), 0);
     EXPECT_EQ(Oem().DateTimePageNo.bDateTime, 1);
     EXPECT_EQ(memcmp(&Saved(), &openerSnapshot, sizeof openerSnapshot), 0);
-    // The opener's Cancel then returns to its own opening.
-    Oem() = Saved();
-    EXPECT_EQ(Oem().DateTimePageNo.bDateTime, 0);
-    EXPECT_EQ(Oem().DPE_DateTime.wDateFormat, 2);
 }
 
 // A stored format no row has: no choice; OK stays open with the focus on the date list until one

@@ -19,6 +19,7 @@
 #include "setting_dialog_fixture.h"
 #include "ui_startup.h"
 #include "user_registry.h"
+#include "watermark_store.h"
 
 namespace {
 
@@ -392,6 +393,32 @@ TEST_F(PerPageDialog, CaptionDetail)
     });
     g_pModelInfo->LanguageId = language;
     EXPECT_EQ(0, memcmp(before, &List(0)->pEntries[0].TabText, sizeof before));
+}
+
+// The sheet's face list that the Overlay page made stays for the Watermark Setting dialog after
+// Caption Detail closes; a list Caption Detail made for itself goes with it.
+TEST_F(PerPageDialog, CaptionDetailKeepsTheSheetsFaceList)
+{
+    AddEntry(0, "3", 1, "Chapter");
+    FontNameList *sheetFaces = CreateFontNameList();
+    LOGFONTW lf = {};
+    lstrcpynW(lf.lfFaceName, L"Sheet Face", LF_FACESIZE);
+    ASSERT_TRUE(AddFontName(sheetFaces, L"Sheet Face", &lf));
+    for (FontNameList *given : {sheetFaces, (FontNameList *)NULL}) {
+        Work().pFontNameList = given;
+        ui::OnDialog(IDD_TAB_TEXT_DETAILS, [&](HWND tt) {
+            LRESULT found = SendDlgItemMessageW(tt, 1669, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)L"Sheet Face");
+            EXPECT_EQ(given != NULL, found >= 0);
+            EXPECT_TRUE(Work().pFontNameList != NULL);
+            ui::Click(tt, IDOK);
+        });
+        Run([&](HWND dlg) {
+            SelectRow(dlg, 1);
+            ui::Click(dlg, IDC_CAPTION_DETAIL);
+        });
+        EXPECT_EQ(given, Work().pFontNameList);
+    }
+    FreeFontNameList(sheetFaces);
 }
 
 // Caption Detail on a list without entries has nothing to edit and ends at once with Cancel.

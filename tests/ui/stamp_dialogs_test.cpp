@@ -126,6 +126,19 @@ TEST_F(DateTimePageDialog, EnableRulesAndCancel)
         EXPECT_EQ(Oem().DateTimePageNo.bDateTime, 1);
         for (int id : {IDC_DATE_PAGES, IDC_DATE_COLOR, IDC_DATE_POSITION})
             EXPECT_TRUE(Enabled(dlg, id)) << id;
+        // The format dialog's Cancel takes back its own change and keeps this dialog's, which
+        // this dialog's Cancel then takes back.
+        bool formatShown = false;
+        ui::OnDialog(2083, [&](HWND format) {
+            formatShown = true;
+            Choose(format, 2085, 1);
+            EXPECT_NE(Oem().DPE_DateTime.wDateFormat, OpenedOem().DPE_DateTime.wDateFormat);
+            ui::Click(format, IDCANCEL);
+        });
+        ui::Click(dlg, IDC_FORMAT_EDIT);
+        EXPECT_TRUE(formatShown);
+        EXPECT_EQ(0, memcmp(&Oem().DPE_DateTime, &OpenedOem().DPE_DateTime, sizeof Oem().DPE_DateTime));
+        EXPECT_EQ(Oem().DateTimePageNo.bDateTime, 1);
         ui::Click(dlg, IDC_COVER);
         EXPECT_TRUE(Enabled(dlg, IDC_COVER_MODE));
         ui::Click(dlg, IDC_PAGE);
