@@ -126,7 +126,6 @@ const MapCase kLowDensity[] = {{-5, "LowDensityLevel1"}, {-4, "LowDensityLevel2"
                                {-2, "LowDensityLevel4"}, {-1, "LowDensityLevel5"}, {1, "LowDensityLevel7"}};
 const MapCase kOutputOrder[] = {{1, "FaceDownNOne"}, {2, "FaceUpNOne"}, {3, "FaceUpOneN"}};
 const MapCase kCenterErase[] = {{1, "CenterEraseON"}};
-const MapCase kTrayChainNone[] = {{0, nullptr}};
 
 #define MAP(entry, field, width, cases, otherwise) {entry, OFS(field), width, cases, ARRAYSIZE(cases), otherwise}
 

@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <plat/platform.h>
 
 std::string U8(LPCWSTR s, int cch)
@@ -37,12 +38,37 @@ std::u16string DriverDirW()
 
 std::u16string DriverFileW(const char *name) { return DriverDirW() + u"\\" + W(name); }
 
+namespace {
+
+// Every directory made here is removed when the test program ends (libraries still loaded from a
+// copy of the driver directory stay mapped until then), by the process that made it: a child of
+// a death test exits without taking its parent's folders along.
+struct TempDir {
+    std::string path;
+    pid_t owner;
+};
+std::vector<TempDir> g_tempDirs;
+
+void RemoveTempDirs()
+{
+    for (const TempDir &dir : g_tempDirs)
+        if (dir.owner == getpid() && system(("rm -rf '" + dir.path + "'").c_str()) != 0)
+            fprintf(stderr, "could not remove %s\n", dir.path.c_str());
+}
+
+}  // namespace
+
 std::string MakeTempDir(const char *tag)
 {
     const char *base = getenv("TMPDIR");
     std::string templ = std::string(base && *base ? base : "/tmp") + "/tq-" + tag + "-XXXXXX";
     char *made = mkdtemp(&templ[0]);
-    return made ? std::string(made) : std::string();
+    if (!made)
+        return std::string();
+    if (g_tempDirs.empty())
+        atexit(RemoveTempDirs);
+    g_tempDirs.push_back({made, getpid()});
+    return std::string(made);
 }
 
 std::u16string WinPath(const std::string &linuxPath)
@@ -53,29 +79,11 @@ std::u16string WinPath(const std::string &linuxPath)
     return std::u16string((const char16_t *)win);
 }
 
-namespace {
-
-// Copies of the driver directory are some 30 MB each: all of a test program's copies are removed
-// when it ends (libraries still loaded from them stay mapped until then).
-std::vector<std::string> g_driverCopies;
-
-void RemoveDriverCopies()
-{
-    for (const std::string &dir : g_driverCopies)
-        if (system(("rm -rf '" + dir + "'").c_str()) != 0)
-            fprintf(stderr, "could not remove %s\n", dir.c_str());
-}
-
-}  // namespace
-
 std::string CopyDriverDir(const char *tag)
 {
     std::string dir = MakeTempDir(tag);
     if (dir.empty())
         return dir;
-    if (g_driverCopies.empty())
-        atexit(RemoveDriverCopies);
-    g_driverCopies.push_back(dir);
     std::string cmd = std::string("cp -p '") + TQ_DRIVER_DIR + "'/* '" + dir + "'/";
     return system(cmd.c_str()) == 0 ? dir : std::string();
 }

@@ -21,12 +21,12 @@ std::u16string WinPath(const std::string &linuxPath);
 // when the job has no such line.
 std::string QuotedValue(const std::string &job, const std::string &prefix);
 
-// A fresh, empty directory for one test (Linux path), removed by the caller if it wants.
+// A fresh, empty directory for one test (Linux path), removed when the test program ends.
 std::string MakeTempDir(const char *tag);
 
 // A fresh copy of the build's driver directory (Linux path); copied, not linked, so that its
-// libraries load as modules of their own beside the build's; removed when the test program
-// ends. Empty when the copy failed.
+// libraries load as modules of their own beside the build's (a MakeTempDir directory). Empty
+// when the copy failed.
 std::string CopyDriverDir(const char *tag);
 
 // A whole file's bytes (none when it cannot be read), and a file written anew.
