@@ -397,8 +397,8 @@ BOOL ComputeNupGrid(PDEV *pdev)
         job.nScaledPageWidth = (INT32)(usedAcross * (scale / 100) / 10000);
         job.nScaledPageLength = (INT32)(usedAlong * (scale / 100) / 10000);
     }
-    job.nCentreX = (cw - job.nScaledPageWidth) / 2;
-    job.nCentreY = (ch - job.nScaledPageLength) / 2;
+    job.nCentreX = (INT32)(((INT64)cw - job.nScaledPageWidth) / 2);
+    job.nCentreY = (INT32)(((INT64)ch - job.nScaledPageLength) / 2);
     INT32 cells = NupCellsPerSheet(pdev);
     for (INT32 i = 0; i < cells; i++) {
         job.aCellOrigins[i].x = L + (i % columns) * cw;
@@ -436,13 +436,16 @@ void SetCellOriginAndRotation(PDEV *pdev, DWORD pageIndex)
     const INT32 s = CalcBindingShrinkScale(pdev) / 10000;
     const DWORD c = CellOf(pdev, pageIndex);
     const CellPoint first = job.aCellOrigins[0], cell = job.aCellOrigins[c];
-    INT32 x = (cell.x + job.nCentreX - first.x) * s / 100 + first.x;
-    INT32 y = (cell.y + job.nCentreY - first.y) * s / 100 + first.y;
+    // A settings record far beyond any paper (margins wider than the sheet, a resolution of one
+    // dot) gives cells and centring offsets far off the 16-bit origin range: held to it.
+    const INT64 x = ((INT64)cell.x + job.nCentreX - first.x) * s / 100 + first.x;
+    const INT64 y = ((INT64)cell.y + job.nCentreY - first.y) * s / 100 + first.y;
     INT32 bx, by, ix, iy;
     GetPageShiftOffsets(pdev, pageIndex, &bx, &by, &ix, &iy);
-    SetOrigin(pdev, x + bx + ix, y + by + iy);
+    SetOrigin(pdev, ClampShift(x + bx + ix), ClampShift(y + by + iy));
 
-    const INT32 W = job.nScaledPageWidth * s / 100, H = job.nScaledPageLength * s / 100;
+    const INT32 W = ClampShift((INT64)job.nScaledPageWidth * s / 100);
+    const INT32 H = ClampShift((INT64)job.nScaledPageLength * s / 100);
     SHORT turn = CellTurn(pdev);
     if (turn != 0) {
         SetOrigin(pdev, turn < 0 ? W : 0, turn < 0 ? 0 : H);

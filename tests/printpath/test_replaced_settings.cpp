@@ -18,6 +18,35 @@ const LPCWSTR kPrinter = L"Replaced Settings Printer";
 class ReplacedSettings : public RendererPrinter {
 protected:
     LPCWSTR PrinterName() const override { return kPrinter; }
+
+    // Starts a job with the template settings, replaces its record by escape with what `change`
+    // makes of it, prints two pages and returns pxldump's reading of the job.
+    template <typename Change>
+    PxlDumpResult PrintReplaced(Change change)
+    {
+        DRVDEVMODE dm = TemplateDevmode();
+        HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, nullptr, &dm.dmPublic);
+        EXPECT_TRUE(hdc != nullptr) << GetLastError();
+        if (!hdc) {
+            PxlDumpResult none;
+            none.ok = false;
+            return none;
+        }
+        OEMDEV oem = dm.oem;
+        change(oem);
+        DOCINFOW di = {sizeof di, L"Replaced", nullptr, nullptr, 0};
+        EXPECT_GT(StartDocW(hdc, &di), 0);
+        EXPECT_EQ(1, ExtEscape(hdc, ESC_REPLACE_OEMDEV, sizeof oem, (LPCSTR)&oem, 0, nullptr));
+        for (int page = 0; page < 2; page++) {
+            EXPECT_GT(StartPage(hdc), 0);
+            Rectangle(hdc, 100, 100, 300, 200);
+            EXPECT_GT(EndPage(hdc), 0);
+        }
+        EXPECT_GT(EndDoc(hdc), 0) << GetLastError();
+        DeleteDC(hdc);
+        const std::string job = LastJob();
+        return PxlDump((const unsigned char *)job.data(), job.size());
+    }
 };
 
 TEST_F(ReplacedSettings, BindingMarginsBeyondThePaperPrintAWellFormedJob)
@@ -34,28 +63,38 @@ TEST_F(ReplacedSettings, BindingMarginsBeyondThePaperPrintAWellFormedJob)
         {0, 32767, 32767, 1}, {0, -32768, 32767, 2}, {1, 0, 600, 1},
     };
     for (const auto &c : cases) {
-        DRVDEVMODE dm = TemplateDevmode();
-        HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, nullptr, &dm.dmPublic);
-        ASSERT_TRUE(hdc != nullptr) << GetLastError();
-        OEMDEV oem = dm.oem;
-        oem.bBinding = 1;
-        oem.nBindingMode = c.mode;
-        oem.nBindingUp = oem.nBindingDown = c.margin;
-        oem.nResoH = oem.nResoV = c.resolution;
-        oem.nDuplex = c.duplex;
-        DOCINFOW di = {sizeof di, L"Replaced", nullptr, nullptr, 0};
-        ASSERT_GT(StartDocW(hdc, &di), 0);
-        EXPECT_EQ(1, ExtEscape(hdc, ESC_REPLACE_OEMDEV, sizeof oem, (LPCSTR)&oem, 0, nullptr));
-        for (int page = 0; page < 2; page++) {
-            ASSERT_GT(StartPage(hdc), 0);
-            Rectangle(hdc, 100, 100, 300, 200);
-            ASSERT_GT(EndPage(hdc), 0);
-        }
-        ASSERT_GT(EndDoc(hdc), 0) << GetLastError();
-        DeleteDC(hdc);
-        const std::string job = LastJob();
-        PxlDumpResult dump = PxlDump((const unsigned char *)job.data(), job.size());
+        PxlDumpResult dump = PrintReplaced([&](OEMDEV &oem) {
+            oem.bBinding = 1;
+            oem.nBindingMode = c.mode;
+            oem.nBindingUp = oem.nBindingDown = c.margin;
+            oem.nResoH = oem.nResoV = c.resolution;
+            oem.nDuplex = c.duplex;
+        });
         EXPECT_TRUE(dump.ok) << "mode " << (int)c.mode << " margin " << c.margin << ": " << dump.errorOffset << ": "
+                             << dump.error;
+    }
+}
+
+TEST_F(ReplacedSettings, NupCellsOfResolutionsBeyondThePaperPrintAWellFormedJob)
+{
+    // One dot per inch one way and thousands the other: the sheet's margins outgrow its cells,
+    // whose centring once overflowed on the way to the page origin.
+    const struct {
+        BYTE nup;
+        SHORT resoH, resoV;
+        SHORT outPaper;
+    } cases[] = {
+        {1, 22604, 1, 1169}, {4, 32767, 1, 9}, {2, 1, 32767, 9}, {1, 600, 600, 1169},
+    };
+    for (const auto &c : cases) {
+        PxlDumpResult dump = PrintReplaced([&](OEMDEV &oem) {
+            oem.bNup = 1;
+            oem.nNup = c.nup;
+            oem.nResoH = c.resoH;
+            oem.nResoV = c.resoV;
+            oem.nOutPaperSize = c.outPaper;
+        });
+        EXPECT_TRUE(dump.ok) << c.nup << "-up at " << c.resoH << "x" << c.resoV << ": " << dump.errorOffset << ": "
                              << dump.error;
     }
 }
