@@ -1,5 +1,6 @@
 // Process attach and detach of TQDRLAVU, the user-interface library.
 #include <windows.h>
+#include "process_attach.h"
 #include "ui_startup.h"
 #ifdef _WIN32
 #include "constraint_items.h"

@@ -14,6 +14,10 @@ SelCustomPaperProc g_pfnSelCustomPaper;
 
 namespace {
 
+// Where a field lies in its record.
+#define OEM_AT(field) ((WORD)offsetof(OEMDEV, field))
+#define DEV_AT(field) ((WORD)offsetof(DeviceOption, field))
+
 struct FieldRow {
     LPCWSTR keyword;
     WORD offset;
@@ -22,65 +26,111 @@ struct FieldRow {
 
 // OEMDEV fields bound whatever the model and the record say.
 const FieldRow kOemFields[] = {
-    {L"Orientation", 64, 4}, {L"Zoom", 116, 4}, {L"Collate", 600, 4}, {L"JobOffset", 601, 4},
-    {L"PrintPosition", 602, 4}, {L"OutputMethod", 603, 4}, {L"PaperOption1", 775, 4}, {L"PaperOption2", 776, 4},
-    {L"Nup", 1242, 4}, {L"Nup_op", 1243, 4}, {L"NupStyle", 1244, 4}, {L"BorderLine", 1245, 4},
-    {L"BorderLine_op", 1246, 4}, {L"PosterMarginLine", 1247, 4}, {L"Rotate180", 1248, 4},
-    {L"SaveBlankPaper", 1249, 4}, {L"Chapter", 1250, 4}, {L"DoubleSides", 1412, 4}, {L"AdhesiveBind", 1413, 4},
-    {L"BookletBinding", 1414, 4}, {L"BookletBorder", 1415, 4}, {L"BindingShift", 1428, 4},
-    {L"BindShift_Same", 1430, 4}, {L"BindShift_Unit", 1431, 4}, {L"BindShift_Mode", 1440, 4},
-    {L"ImageShift", 1441, 4}, {L"ImgShiftMFP_Unit", 1442, 4}, {L"ImgShiftMFP_Setup", 1443, 4},
-    {L"ImgShiftMFP_FrontH_op", 1444, 4}, {L"ImgShiftMFP_FrontV_op", 1445, 4}, {L"ImgShiftMFP_BackH_op", 1462, 4},
-    {L"ImgShiftMFP_BackV_op", 1463, 4}, {L"ImgShiftMFP_Auto", 1480, 4}, {L"Staple", 1490, 4},
-    {L"PerPageStaple", 1491, 4}, {L"Staple_op", 1491, 4}, {L"HolePunch", 1492, 4}, {L"HolePunch_op", 1493, 4},
-    {L"PerPagePunch", 1493, 4}, {L"OutputOrder", 1496, 4}, {L"CenterStaple", 1497, 4}, {L"CenterErase", 1498, 4},
-    {L"Folding", 1499, 4}, {L"Folding_op", 1500, 4}, {L"Trim", 1501, 4}, {L"Combination", 1502, 4},
-    {L"Combination_op", 1503, 4}, {L"DivideOutput", 1504, 4}, {L"PileMode", 1508, 4}, {L"Tandem", 1509, 4},
-    {L"PerfectBinding", 1510, 4}, {L"TABImageShift", 1511, 4}, {L"PaperArrangement", 1512, 4},
-    {L"PBCoverMode", 1513, 4}, {L"PBCoverTray", 1514, 4}, {L"PBCoverDuplex", 1515, 4},
-    {L"PBCoverTriming", 1516, 4}, {L"FrontCover", 1528, 4}, {L"FrontCover_op", 1529, 4}, {L"BackCover", 1532, 4},
-    {L"BackCover_op", 1533, 4}, {L"OHP_Interleave", 1536, 4}, {L"OHP_Interleave_op", 1537, 4},
-    {L"PerPageSetting", 1550, 4}, {L"Watermark", 1553, 4}, {L"WM_Transparent", 2002, 4}, {L"WM_FirstPage", 2003, 4},
-    {L"WM_Repeat", 2004, 4}, {L"HeaderFooter", 2005, 4}, {L"HF_Numbering", 2006, 4}, {L"Numbering", 2006, 4},
-    {L"HF_Type", 2007, 4}, {L"HF_Color", 2009, 4}, {L"HF_PagetoPrint", 2010, 4}, {L"HF_DateTime", 2014, 4},
-    {L"HF_DatePagetoPrint", 2016, 4}, {L"HF_PageNumber", 2017, 4}, {L"HF_PrintPage", 2018, 4},
-    {L"CopyProtect", 2036, 4}, {L"CP_StampText", 2037, 4}, {L"CP_StampType", 2038, 4}, {L"CP_FixedStamp_op", 2039, 4},
-    {L"CP_RegistStamp_op", 2040, 4}, {L"CP_DateTime", 2041, 4}, {L"CP_Pattern", 2044, 4}, {L"CP_PatternSize", 2045, 4},
-    {L"CP_Angle", 2046, 4}, {L"CP_SerialNumber", 2048, 4}, {L"CPE_DistributionNumber", 2049, 4},
-    {L"CPE_CompositeMethod", 2051, 4}, {L"CPE_SS_Color", 2062, 4}, {L"DPE_DateTime", 2066, 4}, {L"DateTime", 2066, 4},
-    {L"DPE_DateTimeColor", 2069, 4}, {L"DPE_PageNumber", 2073, 4}, {L"PageNumber", 2073, 4},
-    {L"DPE_PageNumColor", 2085, 4}, {L"Overlay", 2116, 4}, {L"Ovl_Create", 2120, 4}, {L"Ovl_Pages", 2168, 4},
-    {L"Ovl_Placement", 2169, 4}, {L"ColorSetting", 2171, 4}, {L"ColAdj_Object", 2176, 4},
-    {L"ColAdj_EachObject_op", 2177, 4}, {L"ColAdj_MatchBalance", 2211, 4}, {L"ColAdj_ScreenSmooth", 2212, 4},
-    {L"ICM_Method", 2217, 4}, {L"ICM_Intent", 2218, 4}, {L"Resolution", 2219, 4}, {L"Pattern", 2228, 4},
-    {L"ImageCompression", 2229, 4}, {L"GlossyMode", 2230, 4}, {L"TonerSave", 2231, 4}, {L"Point4Character", 2232, 4},
-    {L"DiminBarcode", 2233, 4}, {L"ColorSeparation", 2234, 4}, {L"Img_RGBColorMatch", 2244, 4},
-    {L"Img_Halftone", 2245, 4}, {L"Img_RGBGray", 2246, 4}, {L"Text_RGBColorMatch", 2248, 4},
-    {L"Text_Halftone", 2249, 4}, {L"Text_RGBGray", 2250, 4}, {L"Graph_RGBColorMatch", 2252, 4},
-    {L"Graph_Halftone", 2253, 4}, {L"Graph_RGBGray", 2254, 4}, {L"Graphics", 2256, 4}, {L"FontSubstitute", 3666, 4},
-    {L"FontDownload", 3667, 4}, {L"RectOutMode", 5540, 4}, {L"UserAuthentication", 5541, 4},
-    {L"AccountTrack", 5542, 4}, {L"EmailNotify", 5543, 4}, {L"UserAuthentication_RB", 5673, 4},
-    {L"PaperSize", 66, 5}, {L"UserPaper_Width", 81, 5}, {L"UserPaper_Length", 83, 5}, {L"OutPaperSize", 96, 5},
-    {L"OutUserPaper_Width", 103, 5}, {L"OutUserPaper_Length", 105, 5}, {L"ZoomValue", 118, 5}, {L"InTray", 120, 5},
-    {L"ServerSetting", 1072, 5}, {L"OutputTray", 1494, 5}, {L"DivideFinish", 1506, 5}, {L"FCoverTray", 1530, 5},
-    {L"BCoverTray", 1534, 5}, {L"OHPIntTray", 1538, 5}, {L"PerPageListName", 1551, 5},
-    {L"PerPageSetting_op", 1551, 5}, {L"WM_Style", 1974, 5}, {L"WM_Angle", 1982, 5}, {L"HF_StartNumber", 2012, 5},
-    {L"HF_StartPage", 2020, 5}, {L"HF_PageStartNumber", 2022, 5}, {L"DPE_DateTimePagetoPrint", 2067, 5},
-    {L"Overlay_op", 2118, 5}, {L"RGBProf", 2612, 5},
-    {L"Copies", 598, 6}, {L"Watermark_op", 1554, 6}, {L"WM_Size", 1976, 6}, {L"WM_Box", 2000, 6},
-    {L"WM_Pos_X", 1984, 8}, {L"WM_Pos_Y", 1988, 8}, {L"DPE_PageNumStartPage", 2074, 8},
-    {L"DPE_PageNumStartNum", 2078, 8}, {L"OverlayForPPT", 5536, 3}, {L"WM_Color", 1978, 10},
+    {L"Orientation", OEM_AT(nOrientation), 4}, {L"Zoom", OEM_AT(bScaleAuto), 4}, {L"Collate", OEM_AT(bCollate), 4},
+    {L"JobOffset", OEM_AT(bJobOffset), 4}, {L"PrintPosition", OEM_AT(nPrintPosition), 4},
+    {L"OutputMethod", OEM_AT(nOutputMethod), 4}, {L"PaperOption1", OEM_AT(bPaperOption1), 4},
+    {L"PaperOption2", OEM_AT(bPaperOption2), 4}, {L"Nup", OEM_AT(bNup), 4}, {L"Nup_op", OEM_AT(nNup), 4},
+    {L"NupStyle", OEM_AT(nPageLayout), 4}, {L"BorderLine", OEM_AT(bNupBorder_ui), 4},
+    {L"BorderLine_op", OEM_AT(bPageBorder), 4}, {L"PosterMarginLine", OEM_AT(nPosterMarginLine), 4},
+    {L"Rotate180", OEM_AT(bRotate180), 4}, {L"SaveBlankPaper", OEM_AT(bStopBlankPaper), 4},
+    {L"Chapter", OEM_AT(bChapterMode), 4}, {L"DoubleSides", OEM_AT(nDuplex), 4},
+    {L"AdhesiveBind", OEM_AT(bMusenToji), 4}, {L"BookletBinding", OEM_AT(nBookletOrder), 4},
+    {L"BookletBorder", OEM_AT(bBookletBorder), 4}, {L"BindingShift", OEM_AT(bBinding), 4},
+    {L"BindShift_Same", OEM_AT(bBindingSame), 4}, {L"BindShift_Unit", OEM_AT(byBindingUnit), 4},
+    {L"BindShift_Mode", OEM_AT(nBindingMode), 4}, {L"ImageShift", OEM_AT(bImgShift), 4},
+    {L"ImgShiftMFP_Unit", OEM_AT(byImageShiftUnit), 4}, {L"ImgShiftMFP_Setup", OEM_AT(nImgShiftSetting), 4},
+    {L"ImgShiftMFP_FrontH_op", OEM_AT(ImgShiftFronSide.byHShift), 4},
+    {L"ImgShiftMFP_FrontV_op", OEM_AT(ImgShiftFronSide.byVShift), 4},
+    {L"ImgShiftMFP_BackH_op", OEM_AT(ImgShiftBackSide.byHShift), 4},
+    {L"ImgShiftMFP_BackV_op", OEM_AT(ImgShiftBackSide.byVShift), 4},
+    {L"ImgShiftMFP_Auto", OEM_AT(bImgShiftBackAuto), 4}, {L"Staple", OEM_AT(bStaple), 4},
+    {L"PerPageStaple", OEM_AT(nStapleMode), 4}, {L"Staple_op", OEM_AT(nStapleMode), 4},
+    {L"HolePunch", OEM_AT(bPunch), 4}, {L"HolePunch_op", OEM_AT(nPunchNum), 4},
+    {L"PerPagePunch", OEM_AT(nPunchNum), 4}, {L"OutputOrder", OEM_AT(nOutputMode), 4},
+    {L"CenterStaple", OEM_AT(bCenterStapleFold), 4}, {L"CenterErase", OEM_AT(bCenterErase), 4},
+    {L"Folding", OEM_AT(bFolding), 4}, {L"Folding_op", OEM_AT(nFoldingMode), 4}, {L"Trim", OEM_AT(bTrim), 4},
+    {L"Combination", OEM_AT(bLayout), 4}, {L"Combination_op", OEM_AT(nLayoutMode), 4},
+    {L"DivideOutput", OEM_AT(bPageLoop), 4}, {L"PileMode", OEM_AT(bPileMode), 4}, {L"Tandem", OEM_AT(bTandem), 4},
+    {L"PerfectBinding", OEM_AT(bPerfectBinding), 4}, {L"TABImageShift", OEM_AT(bTabImageShift), 4},
+    {L"PaperArrangement", OEM_AT(bPaperArrangement), 4}, {L"PBCoverMode", OEM_AT(nPBCoverMode), 4},
+    {L"PBCoverTray", OEM_AT(nPBCoverTray), 4}, {L"PBCoverDuplex", OEM_AT(bPBCoverDuplex), 4},
+    {L"PBCoverTriming", OEM_AT(bPBCoverTrimming), 4}, {L"FrontCover", OEM_AT(bFrontCover), 4},
+    {L"FrontCover_op", OEM_AT(nFrontCoverMode), 4}, {L"BackCover", OEM_AT(bBackCover), 4},
+    {L"BackCover_op", OEM_AT(nBackCoverMode), 4}, {L"OHP_Interleave", OEM_AT(bOHP), 4},
+    {L"OHP_Interleave_op", OEM_AT(nOHPMode), 4}, {L"PerPageSetting", OEM_AT(CoverMFP.bUsePerPageSet), 4},
+    {L"Watermark", OEM_AT(bWmk), 4}, {L"WM_Transparent", OEM_AT(WmkInfo.bBkGrnd), 4},
+    {L"WM_FirstPage", OEM_AT(WmkInfo.bFstPg), 4}, {L"WM_Repeat", OEM_AT(WmkInfo.bMultiStamp), 4},
+    {L"HeaderFooter", OEM_AT(bHeadFooter), 4}, {L"HF_Numbering", OEM_AT(bNumbering), 4},
+    {L"Numbering", OEM_AT(bNumbering), 4}, {L"HF_Type", OEM_AT(nNumberingType), 4},
+    {L"HF_Color", OEM_AT(nNumberingColor), 4}, {L"HF_PagetoPrint", OEM_AT(nNumberingMode), 4},
+    {L"HF_DateTime", OEM_AT(bDateStamp), 4}, {L"HF_DatePagetoPrint", OEM_AT(nDateStampMode), 4},
+    {L"HF_PageNumber", OEM_AT(bPageStamp), 4}, {L"HF_PrintPage", OEM_AT(nPageStampMode), 4},
+    {L"CopyProtect", OEM_AT(bCopyProtect), 4}, {L"CP_StampText", OEM_AT(bStamp), 4},
+    {L"CP_StampType", OEM_AT(nStampType), 4}, {L"CP_FixedStamp_op", OEM_AT(nFixedStamp), 4},
+    {L"CP_RegistStamp_op", OEM_AT(nRecordStamp), 4}, {L"CP_DateTime", OEM_AT(bTimeDate), 4},
+    {L"CP_Pattern", OEM_AT(nPattern), 4}, {L"CP_PatternSize", OEM_AT(nPatternSize), 4},
+    {L"CP_Angle", OEM_AT(nAngle), 4}, {L"CP_SerialNumber", OEM_AT(bSerialNo), 4},
+    {L"CPE_DistributionNumber", OEM_AT(bDistributionNumber), 4},
+    {L"CPE_CompositeMethod", OEM_AT(bCompositeMethod), 4}, {L"CPE_SS_Color", OEM_AT(nCPE_SS_Color), 4},
+    {L"DPE_DateTime", OEM_AT(DateTimePageNo.bDateTime), 4}, {L"DateTime", OEM_AT(DateTimePageNo.bDateTime), 4},
+    {L"DPE_DateTimeColor", OEM_AT(DateTimePageNo.nDT_Color), 4},
+    {L"DPE_PageNumber", OEM_AT(DateTimePageNo.bPageNo), 4}, {L"PageNumber", OEM_AT(DateTimePageNo.bPageNo), 4},
+    {L"DPE_PageNumColor", OEM_AT(DateTimePageNo.nPN_PrintNumColor), 4}, {L"Overlay", OEM_AT(bOverlay), 4},
+    {L"Ovl_Create", OEM_AT(bCreateForm), 4}, {L"Ovl_Pages", OEM_AT(nOverlay), 4},
+    {L"Ovl_Placement", OEM_AT(nFormLaying), 4}, {L"ColorSetting", OEM_AT(nColorMatch), 4},
+    {L"ColAdj_Object", OEM_AT(ColorAdjustMFP.nMatchSettings), 4},
+    {L"ColAdj_EachObject_op", OEM_AT(ColorAdjustMFP.nMatchType), 4},
+    {L"ColAdj_MatchBalance", OEM_AT(ColorAdjustMFP.EachEtc.nMatchBalance), 4},
+    {L"ColAdj_ScreenSmooth", OEM_AT(ColorAdjustMFP.EachEtc.nScreenSmooth), 4},
+    {L"ICM_Method", OEM_AT(ColorICM.nMethod), 4}, {L"ICM_Intent", OEM_AT(ColorICM.nIntent), 4},
+    {L"Resolution", OEM_AT(byResolution), 4}, {L"Pattern", OEM_AT(nColorPattern), 4},
+    {L"ImageCompression", OEM_AT(nCompressMode), 4}, {L"GlossyMode", OEM_AT(bGlossyMode), 4},
+    {L"TonerSave", OEM_AT(bTonerSave), 4}, {L"Point4Character", OEM_AT(bPoint4Char), 4},
+    {L"DiminBarcode", OEM_AT(bDiminBarcode), 4}, {L"ColorSeparation", OEM_AT(bColorSeparation), 4},
+    {L"Img_RGBColorMatch", OEM_AT(ColorImage.nColorChg), 4}, {L"Img_Halftone", OEM_AT(ColorImage.nScreen), 4},
+    {L"Img_RGBGray", OEM_AT(ColorImage.nMkBlack), 4}, {L"Text_RGBColorMatch", OEM_AT(ColorChar.nColorChg), 4},
+    {L"Text_Halftone", OEM_AT(ColorChar.nScreen), 4}, {L"Text_RGBGray", OEM_AT(ColorChar.nMkBlack), 4},
+    {L"Graph_RGBColorMatch", OEM_AT(ColorGraphics.nColorChg), 4},
+    {L"Graph_Halftone", OEM_AT(ColorGraphics.nScreen), 4}, {L"Graph_RGBGray", OEM_AT(ColorGraphics.nMkBlack), 4},
+    {L"Graphics", OEM_AT(nColorGraphics), 4}, {L"FontSubstitute", OEM_AT(nTTFont), 4},
+    {L"FontDownload", OEM_AT(nFontDownLoad), 4}, {L"RectOutMode", OEM_AT(bRectOutMode), 4},
+    {L"UserAuthentication", OEM_AT(bUserAuthentication), 4}, {L"AccountTrack", OEM_AT(bAccountTrackAuth), 4},
+    {L"EmailNotify", OEM_AT(bEmailNotify), 4}, {L"UserAuthentication_RB", OEM_AT(byUserType), 4},
+    {L"PaperSize", OEM_AT(nPaperSize), 5}, {L"UserPaper_Width", OEM_AT(sizInUserDefPaperMM.cx), 5},
+    {L"UserPaper_Length", OEM_AT(sizInUserDefPaperMM.cy), 5}, {L"OutPaperSize", OEM_AT(nOutPaperSize), 5},
+    {L"OutUserPaper_Width", OEM_AT(sizOutUserDefPaperMM.cx), 5},
+    {L"OutUserPaper_Length", OEM_AT(sizOutUserDefPaperMM.cy), 5}, {L"ZoomValue", OEM_AT(nScale), 5},
+    {L"InTray", OEM_AT(nDefaultSource), 5}, {L"ServerSetting", OEM_AT(nAuthServer), 5},
+    {L"OutputTray", OEM_AT(nOutBin), 5}, {L"DivideFinish", OEM_AT(nPageLoopNum), 5},
+    {L"FCoverTray", OEM_AT(nFrontCoverTray), 5}, {L"BCoverTray", OEM_AT(nBackCoverTray), 5},
+    {L"OHPIntTray", OEM_AT(nOHPTray), 5}, {L"PerPageListName", OEM_AT(CoverMFP.nPerPageList), 5},
+    {L"PerPageSetting_op", OEM_AT(CoverMFP.nPerPageList), 5}, {L"WM_Style", OEM_AT(WmkInfo.nStyle), 5},
+    {L"WM_Angle", OEM_AT(WmkInfo.nAngle), 5}, {L"HF_StartNumber", OEM_AT(nNumberingStartNum), 5},
+    {L"HF_StartPage", OEM_AT(nPageStampStartPage), 5}, {L"HF_PageStartNumber", OEM_AT(nPageStampStartNum), 5},
+    {L"DPE_DateTimePagetoPrint", OEM_AT(DateTimePageNo.nDT_PagetoPrint), 5},
+    {L"Overlay_op", OEM_AT(nFormListPos), 5}, {L"RGBProf", OEM_AT(nCommonRGBColor), 5},
+    {L"Copies", OEM_AT(nCopies), 6}, {L"Watermark_op", OEM_AT(wWmkListPos), 6},
+    {L"WM_Size", OEM_AT(WmkInfo.wSize), 6}, {L"WM_Box", OEM_AT(WmkInfo.wFrame), 6},
+    {L"WM_Pos_X", OEM_AT(WmkInfo.ptWmkPos.x), 8}, {L"WM_Pos_Y", OEM_AT(WmkInfo.ptWmkPos.y), 8},
+    {L"DPE_PageNumStartPage", OEM_AT(DateTimePageNo.nPN_StartPage), 8},
+    {L"DPE_PageNumStartNum", OEM_AT(DateTimePageNo.nPN_StartNum), 8}, {L"OverlayForPPT", OEM_AT(bPPTRmvWhiteBkg), 3},
+    {L"WM_Color", OEM_AT(WmkInfo.crColor), 10},
     // Reached only by items made from device option definitions of these names.
-    {L"PerfectBinding_Unit", 1517, 4}, {L"TABImageShift_Unit", 1522, 4}, {L"CPE_JobNumber", 2050, 4},
-    {L"CPE_CP_Placement", 2052, 4}, {L"CPE_SS_Placement", 2053, 4}, {L"CPE_CP_Pattern", 2054, 4},
-    {L"CPE_CP_Color", 2056, 4}, {L"CPE_CP_Density", 2058, 9}, {L"CPE_SS_Density", 2064, 9}, {L"Dnst_Density", 2213, 9},
+    {L"PerfectBinding_Unit", OEM_AT(byPBUnit), 4}, {L"TABImageShift_Unit", OEM_AT(byTabImageShiftUnit), 4},
+    {L"CPE_JobNumber", OEM_AT(bJobNumber), 4}, {L"CPE_CP_Placement", OEM_AT(nCPE_CP_Placement), 4},
+    {L"CPE_SS_Placement", OEM_AT(nCPE_SS_Placement), 4}, {L"CPE_CP_Pattern", OEM_AT(nBackPattern), 4},
+    {L"CPE_CP_Color", OEM_AT(nCPE_CP_Color), 4}, {L"CPE_CP_Density", OEM_AT(nCPE_CP_Density), 9},
+    {L"CPE_SS_Density", OEM_AT(nCPE_SS_Density), 9}, {L"Dnst_Density", OEM_AT(nMonoDensity), 9},
 };
 
 // DeviceOption fields.
 const FieldRow kDeviceFields[] = {
-    {L"EncryptionKey", 480, 5}, {L"Lookglass", 558, 4}, {L"AutoAcquisition", 560, 5}, {L"DestCustomize", 562, 4},
-    {L"EMFSpool", 952, 5}, {L"DisplayConstMsg", 954, 5}, {L"UseServerForm", 956, 5}, {L"FirstSheetAll", 958, 5},
-    {L"HardSecurityMode", 960, 5}, {L"VerifyAuthentic", 962, 5}, {L"PopupAuthenticDlg", 964, 5},
+    {L"EncryptionKey", DEV_AT(EncryptionKey), 5}, {L"Lookglass", DEV_AT(Lookglass), 4},
+    {L"AutoAcquisition", DEV_AT(AutoAcquisition), 5}, {L"DestCustomize", DEV_AT(DestCustomize), 4},
+    {L"EMFSpool", DEV_AT(EMFSpool), 5}, {L"DisplayConstMsg", DEV_AT(DisplayConstMsg), 5},
+    {L"UseServerForm", DEV_AT(UseServerForm), 5}, {L"FirstSheetAll", DEV_AT(FirstSheetAll), 5},
+    {L"HardSecurityMode", DEV_AT(HardSecurityMode), 5}, {L"VerifyAuthentic", DEV_AT(VerifyAuthentic), 5},
+    {L"PopupAuthenticDlg", DEV_AT(PopupAuthenticDlg), 5},
 };
 
 // Items of the printer sheet that have no field of their own.
@@ -95,8 +145,8 @@ const LPCWSTR kTrayItemKeywords[] = {L"MediaType_Tray1", L"MediaType_Tray2", L"M
                                      L"MediaType_Tray4", L"MediaType_LCT", L"MediaType_Manual"};
 const LPCSTR kTrayNames[] = {"InTray1", "InTray2", "InTray3", "InTray4", "InTrayLCT", "InTrayManual"};
 
-#define PTINFO_EACH_AT 167
-#define PTINFO_BYTES 43
+#define PTINFO_EACH_AT OEM_AT(PTInfoEach)
+#define PTINFO_BYTES sizeof(PTInfo)
 
 BOOL KeywordIs(const ConstraintItem *item, LPCWSTR keyword)
 {
@@ -173,63 +223,67 @@ void BindConditional(ConstraintItem *item, const OemContext &c)
     BYTE *oem = c.oem;
     BOOL detail = m && m->MediaTypeDetail;
     if (!detail && KeywordIs(item, L"MediaType"))
-        Bind(item, oem, 122, 5);
+        Bind(item, oem, OEM_AT(nMediaType), 5);
     for (DWORD t = 0; !detail && t < ARRAYSIZE(kTrayItemKeywords); t++)
         if (KeywordIs(item, kTrayItemKeywords[t])) {
             INT32 n = NamedTrayRecord(oem, kTrayNames[t]);
             if (n >= 0)
-                Bind(item, oem, 203 + PTINFO_BYTES * n, 5);
+                Bind(item, oem, OEM_AT(PTInfoEach[0].nPaperType2) + PTINFO_BYTES * n, 5);
         }
     if (detail) {
         if (KeywordIs(item, L"MediaType"))
-            BindTrayMedia(item, c, 160, 203, 5);
+            BindTrayMedia(item, c, OEM_AT(PTInfoAuto.nPaperType2), OEM_AT(PTInfoEach[0].nPaperType2), 5);
         if (m->MediaWeight && KeywordIs(item, L"MediaWeight"))
-            BindTrayMedia(item, c, 162, 205, 5);
+            BindTrayMedia(item, c, OEM_AT(PTInfoAuto.nPaperWeight), OEM_AT(PTInfoEach[0].nPaperWeight), 5);
         if (m->MediaColor && KeywordIs(item, L"MediaColor"))
-            BindTrayMedia(item, c, 164, 207, 5);
+            BindTrayMedia(item, c, OEM_AT(PTInfoAuto.nPaperColor), OEM_AT(PTInfoEach[0].nPaperColor), 5);
         if (m->MediaPrePunched && KeywordIs(item, L"MediaPrePunched"))
-            BindTrayMedia(item, c, 166, 209, 4);
+            BindTrayMedia(item, c, OEM_AT(PTInfoAuto.nPaperPrePunched), OEM_AT(PTInfoEach[0].nPaperPrePunched), 4);
     }
     if (m && m->TreeDomainName && KeywordIs(item, L"TreeDomainName"))
-        Bind(item, oem, 1074, 9);
+        Bind(item, oem, OEM_AT(szTreeDomainName), 9);
     if (m && m->ExpenseCode && KeywordIs(item, L"ExpenseCode"))
-        Bind(item, oem, 1155, 9);
+        Bind(item, oem, OEM_AT(szExpenseCode), 9);
     if (KeywordIs(item, c.bindingEdge))
-        Bind(item, oem, 1429, 4);
-    BOOL inch = oem[1431] != 0;
+        Bind(item, oem, OEM_AT(nBinding), 4);
+    BOOL inch = oem[OEM_AT(byBindingUnit)] != 0;
     if (KeywordIs(item, L"BindShift_Front"))
-        Bind(item, oem, inch ? 1436 : 1432, 5);
+        Bind(item, oem, inch ? OEM_AT(nBindingUp_Inch) : OEM_AT(nBindingUp), 5);
     if (KeywordIs(item, L"BindShift_Back"))
-        Bind(item, oem, inch ? 1438 : 1434, 5);
+        Bind(item, oem, inch ? OEM_AT(nBindingDown_Inch) : OEM_AT(nBindingDown), 5);
     static const struct {
         LPCWSTR keyword;
         WORD inch, mm;
-    } kShifts[] = {{L"ImgShiftMFP_FrontH", 1454, 1446}, {L"ImgShiftMFP_FrontV", 1456, 1448},
-                   {L"ImgShiftMFP_BackH", 1472, 1464}, {L"ImgShiftMFP_BackV", 1474, 1466}};
+    } kShifts[] = {
+        {L"ImgShiftMFP_FrontH", OEM_AT(ImgShiftFronSide.nX_Inch), OEM_AT(ImgShiftFronSide.nX)},
+        {L"ImgShiftMFP_FrontV", OEM_AT(ImgShiftFronSide.nY_Inch), OEM_AT(ImgShiftFronSide.nY)},
+        {L"ImgShiftMFP_BackH", OEM_AT(ImgShiftBackSide.nX_Inch), OEM_AT(ImgShiftBackSide.nX)},
+        {L"ImgShiftMFP_BackV", OEM_AT(ImgShiftBackSide.nY_Inch), OEM_AT(ImgShiftBackSide.nY)}};
     for (const auto &s : kShifts)
         if (KeywordIs(item, s.keyword))
-            Bind(item, oem, oem[1442] ? s.inch : s.mm, 5);
+            Bind(item, oem, oem[OEM_AT(byImageShiftUnit)] ? s.inch : s.mm, 5);
     if (KeywordIs(item, L"PBSpinWidth"))
-        Bind(item, oem, oem[1517] ? 1520 : 1518, 5);
-    if (KeywordIs(item, L"TABImageShift_Inch") && oem[1522])
-        Bind(item, oem, 1526, 5);
-    if (KeywordIs(item, L"TABImageShift_MM") && !oem[1522])
-        Bind(item, oem, 1524, 5);
+        Bind(item, oem, oem[OEM_AT(byPBUnit)] ? OEM_AT(nPBSpinWidth_Inch) : OEM_AT(nPBSpinWidth), 5);
+    if (KeywordIs(item, L"TABImageShift_Inch") && oem[OEM_AT(byTabImageShiftUnit)])
+        Bind(item, oem, OEM_AT(nTabImageShift_Inch), 5);
+    if (KeywordIs(item, L"TABImageShift_MM") && !oem[OEM_AT(byTabImageShiftUnit)])
+        Bind(item, oem, OEM_AT(nTabImageShift), 5);
     if (m && m->PICover) {
-        static const FieldRow kCover[] = {{L"PIFrontCover", 1540, 4}, {L"PIFrontCover_op", 1541, 5},
-                                          {L"PIFInsertPage", 1543, 5}, {L"PIBackCover", 1545, 4},
-                                          {L"PIBackCover_op", 1546, 5}, {L"PIBInsertPage", 1548, 5}};
+        static const FieldRow kCover[] = {
+            {L"PIFrontCover", OEM_AT(CoverMFP.bPIFCover), 4}, {L"PIFrontCover_op", OEM_AT(CoverMFP.nPIFCoverTray), 5},
+            {L"PIFInsertPage", OEM_AT(CoverMFP.nPIFInsertPage), 5}, {L"PIBackCover", OEM_AT(CoverMFP.bPIBCover), 4},
+            {L"PIBackCover_op", OEM_AT(CoverMFP.nPIBCoverTray), 5}, {L"PIBInsertPage", OEM_AT(CoverMFP.nPIBInsertPage), 5}};
         for (const FieldRow &f : kCover)
             if (KeywordIs(item, f.keyword))
                 Bind(item, oem, f.offset, f.kind);
     }
     BOOL twoColor = m && m->TwoColor;
     if (twoColor && KeywordIs(item, L"SelectColor"))
-        Bind(item, oem, 2170, 4);
+        Bind(item, oem, OEM_AT(nColorMode), 4);
     if (twoColor && KeywordIs(item, L"TwoColors"))
-        Bind(item, oem, 2216, 4);
+        Bind(item, oem, OEM_AT(nSelectTwoColors), 4);
     if (!twoColor && KeywordIs(item, L"SelectColor_RB"))
-        Bind(item, oem, 2170, 4);
+        Bind(item, oem, OEM_AT(nColorMode), 4);
     static const LPCWSTR kColourBlock[] = {L"ColAdj_ColorMatchType", L"ColAdj_Brightness", L"ColAdj_Contrast",
                                            L"ColAdj_Saturation",     L"ColAdj_Cyan",       L"ColAdj_Magenta",
                                            L"ColAdj_Yellow",         L"ColAdj_Black",      L"ColAdj_PureBlack",
@@ -238,22 +292,28 @@ void BindConditional(ConstraintItem *item, const OemContext &c)
         if (KeywordIs(item, kColourBlock[k]))
             Bind(item, oem, c.colourBlock + k, k == 0 || k >= 8 ? 4 : 9);
     if (KeywordIs(item, L"ColAdj_Brightness"))
-        Bind(item, oem, 2214, 9);
+        Bind(item, oem, OEM_AT(nMonoBrightness), 9);
     if (KeywordIs(item, L"ColAdj_Contrast"))
-        Bind(item, oem, 2215, 9);
+        Bind(item, oem, OEM_AT(nMonoContrast), 9);
     BOOL iccProf = m && m->ColorAdjustIccProf;
     if (iccProf) {
-        BOOL each = oem[2176] == 1;
-        WORD rgb = each && oem[2177] == 1 ? 2614 : each && oem[2177] == 2 ? 2618 : 2616;
-        WORD dest = each && oem[2177] == 1 ? 3138 : each && oem[2177] == 2 ? 3140 : 3136;
+        BOOL each = oem[OEM_AT(ColorAdjustMFP.nMatchSettings)] == 1;
+        BYTE type = oem[OEM_AT(ColorAdjustMFP.nMatchType)];
+        WORD rgb = each && type == 1   ? OEM_AT(nImageRGBColor)
+                   : each && type == 2 ? OEM_AT(nGraphicsRGBColor)
+                                       : OEM_AT(nCharRGBColor);
+        WORD dest = each && type == 1   ? OEM_AT(nImageDestColor)
+                    : each && type == 2 ? OEM_AT(nGraphDestColor)
+                                        : OEM_AT(nCharDestColor);
         if (KeywordIs(item, L"ColAdj_RGBProf"))
             Bind(item, oem, rgb, 5);
         if (KeywordIs(item, L"ColAdj_DestinationProf"))
             Bind(item, oem, dest, 5);
     } else {
-        static const FieldRow kProfiles[] = {{L"Img_RGBProf", 2614, 5},   {L"Img_Destination", 3138, 5},
-                                             {L"Text_RGBProf", 2616, 5},  {L"Text_Destination", 3136, 5},
-                                             {L"Graph_RGBProf", 2618, 5}, {L"Graph_Destination", 3140, 5}};
+        static const FieldRow kProfiles[] = {
+            {L"Img_RGBProf", OEM_AT(nImageRGBColor), 5},      {L"Img_Destination", OEM_AT(nImageDestColor), 5},
+            {L"Text_RGBProf", OEM_AT(nCharRGBColor), 5},      {L"Text_Destination", OEM_AT(nCharDestColor), 5},
+            {L"Graph_RGBProf", OEM_AT(nGraphicsRGBColor), 5}, {L"Graph_Destination", OEM_AT(nGraphDestColor), 5}};
         for (const FieldRow &f : kProfiles)
             if (KeywordIs(item, f.keyword))
                 Bind(item, oem, f.offset, f.kind);
@@ -279,7 +339,7 @@ void BindDeviceFields(ConstraintItem *item, const ConstraintItem *items, DeviceO
                 j++;
         // Only the record's 64 option slots are bound; a definition past them stays unbound.
         if (j < DEVICE_OPTION_MAX)
-            Bind(item, base, 696 + 4 * j, 8);
+            Bind(item, base, DEV_AT(Option) + sizeof(DWORD) * j, 8);
         item->deviceItem = 1;
         return;
     }
@@ -314,9 +374,11 @@ void BindConstraintItems(HWND dialog, INT32 changedId, ConstraintItem *items, OE
     if (sheet) {
         c.model = model;
         c.oem = (BYTE *)sheet;
-        BYTE object = c.oem[2176], each = c.oem[2177];
-        c.colourBlock = object != 1 ? 2178 : each != 1 ? 2189 : 2200;
-        INT32 tray = ReadI16(c.oem + 120);
+        BYTE object = c.oem[OEM_AT(ColorAdjustMFP.nMatchSettings)], each = c.oem[OEM_AT(ColorAdjustMFP.nMatchType)];
+        c.colourBlock = object != 1 ? OEM_AT(ColorAdjustMFP.All)
+                        : each != 1 ? OEM_AT(ColorAdjustMFP.EachText)
+                                    : OEM_AT(ColorAdjustMFP.EachPhoto);
+        INT32 tray = ReadI16(c.oem + OEM_AT(nDefaultSource));
         c.autoTray = PaperDialogMode == 1 || tray == 7;
         c.trayRecord = c.autoTray ? -1 : TrayRecordOf(model, tray);
         LPCSTR variant = model && model->BindingEdge

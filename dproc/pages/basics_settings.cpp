@@ -11,9 +11,6 @@
 
 namespace {
 
-// One for the process: the Layout page writes it, the Basics page reads and clears it.
-INT32 s_RememberedNup = BASICS_NUP_NONE;
-
 const PaperListEntry *FindListEntry(const PaperListEntry *list, DWORD count, INT32 code)
 {
     for (DWORD i = 0; list && i < count && list[i].dwSize; i++)
@@ -191,24 +188,6 @@ INT32 TrayStoredMedia(const OEMDEV *oem, INT32 tray)
     if (index < 0 || index >= TRAY_INDEX_NONE)
         return -1;
     return oem->PTInfoEach[index].nPaperType2;
-}
-
-INT32 GetRememberedNup(void) { return s_RememberedNup; }
-void SetRememberedNup(INT32 value) { s_RememberedNup = value; }
-
-BOOL RestoreRememberedNup(OEMDEV *oem)
-{
-    if (!oem || s_RememberedNup == BASICS_NUP_NONE)
-        return FALSE;
-    oem->bNup = 0;
-    oem->nNup = (BYTE)s_RememberedNup;
-    s_RememberedNup = BASICS_NUP_NONE;
-    return TRUE;
-}
-
-BOOL IsPosterNup(const OEMDEV *oem, BOOL modelPoster)
-{
-    return oem && modelPoster && oem->nNup >= 7 && oem->nNup <= 9;
 }
 
 DWORD CopyBasicsDefaults(OEMDEV *oem, const OEMDEV *defaults, const DEVMODEW *dm, INT32 shownCopies)

@@ -10,7 +10,6 @@
 #define BASICS_TRAY_AUTO 7
 #define BASICS_ZOOM_MIN 25
 #define BASICS_ZOOM_MAX 400
-#define BASICS_NUP_NONE (-1)
 #define COPIES_RANGE_KEY "CopiesRange"
 #define COPIES_RANGE_DEFAULT L"[%d...%d]"
 #define COPIES_RANGE_UNITS 128
@@ -41,15 +40,6 @@ BOOL FormatCopiesRange(const DispStringEntry *table, INT32 minimum, INT32 maximu
 // type for a tray other than the automatic one that is in the table; -1 when the tray brings none.
 INT32 TrayStoredMedia(const OEMDEV *oem, INT32 tray);
 
-// The N-up value the Layout page remembers when a poster layout replaces it, and that manual zoom
-// on the Basics page gives back. One for the process; BASICS_NUP_NONE when nothing is kept.
-INT32 GetRememberedNup(void);
-void SetRememberedNup(INT32 value);
-// Manual zoom on a poster layout: N-up off and the remembered value back, the memory cleared.
-// FALSE when nothing was remembered.
-BOOL RestoreRememberedNup(OEMDEV *oem);
-// A poster layout (N-up 7 to 9, on a model with poster printing) is in force.
-BOOL IsPosterNup(const OEMDEV *oem, BOOL modelPoster);
 
 // Fields of the Basics page that Default copies from the default settings, one bit each.
 enum BasicsDefaultField : DWORD {

@@ -3,10 +3,44 @@
 
 #include <string.h>
 #include "message_table.h"
-#include "stop_icons.h"
 #include "ui_startup.h"
 
 #define MESSAGE_OUT_UNITS 1024   // the most wsprintfW writes
+
+static void ReplaceNewlineEscapes(LPWSTR text, WCHAR first, WCHAR second)
+{
+    for (int i = 0; text && text[i]; i++)
+        if (text[i] == L'\\' && text[i + 1] == L'n') {
+            text[i] = first;
+            text[++i] = second;
+        }
+}
+
+void ConvertNewlineEscapes(LPWSTR text)
+{
+    ReplaceNewlineEscapes(text, L' ', L'\n');
+}
+
+void ConvertHintEscapes(LPWSTR text)
+{
+    ReplaceNewlineEscapes(text, L'\r', L'\n');
+}
+
+void GetMessageTableText(MessageTableId table, int slot, LPWSTR buffer, DWORD count)
+{
+    if (!buffer || count == 0)
+        return;
+    memset(buffer, 0, count * sizeof(WCHAR));
+    HGLOBAL block = (table >= 0 && table < MSGTBL_COUNT) ? g_hMessageTables[table] : NULL;
+    if (slot < 0 || slot >= MESSAGE_SLOTS || !block)
+        return;
+    LPCWSTR texts = (LPCWSTR)GlobalLock(block);
+    if (!texts)
+        return;
+    lstrcpynW(buffer, texts + (size_t)slot * MESSAGE_SLOT_UNITS,
+              (int)(count < MESSAGE_SLOT_UNITS ? count : MESSAGE_SLOT_UNITS));
+    GlobalUnlock(block);
+}
 
 void GetMessageStrText(int slot, LPWSTR buffer, DWORD count)
 {

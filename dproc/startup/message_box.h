@@ -2,6 +2,15 @@
 #pragma once
 
 #include <windows.h>
+#include "message_table.h"
+
+// Each backslash-n pair of a stored text becomes a blank and a line feed (tooltips and message
+// boxes) or CR LF (the hint area's edit field), in place.
+void ConvertNewlineEscapes(LPWSTR text);
+void ConvertHintEscapes(LPWSTR text);
+// At most count - 1 characters of slot `slot` of a message table as stored (buffer cleared
+// first); empty for a slot outside the table or a table that is missing.
+void GetMessageTableText(MessageTableId table, int slot, LPWSTR buffer, DWORD count);
 
 // At most count - 1 characters of MessageStr slot `slot` (buffer cleared first), each
 // backslash-n pair turned into a blank and a line feed. Nothing for a null buffer or count 0;

@@ -6,7 +6,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include "pdd_reader.h"
-#include "copy_protect.h"
 
 namespace {
 
@@ -422,7 +421,6 @@ BOOL InitOptionTables(void)
     }
     OptionListTable[row] = {"", NULL};
     memset(PerPageListWarning, 0, sizeof PerPageListWarning);
-    CpeMarkDeviceSlots();
     return ok;
 }
 

@@ -3,15 +3,9 @@
 
 #include <string.h>
 #include "cipher.h"
-#include "constraint_items.h"
-#include "constraint_tables.h"
 #include "device_option_defs.h"
 #include "disp_strings.h"
-#include "edit_rules.h"
 #include "ermsg.h"
-#include "hint_table.h"
-#include "layout_tables.h"
-#include "per_page_rules.h"
 #include "locale_defaults.h"
 #include "media_type_lists.h"
 #include "model_build.h"
@@ -21,7 +15,6 @@
 #include "option_list_read.h"
 #include "option_texts.h"
 #include "paper_size_list.h"
-#include "per_page_model.h"
 #include "property_tab_tips.h"
 #include "ui_utils.h"
 
@@ -52,7 +45,7 @@ const LPCSTR kDevLibProcNames[DEVLIB_PROC_COUNT] = {
 };
 
 // A library beside this one, null when it cannot be loaded.
-static HMODULE LoadCompanion(HMODULE module, LPCWSTR name)
+HMODULE LoadCompanionLibrary(HMODULE module, LPCWSTR name)
 {
     WCHAR path[PDD_PATH_LEN];
     return PddCompanionPath(module, name, path) ? LoadLibraryW(path) : NULL;
@@ -68,7 +61,7 @@ void BindDeviceLibrary(HMODULE module)
 {
     if (g_hDevLib)
         return;
-    HMODULE lib = LoadCompanion(module, L"TQDRLAVD.DLL");
+    HMODULE lib = LoadCompanionLibrary(module, L"TQDRLAVD.DLL");
     if (!lib)
         return;
     DevLibProc *procs = (DevLibProc *)&g_DevLibProcs;
@@ -163,29 +156,7 @@ void LoadCommandDataVersion(HMODULE module)
     PddClose(file);
 }
 
-// The constraint file's header; its version text becomes Ver_Cst when the key names it.
-static void LoadConstraintHeader(HMODULE module)
-{
-    memset(g_ConstraintHeader, 0, sizeof g_ConstraintHeader);
-    LoadConstraintTables(module, g_ConstraintHeader);
-}
-
-static void TakeConstraintVersion(void)
-{
-    char key[CONSTRAINT_VERSION_KEY_BYTES + 1] = {};
-    char text[CONSTRAINT_VERSION_TEXT_BYTES + 1] = {};
-    memcpy(key, g_ConstraintHeader + CONSTRAINT_VERSION_KEY_AT, CONSTRAINT_VERSION_KEY_BYTES);
-    memcpy(text, g_ConstraintHeader + CONSTRAINT_VERSION_TEXT_AT, CONSTRAINT_VERSION_TEXT_BYTES);
-    if (!PddKeyEqual(key, "Ver_Cst"))
-        return;
-    WCHAR wide[CONSTRAINT_VERSION_TEXT_BYTES + 1] = {};
-    MultiByteToWideChar(CP_ACP, 0, text, -1, wide, ARRAYSIZE(wide));
-    lstrcpynW(Ver_Cst, wide, VERSION_LINE_UNITS);
-}
-
-// ---- model tables ----
-
-static void FillMessageTables(PddFile *file)
+void FillMessageTables(PddFile *file)
 {
     for (int i = 0; i < MSGTBL_COUNT; i++) {
         LPWSTR table = g_hMessageTables[i] ? (LPWSTR)GlobalLock(g_hMessageTables[i]) : NULL;
@@ -197,7 +168,7 @@ static void FillMessageTables(PddFile *file)
 }
 
 // The tab-text face by the model's language, and the tab paper of the default paper size.
-static void SetTabDefaults(const ModelInfo *model)
+void SetTabDefaults(const ModelInfo *model)
 {
     lstrcpynW(g_DefaultTabFontFace, model->LanguageId == 17 ? L"ＭＳ Ｐゴシック" : L"Arial", TAB_FONT_FACE_UNITS);
     const OptionEntry *paper = OptionListFindKeyword(model->PaperSizeList, sizeof(PaperSizeEntry), GetDefaultPaperKey(model));
@@ -219,53 +190,8 @@ static void SetTabDefaults(const ModelInfo *model)
     DefaultTabPaper.nTextPosition = 0;
 }
 
-void LoadModelTables(HMODULE module)
-{
-    PddFile *file = NULL;
-    ModelInfo *model = OpenModelDescription(module, &file);
-    if (!model)
-        return;
-    g_pModelInfo = model;
-    LoadVersionStrings(file);
-    LoadPropertyTabTips(file);
-    LoadEditRules(file);
-    LPCSTR paperKey = GetDefaultPaperKey(model);
-    CompleteDefaultOemDev(file, model, paperKey[0] ? paperKey : NULL, module, L"TQDRLAVF.DLL");
-    SetDefaultDeviceOption(file, paperKey[0] ? paperKey : NULL);
-    SelectBindingEdgeItems(model, &g_DefaultOemDev);
-    FillPositionVariants(model);
-    LoadOptionTexts(file, model);
-    LoadLayoutTableNames(file);
-    LoadDispStringTables(file, model->Dlg_ColorAdjust != 0);
-    g_pDevOptionDefs = BuildDevOptionDefs(file);
-    FillMessageTables(file);
-    LoadShopSettings(file);
-    LoadVendorWord(file);
-    if (model->Dlg_ColorSetting == 3) {
-        static const INT kObjectKinds[] = {1, 2, 4};
-        for (INT kind : kObjectKinds)
-            LoadDestinationProfiles(file, kind);
-    }
-    LoadErMsgTexts(file);
-    LoadEncryptionSettings(file);
-    g_pMediaTypeLists = BuildMediaTypeLists(file);
-    LoadAuthMessageTable(file);
-    PddClose(file);
-    ApplyLocaleDefaults(model);
-    SetTabDefaults(model);
-}
-
-void ReleaseModelData(void)
-{
-    FreeModelTables();
-    FreeEditRules();
-    FreeOptionTexts();
-}
-
-// ---- attach and detach ----
-
 // The built-in values of what the data files may replace.
-static void ResetBuiltins(void)
+void ResetStartupBuiltins(void)
 {
     const struct {
         LPWSTR line;
@@ -278,54 +204,6 @@ static void ResetBuiltins(void)
     lstrcpynW(g_VendorWord, VENDOR_WORD_BUILTIN, VENDOR_WORD_UNITS);
     DefaultTabPaper = kBuiltinTabPaper;
     LoadPropertyTabTips(NULL);
-}
-
-void UiProcessAttach(HINSTANCE module)
-{
-    g_hModule = module;
-    ResetBuiltins();
-    ResetDispStrings();
-    g_hImgResInst = LoadCompanion(module, L"TQDRLAVR.DLL");
-    g_hDlgResInst = LoadCompanion(module, L"TQDRLAVS.DLL");
-    for (HGLOBAL &table : g_hMessageTables)
-        table = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, MESSAGE_TABLE_BYTES);
-    AllocHintTable();
-    InitDefaultRecords();
-    LoadModelTables(module);
-    LoadDefaultPerPageEntry(&g_PerPageTemplate, g_DefaultTabFontFace);
-    LoadConstraintHeader(module);
-    BindDeviceLibrary(module);
-    if (g_pModelInfo) {
-        g_pConstraintItems = BuildConstraintItems(UiItemTable, g_pDevOptionDefs);
-        g_pfnAttachPaperLists = AttachSheetPaperLists;
-        SelectBindingEdgeItems(g_pModelInfo, &g_DefaultOemDev);
-        BuildRuleItemMap(g_ConstraintTables.rules, g_ConstraintTables.ruleCount);
-        AllocPerPageWorkTable();
-    }
-    LoadDriverVersion(module);
-    LoadCommandDataVersion(module);
-    TakeConstraintVersion();
-}
-
-void UiProcessDetach(void)
-{
-    for (HGLOBAL &table : g_hMessageTables) {
-        if (table)
-            GlobalFree(table);
-        table = NULL;
-    }
-    FreeHintTable();
-    if (g_hImgResInst)
-        FreeLibrary(g_hImgResInst);
-    g_hImgResInst = NULL;
-    FreePerPageWorkTable();
-    FreeConstraintTables();
-    FreeRuleItemMap();
-    ReleaseModelData();
-    g_pfnAttachPaperLists = NULL;
-    FreeConstraintItems();
-    FreeErMsgTexts();
-    FreeDeviceLibrary();
 }
 
 extern "C" TQ_EXPORT HINSTANCE WINAPI GetImgResInst(void)

@@ -1,10 +1,11 @@
-// Start-up and tear-down of the user-interface library: the process-wide model data built at
-// process attach from the data files beside the library, and freed at process detach.
+// What the user-interface library keeps for the process: its module handles, the device library's
+// functions, the message tables and the version lines, filled at process attach (process_attach.h).
 #pragma once
 
 #include <windows.h>
 #include "inter_sheet_list.h"
 #include "message_table.h"
+#include "model_info.h"
 #include "pdd_reader.h"
 #include "tq_export.h"
 
@@ -51,17 +52,16 @@ extern TabPaperInfo DefaultTabPaper;
 // The 240-byte header of the constraint data (zero when the file is missing).
 extern BYTE g_ConstraintHeader[CONSTRAINT_HEADER_BYTES];
 
-// The whole attach and detach, in their order; the attach succeeds whatever is missing.
-void UiProcessAttach(HINSTANCE module);
-void UiProcessDetach(void);
-
 void BindDeviceLibrary(HMODULE module);
 void FreeDeviceLibrary(void);
 void LoadVersionStrings(PddFile *file);
 void LoadDriverVersion(HMODULE module);
 void LoadCommandDataVersion(HMODULE module);
-void LoadModelTables(HMODULE module);
-void ReleaseModelData(void);
+// The parts of the attach that touch only this room's state.
+HMODULE LoadCompanionLibrary(HMODULE module, LPCWSTR name);   // a library beside this one; null when it cannot load
+void FillMessageTables(PddFile *file);
+void SetTabDefaults(const ModelInfo *model);   // the tab-text face by language, the tab paper of the default paper
+void ResetStartupBuiltins(void);                 // the built-in values of what the data files may replace
 
 // The image resource library kept since process attach.
 extern "C" TQ_EXPORT HINSTANCE WINAPI GetImgResInst(void);

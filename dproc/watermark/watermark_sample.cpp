@@ -91,6 +91,9 @@ namespace {
 #define WM_FACE_COURIER L"Courier"
 #define WM_FACE_COURIER_NEW L"Courier New"
 #define WM_STAMP_GAP_POINTS 20   // between two stamps of a repeat grid
+#define WM_SAMPLE_FRAME_FACTOR 0.65   // the frame's half-axes beside the text, in the sample
+
+const WmTurnTables kSampleTables = {WmCosTable, WmSinTable};
 
 INT TableIndex(INT angle)
 {
@@ -113,8 +116,7 @@ void CopyFace(WCHAR face[LF_FACESIZE], const WMInfo *wm)
 
 POINT WmSampleRotate(LONG px, LONG py, INT angle, LONG cx, LONG cy)
 {
-    INT i = TableIndex(angle);
-    return WmTurnOffset(px, py, WmCosTable[i] / 100, WmSinTable[i] / 100, cx, cy);
+    return WmTurnByTables(&kSampleTables, px, py, angle, cx, cy);
 }
 
 void WmSetFontStyle(WmDrawInfo *info, INT style)
@@ -221,21 +223,13 @@ POINT WmStampTextOrigin(LONG cx, LONG cy, LONG textWidth, LONG textHeight, INT a
 void WmEllipseFramePoints(LONG cx, LONG cy, LONG textWidth, LONG textHeight, INT angle,
                           POINT points[WM_ELLIPSE_POINTS])
 {
-    LONG ry = (LONG)(textHeight * 0.65), rx = Max((LONG)(textWidth * 0.65), ry);
-    for (INT i = 0; i < WM_ELLIPSE_POINTS; i++) {
-        INT k = TableIndex(i);
-        LONG ex = (LONG)((LONGLONG)rx * (WmCosTable[k] / 100) / 10000);
-        LONG ey = (LONG)((LONGLONG)ry * (WmSinTable[k] / 100) / 10000);
-        points[i] = WmSampleRotate(ex, ey, angle, cx, cy);
-    }
+    WmEllipseFrame(&kSampleTables, WM_SAMPLE_FRAME_FACTOR, cx, cy, textWidth, textHeight, angle, points,
+                   WM_ELLIPSE_POINTS);
 }
 
 void WmBoxFramePoints(LONG cx, LONG cy, LONG textWidth, LONG textHeight, INT angle, POINT points[WM_BOX_POINTS])
 {
-    LONG hh = (LONG)(textHeight * 0.65), hw = Max((LONG)(textWidth * 0.65), hh);
-    const LONG corners[WM_BOX_POINTS][2] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}, {-hw, hh}};
-    for (int i = 0; i < WM_BOX_POINTS; i++)
-        points[i] = WmSampleRotate(corners[i][0], corners[i][1], angle, cx, cy);
+    WmBoxFrame(&kSampleTables, WM_SAMPLE_FRAME_FACTOR, cx, cy, textWidth, textHeight, angle, points);
 }
 
 WmRepeatGrid WmMakeRepeatGrid(LONG textWidth, LONG textHeight, INT frame, INT size, INT angle, LONG posX, LONG posY,

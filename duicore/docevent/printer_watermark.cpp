@@ -89,6 +89,10 @@ const INT32 WmSinTable[WM_TABLE_SIZE] = {
 
 namespace {
 
+#define WM_PRINTER_FRAME_FACTOR 0.75   // the frame's half-axes beside the text, on the page
+
+const WmTurnTables kPrinterTables = {WmCosTable, WmSinTable};
+
 const DWORD kTextTries = 10;        // ExtTextOutW attempts of one text
 const DWORD kTextRetryPause = 50;   // milliseconds between them
 
@@ -273,23 +277,17 @@ BOOL WmDrawOutline(HDC hdc, LPCWSTR text, LONG x0, LONG y0, INT angle, LONG cx, 
 BOOL WmDrawCircleFrame(HDC hdc, LONG cx, LONG cy, LONG textWidth, LONG textHeight, INT angle, COLORREF color,
                        INT penWidth)
 {
-    LONG rh = (LONG)(0.75 * textHeight), rw = Max((LONG)(0.75 * textWidth), rh);
     POINT points[361];
-    for (INT i = 0; i <= 360; i++) {
-        LONG px = (LONG)((LONGLONG)rw * (WmCos(i) / 100) / 10000), py = (LONG)((LONGLONG)rh * (WmSin(i) / 100) / 10000);
-        points[i] = WmRotate(cx + px, cy + py, angle, cx, cy);
-    }
+    WmEllipseFrame(&kPrinterTables, WM_PRINTER_FRAME_FACTOR, cx, cy, textWidth, textHeight, angle, points,
+                   ARRAYSIZE(points));
     return DrawFramePoints(hdc, points, ARRAYSIZE(points), color, penWidth);
 }
 
 BOOL WmDrawBoxFrame(HDC hdc, LONG cx, LONG cy, LONG textWidth, LONG textHeight, INT angle, COLORREF color,
                     INT penWidth)
 {
-    LONG hh = (LONG)(0.75 * textHeight), hw = Max((LONG)(0.75 * textWidth), hh);
-    const LONG corners[5][2] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}, {-hw, hh}};
-    POINT points[5];
-    for (int i = 0; i < 5; i++)
-        points[i] = WmRotate(cx + corners[i][0], cy + corners[i][1], angle, cx, cy);
+    POINT points[WM_BOX_FRAME_POINTS];
+    WmBoxFrame(&kPrinterTables, WM_PRINTER_FRAME_FACTOR, cx, cy, textWidth, textHeight, angle, points);
     return DrawFramePoints(hdc, points, ARRAYSIZE(points), color, penWidth);
 }
 

@@ -6,6 +6,7 @@
 #include "hint_table.h"
 #include "test_support.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "settings_queries.h"
 #include "test_support.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 namespace {
 

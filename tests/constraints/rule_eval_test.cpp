@@ -13,6 +13,7 @@
 #include "rule_eval.h"
 #include "test_support.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "test_printer.h"
 #include "test_support.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 namespace {
 

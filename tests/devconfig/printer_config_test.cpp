@@ -11,6 +11,7 @@
 #include "printer_config.h"
 #include "test_support.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "device_option_defs.h"
 #include "message_box.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 const WCHAR kPrinterName[] = L"Device Sheet Printer";
 std::map<std::string, int> DeviceSheet::pageCalls;

@@ -13,6 +13,7 @@
 #include "model_defaults.h"
 #include "test_support.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 struct FakeDialog {
     PageContext *context = NULL;

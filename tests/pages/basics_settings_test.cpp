@@ -8,6 +8,7 @@
 #include <string>
 #include "basics_settings.h"
 #include "devmode_test_util.h"
+#include "layout_settings.h"
 #include "paper_geometry.h"
 #include "paper_size_list.h"
 
@@ -170,14 +171,14 @@ TEST_F(BasicsSettings, TrayMediaAndRememberedNup)
     Oem().nNup = 8;
     EXPECT_TRUE(IsPosterNup(&Oem(), TRUE));
     EXPECT_FALSE(IsPosterNup(&Oem(), FALSE));
-    SetRememberedNup(BASICS_NUP_NONE);
+    SetRememberedNup(LAYOUT_NUP_NONE);
     EXPECT_FALSE(RestoreRememberedNup(&Oem()));
     EXPECT_EQ(+Oem().bNup, 1);
     SetRememberedNup(2);
     EXPECT_TRUE(RestoreRememberedNup(&Oem()));
     EXPECT_EQ(+Oem().bNup, 0);
     EXPECT_EQ(+Oem().nNup, 2);
-    EXPECT_EQ(GetRememberedNup(), BASICS_NUP_NONE) << "given back once";
+    EXPECT_EQ(GetRememberedNup(), LAYOUT_NUP_NONE) << "given back once";
 }
 
 // Default copies the differing fields; zoom follows the zoom mode it copied.

@@ -49,7 +49,7 @@ protected:
     {
         LoadLayoutTableNames(NULL);
         FreeOptionTexts();
-        SetRememberedNup(BASICS_NUP_NONE);
+        SetRememberedNup(LAYOUT_NUP_NONE);
     }
     ModelInfo &Model() { return *sample.model; }
 };

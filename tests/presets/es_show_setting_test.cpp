@@ -12,6 +12,7 @@
 #include "pdd_test_util.h"
 #include "test_support.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 namespace {
 

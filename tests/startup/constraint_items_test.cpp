@@ -19,6 +19,7 @@
 #include "test_support.h"
 #include "ui_startup.h"
 #include "variant_driver.h"
+#include "process_attach.h"
 
 namespace {
 

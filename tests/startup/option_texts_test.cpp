@@ -11,6 +11,7 @@
 #include "option_texts.h"
 #include "pdd_test_util.h"
 #include "test_support.h"
+#include "process_attach.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "property_tab_tips.h"
 #include "test_support.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "test_support.h"
 #include "tray_media.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 namespace {
 

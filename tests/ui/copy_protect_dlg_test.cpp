@@ -12,6 +12,7 @@
 #include "message_table.h"
 #include "model_info.h"
 #include "page_dialogs.h"
+#include "stamp_dialogs.h"
 #include "setting_dialog.h"
 #include "setting_dialog_fixture.h"
 #include "ui_startup.h"

@@ -8,6 +8,7 @@
 #include "edit_rules_ui.h"
 #include "harness/ui_harness.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "page_context.h"
 #include "stop_icons.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "message_box.h"
 #include "message_table.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "model_defaults.h"
 #include "hint_ui.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "tray_list.h"
 #include "tray_media.h"
 #include "ui_startup.h"
+#include "process_attach.h"
 
 namespace {
 

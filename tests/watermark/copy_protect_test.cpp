@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(InitOptionTables());
+        CpeMarkDeviceSlots();
         // The data file's names, and the copy made of them at attach.
         for (DWORD i = 0; i < 8; i++) {
             SetName(CPE_STRING_TABLE, i, "Fixed" + std::to_string(i + 1));

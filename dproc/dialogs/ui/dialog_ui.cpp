@@ -1,0 +1,438 @@
+// Window routines shared by the pages and dialogs.
+#include "dialog_ui.h"
+
+#include <string.h>
+#include <shellapi.h>
+#include "dialog_routines.h"
+#include "model_info.h"
+#include "device_option_defs.h"
+#include "ui_startup.h"
+
+#define HELP_CONTEXT_COMMAND 1
+#define HH_HELP_CONTEXT_COMMAND 15
+#define HELP_PATH_UNITS 260
+#define ITEM_TEXT_INDENT 20
+#define CONTROL_DEVICE_OPTIONS 1078
+#define CONTROL_CUSTOM_PAPERS 1547
+#define CHECK_IMAGES 10034
+#define CHECK_MASKS 10035
+#define CHECK_CELL 15
+
+namespace {
+
+int g_CustomPaperIndex = -1;
+
+typedef HWND(WINAPI *HtmlHelpProc)(HWND, LPCWSTR, UINT, DWORD_PTR);
+
+// The library's own path with its file name replaced.
+BOOL CompanionFile(LPCWSTR name, LPWSTR path)
+{
+    DWORD n = GetModuleFileNameW(g_hModule, path, HELP_PATH_UNITS);
+    if (!n || n >= HELP_PATH_UNITS)
+        return FALSE;
+    LPWSTR cut = path;
+    for (LPWSTR p = path; *p; p++)
+        if (*p == L'\\' || *p == L'/')
+            cut = p + 1;
+    int room = (int)(HELP_PATH_UNITS - (cut - path));
+    if (lstrlenW(name) >= room)
+        return FALSE;
+    lstrcpynW(cut, name, room);
+    return TRUE;
+}
+
+COLORREF TextColour(UINT state)
+{
+    if (state & ODS_SELECTED)
+        return GetSysColor(COLOR_HIGHLIGHTTEXT);
+    return GetSysColor(state & ODS_DISABLED ? COLOR_GRAYTEXT : COLOR_WINDOWTEXT);
+}
+
+// Draws the icon and text of an item; the text drawing's result in *drawn.
+int DrawIconText(const DRAWITEMSTRUCT *item, UINT_PTR iconId, LPCWSTR text, BOOL *drawn)
+{
+    HDC dc = item->hDC;
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColour = SetTextColor(dc, TextColour(item->itemState));
+    RECT rc = item->rcItem;
+    int height = rc.bottom - rc.top;
+    int x = rc.left;
+    if (iconId) {
+        HICON icon = LoadIconW(NULL, MAKEINTRESOURCEW(iconId));
+        if (icon)
+            DrawIconEx(dc, rc.left, rc.top, icon, height, height, 0, NULL, DI_NORMAL);
+        x = rc.left + ITEM_TEXT_INDENT;
+    } else if (!(item->itemState & ODS_COMBOBOXEDIT)) {
+        x = rc.left + ITEM_TEXT_INDENT;
+    }
+    *drawn = TRUE;
+    if (text)
+        *drawn = TextOutW(dc, x, rc.top + 1, text, lstrlenW(text));
+    SetTextColor(dc, oldColour);
+    return SetBkMode(dc, oldMode);
+}
+
+}  // namespace
+
+void BlitStripCell(HDC dc, HBITMAP image, HBITMAP mask, int row, int cellHeight, int cellWidth, int x, int y, int size)
+{
+    HDC source = CreateCompatibleDC(dc);
+    if (!source)
+        return;
+    COLORREF oldText = SetTextColor(dc, RGB(0, 0, 0));
+    COLORREF oldBack = SetBkColor(dc, RGB(255, 255, 255));
+    HGDIOBJ old = NULL;
+    if (mask) {
+        old = SelectObject(source, mask);
+        StretchBlt(dc, x, y, size, size, source, 0, row * cellHeight, cellWidth, cellHeight, SRCAND);
+        SelectObject(source, image);
+        StretchBlt(dc, x, y, size, size, source, 0, row * cellHeight, cellWidth, cellHeight, SRCINVERT);
+    } else {
+        old = SelectObject(source, image);
+        StretchBlt(dc, x, y, size, size, source, 0, row * cellHeight, cellWidth, cellHeight, SRCAND);
+    }
+    SelectObject(source, old);
+    SetTextColor(dc, oldText);
+    SetBkColor(dc, oldBack);
+    DeleteDC(source);
+}
+
+HBITMAP LoadImageBitmap(UINT id) { return id && g_hImgResInst ? LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(id)) : NULL; }
+
+BOOL DrawMaskedPair(HDC dc, UINT imageId, UINT maskId, int x, int y, int width, int height)
+{
+    if (!dc)
+        return FALSE;
+    HBITMAP image = LoadImageBitmap(imageId), mask = LoadImageBitmap(maskId);
+    HDC memory = image && mask ? CreateCompatibleDC(dc) : NULL;
+    if (memory) {
+        if (width <= 0 || height <= 0) {
+            ULONGLONG size = GetBitmapSize(image);
+            width = (int)(size & 0xFFFFFFFF);
+            height = (int)(size >> 32);
+        }
+        HGDIOBJ old = SelectObject(memory, mask);
+        BitBlt(dc, x, y, width, height, memory, 0, 0, SRCAND);
+        SelectObject(memory, image);
+        BitBlt(dc, x, y, width, height, memory, 0, 0, SRCINVERT);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+    }
+    if (image)
+        DeleteObject(image);
+    if (mask)
+        DeleteObject(mask);
+    return memory != NULL;
+}
+
+namespace {
+
+void DrawItemText(const DRAWITEMSTRUCT *item, int x, LPCWSTR text)
+{
+    if (!text)
+        return;
+    HDC dc = item->hDC;
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    int y = item->rcItem.top + (item->rcItem.bottom - item->rcItem.top - metrics.tmHeight) / 2;
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColour = SetTextColor(dc, TextColour(item->itemState));
+    TextOutW(dc, x, y, text, lstrlenW(text));
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
+}
+
+}  // namespace
+
+PageContext *GetPageContext(HWND window)
+{
+    return PageContextOrFallback(window ? (PageContext *)GetWindowLongPtrW(window, DWLP_USER) : NULL);
+}
+
+void ShowDriverHelp(HWND window, UINT command, DWORD_PTR data)
+{
+    WCHAR path[HELP_PATH_UNITS];
+    BOOL nt6 = IsNT6OrLater();
+    if (!CompanionFile(nt6 ? L"TQDRLAV_.CHM" : L"TQDRLAV_.HLP", path))
+        return;
+    if (!nt6) {
+        WinHelpW(window, path, command, data);
+        return;
+    }
+    if (command != HELP_CONTEXT_COMMAND && command != HH_HELP_CONTEXT_COMMAND)
+        return;
+    // HTML Help is reached the way its import library does: through hhctrl.ocx by name.
+    HMODULE help = LoadLibraryW(L"hhctrl.ocx");
+    HtmlHelpProc htmlHelp = help ? (HtmlHelpProc)(void *)GetProcAddress(help, "HtmlHelpW") : NULL;
+    if (htmlHelp)
+        htmlHelp(window, path, HH_HELP_CONTEXT_COMMAND, data);
+}
+
+void SetDlgFocus(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (control && GetFocus() != control)
+        SendMessageW(dialog, WM_NEXTDLGCTL, (WPARAM)control, TRUE);
+}
+
+BOOL ShowDlgItem(HWND dialog, int id, BOOL show)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (!control)
+        return FALSE;
+    ShowAndEnableWindow(control, show);
+    return TRUE;
+}
+
+void ShowAndEnableWindow(HWND window, BOOL show)
+{
+    if (!window)
+        return;
+    ShowWindow(window, show ? SW_SHOW : SW_HIDE);
+    EnableWindow(window, show);
+}
+
+void EnableIfVisible(HWND window, BOOL enable)
+{
+    if (!window)
+        return;
+    if (!enable) {
+        EnableWindow(window, FALSE);
+        return;
+    }
+    // ShowWindow answers whether the window was visible before.
+    if (ShowWindow(window, SW_SHOW)) {
+        EnableWindow(window, TRUE);
+    } else {
+        ShowWindow(window, SW_HIDE);
+        EnableWindow(window, FALSE);
+    }
+}
+
+BOOL DrawIconTextItem(const DRAWITEMSTRUCT *item, UINT_PTR iconId, LPCWSTR text)
+{
+    BOOL drawn;
+    return DrawIconText(item, iconId, text, &drawn);
+}
+
+BOOL DrawIconTextItem2(const DRAWITEMSTRUCT *item, UINT_PTR iconId, LPCWSTR text)
+{
+    BOOL drawn;
+    DrawIconText(item, iconId, text, &drawn);
+    return drawn;
+}
+
+void DrawStripImageItem(const DRAWITEMSTRUCT *item, UINT imageId, UINT maskId, int row, LPCWSTR text, int cell,
+                        int width)
+{
+    LONG units = LOWORD(GetDialogBaseUnits());
+    HBITMAP image = LoadImageBitmap(imageId), mask = LoadImageBitmap(maskId);
+    if (image) {
+        int y = item->rcItem.top + (item->rcItem.bottom - item->rcItem.top - cell) / 2;
+        BlitStripCell(item->hDC, image, mask, row, cell, width, item->rcItem.left + units / 2, y, cell);
+    }
+    if (image)
+        DeleteObject(image);
+    if (mask)
+        DeleteObject(mask);
+    DrawItemText(item, item->rcItem.left + units + width, text);
+}
+
+void DrawStripImage32Item(const DRAWITEMSTRUCT *item, UINT imageId, UINT maskId, int row, LPCWSTR text,
+                          UINT overlayId, UINT overlayMaskId)
+{
+    const int cell = 32;
+    LONG units = LOWORD(GetDialogBaseUnits());
+    int x = item->rcItem.left + units / 2;
+    int y = item->rcItem.top + (item->rcItem.bottom - item->rcItem.top - cell) / 2;
+    HBITMAP image = LoadImageBitmap(imageId), mask = LoadImageBitmap(maskId);
+    if (image && mask) {
+        BlitStripCell(item->hDC, image, mask, row, cell, cell, x, y, cell);
+        HBITMAP overlay = overlayId && overlayMaskId ? LoadImageBitmap(overlayId) : NULL;
+        HBITMAP overlayMask = overlay ? LoadImageBitmap(overlayMaskId) : NULL;
+        if (overlay && overlayMask)
+            BlitStripCell(item->hDC, overlay, overlayMask, 0, cell, cell, x, y, cell);
+        if (overlay)
+            DeleteObject(overlay);
+        if (overlayMask)
+            DeleteObject(overlayMask);
+    }
+    if (image)
+        DeleteObject(image);
+    if (mask)
+        DeleteObject(mask);
+    DrawItemText(item, item->rcItem.left + units + cell, text);
+}
+
+void FillItemBackground(const DRAWITEMSTRUCT *item)
+{
+    BOOL disabled = (item->itemState & ODS_DISABLED) && item->CtlType != ODT_LISTBOX;
+    int colour = item->itemState & ODS_SELECTED ? (disabled ? COLOR_INACTIVECAPTION : COLOR_HIGHLIGHT)
+                                                : (disabled ? COLOR_3DFACE : COLOR_WINDOW);
+    HBRUSH brush = CreateSolidBrush(GetSysColor(colour));
+    if (!brush)
+        return;
+    FillRect(item->hDC, &item->rcItem, brush);
+    DeleteObject(brush);
+}
+
+void DrawItemFocusRect(const DRAWITEMSTRUCT *item) { DrawFocusRect(item->hDC, &item->rcItem); }
+
+ULONGLONG GetBitmapSize(HBITMAP bitmap)
+{
+    BITMAP info = {};
+    if (!bitmap || GetObjectW(bitmap, sizeof info, &info) != (int)sizeof info)
+        return 0;
+    return (ULONGLONG)(DWORD)info.bmWidth | ((ULONGLONG)(DWORD)info.bmHeight << 32);
+}
+
+void ListViewCellText(HWND list, int row, int column, LPWSTR text, int cch)
+{
+    text[0] = 0;
+    LVITEMW item = {};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = cch;
+    SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)row, (LPARAM)&item);
+}
+
+RECT DlgItemRectIn(HWND dialog, int id, HWND into)
+{
+    RECT r = {};
+    HWND item = GetDlgItem(dialog, id);
+    if (item) {
+        GetWindowRect(item, &r);
+        MapWindowPoints(NULL, into, (POINT *)&r, 2);
+    }
+    return r;
+}
+
+void FilterBarsToNuls(LPWSTR filter)
+{
+    for (LPWSTR p = filter; *p; p++)
+        if (*p == L'|')
+            *p = 0;
+}
+
+BOOL IsAuthOptionSelected(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, CONTROL_DEVICE_OPTIONS);
+    if (!list || !g_pDevOptionDefs)
+        return FALSE;
+    LRESULT selection = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    if (selection == LB_ERR)
+        return FALSE;
+    INT32 id = (INT32)SendMessageW(list, LB_GETITEMDATA, (WPARAM)selection, 0);
+    for (const DeviceOptionDef *def = g_pDevOptionDefs; def->szKeyword[0]; def++)
+        if (def->nId == id && (!lstrcmpiA(def->szKeyword, "DevUserAuthentication") ||
+                               !lstrcmpiA(def->szKeyword, "DevAccountTrack")))
+            return TRUE;
+    return FALSE;
+}
+
+void SetSelCustomPaperIndex(int index) { g_CustomPaperIndex = index; }
+
+void *GetSelCustomPaper(HWND dialog)
+{
+    HWND list = GetDlgItem(dialog, CONTROL_CUSTOM_PAPERS);
+    if (!list || g_CustomPaperIndex == -1)
+        return NULL;
+    LRESULT data = SendMessageW(list, LB_GETITEMDATA, (WPARAM)g_CustomPaperIndex, 0);
+    return data == LB_ERR ? NULL : (void *)data;
+}
+
+HPALETTE CreateDibPalette(const BITMAPINFO *info)
+{
+    if (!info)
+        return NULL;
+    WORD bits = info->bmiHeader.biBitCount;
+    DWORD entries = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
+    // The colour table holds biClrUsed colours when given: read none past it.
+    if (entries && info->bmiHeader.biClrUsed && info->bmiHeader.biClrUsed < entries)
+        entries = info->bmiHeader.biClrUsed;
+    // The colour table follows the header, whatever size the header says it is.
+    if (info->bmiHeader.biSize < sizeof(BITMAPINFOHEADER))
+        return NULL;
+    const RGBQUAD *colours = (const RGBQUAD *)((const BYTE *)info + info->bmiHeader.biSize);
+    LOGPALETTE *palette =
+        (LOGPALETTE *)LocalAlloc(LPTR, sizeof(LOGPALETTE) + (entries ? entries - 1 : 0) * sizeof(PALETTEENTRY));
+    if (!palette)
+        return NULL;
+    palette->palVersion = 0x300;
+    palette->palNumEntries = (WORD)entries;
+    for (DWORD i = 0; i < entries; i++) {
+        palette->palPalEntry[i].peRed = colours[i].rgbRed;
+        palette->palPalEntry[i].peGreen = colours[i].rgbGreen;
+        palette->palPalEntry[i].peBlue = colours[i].rgbBlue;
+        palette->palPalEntry[i].peFlags = 0;
+    }
+    HPALETTE result = CreatePalette(palette);
+    LocalFree(palette);
+    return result;
+}
+
+int FilterNumericEdit(HWND dialog, int id, LPWSTR text, BOOL allowMinus, BOOL allowPoint)
+{
+    if (!text)
+        return 0;
+    int i = 0;
+    for (; text[i]; i++) {
+        WCHAR c = text[i];
+        if ((c >= L'0' && c <= L'9') || (allowMinus && c == L'-') || (allowPoint && c == L'.'))
+            continue;
+        break;
+    }
+    if (!text[i])
+        return i;
+    text[i] = 0;
+    SetDlgItemTextW(dialog, id, text);
+    SendDlgItemMessageW(dialog, id, EM_SETSEL, (WPARAM)i, (LPARAM)i);
+    return i;
+}
+
+HIMAGELIST CreateCheckImageList(void)
+{
+    HIMAGELIST list = ImageList_Create(CHECK_CELL, CHECK_CELL, ILC_MASK, 3, 0);
+    if (!list)
+        return NULL;
+    HBITMAP images = LoadImageBitmap(CHECK_IMAGES), masks = LoadImageBitmap(CHECK_MASKS);
+    HDC screen = GetDC(NULL);
+    HDC source = CreateCompatibleDC(screen), target = CreateCompatibleDC(screen);
+    for (int i = 0; images && masks && source && target && i < 3; i++) {
+        HBITMAP image = CreateCompatibleBitmap(screen, CHECK_CELL, CHECK_CELL);
+        HBITMAP mask = CreateBitmap(CHECK_CELL, CHECK_CELL, 1, 1, NULL);
+        if (image && mask) {
+            HGDIOBJ oldSource = SelectObject(source, images);
+            HGDIOBJ oldTarget = SelectObject(target, image);
+            BitBlt(target, 0, 0, CHECK_CELL, CHECK_CELL, source, 0, i * CHECK_CELL, SRCCOPY);
+            SelectObject(source, masks);
+            SelectObject(target, mask);
+            BitBlt(target, 0, 0, CHECK_CELL, CHECK_CELL, source, 0, i * CHECK_CELL, SRCCOPY);
+            SelectObject(target, oldTarget);
+            SelectObject(source, oldSource);
+            ImageList_Add(list, image, mask);
+        }
+        if (image)
+            DeleteObject(image);
+        if (mask)
+            DeleteObject(mask);
+    }
+    if (source)
+        DeleteDC(source);
+    if (target)
+        DeleteDC(target);
+    ReleaseDC(NULL, screen);
+    if (images)
+        DeleteObject(images);
+    if (masks)
+        DeleteObject(masks);
+    return list;
+}
+
+void (*g_pfnSettingsModified)(HWND window, OEMDEV *settings);
+
+void NotifySettingsModified(HWND window, OEMDEV *settings)
+{
+    if (g_pfnSettingsModified)
+        g_pfnSettingsModified(window, settings);
+}

@@ -1,0 +1,88 @@
+// Window routines the pages and dialogs share: the page context of a window, help, showing and
+// enabling controls, owner-drawn items, list queries, palettes, shell opening, numeric edits,
+// the check-box image list, and dialogs opened from the template library with the adaptations
+// the running Windows version needs.
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+#include "page_context.h"
+#include "tq_export.h"
+
+// The context kept in DWLP_USER, or the fallback context before WM_INITDIALOG stored one.
+PageContext *GetPageContext(HWND window);
+
+// Help from TQDRLAV_.CHM (NT 6 and later: F1's HELP_CONTEXT and HH_HELP_CONTEXT open the topic,
+// other requests show nothing) or TQDRLAV_.HLP beside the library.
+void ShowDriverHelp(HWND window, UINT command, DWORD_PTR data);
+void SetDlgFocus(HWND dialog, int id);
+// Shown and enabled, or hidden and disabled; FALSE when the control does not exist.
+BOOL ShowDlgItem(HWND dialog, int id, BOOL show);
+void ShowAndEnableWindow(HWND window, BOOL show);
+// enable: a visible window is enabled, a hidden one stays hidden and disabled; else disabled.
+void EnableIfVisible(HWND window, BOOL enable);
+
+// Owner-drawn items: a system icon and a text; a row of a vertical strip bitmap of the image
+// library and a text; the same with 32 x 32 cells and an overlay pair.
+BOOL DrawIconTextItem(const DRAWITEMSTRUCT *item, UINT_PTR iconId, LPCWSTR text);
+BOOL DrawIconTextItem2(const DRAWITEMSTRUCT *item, UINT_PTR iconId, LPCWSTR text);
+void DrawStripImageItem(const DRAWITEMSTRUCT *item, UINT imageId, UINT maskId, int row, LPCWSTR text, int cell,
+                        int width);
+void DrawStripImage32Item(const DRAWITEMSTRUCT *item, UINT imageId, UINT maskId, int row, LPCWSTR text,
+                          UINT overlayId, UINT overlayMaskId);
+// A bitmap of the image library (null when it cannot be loaded; the caller deletes it).
+HBITMAP LoadImageBitmap(UINT id);
+// An image and mask pair of the image library: the mask with SRCAND, then the image with
+// SRCINVERT, at x, y, `width` x `height` (either 0: the image's own size). Both halves or neither:
+// FALSE, drawing nothing, when either bitmap cannot be loaded.
+BOOL DrawMaskedPair(HDC dc, UINT imageId, UINT maskId, int x, int y, int width, int height);
+// A cell of a vertical strip: row `row` (cellHeight high, cellWidth wide) of the image, drawn
+// through its mask (null: the image alone) stretched to size x size at (x, y).
+void BlitStripCell(HDC dc, HBITMAP image, HBITMAP mask, int row, int cellHeight, int cellWidth, int x, int y, int size);
+// The item's background by its state, and its focus rectangle.
+void FillItemBackground(const DRAWITEMSTRUCT *item);
+void DrawItemFocusRect(const DRAWITEMSTRUCT *item);
+// Width in the low and height in the high 32 bits; 0 when the bitmap cannot be read.
+ULONGLONG GetBitmapSize(HBITMAP bitmap);
+// The text of a list view's cell (row, column), at most cch characters; empty when there is none.
+void ListViewCellText(HWND list, int row, int column, LPWSTR text, int cch);
+// A dialog item's window rectangle in the client coordinates of `into`; empty without the item.
+RECT DlgItemRectIn(HWND dialog, int id, HWND into);
+// A file dialog's filter from its text with "|" between the parts: each "|" a NUL.
+void FilterBarsToNuls(LPWSTR filter);
+
+// Whether the device option list (1078) selects the authentication or account-tracking option.
+BOOL IsAuthOptionSelected(HWND dialog);
+// Remembers the custom paper list's (1547) selection, and its item data.
+void SetSelCustomPaperIndex(int index);
+void *GetSelCustomPaper(HWND dialog);
+
+// A logical palette of the bitmap's colour table (2, 16 or 256 entries for 1, 4 or 8 bits).
+HPALETTE CreateDibPalette(const BITMAPINFO *info);
+// Cuts the edit's text at its first character that is not a digit (nor an allowed '-' or '.'),
+// puts it back and the caret behind it; the text's length when all characters may stay.
+int FilterNumericEdit(HWND dialog, int id, LPWSTR text, BOOL allowMinus, BOOL allowPoint);
+// Three 15 x 15 check-box states (nothing, empty, ticked) with masks from the image library.
+HIMAGELIST CreateCheckImageList(void);
+
+// Template copies: the bytes needed (twice the resource), 0 when the template is missing; the
+// copy is made only into a buffer of at least that size.
+DWORD CopyDlgTemplateFixFont(HINSTANCE instance, UINT id, BYTE *buffer, DWORD capacity);
+// A copy of a template (twice its size, LocalAlloc) without the context-help button when it is a
+// classic template; null when it is missing.
+BYTE *CopyDlgTemplateForNT6(HINSTANCE instance, UINT id);
+// Clears DS_CONTEXTHELP of a classic template's n bytes; an extended template keeps it.
+void StripContextHelp(BYTE *bytes, DWORD n);
+// The colour-settings template of a colour-dialog type (the model's Dlg_ColorSetting).
+UINT ColorSettingTemplateId(DWORD dialogType);
+// The colour-settings dialog of the model's colour-dialog type, run by `proc` with the page
+// context as its parameter.
+INT_PTR OpenColorSettingDialog(HWND owner, PageContext *context, DLGPROC proc);
+extern "C" TQ_EXPORT INT_PTR WINAPI MyDialogBox(HINSTANCE instance, HWND owner, UINT id, DLGPROC proc, LPARAM param);
+extern "C" TQ_EXPORT INT_PTR WINAPI FaxCoverSheet_PopupDialog(void);
+
+// A page or a setting dialog changed the settings: they follow no preset any more. The preset
+// band answers (it sits above every dialog and sets the hook when its code is linked in); nothing
+// happens without it.
+extern void (*g_pfnSettingsModified)(HWND window, OEMDEV *settings);
+void NotifySettingsModified(HWND window, OEMDEV *settings);
