@@ -20,6 +20,16 @@ void *NodeAlloc(size_t cb)
     return p;
 }
 
+// For a node whose every field and text the caller sets: a document's lines are most of its
+// allocations, and clearing each first doubled the writes.
+void *NodeAllocRaw(size_t cb)
+{
+    void *p = HeapAlloc(GetProcessHeap(), 0, cb);
+    if (!p)
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return p;
+}
+
 void NodeFree(void *p)
 {
     if (p)
@@ -97,7 +107,8 @@ T *IndexFind(T *const *slots, size_t size, LPCWSTR name)
 template <class T>
 bool IndexAdd(T ***slots, size_t *size, size_t *count, T *node)
 {
-    if (IndexFind(*slots, *size, IndexName(node)))
+    T **slot = *size ? IndexSlot(*slots, *size, IndexName(node)) : NULL;
+    if (slot && *slot)
         return true;
     if ((*count + 1) * 2 > *size) {
         size_t grown = *size ? *size * 2 : 8;
@@ -110,8 +121,9 @@ bool IndexAdd(T ***slots, size_t *size, size_t *count, T *node)
         NodeFree(*slots);
         *slots = table;
         *size = grown;
+        slot = IndexSlot(*slots, *size, IndexName(node));
     }
-    *IndexSlot(*slots, *size, IndexName(node)) = node;
+    *slot = node;
     (*count)++;
     return true;
 }
@@ -181,7 +193,7 @@ IniLine *MakeLine(LPCWSTR text, size_t cch)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return NULL;
     }
-    IniLine *line = (IniLine *)NodeAlloc(sizeof(IniLine) + (cch + cKey + cVal + 3) * sizeof(WCHAR));
+    IniLine *line = (IniLine *)NodeAllocRaw(sizeof(IniLine) + (cch + cKey + cVal + 3) * sizeof(WCHAR));
     if (!line)
         return NULL;
     line->raw = (LPWSTR)(line + 1);
@@ -190,8 +202,10 @@ IniLine *MakeLine(LPCWSTR text, size_t cch)
     memcpy(line->raw, text, cch * sizeof(WCHAR));
     memcpy(line->key, k.s, cKey * sizeof(WCHAR));
     memcpy(line->value, v.s, cVal * sizeof(WCHAR));
+    line->raw[cch] = line->key[cKey] = line->value[cVal] = 0;
     line->cchRaw = cch;
     line->kind = kind;
+    line->prev = line->next = NULL;
     return line;
 }
 
@@ -403,17 +417,17 @@ IniDoc *IniDocParseUtf8(const BYTE *bytes, size_t cb)
         bytes += 3;
         cb -= 3;
     }
-    int cch = cb ? MultiByteToWideChar(CP_UTF8, 0, (LPCSTR)bytes, (int)cb, NULL, 0) : 0;
-    if (cch <= 0) {
-        if (!cb)
-            SetLastError(ERROR_INVALID_PARAMETER);   // nothing to convert
+    if (!cb) {
+        SetLastError(ERROR_INVALID_PARAMETER);   // nothing to convert
         return NULL;
     }
-    LPWSTR text = (LPWSTR)NodeAlloc(((size_t)cch + 1) * sizeof(WCHAR));
+    // UTF-8 never takes fewer bytes than UTF-16 units: cb units hold the text, converted once.
+    LPWSTR text = (LPWSTR)NodeAllocRaw((cb + 1) * sizeof(WCHAR));
     if (!text)
         return NULL;
     IniDoc *doc = NULL;
-    if (MultiByteToWideChar(CP_UTF8, 0, (LPCSTR)bytes, (int)cb, text, cch) == cch)
+    int cch = MultiByteToWideChar(CP_UTF8, 0, (LPCSTR)bytes, (int)cb, text, (int)cb);
+    if (cch > 0)
         doc = IniDocParse(text, (size_t)cch);
     FreeKeepError(text);
     return doc;
@@ -442,7 +456,7 @@ IniDoc *IniDocReadFile(LPCWSTR path)
         SetLastError(ERROR_INVALID_PARAMETER);   // nothing to convert
         goto Done;
     }
-    bytes = (BYTE *)NodeAlloc((size_t)size.QuadPart);
+    bytes = (BYTE *)NodeAllocRaw((size_t)size.QuadPart);
     if (bytes && ReadAllBytes(file, bytes, (size_t)size.QuadPart))
         doc = IniDocParseUtf8(bytes, (size_t)size.QuadPart);
 
@@ -562,7 +576,9 @@ BOOL IniSetValue(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)
         return FALSE;
     }
     size_t cKey = (size_t)lstrlenW(key), cVal = (size_t)lstrlenW(value);
-    LPWSTR text = (LPWSTR)NodeAlloc((cKey + cVal + 2) * sizeof(WCHAR));
+    // The usual key=value fits the stack; a long text gets a work buffer of its own.
+    WCHAR small[256];
+    LPWSTR text = cKey + cVal + 2 <= ARRAYSIZE(small) ? small : (LPWSTR)NodeAllocRaw((cKey + cVal + 2) * sizeof(WCHAR));
     if (!text)
         return FALSE;
     memcpy(text, key, cKey * sizeof(WCHAR));
@@ -605,7 +621,8 @@ BOOL IniSetValue(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)
             FreeKeepError(line);
         }
     }
-    FreeKeepError(text);
+    if (text != small)
+        FreeKeepError(text);
     return ok;
 }
 
@@ -620,7 +637,8 @@ BOOL IniSetStringN(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR text, size
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
-    LPWSTR value = (LPWSTR)NodeAlloc((2 * cch + 3) * sizeof(WCHAR));
+    WCHAR small[256];
+    LPWSTR value = 2 * cch + 3 <= ARRAYSIZE(small) ? small : (LPWSTR)NodeAllocRaw((2 * cch + 3) * sizeof(WCHAR));
     if (!value)
         return FALSE;
     size_t at = 0;
@@ -636,8 +654,10 @@ BOOL IniSetStringN(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR text, size
         }
     }
     value[at++] = '"';
+    value[at] = 0;
     BOOL ok = IniSetValue(doc, section, key, value);
-    FreeKeepError(value);
+    if (value != small)
+        FreeKeepError(value);
     return ok;
 }
 
@@ -663,15 +683,15 @@ BOOL IniSetStringAN(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCSTR text, size
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    int cch = n ? MultiByteToWideChar(CP_ACP, 0, text, (int)n, NULL, 0) : 0;
-    if (n && cch <= 0)
-        return FALSE;
-    LPWSTR wide = (LPWSTR)NodeAlloc(((size_t)cch + 1) * sizeof(WCHAR));
+    // No character of a code page takes less than a byte: n units hold the text, converted once.
+    WCHAR small[256];
+    LPWSTR wide = n < ARRAYSIZE(small) ? small : (LPWSTR)NodeAllocRaw((n + 1) * sizeof(WCHAR));
     if (!wide)
         return FALSE;
-    BOOL ok = (n == 0 || MultiByteToWideChar(CP_ACP, 0, text, (int)n, wide, cch) == cch) &&
-              IniSetStringN(doc, section, key, wide, (size_t)cch);
-    FreeKeepError(wide);
+    int cch = n ? MultiByteToWideChar(CP_ACP, 0, text, (int)n, wide, (int)n) : 0;
+    BOOL ok = (n == 0 || cch > 0) && IniSetStringN(doc, section, key, wide, (size_t)cch);
+    if (wide != small)
+        FreeKeepError(wide);
     return ok;
 }
 
@@ -684,26 +704,30 @@ BOOL IniSetStringA(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCSTR text)
     return IniSetStringAN(doc, section, key, text, (size_t)lstrlenA(text));
 }
 
-BOOL IniGetString(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPWSTR dest, DWORD cch)
+namespace {
+
+// The quoted text of a key's value (at most INI_STRING_BUF - 1 characters of it, as the engine
+// has always read it) into dest, terminated; with clear, the rest of dest is zeroed first, as a
+// record's field wants it. A missing or empty key leaves dest as it was.
+BOOL GetQuoted(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPWSTR dest, DWORD cch, bool clear)
 {
-    if (!dest || cch == 0) {
+    if (!doc || !dest || cch == 0 || BadArgs(section, key)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    WCHAR value[INI_STRING_BUF];
-    if (!IniGetValue(doc, section, key, NULL, value, ARRAYSIZE(value)))
-        return FALSE;
-    size_t n = (size_t)lstrlenW(value);
-    if (n == 0)
+    const IniLine *line = FindKey(FindSection(doc, section), key);
+    if (!line || !line->value[0])
         return TRUE;
-    LPCWSTR s = value;
-    if (n >= 2 && value[n - 1] == '"')
+    LPCWSTR s = line->value;
+    size_t n = TextLen(s, INI_STRING_BUF - 1);
+    if (n >= 2 && s[n - 1] == '"')
         n--;
     if (*s == '"') {
         s++;
         n--;
     }
-    memset(dest, 0, cch * sizeof(WCHAR));
+    if (clear)
+        memset(dest, 0, cch * sizeof(WCHAR));
     size_t out = 0;
     for (size_t i = 0; i < n && out < cch - 1; i++) {
         if (s[i] != '\\') {
@@ -721,7 +745,15 @@ BOOL IniGetString(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPWSTR dest, 
             dest[out++] = '\r';
         // any other escaped character is dropped with its backslash
     }
+    dest[out] = 0;
     return TRUE;
+}
+
+}  // namespace
+
+BOOL IniGetString(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPWSTR dest, DWORD cch)
+{
+    return GetQuoted(doc, section, key, dest, cch, true);
 }
 
 BOOL IniGetStringA(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPSTR dest, DWORD cb)
@@ -730,8 +762,9 @@ BOOL IniGetStringA(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPSTR dest, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    WCHAR text[INI_STRING_BUF] = {};
-    if (!IniGetString(doc, section, key, text, ARRAYSIZE(text)))
+    WCHAR text[INI_STRING_BUF];
+    text[0] = 0;   // a missing key leaves it empty
+    if (!GetQuoted(doc, section, key, text, ARRAYSIZE(text), false))
         return FALSE;
     // Measure first: a text that does not fit leaves the field as it was, never half written.
     int need = WideCharToMultiByte(CP_ACP, 0, text, -1, NULL, 0, NULL, NULL);
@@ -758,17 +791,23 @@ BOOL IniGetInt(const IniDoc *doc, LPCWSTR section, LPCWSTR key, INT32 *value)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    WCHAR text[INI_INT_BUF];
-    if (!IniGetValue(doc, section, key, L"0", text, ARRAYSIZE(text)))
+    if (!doc || BadArgs(section, key)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
+    }
+    // The stored text read in place, as far as the engine has always read a number (its first
+    // INI_INT_BUF - 1 characters); a missing or empty key reads 0.
+    const IniLine *line = FindKey(FindSection(doc, section), key);
+    LPCWSTR text = line ? line->value : L"";
+    const LPCWSTR end = text + TextLen(text, INI_INT_BUF - 1);
     LPCWSTR p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+    while (p < end && (*p == ' ' || (*p >= '\t' && *p <= '\r')))
         p++;
-    bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
+    bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+'))
         p++;
     long long n = 0;
-    for (; *p >= '0' && *p <= '9'; p++) {
+    for (; p < end && *p >= '0' && *p <= '9'; p++) {
         if (n <= (long long)INT_MAX + 1)
             n = n * 10 + (*p - '0');
     }
