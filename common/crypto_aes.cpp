@@ -84,18 +84,42 @@ static void ShiftRows(BYTE s[16], BOOL inverse)
     memcpy(s, t, 16);
 }
 
+// Products with the constants of MixColumns and its inverse, made once at compile time: a
+// lookup instead of a multiplication loop per byte (the cipher runs for every stored text).
+struct AesMulTables {
+    BYTE by[4][256];   // times {02}, {03}, {01}, {01}; or {0e}, {0b}, {0d}, {09}
+};
+
+static constexpr AesMulTables BuildMulTables(const BYTE (&m)[4])
+{
+    AesMulTables t{};
+    for (int k = 0; k < 4; k++)
+        for (int x = 0; x < 256; x++)
+            t.by[k][x] = GfMul((BYTE)x, m[k]);
+    return t;
+}
+
+static constexpr BYTE kForwardCoefficients[4] = {0x02, 0x03, 0x01, 0x01};
+static constexpr BYTE kInverseCoefficients[4] = {0x0E, 0x0B, 0x0D, 0x09};
+static constexpr AesMulTables kForwardMul = BuildMulTables(kForwardCoefficients);
+static constexpr AesMulTables kInverseMul = BuildMulTables(kInverseCoefficients);
+static_assert(kForwardMul.by[0][0x57] == 0xAE && kForwardMul.by[1][0x57] == 0xF9 && kInverseMul.by[0][0x57] == 0x67,
+              "products of FIPS 197 section 4.2");
+
 // Each column times a fixed polynomial: {03}x^3 + {01}x^2 + {01}x + {02}, or for the inverse
 // {0b}x^3 + {0d}x^2 + {09}x + {0e} (FIPS 197 sections 5.1.3 and 5.3.3).
 static void MixColumns(BYTE s[16], BOOL inverse)
 {
-    static const BYTE kForward[4] = {0x02, 0x03, 0x01, 0x01};
-    static const BYTE kInverse[4] = {0x0E, 0x0B, 0x0D, 0x09};
-    const BYTE *m = inverse ? kInverse : kForward;
-    for (int c = 0; c < 4; c++) {
-        BYTE a[4] = {s[4 * c], s[4 * c + 1], s[4 * c + 2], s[4 * c + 3]};
-        for (int r = 0; r < 4; r++)
-            s[4 * c + r] = GfMul(a[r], m[0]) ^ GfMul(a[(r + 1) % 4], m[1]) ^
-                           GfMul(a[(r + 2) % 4], m[2]) ^ GfMul(a[(r + 3) % 4], m[3]);
+    const BYTE(&m0)[256] = (inverse ? kInverseMul : kForwardMul).by[0];
+    const BYTE(&m1)[256] = (inverse ? kInverseMul : kForwardMul).by[1];
+    const BYTE(&m2)[256] = (inverse ? kInverseMul : kForwardMul).by[2];
+    const BYTE(&m3)[256] = (inverse ? kInverseMul : kForwardMul).by[3];
+    for (BYTE *col = s; col < s + 16; col += 4) {
+        const BYTE a0 = col[0], a1 = col[1], a2 = col[2], a3 = col[3];
+        col[0] = m0[a0] ^ m1[a1] ^ m2[a2] ^ m3[a3];
+        col[1] = m0[a1] ^ m1[a2] ^ m2[a3] ^ m3[a0];
+        col[2] = m0[a2] ^ m1[a3] ^ m2[a0] ^ m3[a1];
+        col[3] = m0[a3] ^ m1[a0] ^ m2[a1] ^ m3[a2];
     }
 }
 
