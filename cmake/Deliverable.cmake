@@ -24,7 +24,7 @@ function(tq_compile_rc rc out_var)
   file(GLOB rc_deps "${rc_dir}/*.h" "${rc_dir}/*.rc" "${rc_dir}/res/*")
   add_custom_command(
     OUTPUT "${res}"
-    COMMAND ${TQ_WINDRES} -I "${rc_dir}" -I "${PROJECT_SOURCE_DIR}/common" ${extra_inc} --input-format rc --output-format res
+    COMMAND ${TQ_WINDRES} ${TQ_RC_PREPROCESS} -I "${rc_dir}" -I "${PROJECT_SOURCE_DIR}/common" ${extra_inc} --input-format rc --output-format res
             -o "${res}" "${rc_abs}"
     DEPENDS ${rc_deps} ${R_DEPENDS}
     COMMENT "windres ${rc_name}.rc"

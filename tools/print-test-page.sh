@@ -1,10 +1,12 @@
 #!/bin/sh
 # The main job: prints the built-in test page through the driver and leaves the spool file.
+# It installs and builds only what printing needs: the print command, the driver's libraries
+# and data files, and pxldump to read the job.
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/install-deps.sh
+sh tools/install-deps.sh print
 cmake --preset linux >/dev/null
-cmake --build --preset linux -j "${JOBS:-2}"
+cmake --build --preset linux --target drvprint pxldump -j "${JOBS:-$(nproc)}"
 # Without arguments the job goes to test-page.prn; `drvprint --help` lists the options.
 [ $# -eq 0 ] && set -- -o test-page.prn
 exec build/linux/tools/drvprint/drvprint "$@"

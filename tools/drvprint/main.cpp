@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <winspool.h>
 #include <plat/platform.h>
+#include <plat/prompt.h>
 #include <plat/spooler.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,10 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "devmode_check.h"
+#include "form_file_request.h"
+#include "install.h"
+#include "secrets.h"
 #include "settings.h"
 #include "testpage.h"
 
@@ -23,7 +28,7 @@ const char kUsage[] =
     "Prints the built-in test page through the driver, as an application prints through GDI,\n"
     "and writes the print job's bytes (PJL and PCL XL) to FILE.\n"
     "\n"
-    "  -o, --output FILE        the file that receives the job (required)\n"
+    "  -o, --output FILE        the file that receives the job (required unless --export-settings)\n"
     "  --pages N                pages of the document (1 to 999, default 1)\n"
     "  --paper NAME             A3, A4, A5, A6, B4, B5, Letter, Legal, Executive, Ledger,\n"
     "                           Tabloid, Statement, Postcard, or a paper number\n"
@@ -32,7 +37,16 @@ const char kUsage[] =
     "  --duplex none|long|short\n"
     "  --set KEY=VALUE          a DEVMODE field (dmCopies, dmPaperSize, ...) or a field of the\n"
     "                           driver's settings record by its settings-document name (nDuplex,\n"
-    "                           nCopies, ...); may be given several times\n"
+    "                           nCopies, ...); may be given several times; passwords\n"
+    "                           (szSecretPrintPass, szAuthUserPass, szDepartmentPass,\n"
+    "                           szExpensePass) are enciphered as the driver keeps them\n"
+    "  --settings FILE          first make the settings document FILE (as the driver's export\n"
+    "                           writes it) the printer's settings, through the driver's own\n"
+    "                           import; the options above then change the job's copy\n"
+    "  --export-settings FILE   write the printer's settings to FILE as a settings document\n"
+    "                           (after --settings; without -o nothing is printed)\n"
+    "  --form-file FILE         the overlay form file a form-creation job (--set bCreateForm=1)\n"
+    "                           records into, as named in the driver's file dialog\n"
     "  --driver-dir DIR         the driver directory (default: this build's)\n"
     "  --printer NAME           the printer's name (default \"TQDRLAV Printer\")\n"
     "  --renderer FILE          the renderer in the driver directory (default TQDRLAVX.DLL)\n"
@@ -49,6 +63,7 @@ struct Options {
     std::string renderer = "TQDRLAVX.DLL";
     std::string config = "TQDRLAVC.DLL";
     std::string state;
+    std::string settings, exportSettings, formFile;
 };
 
 int Usage(const std::string &message)
@@ -81,7 +96,8 @@ int Parse(int argc, char **argv, Options *o)
         }
         static const char *const kValued[] = {"-o", "--output", "--pages", "--paper", "--orientation", "--copies",
                                               "--duplex", "--set", "--driver-dir", "--printer", "--renderer",
-                                              "--config", "--state"};
+                                              "--config", "--state", "--settings", "--export-settings",
+                                              "--form-file"};
         bool known = false;
         for (const char *k : kValued) known = known || a == k;
         if (!known) return Usage("unknown option '" + a + "'");
@@ -93,6 +109,9 @@ int Parse(int argc, char **argv, Options *o)
         else if (a == "--renderer") o->renderer = v;
         else if (a == "--config") o->config = v;
         else if (a == "--state") o->state = v;
+        else if (a == "--settings") o->settings = v;
+        else if (a == "--export-settings") o->exportSettings = v;
+        else if (a == "--form-file") o->formFile = v;
         else if (a == "--pages") {
             char *end;
             long n = strtol(v.c_str(), &end, 10);
@@ -109,7 +128,7 @@ int Parse(int argc, char **argv, Options *o)
     // Counted in characters as the DEVMODE holds them, not in bytes of the command line.
     size_t chars = W(o->printer).size();
     if (o->printer.empty() || chars == 0 || chars >= CCHDEVICENAME) return Usage("the printer name needs 1 to 31 characters");
-    return o->output.empty() ? Usage("no output file (-o FILE)") : 0;
+    return o->output.empty() && o->exportSettings.empty() ? Usage("no output file (-o FILE)") : 0;
 }
 
 bool IsFile(const std::string &path, bool dir)
@@ -175,6 +194,35 @@ bool AddPrinter(const Options &o, std::string *error)
     return true;
 }
 
+// The form file a form-creation job records into, as the user names it in the driver's file
+// dialog, which has no window here: the one --form-file gives, else none (as when the user
+// cancels the dialog).
+std::u16string g_formFile, g_formName;
+
+DWORD WINAPI NameFormFile(FormFileRequest *request)
+{
+    if (!request || g_formFile.empty() || request->nMode != FORM_REQUEST_NEW)
+        return 0;
+    lstrcpynW(request->szPath, (LPCWSTR)g_formFile.c_str(), MAX_PATH);
+    lstrcpynW(request->szFormName, (LPCWSTR)g_formName.c_str(), FORM_REQUEST_NAME_UNITS);
+    return 1;
+}
+
+// Why a job holds no bytes, for a user who asked for a print.
+std::string EmptyJob(const std::vector<BYTE> &dm, const Options &o, DWORD status)
+{
+    const OEMDEV *oem = FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());
+    if (oem && oem->bCreateForm)
+        return o.formFile.empty()
+                   ? "a form-creation job (bCreateForm=1) writes no print data, and no form file was named "
+                     "(--form-file FILE): nothing was recorded"
+                   : "a form-creation job (bCreateForm=1) writes no print data: its first page was recorded "
+                     "into the overlay form file '" + o.formFile + "'";
+    if (status == JOB_STATUS_DELETED)
+        return "the driver cancelled the job: it holds no print data";
+    return "the driver wrote no print data for the job";
+}
+
 // Prints the document into `output` (Windows form); the exit code.
 int Print(const Options &o, const std::u16string &output)
 {
@@ -183,14 +231,26 @@ int Print(const Options &o, const std::u16string &output)
     PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
     if (!OpenPrinterW((LPWSTR)name.c_str(), &printer, &defaults)) return Fail("the printer cannot be opened");
     std::vector<BYTE> dm = DefaultDevMode(printer, (LPCWSTR)name.c_str(), o.driverDir);
-    ClosePrinter(printer);
+    // Passwords are kept and checked with the printer's own cipher, as the driver keeps them.
+    bool cipher = LoadCipher(o.driverDir);
     std::string error;
     for (const auto &opt : o.options) {
         bool named = opt.first == "paper" || opt.first == "orientation" || opt.first == "copies" ||
                      opt.first == "duplex";
-        if (!(named ? SetOption(dm, opt.first, opt.second, &error) : SetField(dm, opt.first, opt.second, &error)))
+        bool ok = named ? SetOption(dm, opt.first, opt.second, &error)
+                  : IsSecretField(opt.first)
+                      ? cipher ? SetSecret(printer, dm, opt.first, opt.second, &error)
+                               : (error = "the printer description holds no cipher settings for " + opt.first, false)
+                      : SetField(dm, opt.first, opt.second, &error);
+        if (!ok) {
+            ClosePrinter(printer);
             return Usage(error);
+        }
     }
+    // A password that does not decipher would go out as the value of an empty one.
+    bool secretsOk = !cipher || CheckSecrets(printer, dm, &error);
+    ClosePrinter(printer);
+    if (!secretsOk) return Fail("cannot print: " + error);
     HDC hdc = CreateDCW(L"WINSPOOL", (LPCWSTR)name.c_str(), NULL, (const DEVMODEW *)dm.data());
     if (!hdc) return Fail("cannot print: " + DcError(GetLastError(), o.driverDir));
     PageInfo info = {0, o.pages, name, Describe(dm)};
@@ -212,9 +272,11 @@ int Print(const Options &o, const std::u16string &output)
     for (const PlatFinishedJob &j : jobs)
         if (j.jobId == (DWORD)job) f = j;
     printf("drvprint: %d page(s), %llu bytes written to %s\n", o.pages, (unsigned long long)f.size, o.output.c_str());
+    if (f.size == 0)
+        printf("drvprint: %s\n", EmptyJob(dm, o, f.status).c_str());
     // Without its PJL command file the driver writes the bare PCL XL stream: the printer then
     // knows nothing of the job's settings beyond the pages.
-    if (!StartsWithPjl(o.output))
+    else if (!StartsWithPjl(o.output))
         printf("drvprint: the job has no PJL job control: the PJL command file '%s/TQDRLAVM.ZPD' is missing\n",
                o.driverDir.c_str());
     return 0;
@@ -231,18 +293,47 @@ int main(int argc, char **argv)
     for (const std::string &lib : {o.renderer, o.config})
         if (!IsFile(o.driverDir + "/" + lib, false))
             return Fail("'" + lib + "' is missing from the driver directory '" + o.driverDir + "'");
+    if (!o.settings.empty() && !IsFile(o.settings, false))
+        return Fail("the settings document '" + o.settings + "' does not exist");
     // The output file must be writable before anything is printed.
-    bool existed = IsFile(o.output, false);
-    FILE *probe = fopen(o.output.c_str(), "ab");
-    if (!probe) return Fail("cannot write '" + o.output + "': " + strerror(errno));
-    fclose(probe);
-    char abs[PATH_MAX];
-    WCHAR output[MAX_PATH * 2];
-    if (!realpath(o.output.c_str(), abs) || !PlatToWindowsPath(abs, output, ARRAYSIZE(output)))
-        return Fail("cannot write '" + o.output + "'");
+    bool existed = !o.output.empty() && IsFile(o.output, false);
+    WCHAR output[MAX_PATH * 2] = {};
+    if (!o.output.empty()) {
+        FILE *probe = fopen(o.output.c_str(), "ab");
+        if (!probe) return Fail("cannot write '" + o.output + "': " + strerror(errno));
+        fclose(probe);
+        char abs[PATH_MAX];
+        if (!realpath(o.output.c_str(), abs) || !PlatToWindowsPath(abs, output, ARRAYSIZE(output)))
+            return Fail("cannot write '" + o.output + "'");
+    }
+    if (!o.formFile.empty()) {
+        WCHAR form[MAX_PATH * 2];
+        char abs[PATH_MAX];
+        size_t slash = o.formFile.rfind('/');
+        std::string dir = slash == std::string::npos ? "." : o.formFile.substr(0, slash + 1);
+        std::string base = o.formFile.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (base.empty() || !realpath(dir.c_str(), abs) ||
+            !PlatToWindowsPath((std::string(abs) + "/" + base).c_str(), form, ARRAYSIZE(form)) ||
+            lstrlenW(form) >= MAX_PATH)
+            return Fail("the form file '" + o.formFile + "' cannot be used");
+        g_formFile = (const char16_t *)form;
+        g_formName = W(base.substr(0, base.rfind('.')));
+    }
+    PlatSetExportStandIn(L"TQDRLAVU.DLL", "GetFormFileName", (FARPROC)NameFormFile);
     if (!o.state.empty()) PlatSetConfig("WINPLAT_REGISTRY_FILE", o.state.c_str());
     std::string error;
-    int rc = AddPrinter(o, &error) ? Print(o, std::u16string((const char16_t *)output)) : Fail(error);
-    if (rc != 0 && !existed) unlink(o.output.c_str());
+    int rc = 0;
+    if (!AddPrinter(o, &error)) {
+        rc = Fail(error);
+    } else {
+        InitializePrinter(o.printer, o.driverDir, o.config);
+        if (!o.settings.empty() && !ImportSettings(o.printer, o.driverDir, o.settings, &error))
+            rc = Fail(error);
+        else if (!o.exportSettings.empty() && !ExportSettings(o.printer, o.driverDir, o.exportSettings, &error))
+            rc = Fail(error);
+        else if (!o.output.empty())
+            rc = Print(o, std::u16string((const char16_t *)output));
+    }
+    if (rc != 0 && !o.output.empty() && !existed) unlink(o.output.c_str());
     return rc;
 }

@@ -163,27 +163,41 @@ bool ModelDefaults(const std::string &driverDir, OEMDEV *oem, BYTE *dmColor)
     return ok;
 }
 
+// The DEVMODE the spooler keeps for the printer at `level` (9 the user's default, 2 the
+// printer's) when it holds the driver's settings record; empty otherwise.
+std::vector<BYTE> StoredDevMode(HANDLE hPrinter, DWORD level)
+{
+    DWORD need = 0;
+    GetPrinterW(hPrinter, level, NULL, 0, &need);
+    std::vector<BYTE> info(need);
+    if (need < sizeof(PRINTER_INFO_9W) || !GetPrinterW(hPrinter, level, info.data(), need, &need))
+        return std::vector<BYTE>();
+    const DEVMODEW *stored =
+        level == 2 ? ((const PRINTER_INFO_2W *)info.data())->pDevMode : ((const PRINTER_INFO_9W *)info.data())->pDevMode;
+    const BYTE *end = info.data() + info.size();
+    if (stored && (const BYTE *)stored >= info.data() && (const BYTE *)stored + sizeof(DEVMODEW) <= end &&
+        stored->dmSize >= sizeof(DEVMODEW) && stored->dmDriverExtra &&
+        (const BYTE *)stored + stored->dmSize + stored->dmDriverExtra <= end) {
+        const BYTE *from = (const BYTE *)stored;
+        std::vector<BYTE> dm(from, from + stored->dmSize + stored->dmDriverExtra);
+        // Without its user interface the driver's default carries no settings record.
+        if (Record(dm))
+            return dm;
+    }
+    return std::vector<BYTE>();
+}
+
 }  // namespace
 
 std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std::string &driverDir)
 {
-    // The printer's default, which the spooler asks of the driver when it keeps none, as an
-    // application that passes no settings gets it, when it holds the driver's settings.
-    DWORD need = 0;
-    GetPrinterW(hPrinter, 2, NULL, 0, &need);
-    std::vector<BYTE> info(need);
-    if (need >= sizeof(PRINTER_INFO_2W) && GetPrinterW(hPrinter, 2, info.data(), need, &need)) {
-        const DEVMODEW *stored = ((const PRINTER_INFO_2W *)info.data())->pDevMode;
-        const BYTE *end = info.data() + info.size();
-        if (stored && (const BYTE *)stored >= info.data() && (const BYTE *)stored + sizeof(DEVMODEW) <= end &&
-            stored->dmSize >= sizeof(DEVMODEW) && stored->dmDriverExtra &&
-            (const BYTE *)stored + stored->dmSize + stored->dmDriverExtra <= end) {
-            const BYTE *from = (const BYTE *)stored;
-            std::vector<BYTE> dm(from, from + stored->dmSize + stored->dmDriverExtra);
-            // Without its user interface the driver's default carries no settings record.
-            if (Record(dm))
-                return dm;
-        }
+    // The user's own default, then the printer's, which the spooler asks of the driver when it
+    // keeps none, as an application that passes no settings gets them, when they hold the
+    // driver's settings.
+    for (DWORD level : {9u, 2u}) {
+        std::vector<BYTE> dm = StoredDevMode(hPrinter, level);
+        if (!dm.empty())
+            return dm;
     }
     // Else what the driver answers an application that asks it for its settings.
     LONG size = DocumentPropertiesW(NULL, hPrinter, (LPWSTR)printerName, NULL, NULL, 0);

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-// The printer's default DEVMODE: the driver's own when its configuration library answers
-// DocumentPropertiesW, else the printer's default of its driver (PRINTER_INFO_2), else a driver
-// DEVMODE of the model's default settings, made from the printer description in the driver
-// directory `driverDir` (Linux path).
+// The printer's default DEVMODE: the user's default (PRINTER_INFO_9) or the printer's
+// (PRINTER_INFO_2) when they hold the driver's settings, else the driver's own when its
+// configuration library answers DocumentPropertiesW, else a driver DEVMODE of the model's
+// default settings, made from the printer description in the driver directory `driverDir`
+// (Linux path).
 std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std::string &driverDir);
 
 // Sets a field by name: a public DEVMODE field ("dmCopies") or a field of the settings record by

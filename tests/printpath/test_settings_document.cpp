@@ -1,0 +1,242 @@
+// The print command with a user's own settings: a settings document exported by the driver and
+// imported through its own import before the job, passwords given on the command line kept as
+// the driver keeps them, and what the command says of a job without print data.
+#include <gtest/gtest.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <string>
+#include <utility>
+#include <vector>
+#include <plat/platform.h>
+#include "cipher.h"
+#include "print_path.h"
+#include "test_support.h"
+
+namespace {
+
+// A folder for the printer's kept state, documents and forms, removed with the object.
+struct Workspace {
+    std::string dir = MakeTempDir("settings-doc");
+    ~Workspace()
+    {
+        std::string cmd = "rm -rf '" + dir + "'";
+        EXPECT_EQ(0, system(cmd.c_str()));
+    }
+    std::string operator/(const char *name) const { return dir + "/" + name; }
+};
+
+std::string ReadText(const std::string &path)
+{
+    std::vector<BYTE> bytes = ReadAll(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+void WriteText(const std::string &path, const std::string &text)
+{
+    ASSERT_TRUE(WriteAll(path, std::vector<BYTE>(text.begin(), text.end())));
+}
+
+// The document with the values of some keys replaced; each key must be there.
+std::string WithValues(std::string text, const std::vector<std::pair<std::string, std::string>> &values)
+{
+    for (const auto &kv : values) {
+        std::string line = "\n" + kv.first + "=";
+        size_t at = text.find(line);
+        EXPECT_NE(std::string::npos, at) << kv.first;
+        if (at == std::string::npos)
+            continue;
+        at += line.size();
+        text.replace(at, text.find_first_of("\r\n", at) - at, kv.second);
+    }
+    return text;
+}
+
+// The printer's settings as the driver exports them, from the printer kept in `state`.
+std::string Exported(const Workspace &w, const std::string &state)
+{
+    std::string doc = w / "exported.ini";
+    PrintRun run = RunDrvprint("--state " + state + " --export-settings " + doc);
+    EXPECT_EQ(0, run.status) << run.said;
+    return ReadText(doc);
+}
+
+// A text as pxldump lists the character codes of a Text operator.
+std::string TextData(const char *text)
+{
+    std::string s = "TextData=[";
+    for (const char *c = text; *c; c++)
+        s += std::to_string((unsigned char)*c) + (c[1] ? "," : "]");
+    return s;
+}
+
+size_t Count(const std::vector<std::string> &lines, const std::string &part)
+{
+    size_t n = 0;
+    for (const std::string &line : lines)
+        n += line.find(part) != std::string::npos;
+    return n;
+}
+
+// The value of a PJL SET line of the job header, "(none)" without one.
+std::string PjlValue(const std::string &job, const std::string &name)
+{
+    std::string prefix = "@PJL SET " + name + "=";
+    size_t at = job.find(prefix);
+    if (at == std::string::npos)
+        return "(none)";
+    at += prefix.size();
+    return job.substr(at, job.find("\r\n", at) - at);
+}
+
+}  // namespace
+
+// A user records a letterhead form, exports the settings, chooses a watermark of the exported
+// list (its text changed), the form and 4-up in the document, and prints with it on a printer
+// that has none of them: every page of the sheet carries the watermark over the form.
+TEST(SettingsDocument, WatermarkOverlayFormAndNupReachTheJob)
+{
+    Workspace w;
+    const std::string state = w / "state.reg", form = w / "letterhead.zfo";
+    PrintRun unnamed = RunDrvprint("--state " + state + " --set bCreateForm=1");
+    ASSERT_EQ(0, unnamed.status) << unnamed.said;
+    EXPECT_TRUE(unnamed.job.empty());
+    EXPECT_NE(std::string::npos, unnamed.said.find("a form-creation job (bCreateForm=1) writes no print data, and no "
+                                                   "form file was named (--form-file FILE): nothing was recorded"))
+        << unnamed.said;
+    PrintRun recorded = RunDrvprint("--state " + state + " --set bCreateForm=1 --form-file " + form);
+    ASSERT_EQ(0, recorded.status) << recorded.said;
+    EXPECT_TRUE(recorded.job.empty());
+    EXPECT_NE(std::string::npos, recorded.said.find("writes no print data: its first page was recorded into the "
+                                                    "overlay form file '" + form + "'"))
+        << recorded.said;
+
+    std::string text = Exported(w, state);
+    EXPECT_NE(std::string::npos, text.find("WMInfo1.szWmkTitle=\"CONFIDENTIAL\"")) << "the built-in watermarks";
+    WCHAR formPath[MAX_PATH * 2];
+    ASSERT_TRUE(PlatToWindowsPath(form.c_str(), formPath, ARRAYSIZE(formPath)));
+    std::string listed = U8(formPath);
+    for (size_t at = 0; (at = listed.find('\\', at)) != std::string::npos; at += 2)
+        listed.insert(at, "\\");
+    EXPECT_NE(std::string::npos, text.find("Form1.szPath=\"" + listed + "\"")) << "the recorded form is listed";
+    const char *kWatermark = "Review Copy 42";
+    const std::string doc = w / "review.ini";
+    WriteText(doc, WithValues(text, {{"bNup", "1"},
+                                     {"nNup", "2"},
+                                     {"bOverlay", "1"},
+                                     {"nFormListPos", "0"},
+                                     {"nOverlay", "2"},
+                                     {"bWmk", "1"},
+                                     {"wWmkListPos", "0"},
+                                     {"WMInfo1.szWmkStr", std::string("\"") + kWatermark + "\""},
+                                     {"WmkInfo.szKey", "\"WM_001\""},
+                                     {"WmkInfo.szWmkTitle", "\"CONFIDENTIAL\""},
+                                     {"WmkInfo.szWmkStr", std::string("\"") + kWatermark + "\""},
+                                     {"WmkInfo.szFontName", "\"Arial\""},
+                                     {"WmkInfo.wSize", "72"},
+                                     {"WmkInfo.crColor", "255"},
+                                     {"WmkInfo.nAngle", "45"}}));
+
+    PrintRun run = RunDrvprint("--state " + (w / "other-printer.reg") + " --settings " + doc + " --pages 4");
+    ASSERT_EQ(0, run.status) << run.said;
+    std::vector<std::string> lines = DumpLines(run.job, "");
+    EXPECT_EQ(1u, DumpLines(run.job, "BeginPage").size()) << "four pages on one sheet";
+    EXPECT_EQ(1u, Count(lines, "BeginStream StreamName=\"O0\"")) << "the form's macro";
+    EXPECT_EQ(1u, Count(lines, "ExecStream StreamName=\"O0\""));
+    EXPECT_EQ(4u, Count(lines, TextData(kWatermark))) << "the watermark on each page";
+}
+
+// The document first, then each --set: the document's 4-up becomes 2-up.
+TEST(SettingsDocument, EachSetChangesTheDocumentsSettings)
+{
+    Workspace w;
+    const std::string state = w / "state.reg", doc = w / "nup.ini";
+    WriteText(doc, WithValues(Exported(w, state), {{"bNup", "1"}, {"nNup", "2"}}));
+    PrintRun fourUp = RunDrvprint("--state " + state + " --settings " + doc + " --pages 4");
+    PrintRun twoUp = RunDrvprint("--state " + state + " --settings " + doc + " --pages 4 --set nNup=1");
+    ASSERT_EQ(0, fourUp.status) << fourUp.said;
+    ASSERT_EQ(0, twoUp.status) << twoUp.said;
+    EXPECT_EQ(1u, DumpLines(fourUp.job, "BeginPage").size());
+    EXPECT_EQ(2u, DumpLines(twoUp.job, "BeginPage").size());
+}
+
+// A document the driver's import refuses stops the print with the import's message: nothing is
+// printed and the printer's kept settings stay byte for byte.
+TEST(SettingsDocument, ARefusedDocumentChangesNothing)
+{
+    Workspace w;
+    const std::string state = w / "state.reg";
+    std::string text = Exported(w, state);
+    std::string junk(3000, '\0');
+    for (size_t i = 0; i < junk.size(); i++)
+        junk[i] = (char)(i * 37 + 11);
+    const struct {
+        const char *what;
+        std::string bytes;
+        const char *said;
+    } cases[] = {
+        {"bytes of no document", junk, "was refused (result 13"},
+        {"another driver's", WithValues(text, {{"model", "\"Other Printer\""}}), "was refused (result 10"},
+        {"another version", WithValues(text, {{"versionnum", "2"}}), "was refused (result 13"},
+    };
+    std::vector<BYTE> kept = ReadAll(state);
+    ASSERT_FALSE(kept.empty());
+    for (const auto &c : cases) {
+        const std::string doc = w / "damaged.ini";
+        WriteText(doc, c.bytes);
+        PrintRun run = RunDrvprint("--state " + state + " --settings " + doc + " --set nCopies=2");
+        EXPECT_EQ(1, WEXITSTATUS(run.status)) << c.what;
+        EXPECT_NE(std::string::npos, run.said.find(c.said)) << c.what << ": " << run.said;
+        EXPECT_NE(std::string::npos, run.said.find("the printer's settings are unchanged")) << c.what;
+        EXPECT_FALSE(run.wroteFile) << c.what;
+        EXPECT_TRUE(ReadAll(state) == kept) << c.what;
+    }
+    PrintRun missing = RunDrvprint("--state " + state + " --settings " + (w / "none.ini"));
+    EXPECT_NE(0, missing.status);
+    EXPECT_NE(std::string::npos, missing.said.find("does not exist")) << missing.said;
+    EXPECT_TRUE(ReadAll(state) == kept);
+}
+
+// A secure-print password given on the command line is kept enciphered with the printer's key,
+// and reaches the job header enciphered for the device, which reads it back.
+TEST(PasswordsOnTheCommandLine, SecurePrintPasswordReachesTheDevice)
+{
+    PrintRun run = RunDrvprint("--set nOutputMethod=3 --set szSecretPrintID=4711 --set szSecretPrintPass=2468");
+    ASSERT_EQ(0, run.status) << run.said;
+    EXPECT_EQ("SECURE", PjlValue(run.job, "OUTPUTMETHOD"));
+    EXPECT_EQ("\"4711\"", PjlValue(run.job, "SECUREID"));
+    std::string hex = QuotedValue(run.job, "@PJL SET SECUREPASSWORD=\"");
+    ASSERT_EQ(32u, hex.size()) << hex;
+    EXPECT_EQ(std::string::npos, run.job.find("2468"));
+
+    // The device's side: the default machine's key (key 1, model 0) of the description.
+    PddFile *file = PddOpen(WP(DriverFileW("TQDRLAVD.ZPD")));
+    ASSERT_NE(nullptr, file);
+    LoadEncryptionSettings(file);
+    PddClose(file);
+    char bytes[64] = {};
+    for (size_t i = 0; i < 16; i++)
+        bytes[i] = (char)std::stoi(hex.substr(2 * i, 2), nullptr, 16);
+    INT32 n = AesDecipherText(bytes, 16, sizeof bytes, nullptr, 1, 0);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ("2468", std::string(bytes, (size_t)n));
+}
+
+// A kept password that does not decipher with the printer's key (here a length that no
+// enciphered form has) fails the print and names the field.
+TEST(PasswordsOnTheCommandLine, AnUndecipherablePasswordIsRefused)
+{
+    const struct {
+        const char *args, *said;
+    } cases[] = {
+        {"--set nOutputMethod=3 --set szSecretPrintPass=2468 --set nSecretPrintPassLen=5",
+         "the stored secure-print password (szSecretPrintPass) cannot be deciphered with this printer's key"},
+        {"--set szDepartmentPass=12 --set nDepartmentPassLen=-3",
+         "the stored department password (szDepartmentPass) cannot be deciphered"},
+    };
+    for (const auto &c : cases) {
+        PrintRun run = RunDrvprint(c.args);
+        EXPECT_EQ(1, WEXITSTATUS(run.status)) << c.args;
+        EXPECT_NE(std::string::npos, run.said.find(c.said)) << c.args << ": " << run.said;
+        EXPECT_FALSE(run.wroteFile) << c.args;
+    }
+}

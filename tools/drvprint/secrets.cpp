@@ -1,0 +1,141 @@
+// The passwords of the job's settings record: enciphered with the printer's cipher as the
+// driver keeps them, and checked to decipher before they go into a job.
+#include "secrets.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <plat/platform.h>
+#include "cipher.h"
+#include "crypto_wipe.h"
+#include "devmode_check.h"
+
+namespace {
+
+struct SecretField {
+    const char *key;
+    const char *what;   // for the user
+    size_t offset, size, lengthOffset;
+};
+
+#define SECRET(field, lengthField, what) \
+    {#field, what, offsetof(OEMDEV, field), sizeof(((OEMDEV *)0)->field), offsetof(OEMDEV, lengthField)}
+const SecretField kSecrets[] = {
+    SECRET(szSecretPrintPass, nSecretPrintPassLen, "secure-print password"),
+    SECRET(szAuthUserPass, nAuthUserPassLen, "user password"),
+    SECRET(szDepartmentPass, nDepartmentPassLen, "department password"),
+    SECRET(szExpensePass, nExpensePassLen, "expense-code password"),
+};
+#undef SECRET
+
+// Room for the longest enciphered form of any field, and a terminator.
+const int kScratch = 128;
+
+const SecretField *FindSecret(const std::string &key)
+{
+    for (const SecretField &s : kSecrets)
+        if (!lstrcmpiA(s.key, key.c_str()))
+            return &s;
+    return nullptr;
+}
+
+OEMDEV *Record(const std::vector<BYTE> &dm)
+{
+    return FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());
+}
+
+SHORT StoredLength(const OEMDEV *oem, const SecretField &s)
+{
+    SHORT n;
+    memcpy(&n, (const BYTE *)oem + s.lengthOffset, sizeof n);
+    return n;
+}
+
+// Whether the stored form deciphers. A form that deciphers to nothing is sound only when it is
+// the cipher of the empty password: a wrong key or a damaged form gives nothing too.
+bool Deciphers(HANDLE hPrinter, const OEMDEV *oem, const SecretField &s)
+{
+    SHORT length = StoredLength(oem, s);
+    if (length == 0)
+        return true;
+    if (length < 0 || (size_t)length > s.size)
+        return false;
+    char text[kScratch] = {};
+    memcpy(text, (const BYTE *)oem + s.offset, s.size);
+    INT32 n = DecipherPassword(hPrinter, text, length, (INT32)s.size);
+    CryptoWipe(text, sizeof text);
+    if (n > 0)
+        return true;
+    char empty[kScratch] = {};
+    INT32 e = EncipherPassword(hPrinter, empty, (INT32)s.size);
+    return e == length && memcmp(empty, (const BYTE *)oem + s.offset, (size_t)length) == 0;
+}
+
+}  // namespace
+
+bool LoadCipher(const std::string &driverDir)
+{
+    char dir[PATH_MAX];
+    WCHAR path[MAX_PATH * 2];
+    if (!realpath(driverDir.c_str(), dir) ||
+        !PlatToWindowsPath((std::string(dir) + "/TQDRLAVD.ZPD").c_str(), path, ARRAYSIZE(path)))
+        return false;
+    PddFile *file = PddOpen(path);
+    if (!file)
+        return false;
+    LoadEncryptionSettings(file);
+    PddClose(file);
+    return true;
+}
+
+bool IsSecretField(const std::string &key) { return FindSecret(key) != nullptr; }
+
+bool SetSecret(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, const std::string &value,
+               std::string *error)
+{
+    const SecretField *s = FindSecret(key);
+    OEMDEV *oem = Record(dm);
+    if (!s || !oem) {
+        *error = "the printer's DEVMODE has no settings record for '" + key + "'";
+        return false;
+    }
+    if (value.size() >= s->size) {
+        *error = "the " + std::string(s->what) + " is longer than " + key + " holds";
+        return false;
+    }
+    // As the driver takes a password: in the ANSI code page, every character kept.
+    WCHAR wide[kScratch];
+    char text[kScratch] = {};
+    BOOL lost = FALSE;
+    int w = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.c_str(), -1, wide, kScratch);
+    int n = w > 0 ? WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, text, kScratch, NULL, &lost) : 0;
+    CryptoWipe(wide, sizeof wide);
+    INT32 cipher = n > 0 && !lost && (size_t)n <= s->size ? EncipherPassword(hPrinter, text, kScratch) : 0;
+    bool fits = cipher > 0 && (size_t)cipher <= s->size;
+    if (fits) {
+        memset((BYTE *)oem + s->offset, 0, s->size);
+        memcpy((BYTE *)oem + s->offset, text, (size_t)cipher);
+        SHORT length = (SHORT)cipher;
+        memcpy((BYTE *)oem + s->lengthOffset, &length, sizeof length);
+        UpdateOEMDevChecksum(oem);
+    }
+    CryptoWipe(text, sizeof text);
+    if (!fits)
+        *error = n <= 0 || lost ? "the " + std::string(s->what) + " has characters the driver cannot keep"
+                                : "the " + std::string(s->what) + " is longer than " + key + " holds";
+    return fits;
+}
+
+bool CheckSecrets(HANDLE hPrinter, const std::vector<BYTE> &dm, std::string *error)
+{
+    const OEMDEV *oem = Record(dm);
+    if (!oem)
+        return true;
+    for (const SecretField &s : kSecrets)
+        if (!Deciphers(hPrinter, oem, s)) {
+            *error = "the stored " + std::string(s.what) + " (" + s.key +
+                     ") cannot be deciphered with this printer's key; give it again with --set " + s.key + "=...";
+            return false;
+        }
+    return true;
+}
