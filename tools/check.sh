@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds everything and runs every test: the Linux build (also under AddressSanitizer and
-# UndefinedBehaviorSanitizer) with CTest, and the Windows x64 build with its export checks.
+# UndefinedBehaviorSanitizer) with CTest, and the Windows x64 build with its export checks. A
+# build without its tests (a package missing) fails rather than passing with none.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
@@ -13,5 +14,5 @@ for preset in linux linux-asan windows; do
 done
 for preset in windows linux-asan linux; do
   echo "=== tests: $preset"
-  ctest --preset "$preset" -j "$JOBS"
+  ctest --preset "$preset" -j "$JOBS" --no-tests=error
 done

@@ -52,18 +52,6 @@ std::string FromAnsi(LPCSTR text)
     return s.data();
 }
 
-// The Windows form of a Linux path whose folder exists (the file itself need not).
-bool WindowsPath(const std::string &path, std::vector<WCHAR> *out)
-{
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    char abs[PATH_MAX];
-    out->assign(MAX_PATH * 2, 0);
-    return !name.empty() && realpath(dir.c_str(), abs) &&
-           PlatToWindowsPath((std::string(abs) + "/" + name).c_str(), out->data(), (DWORD)out->size());
-}
-
 HMODULE LoadDriverLibrary(const std::string &driverDir, const char *file)
 {
     std::vector<WCHAR> path;
@@ -124,6 +112,17 @@ int CallSettings(const char *name, const std::string &printer, const std::string
 }
 
 }  // namespace
+
+bool WindowsPath(const std::string &path, std::vector<WCHAR> *out)
+{
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    char abs[PATH_MAX];
+    out->assign(MAX_PATH * 2, 0);
+    return !name.empty() && realpath(dir.c_str(), abs) &&
+           PlatToWindowsPath((std::string(abs) + "/" + name).c_str(), out->data(), (DWORD)out->size());
+}
 
 void InitializePrinter(const std::string &printer, const std::string &driverDir, const std::string &config)
 {

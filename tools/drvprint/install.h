@@ -2,7 +2,12 @@
 // name from the driver directory, as the spooler and an installation program load them.
 #pragma once
 
+#include <windows.h>
 #include <string>
+#include <vector>
+
+// The Windows form of a Linux path whose folder exists (the file itself need not).
+bool WindowsPath(const std::string &path, std::vector<WCHAR> *out);
 
 // The driver's set-up of a new printer (its printer event), once: a printer whose settings are
 // kept between runs (--state) has had it.

@@ -307,16 +307,11 @@ int main(int argc, char **argv)
             return Fail("cannot write '" + o.output + "'");
     }
     if (!o.formFile.empty()) {
-        WCHAR form[MAX_PATH * 2];
-        char abs[PATH_MAX];
-        size_t slash = o.formFile.rfind('/');
-        std::string dir = slash == std::string::npos ? "." : o.formFile.substr(0, slash + 1);
-        std::string base = o.formFile.substr(slash == std::string::npos ? 0 : slash + 1);
-        if (base.empty() || !realpath(dir.c_str(), abs) ||
-            !PlatToWindowsPath((std::string(abs) + "/" + base).c_str(), form, ARRAYSIZE(form)) ||
-            lstrlenW(form) >= MAX_PATH)
+        std::vector<WCHAR> form;
+        if (!WindowsPath(o.formFile, &form) || lstrlenW(form.data()) >= MAX_PATH)
             return Fail("the form file '" + o.formFile + "' cannot be used");
-        g_formFile = (const char16_t *)form;
+        std::string base = o.formFile.substr(o.formFile.rfind('/') + 1);
+        g_formFile = (const char16_t *)form.data();
         g_formName = W(base.substr(0, base.rfind('.')));
     }
     PlatSetExportStandIn(L"TQDRLAVU.DLL", "GetFormFileName", (FARPROC)NameFormFile);

@@ -99,6 +99,13 @@ bool SetSecret(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, c
         *error = "the printer's DEVMODE has no settings record for '" + key + "'";
         return false;
     }
+    if (value.empty()) {
+        // No password: nothing kept.
+        memset((BYTE *)oem + s->offset, 0, s->size);
+        memset((BYTE *)oem + s->lengthOffset, 0, sizeof(SHORT));
+        UpdateOEMDevChecksum(oem);
+        return true;
+    }
     if (value.size() >= s->size) {
         *error = "the " + std::string(s->what) + " is longer than " + key + " holds";
         return false;

@@ -15,7 +15,8 @@ bool LoadCipher(const std::string &driverDir);
 bool IsSecretField(const std::string &key);
 
 // Enciphers `value` (UTF-8, taken in the ANSI code page) with the printer's cipher into the
-// password field `key` and sets its stored length. False with a message.
+// password field `key` and sets its stored length; an empty value clears the field. False with a
+// message.
 bool SetSecret(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, const std::string &value,
                std::string *error);
 
