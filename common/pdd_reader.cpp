@@ -350,6 +350,64 @@ DWORD PddBoundCount(PddFile *file, DWORD offset, DWORD count, DWORD size)
     return count < fit ? count : fit;
 }
 
+BOOL PddSpanInFile(PddFile *file, DWORD offset, DWORD count, DWORD size)
+{
+    if (count == 0 || size == 0)
+        return TRUE;
+    return offset != 0 && PddBoundCount(file, offset, count, size) == count;
+}
+
+BOOL PddAnsiTextInFile(PddFile *file, DWORD offset)
+{
+    char work[PDD_TEXT_SCAN];
+    int got = offset ? PddRead(file, work, sizeof work, offset) : 0;
+    return got > 0 && memchr(work, 0, (size_t)got) != NULL;
+}
+
+BOOL PddWideTextInFile(PddFile *file, DWORD offset)
+{
+    WORD work[PDD_TEXT_SCAN];
+    int got = offset ? PddRead(file, work, sizeof work, offset) : 0;
+    for (int i = 0; i + 1 < got; i += 2)
+        if (work[i / 2] == 0)
+            return TRUE;
+    return FALSE;
+}
+
+BOOL PddSectionsInFile(PddFile *file, BOOL shortLayout, PddSectionCheck check, void *context)
+{
+    // What each layout puts behind the name: the link, and the count block (count, then the
+    // index offset, with the default record between them in the long layout).
+    const DWORD headerSize = shortLayout ? PDD_SHORT_HEADER_SIZE : sizeof(PddSection);
+    const DWORD nextAt = shortLayout ? offsetof(PddShortSection, dwNextSection) : offsetof(PddSection, dwNextSection);
+    const DWORD countAt = shortLayout ? offsetof(PddShortSection, dwCount) : PDD_COUNT_BLOCK_AT;
+    const DWORD indexAt = shortLayout ? offsetof(PddShortSection, dwIndex) : PDD_COUNT_BLOCK_AT + 8;
+    const DWORD span = indexAt + 4;
+    PddFileHeader head = {};
+    BOOL whole = PddRead(file, &head, sizeof head, 0) == (int)sizeof head && head.dwAreaEnd > PDD_FIRST_SECTION &&
+                 PddSpanInFile(file, PDD_FIRST_SECTION, 1, head.dwAreaEnd - PDD_FIRST_SECTION);
+    // Headers lie apart in the section area: more steps than fit there is a circle.
+    DWORD steps = whole ? (head.dwAreaEnd - PDD_FIRST_SECTION) / headerSize + 1 : 0;
+    for (DWORD at = PDD_FIRST_SECTION; whole && at != 0; steps--) {
+        BYTE raw[PDD_COUNT_BLOCK_AT + sizeof(PddCountBlock)];
+        whole = steps > 0 && at >= PDD_FIRST_SECTION && at < head.dwAreaEnd && PddRead(file, raw, span, at) == (int)span;
+        if (!whole)
+            break;
+        char name[PDD_SECTION_NAME_LEN + 1] = {};
+        memcpy(name, raw, PDD_SECTION_NAME_LEN);
+        DWORD count, index;
+        memcpy(&count, raw + countAt, 4);
+        memcpy(&index, raw + indexAt, 4);
+        // A count the list walkers would read as negative cannot have its index in the file.
+        whole = PddSpanInFile(file, index, count, sizeof(DWORD)) &&
+                (!check || check(file, at, name, count, index, context));
+        memcpy(&at, raw + nextAt, 4);
+    }
+    if (!whole)
+        SetLastError(ERROR_INVALID_DATA);
+    return whole;
+}
+
 BOOL PddKeyEqual(LPCSTR a, LPCSTR b)
 {
     if (!a || !b)

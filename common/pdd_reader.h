@@ -56,6 +56,27 @@ int PddParseKeyNumber(LPCSTR key);
 // walker puts on a count that the file supplies.
 DWORD PddBoundCount(PddFile *file, DWORD offset, DWORD count, DWORD size);
 
+// Whole-file checks: whether a file that is there holds everything its container describes.
+// A cut or damaged file fails them where the lenient readers above would read zeros or skip.
+
+// Whether `count` elements of `size` bytes from `offset` lie inside the file; offset 0 ("none")
+// holds nothing, so it fits only an empty span.
+BOOL PddSpanInFile(PddFile *file, DWORD offset, DWORD count, DWORD size);
+// Whether an ANSI text (or, Wide, a UTF-16 text) at offset ends, within its 290-character limit,
+// inside the file.
+BOOL PddAnsiTextInFile(PddFile *file, DWORD offset);
+BOOL PddWideTextInFile(PddFile *file, DWORD offset);
+
+// One section of a sound chain: its header's offset and name, its count and index offset.
+typedef BOOL (*PddSectionCheck)(PddFile *file, DWORD section, LPCSTR name, DWORD count, DWORD index, void *context);
+// The container of a whole file: a file header whose section-area end lies inside the file; a
+// chain of section headers (long, or short for shortLayout) from offset 8, each header with its
+// count block inside the file and below the section-area end, each link either 0 (the last) or
+// another header, never back to one it passed; each count block's index of count offsets inside
+// the file. `check` (may be null) is asked about each section in chain order, and its FALSE makes
+// the file damaged. FALSE with ERROR_INVALID_DATA when anything does not fit.
+BOOL PddSectionsInFile(PddFile *file, BOOL shortLayout, PddSectionCheck check, void *context);
+
 // ASCII keys and names: the whole texts equal without regard to case.
 BOOL PddKeyEqual(LPCSTR a, LPCSTR b);
 

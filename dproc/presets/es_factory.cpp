@@ -174,6 +174,50 @@ void KeepUserPresets(HANDLE hPrinter, EsPresetList *list)
     LocalFree(saved);
 }
 
+// A factory file that reads whole: text without a NUL byte whose last line is ended, and whose
+// [OEMDEV] carries every key of the settings record. A key that is not there reads as 0, so a cut
+// file would make a printer's first settings of zeros (no resolution, no paper).
+BOOL FactoryDocWhole(const BYTE *bytes, size_t cb, const IniDoc *doc)
+{
+    if (cb == 0 || bytes[cb - 1] != '\n' || memchr(bytes, 0, cb) != NULL)
+        return FALSE;
+    IniDoc *all = IniDocCreate();
+    BOOL whole = all && SdocOEMDEV(SDOC_WRITE, all, FALSE, &g_DefaultOemDev, NULL);
+    const IniSection *sec = all ? all->first : NULL;
+    while (sec && lstrcmpW(sec->name, L"OEMDEV") != 0)
+        sec = sec->next;
+    whole = whole && sec;
+    for (const IniLine *line = sec ? sec->first : NULL; whole && line; line = line->next) {
+        WCHAR value[2];
+        whole = line->kind != INI_LINE_KEY ||
+                (IniGetValue(doc, L"OEMDEV", line->key, L"", value, ARRAYSIZE(value)) && value[0]);
+    }
+    IniDocFree(all);
+    return whole;
+}
+
+// The settings document of a factory file, or null when the file cannot be read or is not whole.
+IniDoc *ReadFactoryDoc(LPCWSTR path)
+{
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return NULL;
+    LARGE_INTEGER size;
+    BYTE *bytes = NULL;
+    DWORD got = 0;
+    if (GetFileSizeEx(file, &size) && size.QuadPart > 0 && (unsigned long long)size.QuadPart <= INI_DOC_MAX_BYTES)
+        bytes = (BYTE *)LocalAlloc(LMEM_FIXED, (size_t)size.QuadPart);
+    BOOL read = bytes && ReadFile(file, bytes, (DWORD)size.QuadPart, &got, NULL) && got == (DWORD)size.QuadPart;
+    CloseHandle(file);
+    IniDoc *doc = read ? IniDocParseUtf8(bytes, got) : NULL;
+    if (doc && !FactoryDocWhole(bytes, got, doc)) {
+        IniDocFree(doc);
+        doc = NULL;
+    }
+    LocalFree(bytes);
+    return doc;
+}
+
 }  // namespace
 
 void EsLocaliseWatermark(OEMDEV *settings)
@@ -234,7 +278,7 @@ void EsRebuildFontSubstitution(OEMDEV *settings)
 
 EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD count, LPCSTR key)
 {
-    IniDoc *doc = IniDocReadFile(path);
+    IniDoc *doc = ReadFactoryDoc(path);
     if (!doc)
         return NULL;
     const EsFactoryName *name = NULL;

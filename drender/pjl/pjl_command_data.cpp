@@ -4,6 +4,7 @@
 
 #include <string.h>
 
+#include "pjl/pjl_command_check.h"
 #include "pjl/pjl_encrypt.h"
 
 namespace {
@@ -101,40 +102,6 @@ PjlCommandEntry *ReadTable(PddFile *file, LPCSTR pszSection)
     return pTable;
 }
 
-// The section chain ends: at offset 0 (where the file header lies, never a section), or by
-// leaving the section area or the file. A chain that comes back to a section it passed would
-// hide every section behind the loop.
-BOOL SectionChainEnds(PddFile *file)
-{
-    BYTE head[8];
-    if (PddRead(file, head, sizeof head, 0) != (int)sizeof head)
-        return TRUE;
-    DWORD end = GetU32(head + 4);
-    // More steps than section headers fit in the file: the chain runs in a circle.
-    DWORD steps = PddBoundCount(file, 0, 0xFFFFFFFFu, PDD_SHORT_HEADER_SIZE) + 1;
-    for (DWORD at = 8; steps > 0; steps--) {
-        BYTE header[PDD_SHORT_HEADER_SIZE];
-        if (PddRead(file, header, sizeof header, at) != (int)sizeof header)
-            return TRUE;
-        at = GetU32(header + PDD_SHORT_HEADER_SIZE - 4);
-        if (at == 0 || at >= end)
-            return TRUE;
-    }
-    return FALSE;
-}
-
-// Texts of the template language are printable ASCII: line breaks, escape characters and other
-// bytes are written as \r, \n and \xHH. A raw control byte or a byte above 0x7E is damage.
-BOOL TableInTemplateLanguage(const PjlCommandEntry *pTable)
-{
-    for (const PjlCommandEntry *pEntry = pTable; pEntry && pEntry->szName[0]; pEntry++)
-        for (const PjlCommandOption *pOption = pEntry->pOptions; pOption && pOption->szName[0]; pOption++)
-            for (const char *c = pOption->szText; *c; c++)
-                if ((BYTE)*c < 0x20 || (BYTE)*c > 0x7E)
-                    return FALSE;
-    return TRUE;
-}
-
 }  // namespace
 
 void ReadPjlCommandTables(PddFile *file, PjlCommandTables *pTables)
@@ -151,22 +118,24 @@ BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables)
         return TRUE;
     memset(pTables, 0, sizeof *pTables);
     PddFile *file = PddOpen(pszPath);
-    if (file == nullptr)
-        return TRUE;
-    BOOL sound = SectionChainEnds(file);
-    if (sound) {
-        ReadPjlCommandTables(file, pTables);
-        for (const TableSection &s : kTableSections)
-            sound = sound && TableInTemplateLanguage(pTables->*s.pTable);
-        if (!sound)
-            FreePjlCommandTables(pTables);
-    }
-    if (sound)
-        LoadPjlEncryptionSettings(file);
-    PddClose(file);
-    if (!sound)
+    if (file == nullptr) {
+        // Only a file that is not there gives a job without PJL; one that is there but cannot
+        // be read is as damaged as a cut one.
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            return TRUE;
         SetLastError(ERROR_INVALID_DATA);
-    return sound;
+        return FALSE;
+    }
+    BOOL whole = PjlCommandDataWhole(file);
+    if (whole) {
+        ReadPjlCommandTables(file, pTables);
+        LoadPjlEncryptionSettings(file);
+    }
+    PddClose(file);
+    if (!whole)
+        SetLastError(ERROR_INVALID_DATA);
+    return whole;
 }
 
 void FreePjlCommandTable(PjlCommandEntry *pTable)

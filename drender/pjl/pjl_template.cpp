@@ -158,6 +158,14 @@ DWORD UnquotePjlTemplate(LPCSTR pszText, LPSTR pDest, DWORD cbDest)
     return WalkBody(pszText, pDest, cbDest, &pszClose);
 }
 
+LPCSTR FindPjlTemplateClose(LPCSTR pszText)
+{
+    LPCSTR pszClose = nullptr;
+    if (pszText != nullptr)
+        WalkBody(pszText, nullptr, 0, &pszClose);
+    return pszClose;
+}
+
 BOOL ExpandPjlTemplate(LPCSTR pszText, PjlVariableResolver pfnResolve, void *pContext, BYTE *pOut,
                        DWORD cbOut, DWORD *pcbCommand)
 {

@@ -19,6 +19,8 @@ typedef BOOL (*PjlVariableResolver)(void *pContext, LPCSTR pszText, LPSTR pValue
 // at an unescaped double quote or when cbDest bytes are written, and resolves the escapes
 // \" \\ \n \r \xHH (and \c for any other c). Writes no terminator; returns the bytes written.
 DWORD UnquotePjlTemplate(LPCSTR pszText, LPSTR pDest, DWORD cbDest);
+// The closing double quote of a template's body, or null when the text ends first.
+LPCSTR FindPjlTemplateClose(LPCSTR pszText);
 
 // Expands one option text into pOut (cbOut bytes; PJL_COMMAND_BUFFER_SIZE for a whole command)
 // and sets *pcbCommand to the bytes to send, 0 when there is nothing to send. The command is

@@ -1,5 +1,6 @@
 // The PJL command tables read from command data files: the sample model's file against its
-// source, the edge-case fixture, and missing, truncated and damaged files.
+// source, the edge-case fixture, and missing, truncated and damaged files: the loader refuses
+// them whole, and the table reader beneath it keeps no more than such a file holds.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -8,6 +9,7 @@
 
 #include <plat/platform.h>
 #include "pdd_test_util.h"
+#include "pjl/pjl_command_check.h"
 #include "pjl/pjl_command_data.h"
 #include "test_support.h"
 #include "zpdc.h"
@@ -20,11 +22,32 @@ struct Tables : PjlCommandTables {
     ~Tables() { FreePjlCommandTables(this); }
 };
 
-void LoadLinux(const std::string &path, PjlCommandTables *tables)
+// The loader's answer for a file: TRUE when it took the file (or found none).
+BOOL LoadLinux(const std::string &path, PjlCommandTables *tables)
 {
     WCHAR win[MAX_PATH * 2];
-    ASSERT_TRUE(PlatToWindowsPath(path.c_str(), win, MAX_PATH * 2));
-    LoadPjlCommandTables(win, tables);
+    EXPECT_TRUE(PlatToWindowsPath(path.c_str(), win, MAX_PATH * 2));
+    return LoadPjlCommandTables(win, tables);
+}
+
+// The tables as the reader beneath the loader takes them from a file the loader would refuse.
+void ReadLinux(const std::string &path, PjlCommandTables *tables)
+{
+    PddPtr file = OpenLinux(path);
+    ASSERT_NE(file, nullptr);
+    ReadPjlCommandTables(file.get(), tables);
+}
+
+// The loader refuses the file: FALSE, ERROR_INVALID_DATA and no table.
+void ExpectRefused(const std::string &path)
+{
+    PjlCommandTables t = {};
+    SetLastError(0);
+    EXPECT_FALSE(LoadLinux(path, &t));
+    EXPECT_EQ((DWORD)ERROR_INVALID_DATA, GetLastError());
+    EXPECT_EQ(t.pBeginPage, nullptr);
+    EXPECT_EQ(t.pStart, nullptr);
+    EXPECT_EQ(t.pEnd, nullptr);
 }
 
 // A table as text, one line per option: "entry/option=text"; "entry" alone without options.
@@ -101,7 +124,7 @@ TEST(PjlCommandData, MissingFileLeavesEveryTableAbsent)
 {
     Tables t;
     t.pStart = (PjlCommandEntry *)1;  // overwritten, not freed
-    LoadLinux(MakeTempDir("pjl") + "/TQDRLAVM.ZPD", &t);
+    EXPECT_TRUE(LoadLinux(MakeTempDir("pjl") + "/TQDRLAVM.ZPD", &t));
     EXPECT_EQ(t.pBeginPage, nullptr);
     EXPECT_EQ(t.pStart, nullptr);
     EXPECT_EQ(t.pEnd, nullptr);
@@ -111,8 +134,10 @@ TEST(PjlCommandData, MissingFileLeavesEveryTableAbsent)
 
 TEST(PjlCommandData, EdgeCasesOfTheFixture)
 {
+    // Its short chain and texts that are no PJL make the fixture a file the loader refuses.
+    ExpectRefused(FixturePath("commands.zpd"));
     Tables t;
-    LoadLinux(FixturePath("commands.zpd"), &t);
+    ReadLinux(FixturePath("commands.zpd"), &t);
     // A section without commands: only the terminating entry. No end section: no table.
     ASSERT_NE(t.pBeginPage, nullptr);
     EXPECT_EQ(t.pBeginPage[0].szName[0], '\0');
@@ -153,20 +178,23 @@ TEST(PjlCommandData, EdgeCasesOfTheFixture)
     EXPECT_STREQ(Option(t.pStart, "EmptyText", "Nothing")->szText, "");
 }
 
-// Every cut of the sample file loads without fault, and what it yields is part of the whole:
-// the same entries and options in the same places, texts that begin the whole texts.
-TEST(PjlCommandData, TruncatedFilesYieldPartsOfTheWhole)
+// Every cut of the sample file is refused by the loader; the reader takes it without fault, and
+// what it yields is part of the whole: the same entries and options in the same places, texts
+// that begin the whole texts.
+TEST(PjlCommandData, TruncatedFilesAreRefusedAndYieldPartsOfTheWhole)
 {
     Tables whole;
     std::vector<BYTE> bytes = ReadBytes(std::string(TQ_DRIVER_DIR) + "/TQDRLAVM.ZPD");
     ASSERT_GT(bytes.size(), 1000u);
-    LoadLinux(WriteTemp(bytes, "whole.zpd"), &whole);
+    ASSERT_TRUE(LoadLinux(WriteTemp(bytes, "whole.zpd"), &whole));
     std::vector<std::string> full[3] = {Lines(whole.pBeginPage), Lines(whole.pStart), Lines(whole.pEnd)};
 
-    for (size_t size = 0; size < bytes.size(); size += size < 300 ? 1 : 17) {
+    for (size_t size = 0; size < bytes.size(); size += size < 300 || size + 300 > bytes.size() ? 1 : 17) {
         SCOPED_TRACE(size);
+        std::string cut = WriteTemp(std::vector<BYTE>(bytes.begin(), bytes.begin() + size), "cut.zpd");
+        ExpectRefused(cut);
         Tables t;
-        LoadLinux(WriteTemp(std::vector<BYTE>(bytes.begin(), bytes.begin() + size), "cut.zpd"), &t);
+        ReadLinux(cut, &t);
         const PjlCommandEntry *tables[3] = {t.pBeginPage, t.pStart, t.pEnd};
         for (int k = 0; k < 3; k++) {
             // Entries whose records lie beyond the cut drop out; the others keep their order.
@@ -204,14 +232,15 @@ CommandAt FirstCommand(const std::vector<BYTE> &bytes, const char *section)
 
 }  // namespace
 
-// Damaged counts, lengths and links: each table keeps at most what the file holds.
+// Damaged counts, lengths and links: the loader refuses the file, and each table the reader
+// takes from it keeps at most what the file holds.
 TEST(PjlCommandData, DamagedRecordsAreBounded)
 {
     const std::vector<BYTE> sample = ReadBytes(std::string(TQ_DRIVER_DIR) + "/TQDRLAVM.ZPD");
     const CommandAt at = FirstCommand(sample, "PJL_StartCommand");
     ASSERT_NE(at.section, 0u);
     Tables whole;
-    LoadLinux(WriteTemp(sample, "whole.zpd"), &whole);
+    ASSERT_TRUE(LoadLinux(WriteTemp(sample, "whole.zpd"), &whole));
     const std::vector<std::string> wholeStart = Lines(whole.pStart);
     const std::string startJob = whole.pStart[0].pOptions[0].szText;
     const DWORD headersInFile = (DWORD)sample.size() / PJL_OPTION_HEADER_SIZE;
@@ -285,8 +314,10 @@ TEST(PjlCommandData, DamagedRecordsAreBounded)
         PutU32(bytes, c.at1, c.value1);
         if (c.at2)
             PutU32(bytes, c.at2, c.value2);
+        std::string damaged = WriteTemp(bytes, "damaged.zpd");
+        ExpectRefused(damaged);
         Tables t;
-        LoadLinux(WriteTemp(bytes, "damaged.zpd"), &t);
+        ReadLinux(damaged, &t);
         if (c.at1 != 4) {
             ASSERT_NE(t.pStart, nullptr);
             // The other tables are read all the same.
@@ -294,4 +325,39 @@ TEST(PjlCommandData, DamagedRecordsAreBounded)
         }
         c.check(t.pStart, wholeStart, startJob, headersInFile);
     }
+}
+
+// What a text of the job header or trailer must read as once unquoted: PJL lines of a known
+// command word in its form, each ended, a universal exit before a line or at the end.
+TEST(PjlCommandData, HeaderTextsReadAsPjlCommands)
+{
+    const struct {
+        const char *text;
+        BOOL reads;
+    } cases[] = {
+        {"", TRUE},
+        {"\"\\x1B%-12345X@PJL\\r\\n\"", TRUE},
+        {"\"@PJL SET PAPER=%s{(OutPaperSize),16,,}\\r\\n\"/OMIT", TRUE},
+        {"\"@PJL SET A=1\\n@PJL SET B=\\\"x y\\\"\\n\"", TRUE},
+        {"\"@PJL COMMENT anything at all\\r\\n\"", TRUE},
+        {"\"@PJL ENTER LANGUAGE=PCLXL\\r\\n\"", TRUE},
+        {"\"\\x1B%-12345X@PJL EOJ\\r\\n\\x1B%-12345X\"", TRUE},
+        {"@PJL SET A=1\\r\\n", TRUE},                  // the opening quote is optional
+        {"\"@PJL SET A=1\"", FALSE},                   // no line end
+        {"\"@PJL SET A=1\\r\\n", FALSE},              // no closing quote
+        {"\"@PJL SET A=1\\r\\n\"/OMIX", FALSE},       // only /OMIT may follow
+        {"\"@PJL SET A=1\\r\\n\" ", FALSE},
+        {"\"@PJL SET]A=1\\r\\n\"", FALSE},
+        {"\"@PJL SETA=1\\r\\n\"", FALSE},
+        {"\"@PJL SET =1\\r\\n\"", FALSE},
+        {"\"@PJL SET A 1\\r\\n\"", FALSE},
+        {"\"@PJL SOT A=1\\r\\n\"", FALSE},
+        {"\"@PJK SET A=1\\r\\n\"", FALSE},
+        {"\"@PJL ENTER LANGUAGF=PCLXL\\r\\n\"", FALSE},
+        {"\"@PJL SET A=1\\rB\\r\\n\"", FALSE},       // a bare CR inside the line
+        {"\"@PJL SET A=1\\r\\nx\"", FALSE},           // something behind the last line
+        {"\"\\x1B%-12345Y@PJL\\r\\n\"", FALSE},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.reads, PjlTemplateReadsAsCommands(c.text)) << c.text;
 }

@@ -115,6 +115,34 @@ TEST_F(ModuleTest, MissingLibrariesAndBadArguments)
     EXPECT_TRUE(g_calls.empty());
 }
 
+// A library file cut short (a failed copy, a damaged disk) is refused before it is mapped, as
+// Windows refuses an image that does not hold its headers' sections: no DllMain, no crash. The
+// same bytes whole load.
+TEST_F(ModuleTest, ACutLibraryFileIsRefusedAsBadFormat)
+{
+    std::vector<BYTE> image = ReadAll(TEST_DLL_DIR "/PLATTEST.DLL");
+    ASSERT_GT(image.size(), 4096u);
+    std::string dir = MakeTempDir("cutdll");
+    for (size_t size : {image.size(), image.size() - 1, image.size() / 2, image.size() / 8, (size_t)64, (size_t)0}) {
+        SCOPED_TRACE(size);
+        std::string path = dir + "/CUT" + std::to_string(size) + ".DLL";
+        ASSERT_TRUE(WriteAll(path, std::vector<BYTE>(image.begin(), image.begin() + (long)size)));
+        bool whole = size == image.size();
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(whole, PlatIsWholeImage(path.c_str()) != FALSE);
+        HMODULE h = LoadLibraryW(WP(WinPath(path)));
+        if (whole) {
+            ASSERT_NE(nullptr, h) << GetLastError();
+            EXPECT_TRUE(FreeLibrary(h));
+            continue;
+        }
+        EXPECT_EQ(nullptr, h);
+        EXPECT_EQ((DWORD)ERROR_BAD_EXE_FORMAT, GetLastError());
+    }
+    // Only the whole copy ran its DllMain (attach and detach).
+    EXPECT_EQ(2u, g_calls.size());
+}
+
 TEST_F(ModuleTest, ResourcesOfTheImageAreRegistered)
 {
     HMODULE h = LoadLibraryExW(WP(TestDllPath()), NULL, LOAD_LIBRARY_AS_DATAFILE);

@@ -211,6 +211,9 @@ TEST_F(EsFactory, DescriptionAndFileVariants)
     std::string english = WithLine(WithLine(first, "language", "\"EN\""), "name", "\"English\"");
     std::string fonts = WithLine(WithLine(second, "SubFontEntryNum", "300"), "SubTTFontName[0]", "\"No Such Face\"");
     std::string named = WithLine(second, "name", "\"Own\"");   // and no language
+    // Files that do not read whole: cut at a line end and inside a line, a NUL among the keys.
+    std::string withNul = first;
+    withNul[6853] = '\0';
     struct Case {
         const char *what;
         std::string tail;
@@ -246,6 +249,14 @@ TEST_F(EsFactory, DescriptionAndFileVariants)
          "section EasySet\n  record easyset A 0 \"A.ZSF\"\n  record easyset Missing 0 \"M.ZSF\"\nend\n",
          {{"A.ZSF", named}, {"M.ZSF", second}},
          "Own|",
+         false},
+        {"files that do not read whole",
+         "section EasySet\n  @a record easyset A 0 \"A.ZSF\"\n  record easyset B 0 \"B.ZSF\"\n"
+         "  record easyset C 0 \"C.ZSF\"\n  record easyset D 0 \"D.ZSF\"\n  default @a\nend\n"
+         "section EasySetName_D\n  record text name - \"Whole\"\nend\n",
+         {{"A.ZSF", first.substr(0, 2978)}, {"B.ZSF", first.substr(0, first.size() - 1)}, {"C.ZSF", withNul},
+          {"D.ZSF", second}},
+         "Whole",
          false},
         {"font table count past its rows",
          "section EasySet\n  record easyset Duplex2Up 0 \"F.ZSF\"\nend\n"

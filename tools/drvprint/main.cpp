@@ -5,6 +5,8 @@
 #include <plat/platform.h>
 #include <plat/prompt.h>
 #include <plat/spooler.h>
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "devmode_check.h"
@@ -148,6 +151,26 @@ bool StartsWithPjl(const std::string &path)
     return n == sizeof head && memcmp(head, kUel, sizeof head) == 0;
 }
 
+// The libraries of the driver directory that are not whole library files (cut short, or not a
+// library at all), by name: the loader refuses such a file, and the driver would then print
+// without the part it brings, or not start.
+std::vector<std::string> DamagedLibraries(const std::string &driverDir)
+{
+    std::vector<std::string> damaged;
+    if (DIR *d = opendir(driverDir.c_str())) {
+        while (const dirent *e = readdir(d)) {
+            size_t n = strlen(e->d_name);
+            std::string path = driverDir + "/" + e->d_name;
+            if (n > 4 && strcasecmp(e->d_name + n - 4, ".DLL") == 0 && IsFile(path, false) &&
+                !PlatIsWholeImage(path.c_str()))
+                damaged.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    std::sort(damaged.begin(), damaged.end());
+    return damaged;
+}
+
 // What a failed device context means for a user; the data files it names lie in driverDir.
 std::string DcError(DWORD error, const std::string &driverDir)
 {
@@ -276,9 +299,11 @@ int Print(const Options &o, const std::u16string &output)
         printf("drvprint: %s\n", EmptyJob(dm, o, f.status).c_str());
     // Without its PJL command file the driver writes the bare PCL XL stream: the printer then
     // knows nothing of the job's settings beyond the pages.
-    else if (!StartsWithPjl(o.output))
-        printf("drvprint: the job has no PJL job control: the PJL command file '%s/TQDRLAVM.ZPD' is missing\n",
-               o.driverDir.c_str());
+    else if (!StartsWithPjl(o.output)) {
+        std::string commands = o.driverDir + "/TQDRLAVM.ZPD";
+        printf("drvprint: the job has no PJL job control: the PJL command file '%s' %s\n", commands.c_str(),
+               IsFile(commands, false) ? "holds no job header" : "is missing");
+    }
     return 0;
 }
 
@@ -295,6 +320,15 @@ int main(int argc, char **argv)
             return Fail("'" + lib + "' is missing from the driver directory '" + o.driverDir + "'");
     if (!o.settings.empty() && !IsFile(o.settings, false))
         return Fail("the settings document '" + o.settings + "' does not exist");
+    std::vector<std::string> damaged = DamagedLibraries(o.driverDir);
+    if (!damaged.empty()) {
+        std::string names;
+        for (const std::string &lib : damaged)
+            names += (names.empty() ? "'" : ", '") + o.driverDir + "/" + lib + "'";
+        bool one = damaged.size() == 1;
+        return Fail(std::string(one ? "the driver library " : "the driver libraries ") + names +
+                    (one ? " is" : " are") + " damaged (cut short or not a library): reinstall the driver");
+    }
     // The output file must be writable before anything is printed.
     bool existed = !o.output.empty() && IsFile(o.output, false);
     WCHAR output[MAX_PATH * 2] = {};

@@ -58,6 +58,11 @@ typedef struct PlatImageInfo {
 } PlatImageInfo;
 void PlatRegisterImage(const PlatImageInfo *info);
 
+// Whether the library file at a Linux path holds every byte its headers describe, as the loader
+// asks before it maps one: FALSE with ERROR_BAD_EXE_FORMAT for a cut or foreign file (with
+// ERROR_FILE_NOT_FOUND when it cannot be opened).
+BOOL PlatIsWholeImage(const char *path);
+
 // The compiled resources of a loaded module (FALSE with ERROR_INVALID_HANDLE for a bad handle;
 // size 0 when it has none).
 BOOL PlatGetModuleResources(HMODULE module, const BYTE **data, DWORD *size);

@@ -3,8 +3,11 @@
 // file names in DOS form. The platform's own DLL names (kernel32.dll ...) resolve to this
 // stand-in library.
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,6 +197,54 @@ std::vector<std::string> Candidates(const std::u16string &name)
     return out;
 }
 
+#if defined(__x86_64__)
+const Elf64_Half kMachine = EM_X86_64;
+#elif defined(__aarch64__)
+const Elf64_Half kMachine = EM_AARCH64;
+#endif
+
+// Whether `count` records of `size` bytes from `offset` lie inside a file of `fileSize` bytes.
+bool InFile(Elf64_Off offset, uint64_t count, uint64_t size, uint64_t fileSize)
+{
+    return offset <= fileSize && (size == 0 || count <= (fileSize - offset) / size);
+}
+
+// A library file holds every byte its headers describe. dlopen maps the segments and touches
+// their pages; a page beyond the end of a cut file kills the process with SIGBUS instead of
+// failing the load, so the file is measured against its headers first.
+bool WholeImage(int fd)
+{
+    struct stat st;
+    Elf64_Ehdr eh;
+    if (fstat(fd, &st) != 0 || pread(fd, &eh, sizeof eh, 0) != (ssize_t)sizeof eh)
+        return false;
+    const uint64_t size = (uint64_t)st.st_size;
+    if (memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh.e_ident[EI_DATA] != ELFDATA2LSB || eh.e_type != ET_DYN || eh.e_machine != kMachine ||
+        eh.e_phentsize != sizeof(Elf64_Phdr) || eh.e_phnum == 0 || !InFile(eh.e_phoff, eh.e_phnum, sizeof(Elf64_Phdr), size))
+        return false;
+    std::vector<Elf64_Phdr> ph(eh.e_phnum);
+    ssize_t cb = (ssize_t)(ph.size() * sizeof(Elf64_Phdr));
+    if (pread(fd, ph.data(), (size_t)cb, (off_t)eh.e_phoff) != cb)
+        return false;
+    for (const Elf64_Phdr &p : ph)
+        if ((p.p_type == PT_LOAD || p.p_type == PT_DYNAMIC) && (!InFile(p.p_offset, 1, p.p_filesz, size) || p.p_filesz > p.p_memsz))
+            return false;
+    // The section table lies at the end of the file: a cut anywhere takes it with it.
+    if (eh.e_shoff == 0)
+        return true;
+    if (eh.e_shentsize != sizeof(Elf64_Shdr) || !InFile(eh.e_shoff, eh.e_shnum, sizeof(Elf64_Shdr), size))
+        return false;
+    std::vector<Elf64_Shdr> sh(eh.e_shnum);
+    cb = (ssize_t)(sh.size() * sizeof(Elf64_Shdr));
+    if (pread(fd, sh.data(), (size_t)cb, (off_t)eh.e_shoff) != cb)
+        return false;
+    for (const Elf64_Shdr &s : sh)
+        if (s.sh_type != SHT_NOBITS && !InFile(s.sh_offset, 1, s.sh_size, size))
+            return false;
+    return true;
+}
+
 HMODULE Load(std::u16string name, DWORD flags)
 {
     if (name.empty()) {
@@ -237,6 +288,10 @@ HMODULE Load(std::u16string name, DWORD flags)
             m->refs++;
             return (HMODULE)m;
         }
+    if (!PlatIsWholeImage(path.c_str())) {
+        SetLastError(ERROR_BAD_EXE_FORMAT);
+        return NULL;
+    }
     void *dl = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!dl) {
         SetLastError(ERROR_BAD_EXE_FORMAT);
@@ -263,6 +318,20 @@ HMODULE Load(std::u16string name, DWORD flags)
 unsigned plat::ImageGeneration() { return g_imageGeneration.load(); }
 
 extern "C" {
+
+BOOL PlatIsWholeImage(const char *path)
+{
+    int fd = path ? open(path, O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    bool whole = WholeImage(fd);
+    close(fd);
+    if (!whole)
+        SetLastError(ERROR_BAD_EXE_FORMAT);
+    return whole;
+}
 
 void PlatRegisterImage(const PlatImageInfo *info)
 {
