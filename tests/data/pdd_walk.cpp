@@ -83,6 +83,8 @@ int WalkEverything(PddFile *file, int maxSections)
             break;
         at = header.dwNextSection;
     }
+    PddSectionsInFile(file, FALSE, nullptr, nullptr);
+    PddSectionsInFile(file, TRUE, nullptr, nullptr);
     ModelInfo *model = (ModelInfo *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(ModelInfo));
     if (model) {
         ReadFeatureSettings(file, model, MODEL_READ_JA_LOCALE);

@@ -19,6 +19,7 @@
 #include "model_build.h"
 #include "model_defaults.h"
 #include "device/pdev.h"
+#include "pjl/pjl_command_check.h"
 #include "pjl/pjl_command_data.h"
 #include "pjl/pjl_job_header.h"
 #include "pjl/pjl_template.h"
@@ -115,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         DWORD cb = 0;
         ExpandPjlTemplate(text.c_str(), ResolvePjlVariable, &ctx, out, sizeof out, &cb);
         ExpandPjlOption(&ctx, text.c_str());
+        PjlTemplateReadsAsCommands(text.c_str());
     } else {
         TqFuzzPatch(&in, &pdev->dmBlock, sizeof pdev->dmBlock);
         WritePjlJobHeader(pdev);

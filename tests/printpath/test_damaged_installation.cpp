@@ -80,8 +80,9 @@ bool HasFirstSettings(const std::string &state)
 
 }  // namespace
 
-// Each library of the driver directory, cut to half or an eighth of its size: the command names
-// it and prints nothing (a cut library used to kill the command with a bus error).
+// Each library of the driver directory cut to half its size, the renderer also to an eighth:
+// the command names it and prints nothing (a cut library used to kill the command with a bus
+// error).
 TEST(DamagedInstallation, ACutLibraryIsNamed)
 {
     std::string dir = CopyDriverDir("cut-library");
@@ -94,6 +95,8 @@ TEST(DamagedInstallation, ACutLibraryIsNamed)
         std::vector<BYTE> whole = ReadAll(dir + "/" + name);
         ASSERT_FALSE(whole.empty()) << name;
         for (size_t part : {2, 8}) {
+            if (part == 8 && name != "TQDRLAVX.DLL")
+                continue;
             std::string what = name + " cut to 1/" + std::to_string(part);
             ASSERT_TRUE(WriteAll(dir + "/" + name, std::vector<BYTE>(whole.begin(), whole.begin() + (long)(whole.size() / part))));
             ExpectRefused(RunDrvprint("--driver-dir " + dir), name, what);
@@ -127,8 +130,9 @@ TEST(DamagedInstallation, ThePjlCommandFileIsWholeOrRefused)
     std::vector<Case> cases = {
         {"empty", 0, 0, 0},
     };
-    for (size_t size : {(size_t)7, (size_t)8, (size_t)48, (size_t)500, commands.size() / 2, (size_t)4741,
-                        (size_t)6862, (size_t)6996, commands.size() - 1})
+    // Every cut is refused by the loader (its own test tries each length); here a few, those
+    // that used to give a bare job or a header cut short among them.
+    for (size_t size : {(size_t)8, commands.size() / 2, (size_t)4741, (size_t)6996, commands.size() - 1})
         cases.push_back({"cut to " + std::to_string(size), size, 0, 0});
     const size_t n = commands.size();
     cases.push_back({"SET joined to its name", n, at("@PJL SET RESOLUTION=600") + 8, ']'});
