@@ -107,7 +107,8 @@ bool WriteAll(const std::string &path, const std::vector<BYTE> &bytes)
     FILE *f = fopen(path.c_str(), "wb");
     if (!f)
         return false;
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    // An empty file is written by opening it: an empty vector has no data to hand fwrite.
+    bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return fclose(f) == 0 && ok;
 }
 
