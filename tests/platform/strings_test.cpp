@@ -63,6 +63,61 @@ TEST(CodePageTest, ShortBuffersInvalidInputAndDefaults)
     EXPECT_EQ('\xe9', mb[0]);
 }
 
+// Code page 932 has several codes for some characters (JIS X 0208, NEC row 13, the IBM extensions
+// and their NEC-selected copies): each decodes, and each character encodes to the one Windows
+// chooses. Bytes that are no character decode to the katakana middle dot.
+TEST(CodePageTest, Cp932DuplicateCodesUserAreaAndInvalidBytes)
+{
+    const struct {
+        const char *bytes;
+        WORD unit;
+        const char *encoded;   // what the unit encodes to, when not the bytes themselves
+    } kCases[] = {
+        {"\x81\xe0", 0x2252, nullptr},   {"\x87\x90", 0x2252, "\x81\xe0"},   // JIS before NEC row 13
+        {"\x87\x54", 0x2160, nullptr},   {"\xfa\x4a", 0x2160, "\x87\x54"},   // NEC row 13 before IBM
+        {"\xfa\x40", 0x2170, nullptr},   {"\xee\xef", 0x2170, "\xfa\x40"},   // IBM before NEC-selected
+        {"\xfa\x5c", 0x7E8A, nullptr},   {"\xed\x40", 0x7E8A, "\xfa\x5c"},
+        {"\x81\xca", 0xFFE2, nullptr},   {"\xfa\x54", 0xFFE2, "\x81\xca"},
+        {"\xfc\x4b", 0x9ED1, nullptr},   {"\xf0\x40", 0xE000, nullptr},       // last IBM kanji, user area
+        {"\xf9\xfc", 0xE757, nullptr},   {"\xdf", 0xFF9F, nullptr},
+        {"\\", 0x005C, nullptr},         {"~", 0x007E, nullptr},
+        {"\x80", 0x30FB, nullptr},        {"\xa0", 0x30FB, nullptr},
+        {"\xfd", 0x30FB, nullptr},        {"\x81\x7f", 0x30FB, nullptr},       // no trail byte 0x7F
+        {"\x85\x40", 0x30FB, nullptr},   {"\x88", 0x30FB, nullptr},            // unassigned; lead alone
+    };
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.bytes);
+        WCHAR w[4] = {};
+        ASSERT_EQ(1, MultiByteToWideChar(932, 0, c.bytes, (int)strlen(c.bytes), w, ARRAYSIZE(w)));
+        EXPECT_EQ(c.unit, (WORD)w[0]);
+        EXPECT_EQ(c.unit == 0x30FB ? 0 : 1, MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, c.bytes,
+                                                                 (int)strlen(c.bytes), w, ARRAYSIZE(w)));
+        if (c.unit == 0x30FB)
+            continue;
+        char mb[4] = {};
+        BOOL used = TRUE;
+        ASSERT_GT(WideCharToMultiByte(932, 0, w, 1, mb, sizeof mb, NULL, &used), 0);
+        EXPECT_STREQ(c.encoded ? c.encoded : c.bytes, mb);
+        EXPECT_FALSE(used);
+    }
+    // One-way forms, characters without a code (a surrogate pair is one) and 1252's gaps.
+    char mb[16] = {};
+    BOOL used = FALSE;
+    const WCHAR text[] = {0x00A5, 0x2014, 0x00E9, 0xD83D, 0xDE00, 'z'};
+    ASSERT_EQ(6, WideCharToMultiByte(932, 0, text, ARRAYSIZE(text), mb, sizeof mb, NULL, &used));
+    EXPECT_STREQ("\\\x81\x5c??z", mb);
+    EXPECT_TRUE(used);
+    WCHAR w[4] = {};
+    ASSERT_EQ(3, MultiByteToWideChar(1252, MB_ERR_INVALID_CHARS, "\x80\x81\x9f", 3, w, ARRAYSIZE(w)));
+    EXPECT_EQ(0x20AC, (WORD)w[0]);
+    EXPECT_EQ(0x0081, (WORD)w[1]);
+    EXPECT_EQ(0x0178, (WORD)w[2]);
+    used = FALSE;
+    ASSERT_EQ(3, WideCharToMultiByte(1252, 0, w, 3, mb, sizeof mb, NULL, &used));
+    EXPECT_EQ("\x80?\x9f", std::string(mb, 3));
+    EXPECT_TRUE(used);
+}
+
 TEST(FormatTest, WsprintfConversionsAndTheKilobyteLimit)
 {
     WCHAR out[1100];
@@ -115,6 +170,9 @@ TEST(StringTest, ComparisonCaseAndCopies)
     EXPECT_LT(lstrcmpW(L"a", L"B"), 0);   // word order, not code-unit order
     EXPECT_LT(lstrcmpW(L"abc", L"ABC"), 0);
     EXPECT_GT(lstrcmpiA("b", "A"), 0);
+    EXPECT_EQ(0, lstrcmpiA("\x82\x60z", "\x82\x81Z"));   // full-width Ａ and ａ in code page 932
+    EXPECT_LT(lstrcmpA("\x82\x81", "\x82\x60"), 0);
+    EXPECT_LT(lstrcmpiA("PaperSize", "PaperSize2"), 0);
     EXPECT_EQ(CSTR_EQUAL, CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, L"Ａｂ", -1, L"ａＢ", -1));
     WCHAR buf[6];
     lstrcpynW(buf, L"truncate me", ARRAYSIZE(buf));

@@ -1,163 +1,236 @@
-// Code-page conversion: UTF-8 natively, 932 and 1252 through glibc's iconv, with the Windows
-// rules for counting, short buffers, invalid input and default characters.
-#include <errno.h>
-#include <iconv.h>
+// Code-page conversion: UTF-8, 932 and 1252, table-driven, with the Windows rules for counting,
+// short buffers, invalid input and default characters.
 #include <stdio.h>
 #include <stdlib.h>
-#include <map>
-#include <vector>
+#include <atomic>
+#include <mutex>
+#include "cp932_table.h"
 #include "internal.h"
 
 namespace {
 
+// The ANSI code page, read from the configuration again only after the configuration changed:
+// the conversions of short strings are called often.
 UINT ResolveCodePage(UINT cp)
 {
-    if (cp == CP_ACP || cp == CP_THREAD_ACP || cp == CP_OEMCP)
-        return (UINT)atoi(PlatGetConfig("WINPLAT_ACP"));
-    return cp;
+    if (cp != CP_ACP && cp != CP_THREAD_ACP && cp != CP_OEMCP)
+        return cp;
+    static std::atomic<unsigned long long> cached{0};   // generation << 32 | code page
+    const unsigned generation = plat::ConfigGeneration();
+    const unsigned long long c = cached.load(std::memory_order_relaxed);
+    if ((unsigned)(c >> 32) == generation)
+        return (UINT)c;
+    const UINT acp = (UINT)atoi(PlatGetConfig("WINPLAT_ACP"));
+    cached.store(((unsigned long long)generation << 32) | acp, std::memory_order_relaxed);
+    return acp;
 }
 
-const char *IconvName(UINT cp)
-{
-    switch (cp) {
-    case 932: return "CP932";
-    case 1252: return "CP1252";
-    default: return nullptr;
-    }
-}
+bool IsKnownCodePage(UINT cp) { return cp == CP_UTF8 || cp == 932 || cp == 1252; }
 
-// One cached descriptor per thread, code page and direction, closed when the thread ends.
-struct DescriptorCache {
-    std::map<std::pair<UINT, bool>, iconv_t> map;
-    ~DescriptorCache()
+// Where the conversion's output goes: into the caller's buffer while it has room, and counted
+// throughout, so one pass answers both the size and the text.
+template <typename T>
+struct Sink {
+    T *out;
+    size_t room;
+    size_t n;
+    void Put(T c)
     {
-        for (auto &e : map)
-            if (e.second != (iconv_t)-1)
-                iconv_close(e.second);
+        if (n < room)
+            out[n] = c;
+        n++;
     }
 };
 
-iconv_t Descriptor(UINT cp, bool toWide)
+// Code page 1252's bytes 0x80-0x9F; the five undefined ones decode to the C1 code point of the
+// same value and nothing encodes to them.
+const WCHAR k1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+BYTE Encode1252(WCHAR ch)
 {
-    thread_local DescriptorCache cache;
-    auto key = std::make_pair(cp, toWide);
-    auto it = cache.map.find(key);
-    if (it != cache.map.end()) {
-        iconv(it->second, NULL, NULL, NULL, NULL);
-        return it->second;
-    }
-    const char *name = IconvName(cp);
-    iconv_t cd = toWide ? iconv_open("UTF-16LE", name) : iconv_open(name, "UTF-16LE");
-    cache.map[key] = cd;
-    return cd;
+    WORD c = (WORD)ch;
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return (BYTE)c;
+    for (BYTE i = 0; i < 32; i++)
+        if (k1252High[i] == c && c > 0x9F)
+            return (BYTE)(0x80 + i);
+    return 0;
 }
 
-bool IsLead932(BYTE b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
-// Decodes UTF-8; invalid sequences become U+FFFD and set *bad.
-void DecodeUtf8(const BYTE *s, size_t n, std::vector<WCHAR> &out, bool *bad)
+// Code page 932's encoding: the code of each unit, 0 for none. Where several codes decode to one
+// unit the code page encodes to JIS X 0208 and NEC row 13 first, then the IBM extensions
+// (0xFA-0xFC), the NEC-selected IBM extensions (0xED, 0xEE) last.
+const WORD *Cp932Codes()
 {
-    size_t i = 0;
-    while (i < n) {
-        BYTE b = s[i];
-        DWORD c;
-        int extra;
-        DWORD min;
-        if (b < 0x80) { out.push_back(b); i++; continue; }
-        if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; min = 0x80; }
-        else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; min = 0x800; }
-        else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; min = 0x10000; }
-        else { out.push_back(0xFFFD); *bad = true; i++; continue; }
-        int k = 1;
-        for (; k <= extra && i + k < n && (s[i + k] & 0xC0) == 0x80; k++)
-            c = (c << 6) | (s[i + k] & 0x3F);
-        if (k <= extra || c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
-            out.push_back(0xFFFD);
-            *bad = true;
-            i += k;
-            continue;
-        }
-        i += extra + 1;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out.push_back((WCHAR)(0xD800 + (c >> 10)));
-            out.push_back((WCHAR)(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back((WCHAR)c);
-        }
-    }
-}
-
-// Decodes a code page through iconv, character by character on errors.
-void DecodeIconv(UINT cp, const BYTE *s, size_t n, std::vector<WCHAR> &out, bool *bad)
-{
-    iconv_t cd = Descriptor(cp, true);
-    if (cd == (iconv_t)-1) {   // glibc without the code page's converter
-        out.insert(out.end(), n, (WCHAR)0xFFFD);
-        *bad = true;
-        return;
-    }
-    size_t i = 0;
-    while (i < n) {
-        size_t unit = (cp == 932 && IsLead932(s[i])) ? 2 : 1;
-        if (i + unit > n) {   // a lead byte without its trail byte
-            out.push_back(cp == 932 ? 0x30FB : 0xFFFD);
-            *bad = true;
-            break;
-        }
-        WCHAR w[4];
-        char *in = (char *)(s + i);
-        size_t inLeft = unit, outLeft = sizeof w;
-        char *o = (char *)w;
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) == (size_t)-1 || inLeft != 0) {
-            iconv(cd, NULL, NULL, NULL, NULL);
-            if (cp == 1252 && unit == 1) {
-                out.push_back(s[i]);   // the five undefined bytes map to the same C1 code points
-            } else {
-                out.push_back(0x30FB);
-                *bad = true;
+    static WORD codes[0x10000];
+    static std::once_flag once;
+    std::call_once(once, [] {
+        auto rank = [](WORD code) { return (code >> 8) == 0xED || (code >> 8) == 0xEE ? 2 : (code >> 8) >= 0xFA ? 1 : 0; };
+        for (WORD b = 0; b < 0x80; b++)
+            codes[b] = b;
+        for (WORD b = 0xA1; b <= 0xDF; b++)
+            codes[0xFF61 + b - 0xA1] = b;
+        for (int lead = 0x81; lead <= 0xFC; lead++)
+            for (int trail = 0x40; trail <= 0xFC; trail++) {
+                const WCHAR unit = plat::Cp932DoubleByte((BYTE)lead, (BYTE)trail);
+                const WORD code = (WORD)(lead << 8 | trail);
+                WORD &known = codes[(WORD)unit];
+                if (unit && (!known || rank(code) < rank(known)))
+                    known = code;
             }
+        // Characters whose JIS forms the code page holds, encoded one way only.
+        static const WORD kOneWay[][2] = {{0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00A5, 0x005C},
+                                          {0x00AC, 0x81CA}, {0x2014, 0x815C}, {0x2016, 0x8161},
+                                          {0x203E, 0x007E}, {0x2212, 0x817C}, {0x301C, 0x8160}};
+        for (const auto &m : kOneWay)
+            codes[m[0]] = m[1];
+    });
+    return codes;
+}
+
+// Decodes one character of UTF-8 from s[0] (>= 0x80); invalid sequences become U+FFFD and set
+// *bad. Answers the bytes taken.
+size_t DecodeUtf8(const BYTE *s, size_t n, Sink<WCHAR> &out, bool *bad)
+{
+    const BYTE b = s[0];
+    DWORD c, min;
+    size_t extra;
+    if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; min = 0x80; }
+    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; min = 0x800; }
+    else if ((b & 0xF8) == 0xF0) { c = b & 0x07; extra = 3; min = 0x10000; }
+    else {
+        out.Put(0xFFFD);
+        *bad = true;
+        return 1;
+    }
+    size_t k = 1;
+    for (; k <= extra && k < n && (s[k] & 0xC0) == 0x80; k++)
+        c = (c << 6) | (s[k] & 0x3F);
+    if (k <= extra || c < min || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+        out.Put(0xFFFD);
+        *bad = true;
+        return k;
+    }
+    if (c >= 0x10000) {
+        c -= 0x10000;
+        out.Put((WCHAR)(0xD800 + (c >> 10)));
+        out.Put((WCHAR)(0xDC00 + (c & 0x3FF)));
+    } else {
+        out.Put((WCHAR)c);
+    }
+    return extra + 1;
+}
+
+// Decodes one character of code page 932 from s[0] (>= 0x80). A lead byte pairs with any byte
+// but NUL; a pair that is no code, a lead byte without a pair and a byte that is no character
+// become the katakana middle dot, as Windows answers, and set *bad.
+size_t Decode932(const BYTE *s, size_t n, Sink<WCHAR> &out, bool *bad)
+{
+    const BYTE b = s[0];
+    if (b >= 0xA1 && b <= 0xDF) {   // half-width katakana
+        out.Put((WCHAR)(0xFF61 + b - 0xA1));
+        return 1;
+    }
+    const bool pair = plat::IsCp932Lead(b) && n > 1 && s[1] != 0;
+    const WCHAR unit = pair ? plat::Cp932DoubleByte(b, s[1]) : 0;
+    out.Put(unit ? unit : (WCHAR)0x30FB);
+    *bad = *bad || !unit;
+    return pair ? 2 : 1;
+}
+
+void Decode(UINT cp, const BYTE *s, size_t n, Sink<WCHAR> &out, bool *bad)
+{
+    size_t i = 0;
+    while (i < n) {
+        const BYTE b = s[i];
+        if (b < 0x80) {   // ASCII is itself in all three
+            out.Put(b);
+            i++;
+        } else if (cp == CP_UTF8) {
+            i += DecodeUtf8(s + i, n - i, out, bad);
+        } else if (cp == 932) {
+            i += Decode932(s + i, n - i, out, bad);
         } else {
-            for (WCHAR *p = w; (char *)p < o; p++)
-                out.push_back(*p);
+            out.Put(b < 0xA0 ? k1252High[b - 0x80] : (WCHAR)b);
+            i++;
         }
-        i += unit;
     }
 }
 
-void EncodeUtf8(const WCHAR *s, size_t n, std::string &out)
+void EncodeUtf8(const WCHAR *s, size_t n, Sink<char> &out)
 {
-    out = plat::Utf16ToUtf8(s, (int)n);
-}
-
-// Encodes through iconv; unmappable characters become the default character.
-void EncodeIconv(UINT cp, const WCHAR *s, size_t n, const char *defChar, std::string &out, bool *usedDefault)
-{
-    iconv_t cd = Descriptor(cp, false);
-    if (cd == (iconv_t)-1) {
-        for (size_t i = 0; i < n; i++)
-            out += defChar;
-        *usedDefault = n > 0;
-        return;
-    }
     for (size_t i = 0; i < n; i++) {
-        size_t unit = ((WORD)s[i] >= 0xD800 && (WORD)s[i] < 0xDC00 && i + 1 < n) ? 2 : 1;
-        char buf[8];
-        char *in = (char *)(s + i);
-        size_t inLeft = unit * sizeof(WCHAR), outLeft = sizeof buf;
-        char *o = buf;
-        if (iconv(cd, &in, &inLeft, &o, &outLeft) == (size_t)-1 || inLeft != 0) {
-            iconv(cd, NULL, NULL, NULL, NULL);
-            out += defChar;
-            *usedDefault = true;
-        } else {
-            out.append(buf, (size_t)(o - buf));
+        DWORD c = (WORD)s[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && (WORD)s[i + 1] >= 0xDC00 && (WORD)s[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + ((WORD)s[i + 1] - 0xDC00);
+            i++;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;   // a lone surrogate
         }
-        i += unit - 1;
+        if (c < 0x80) {
+            out.Put((char)c);
+        } else if (c < 0x800) {
+            out.Put((char)(0xC0 | (c >> 6)));
+            out.Put((char)(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.Put((char)(0xE0 | (c >> 12)));
+            out.Put((char)(0x80 | ((c >> 6) & 0x3F)));
+            out.Put((char)(0x80 | (c & 0x3F)));
+        } else {
+            out.Put((char)(0xF0 | (c >> 18)));
+            out.Put((char)(0x80 | ((c >> 12) & 0x3F)));
+            out.Put((char)(0x80 | ((c >> 6) & 0x3F)));
+            out.Put((char)(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+// Encodes into code page 932 or 1252; a character without a code (a surrogate pair counts as
+// one) becomes the default character.
+void EncodeAnsi(UINT cp, const WCHAR *s, size_t n, const char *defChar, Sink<char> &out, bool *usedDefault)
+{
+    const WORD *codes = cp == 932 ? Cp932Codes() : nullptr;
+    for (size_t i = 0; i < n; i++) {
+        const WORD c = (WORD)s[i];
+        WORD code = c;
+        if (c >= 0x80) {
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < n) {
+                code = 0;
+                i++;
+            } else {
+                code = codes ? codes[c] : Encode1252((WCHAR)c);
+            }
+            if (!code) {
+                for (const char *d = defChar; *d; d++)
+                    out.Put(*d);
+                *usedDefault = true;
+                continue;
+            }
+        }
+        if (code > 0xFF)
+            out.Put((char)(code >> 8));
+        out.Put((char)code);
     }
 }
 
 }  // namespace
+
+std::string plat::Utf16ToUtf8(LPCWSTR s, int cch)
+{
+    if (!s)
+        return std::string();
+    const size_t n = cch < 0 ? WLen(s) : (size_t)cch;
+    Sink<char> count = {nullptr, 0, 0};
+    EncodeUtf8(s, n, count);
+    std::string out(count.n, '\0');
+    Sink<char> text = {&out[0], out.size(), 0};
+    EncodeUtf8(s, n, text);
+    return out;
+}
 
 extern "C" {
 
@@ -168,7 +241,7 @@ BOOL WINAPI IsDBCSLeadByteEx(UINT CodePage, BYTE TestChar)
 {
     UINT cp = ResolveCodePage(CodePage);
     if (cp == 932)
-        return IsLead932(TestChar);
+        return plat::IsCp932Lead(TestChar);
     if (cp != 1252 && cp != CP_UTF8)
         SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -181,43 +254,28 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
 {
     UINT cp = ResolveCodePage(CodePage);
     if (!lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 || cchWideChar < 0 ||
-        (cchWideChar > 0 && !lpWideCharStr) || (cp != CP_UTF8 && !IconvName(cp))) {
+        (cchWideChar > 0 && !lpWideCharStr) || !IsKnownCodePage(cp)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    size_t n = cbMultiByte == -1 ? strlen(lpMultiByteStr) + 1 : (size_t)cbMultiByte;
-    std::vector<WCHAR> out;
-    out.reserve(n);
-    bool bad = false;
+    const size_t n = cbMultiByte == -1 ? strlen(lpMultiByteStr) + 1 : (size_t)cbMultiByte;
     const BYTE *s = (const BYTE *)lpMultiByteStr;
-    // A NUL is converted like any character; it never starts a double-byte pair.
-    size_t start = 0;
-    for (size_t i = 0; i <= n; i++) {
-        if (i == n || s[i] == 0) {
-            if (cp == CP_UTF8)
-                DecodeUtf8(s + start, i - start, out, &bad);
-            else
-                DecodeIconv(cp, s + start, i - start, out, &bad);
-            if (i < n)
-                out.push_back(0);
-            start = i + 1;
-        } else if (cp == 932 && IsLead932(s[i]) && i + 1 < n && s[i + 1] != 0) {
-            i++;
+    bool bad = false;
+    if (dwFlags & MB_ERR_INVALID_CHARS) {   // refused input leaves the buffer untouched
+        Sink<WCHAR> count = {nullptr, 0, 0};
+        Decode(cp, s, n, count, &bad);
+        if (bad) {
+            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+            return 0;
         }
     }
-    if (bad && (dwFlags & MB_ERR_INVALID_CHARS)) {
-        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-        return 0;
-    }
-    if (cchWideChar == 0)
-        return (int)out.size();
-    if (out.size() > (size_t)cchWideChar) {
-        memcpy(lpWideCharStr, out.data(), (size_t)cchWideChar * sizeof(WCHAR));
+    Sink<WCHAR> out = {lpWideCharStr, (size_t)cchWideChar, 0};
+    Decode(cp, s, n, out, &bad);
+    if (cchWideChar > 0 && out.n > (size_t)cchWideChar) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    memcpy(lpWideCharStr, out.data(), out.size() * sizeof(WCHAR));
-    return (int)out.size();
+    return (int)out.n;
 }
 
 int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
@@ -226,13 +284,13 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
 {
     UINT cp = ResolveCodePage(CodePage);
     if (!lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 ||
-        (cbMultiByte > 0 && !lpMultiByteStr) || (cp != CP_UTF8 && !IconvName(cp)) ||
+        (cbMultiByte > 0 && !lpMultiByteStr) || !IsKnownCodePage(cp) ||
         (cp == CP_UTF8 && (lpDefaultChar || lpUsedDefaultChar))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
     size_t n = cchWideChar == -1 ? plat::WLen(lpWideCharStr) + 1 : (size_t)cchWideChar;
-    std::string out;
+    Sink<char> out = {lpMultiByteStr, (size_t)cbMultiByte, 0};
     bool usedDefault = false;
     if (cp == CP_UTF8) {
         if (dwFlags & WC_ERR_INVALID_CHARS) {
@@ -250,19 +308,15 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
         }
         EncodeUtf8(lpWideCharStr, n, out);
     } else {
-        EncodeIconv(cp, lpWideCharStr, n, lpDefaultChar ? lpDefaultChar : "?", out, &usedDefault);
+        EncodeAnsi(cp, lpWideCharStr, n, lpDefaultChar ? lpDefaultChar : "?", out, &usedDefault);
     }
     if (lpUsedDefaultChar)
         *lpUsedDefaultChar = usedDefault;
-    if (cbMultiByte == 0)
-        return (int)out.size();
-    if (out.size() > (size_t)cbMultiByte) {
-        memcpy(lpMultiByteStr, out.data(), (size_t)cbMultiByte);
+    if (cbMultiByte > 0 && out.n > (size_t)cbMultiByte) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    memcpy(lpMultiByteStr, out.data(), out.size());
-    return (int)out.size();
+    return (int)out.n;
 }
 
 // The user's locale: WINPLAT_LCID when set (a test chooses it apart from the code page), else

@@ -1,6 +1,7 @@
 // The stand-in's configuration: overrides set by tests, then the environment, then defaults.
 #include <stdlib.h>
 #include <string.h>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -45,6 +46,7 @@ const ConfigEntry kEntries[] = {
 
 std::recursive_mutex g_lock;
 std::map<std::string, std::string> g_overrides;
+std::atomic<unsigned> g_generation{1};
 std::map<std::string, std::string> g_answers;   // keeps returned pointers alive
 
 const ConfigEntry *Find(const char *name)
@@ -88,5 +90,8 @@ extern "C" BOOL PlatSetConfig(const char *name, const char *value)
         g_overrides[name] = value;
     else
         g_overrides.erase(name);
+    g_generation++;   // after the change: a reader that sees the new generation sees the value
     return TRUE;
 }
+
+unsigned plat::ConfigGeneration() { return g_generation.load(); }

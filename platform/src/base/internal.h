@@ -41,6 +41,10 @@ std::u16string LinuxToWin(const std::string &linuxPath);
 // calls: returns characters copied (without NUL) or the size needed (with NUL) when too small.
 DWORD CopyOutPath(const std::u16string &s, LPWSTR buf, DWORD cch);
 
+// ---- configuration: changes whenever PlatSetConfig sets or clears a value, so that a value
+// derived from the configuration is derived again only then.
+unsigned ConfigGeneration();
+
 // errno to a Win32 error
 DWORD ErrnoToWin32(int err);
 

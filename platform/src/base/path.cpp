@@ -17,39 +17,6 @@ size_t plat::WLen(LPCWSTR s)
     return n;
 }
 
-std::string plat::Utf16ToUtf8(LPCWSTR s, int cch)
-{
-    std::string out;
-    if (!s)
-        return out;
-    size_t n = cch < 0 ? WLen(s) : (size_t)cch;
-    for (size_t i = 0; i < n; i++) {
-        DWORD c = (WORD)s[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && (WORD)s[i + 1] >= 0xDC00 && (WORD)s[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + ((WORD)s[i + 1] - 0xDC00);
-            i++;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += (char)c;
-        } else if (c < 0x800) {
-            out += (char)(0xC0 | (c >> 6));
-            out += (char)(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += (char)(0xE0 | (c >> 12));
-            out += (char)(0x80 | ((c >> 6) & 0x3F));
-            out += (char)(0x80 | (c & 0x3F));
-        } else {
-            out += (char)(0xF0 | (c >> 18));
-            out += (char)(0x80 | ((c >> 12) & 0x3F));
-            out += (char)(0x80 | ((c >> 6) & 0x3F));
-            out += (char)(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::u16string plat::Utf8ToUtf16(const std::string &s)
 {
     std::u16string out;

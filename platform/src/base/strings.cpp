@@ -35,11 +35,14 @@ WCHAR Lower(WCHAR ch)
     return ch;
 }
 
-int Compare(LPCWSTR a, size_t na, LPCWSTR b, size_t nb, bool ignoreCase)
+// Compares UTF-16 units, or bytes of ASCII text (which every code page reads as themselves).
+template <typename C>
+int Compare(const C *a, size_t na, const C *b, size_t nb, bool ignoreCase)
 {
+    auto unit = [](C c) { return (WCHAR)(sizeof(C) == 1 ? (BYTE)c : (WORD)c); };
     size_t n = na < nb ? na : nb;
     for (size_t i = 0; i < n; i++) {
-        WORD ca = (WORD)Lower(a[i]), cb = (WORD)Lower(b[i]);
+        WORD ca = (WORD)Lower(unit(a[i])), cb = (WORD)Lower(unit(b[i]));
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
@@ -48,7 +51,7 @@ int Compare(LPCWSTR a, size_t na, LPCWSTR b, size_t nb, bool ignoreCase)
     if (!ignoreCase)
         for (size_t i = 0; i < n; i++)
             if (a[i] != b[i])
-                return Lower(a[i]) == a[i] ? -1 : 1;   // lower case sorts first
+                return Lower(unit(a[i])) == unit(a[i]) ? -1 : 1;   // lower case sorts first
     return 0;
 }
 
@@ -64,6 +67,26 @@ std::u16string FromAnsi(LPCSTR s, int n)
     if (need > 0)
         MultiByteToWideChar(CP_ACP, 0, s, len, (LPWSTR)&w[0], need);
     return w;
+}
+
+// The length of ANSI text when all of it is ASCII, else -1.
+int AsciiLength(LPCSTR s, int n)
+{
+    int len = 0;
+    for (; n < 0 ? s[len] != 0 : len < n; len++)
+        if ((BYTE)s[len] >= 0x80)
+            return -1;
+    return len;
+}
+
+// Compares ANSI texts as the UTF-16 texts they convert to.
+int CompareAnsi(LPCSTR a, int na, LPCSTR b, int nb, bool ignoreCase)
+{
+    const int la = AsciiLength(a, na), lb = AsciiLength(b, nb);
+    if (la >= 0 && lb >= 0)
+        return Compare(a, (size_t)la, b, (size_t)lb, ignoreCase);
+    std::u16string wa = FromAnsi(a, na), wb = FromAnsi(b, nb);
+    return Compare((LPCWSTR)wa.c_str(), wa.size(), (LPCWSTR)wb.c_str(), wb.size(), ignoreCase);
 }
 
 // Copies at most iMaxLength - 1 characters and always terminates.
@@ -141,16 +164,14 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b)
 {
     if (!a || !b)
         return a ? 1 : b ? -1 : 0;
-    std::u16string wa = FromAnsi(a, -1), wb = FromAnsi(b, -1);
-    return Compare((LPCWSTR)wa.c_str(), wa.size(), (LPCWSTR)wb.c_str(), wb.size(), false);
+    return CompareAnsi(a, -1, b, -1, false);
 }
 
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b)
 {
     if (!a || !b)
         return a ? 1 : b ? -1 : 0;
-    std::u16string wa = FromAnsi(a, -1), wb = FromAnsi(b, -1);
-    return Compare((LPCWSTR)wa.c_str(), wa.size(), (LPCWSTR)wb.c_str(), wb.size(), true);
+    return CompareAnsi(a, -1, b, -1, true);
 }
 
 int WINAPI CompareStringW(LCID Locale, DWORD dwCmpFlags, LPCWSTR s1, int n1, LPCWSTR s2, int n2)
