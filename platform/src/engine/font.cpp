@@ -9,7 +9,10 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -18,10 +21,25 @@
 
 namespace eng {
 
+// A font file mapped into memory, read-only: only the pages FreeType and the driver read become
+// resident, and nothing is copied.
+struct FontFile {
+    const BYTE *data = nullptr;
+    size_t size = 0;
+    FontFile() = default;
+    FontFile(const FontFile &) = delete;
+    FontFile &operator=(const FontFile &) = delete;
+    ~FontFile()
+    {
+        if (data)
+            munmap((void *)data, size);
+    }
+};
+
 struct Font {
     FONTOBJ fo;
     FT_Face face;
-    std::shared_ptr<const std::vector<BYTE>> file;   // shared by the fonts of one file
+    std::shared_ptr<const FontFile> file;   // shared by the fonts of one file
     ULONG ppem;
     bool turned;                     // the baseline is not horizontal
     XFORMOBJ *xform;
@@ -406,9 +424,10 @@ static BOOL TextByBlits(SURFOBJ *pso, PFN_DrvBitBlt blt, STROBJ *pstro, FONTOBJ 
 
 using namespace eng;
 
-// The bytes of a font file, read once for each version of the file (its size and time) and kept
-// for the process: text realizes a font for every DC, and a CJK face is megabytes.
-static std::shared_ptr<const std::vector<BYTE>> FontFileBytes(const char *path)
+// The bytes of a font file, mapped once for each version of the file (its size and time) and kept
+// for the process: text realizes a font for every DC, and a CJK face is megabytes of which a page
+// of text reads a few tables and glyphs.
+static std::shared_ptr<const FontFile> FontFileBytes(const char *path)
 {
     struct stat st;
     if (stat(path, &st) != 0)
@@ -416,22 +435,27 @@ static std::shared_ptr<const std::vector<BYTE>> FontFileBytes(const char *path)
     std::string key = std::string(path) + '|' + std::to_string((long long)st.st_size) + '|' +
                       std::to_string((long long)st.st_mtim.tv_sec) + '.' + std::to_string((long long)st.st_mtim.tv_nsec);
     static std::mutex lock;
-    static std::map<std::string, std::shared_ptr<const std::vector<BYTE>>> files;
+    static std::map<std::string, std::shared_ptr<const FontFile>> files;
     std::lock_guard<std::mutex> g(lock);
     auto known = files.find(key);
     if (known != files.end())
         return known->second;
-    FILE *fp = fopen(path, "rb");
-    if (!fp)
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return nullptr;
-    auto data = std::make_shared<std::vector<BYTE>>();
-    data->reserve((size_t)st.st_size);
-    BYTE buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, fp)) > 0) data->insert(data->end(), buf, buf + n);
-    fclose(fp);
-    files[key] = data;
-    return data;
+    auto file = std::make_shared<FontFile>();
+    if (st.st_size > 0) {   // an empty file maps nothing: FreeType refuses it
+        void *p = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p != MAP_FAILED) {
+            file->data = (const BYTE *)p;
+            file->size = (size_t)st.st_size;
+        }
+    }
+    close(fd);
+    if (st.st_size > 0 && !file->data)
+        return nullptr;
+    files[key] = file;
+    return file;
 }
 
 FONTOBJ *PlatDdiCreateFont(const char *fontFile, ULONG emPixels, FLONG flSim, BYTE charSet)
@@ -446,14 +470,14 @@ FONTOBJ *PlatDdiCreateFontTurned(const char *fontFile, ULONG emPixels, FLONG flS
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    std::shared_ptr<const std::vector<BYTE>> data = FontFileBytes(fontFile);
+    std::shared_ptr<const FontFile> data = FontFileBytes(fontFile);
     if (!data) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return NULL;
     }
     Font *f = new Font();
     f->file = data;
-    if (FT_New_Memory_Face(lib, f->file->data(), (FT_Long)f->file->size(), 0, &f->face) ||
+    if (FT_New_Memory_Face(lib, f->file->data, (FT_Long)f->file->size, 0, &f->face) ||
         FT_Set_Pixel_Sizes(f->face, 0, emPixels)) {
         if (f->face) FT_Done_Face(f->face);
         delete f;
@@ -590,8 +614,8 @@ PVOID APIENTRY FONTOBJ_pvTrueTypeFontFile(FONTOBJ *pfo, ULONG *pcjFile)
     Font *f = FontOf(pfo);
     if (pcjFile) *pcjFile = 0;
     if (!f || !(pfo->flFontType & FO_TYPE_TRUETYPE)) return NULL;
-    if (pcjFile) *pcjFile = (ULONG)f->file->size();
-    return (PVOID)f->file->data();
+    if (pcjFile) *pcjFile = (ULONG)f->file->size;
+    return (PVOID)f->file->data;
 }
 
 ULONG APIENTRY FONTOBJ_cGetAllGlyphHandles(FONTOBJ *pfo, HGLYPH *phg)
