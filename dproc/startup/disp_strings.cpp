@@ -78,11 +78,22 @@ static void SetTitleRows(DispTitleRow *rows, const BuiltinTitle *builtin, DWORD 
     }
 }
 
+// Empties a text. One that is empty already is only read: the tables lie in the library's data
+// pages, which a write would copy for the process.
+static void ClearText(WCHAR (&text)[DISP_TEXT_UNITS])
+{
+    for (WCHAR unit : text)
+        if (unit) {
+            memset(text, 0, sizeof text);
+            return;
+        }
+}
+
 void ResetDispStrings(void)
 {
     for (DWORD i = 0; i < kDispStringFillCount; i++)
         for (DispStringEntry *entry = kDispStringFills[i].table; entry->szKey[0]; entry++)
-            memset(entry->szText, 0, sizeof entry->szText);
+            ClearText(entry->szText);
 
     lstrcpynW(EasySetDefaultName, L"Default", DISP_PRESET_NAME_UNITS);
     lstrcpynW(EasySetUntitledName, L"Untitled", DISP_PRESET_NAME_UNITS);

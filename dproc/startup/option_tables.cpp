@@ -469,12 +469,16 @@ OptionEntry *FindOptionList(LPCWSTR keyword)
 {
     if (!keyword)
         return NULL;
+    // The keyword in the table's code page, once, rather than every row in UTF-16: this runs for
+    // each constraint item at every attach. A keyword the code page cannot hold names no row.
+    char ansi[OPTION_KEYWORD_LEN * 2];
+    BOOL lost = FALSE;
+    if (!WideCharToMultiByte(CP_ACP, 0, keyword, -1, ansi, sizeof ansi, NULL, &lost) || lost)
+        return NULL;
     for (const OptionListRow &row : OptionListTable) {
         if (!row.keyword || !row.keyword[0])
             break;
-        WCHAR wide[OPTION_KEYWORD_LEN] = {};
-        MultiByteToWideChar(CP_ACP, 0, row.keyword, -1, wide, OPTION_KEYWORD_LEN);
-        if (!lstrcmpiW(wide, keyword))
+        if (!lstrcmpiA(row.keyword, ansi))
             return row.list;
     }
     return NULL;

@@ -49,7 +49,8 @@ SIZEL SendSize(const SURFOBJ* psoSrc, const RECTL* prclDest)
 static SURFOBJ* CreateWorkBitmap(PDEV* pdev, LONG cx, LONG cy, ULONG format, LONG stride, HSURF* phsurf)
 {
     SIZEL size = {cx, cy};
-    *phsurf = (HSURF)EngCreateBitmap(size, stride, format, BMF_TOPDOWN, NULL);
+    // Not zeroed: it is painted white below, once.
+    *phsurf = (HSURF)EngCreateBitmap(size, stride, format, BMF_TOPDOWN | BMF_NOZEROINIT, NULL);
     if (!*phsurf)
         return NULL;
     EngAssociateSurface(*phsurf, pdev->handles.hdev, 0);

@@ -136,6 +136,17 @@ DWORD CompressDeltaRow(const BYTE* pRow, const BYTE* pSeed, BYTE* pOut, DWORD cb
     DWORD pending = 0;  // changed bytes not yet written, ending before i
     for (DWORD i = 0; i < n && !o.fOver; i++)
     {
+        // Between changes, unchanged bytes are passed over eight at a time: most of a row
+        // usually repeats the one before.
+        for (UINT64 a, b; pending == 0 && n - i >= 8; i += 8)
+        {
+            memcpy(&a, pRow + i, 8);
+            memcpy(&b, pSeed + i, 8);
+            if (a != b)
+                break;
+        }
+        if (i == n)
+            break;
         if (pRow[i] != pSeed[i])
         {
             if (++pending == DELTA_RUN_MAX)

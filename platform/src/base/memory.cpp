@@ -39,15 +39,15 @@ Block *FindBlock(HANDLE h)
 
 HANDLE MemAlloc(UINT flags, SIZE_T bytes)
 {
-    void *data = malloc(bytes ? bytes : 1);
+    // calloc leaves fresh pages of a large block as the kernel's zero pages: untouched, they
+    // cost neither time nor memory.
+    void *data = (flags & GMEM_ZEROINIT) ? calloc(1, bytes ? bytes : 1) : malloc(bytes ? bytes : 1);
     Block *b = data ? new (std::nothrow) Block{bytes, (flags & GMEM_MOVEABLE) != 0, 0, data} : nullptr;
     if (!b) {
         free(data);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return NULL;
     }
-    if (flags & GMEM_ZEROINIT)
-        memset(data, 0, bytes);
     std::lock_guard<std::mutex> guard(g_memLock);
     g_byData[data] = b;
     if (b->moveable)

@@ -35,14 +35,11 @@ WCHAR Lower(WCHAR ch)
     return ch;
 }
 
-// Compares UTF-16 units, or bytes of ASCII text (which every code page reads as themselves).
-template <typename C>
-int Compare(const C *a, size_t na, const C *b, size_t nb, bool ignoreCase)
+int Compare(LPCWSTR a, size_t na, LPCWSTR b, size_t nb, bool ignoreCase)
 {
-    auto unit = [](C c) { return (WCHAR)(sizeof(C) == 1 ? (BYTE)c : (WORD)c); };
     size_t n = na < nb ? na : nb;
     for (size_t i = 0; i < n; i++) {
-        WORD ca = (WORD)Lower(unit(a[i])), cb = (WORD)Lower(unit(b[i]));
+        WORD ca = (WORD)Lower(a[i]), cb = (WORD)Lower(b[i]);
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
@@ -51,7 +48,7 @@ int Compare(const C *a, size_t na, const C *b, size_t nb, bool ignoreCase)
     if (!ignoreCase)
         for (size_t i = 0; i < n; i++)
             if (a[i] != b[i])
-                return Lower(unit(a[i])) == unit(a[i]) ? -1 : 1;   // lower case sorts first
+                return Lower(a[i]) == a[i] ? -1 : 1;   // lower case sorts first
     return 0;
 }
 
@@ -69,24 +66,28 @@ std::u16string FromAnsi(LPCSTR s, int n)
     return w;
 }
 
-// The length of ANSI text when all of it is ASCII, else -1.
-int AsciiLength(LPCSTR s, int n)
+// Compares NUL-terminated ANSI texts as the UTF-16 texts they convert to. ASCII reads as itself
+// in every code page, so the bytes are compared as they stand up to the first difference; only
+// text with other bytes before it is converted.
+int CompareAnsi(LPCSTR a, LPCSTR b, bool ignoreCase)
 {
-    int len = 0;
-    for (; n < 0 ? s[len] != 0 : len < n; len++)
-        if ((BYTE)s[len] >= 0x80)
-            return -1;
-    return len;
-}
-
-// Compares ANSI texts as the UTF-16 texts they convert to.
-int CompareAnsi(LPCSTR a, int na, LPCSTR b, int nb, bool ignoreCase)
-{
-    const int la = AsciiLength(a, na), lb = AsciiLength(b, nb);
-    if (la >= 0 && lb >= 0)
-        return Compare(a, (size_t)la, b, (size_t)lb, ignoreCase);
-    std::u16string wa = FromAnsi(a, na), wb = FromAnsi(b, nb);
-    return Compare((LPCWSTR)wa.c_str(), wa.size(), (LPCWSTR)wb.c_str(), wb.size(), ignoreCase);
+    for (size_t i = 0;; i++) {
+        const BYTE ca = (BYTE)a[i], cb = (BYTE)b[i];
+        if (ca >= 0x80 || cb >= 0x80) {
+            std::u16string wa = FromAnsi(a, -1), wb = FromAnsi(b, -1);
+            return Compare((LPCWSTR)wa.c_str(), wa.size(), (LPCWSTR)wb.c_str(), wb.size(), ignoreCase);
+        }
+        const WORD la = (WORD)Lower(ca), lb = (WORD)Lower(cb);
+        if (la != lb)
+            return la < lb ? -1 : 1;   // the end (0) sorts before any character
+        if (!ca)
+            break;
+    }
+    if (!ignoreCase)
+        for (size_t i = 0; a[i]; i++)
+            if (a[i] != b[i])
+                return Lower((BYTE)a[i]) == (BYTE)a[i] ? -1 : 1;   // lower case sorts first
+    return 0;
 }
 
 // Copies at most iMaxLength - 1 characters and always terminates.
@@ -164,14 +165,14 @@ int WINAPI lstrcmpA(LPCSTR a, LPCSTR b)
 {
     if (!a || !b)
         return a ? 1 : b ? -1 : 0;
-    return CompareAnsi(a, -1, b, -1, false);
+    return CompareAnsi(a, b, false);
 }
 
 int WINAPI lstrcmpiA(LPCSTR a, LPCSTR b)
 {
     if (!a || !b)
         return a ? 1 : b ? -1 : 0;
-    return CompareAnsi(a, -1, b, -1, true);
+    return CompareAnsi(a, b, true);
 }
 
 int WINAPI CompareStringW(LCID Locale, DWORD dwCmpFlags, LPCWSTR s1, int n1, LPCWSTR s2, int n2)

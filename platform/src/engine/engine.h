@@ -83,6 +83,8 @@ ULONG FormatMask(ULONG iFormat);     // all bits of one pixel
 inline BYTE *Row(const SURFOBJ *so, LONG y) { return (BYTE *)so->pvScan0 + (LONG_PTR)y * so->lDelta; }
 ULONG GetPix(const SURFOBJ *so, LONG x, LONG y);
 void PutPix(SURFOBJ *so, LONG x, LONG y, ULONG v);
+// Pixels [x0, x1) of row y set to v.
+void PutRun(SURFOBJ *so, LONG x0, LONG x1, LONG y, ULONG v);
 ULONG Rop3(BYTE rop, ULONG p, ULONG s, ULONG d);
 BYTE MixToRop3(ULONG mix2);          // R2_* (1-16) to its ternary code
 ULONG ColorToPixel(ULONG iFormat, COLORREF c);   // the stand-in's default palettes

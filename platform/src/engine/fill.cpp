@@ -3,6 +3,7 @@
 // EngLineTo and EngGradientFill, with their break-down on device-managed surfaces.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include "engine.h"
 
 namespace eng {
@@ -302,17 +303,31 @@ static PATHOBJ *MovedPath(PATHOBJ *ppo, POINTL off)
 }
 
 // ---- gradients
-static ULONG GradientPixel(SURFOBJ *so, XLATEOBJ *pxlo, double r, double g, double b)
-{
-    auto to8 = [](double v) { return (ULONG)std::max(0.0, std::min(255.0, std::floor(v / 256.0))); };
-    COLORREF c = RGB(to8(r), to8(g), to8(b));
-    return pxlo ? XLATEOBJ_iXlate(pxlo, c) : ColorToPixel(so->iBitmapFormat, c);
-}
+// A gradient's colours (16 bits a channel) as pixels; neighbouring pixels mostly share a colour,
+// which is translated once.
+struct GradientColor {
+    SURFOBJ *so;
+    XLATEOBJ *pxlo;
+    ULONG mask;
+    COLORREF last;
+    ULONG pixel;
+    ULONG operator()(double r, double g, double b)
+    {
+        auto to8 = [](double v) { return (ULONG)std::max(0.0, std::min(255.0, std::floor(v / 256.0))); };
+        COLORREF c = RGB(to8(r), to8(g), to8(b));
+        if (c != last) {
+            last = c;
+            pixel = (pxlo ? XLATEOBJ_iXlate(pxlo, c) : ColorToPixel(so->iBitmapFormat, c)) & mask;
+        }
+        return pixel;
+    }
+};
 
 static BOOL GradientBitmap(SURFOBJ *so, CLIPOBJ *pco, XLATEOBJ *pxlo, TRIVERTEX *v, ULONG nv, PVOID mesh, ULONG nm,
                            RECTL *ext, ULONG mode)
 {
-    ULONG mask = FormatMask(so->iBitmapFormat);
+    GradientColor color = {so, pxlo, FormatMask(so->iBitmapFormat), 0xFFFFFFFF, 0};
+    const ULONG bytesPerPixel = FormatBits(so->iBitmapFormat) / 8;
     RECTL bound = ext ? *ext : RECTL{0, 0, so->sizlBitmap.cx, so->sizlBitmap.cy};
     if (mode == GRADIENT_FILL_RECT_H || mode == GRADIENT_FILL_RECT_V) {
         GRADIENT_RECT *gr = (GRADIENT_RECT *)mesh;
@@ -325,14 +340,24 @@ static BOOL GradientBitmap(SURFOBJ *so, CLIPOBJ *pco, XLATEOBJ *pxlo, TRIVERTEX 
             if (!Intersect(r, bound, &area)) continue;
             bool horiz = mode == GRADIENT_FILL_RECT_H;
             LONG span = horiz ? b.x - a.x : b.y - a.y;
+            const TRIVERTEX &p = v[gr[i].UpperLeft], &q = v[gr[i].LowerRight];
+            auto at = [&](LONG offset) {
+                double t = span > 0 ? (double)offset / span : 0;
+                return color(p.Red + t * (q.Red - p.Red), p.Green + t * (q.Green - p.Green), p.Blue + t * (q.Blue - p.Blue));
+            };
+            // The colour follows one axis: a horizontal ramp is one row repeated, a vertical one a
+            // colour a row.
             ForEachClipRect(so, pco, area, [&](const RECTL &c) {
-                for (LONG y = c.top; y < c.bottom; y++)
-                    for (LONG x = c.left; x < c.right; x++) {
-                        double t = span > 0 ? (double)((horiz ? x - a.x : y - a.y)) / span : 0;
-                        TRIVERTEX &p = v[gr[i].UpperLeft], &q = v[gr[i].LowerRight];
-                        PutPix(so, x, y, GradientPixel(so, pxlo, p.Red + t * (q.Red - p.Red), p.Green + t * (q.Green - p.Green),
-                                                       p.Blue + t * (q.Blue - p.Blue)) & mask);
+                for (LONG y = c.top; y < c.bottom; y++) {
+                    if (!horiz) {
+                        PutRun(so, c.left, c.right, y, at(y - a.y));
+                    } else if (y > c.top && bytesPerPixel) {
+                        memcpy(Row(so, y) + (size_t)c.left * bytesPerPixel, Row(so, c.top) + (size_t)c.left * bytesPerPixel,
+                               (size_t)(c.right - c.left) * bytesPerPixel);
+                    } else {
+                        for (LONG x = c.left; x < c.right; x++) PutPix(so, x, y, at(x - a.x));
                     }
+                }
             });
         }
         return TRUE;
@@ -356,9 +381,8 @@ static BOOL GradientBitmap(SURFOBJ *so, CLIPOBJ *pco, XLATEOBJ *pxlo, TRIVERTEX 
                     double w1 = ((double)(x - p.x) * (s.y - p.y) - (double)(s.x - p.x) * (y - p.y)) / det;
                     double w2 = ((double)(q.x - p.x) * (y - p.y) - (double)(x - p.x) * (q.y - p.y)) / det;
                     double w0 = 1 - w1 - w2;
-                    PutPix(so, x, y, GradientPixel(so, pxlo, w0 * p.Red + w1 * q.Red + w2 * s.Red,
-                                                   w0 * p.Green + w1 * q.Green + w2 * s.Green,
-                                                   w0 * p.Blue + w1 * q.Blue + w2 * s.Blue) & mask);
+                    PutPix(so, x, y, color(w0 * p.Red + w1 * q.Red + w2 * s.Red, w0 * p.Green + w1 * q.Green + w2 * s.Green,
+                                           w0 * p.Blue + w1 * q.Blue + w2 * s.Blue));
                 }
             });
         });

@@ -533,25 +533,34 @@ bool eng::Intersect(const RECTL &a, const RECTL &b, RECTL *out)
 
 // The union of rectangles as disjoint bands: rows split at every top and bottom, each row's
 // x intervals merged.
-static std::vector<RECTL> Region(const std::vector<RECTL> &in)
+static std::vector<RECTL> Region(const RECTL *prcl, ULONG count)
 {
+    std::vector<RECTL> in;
     std::vector<LONG> ys;
-    for (const RECTL &r : in) {
+    for (ULONG i = 0; i < count; i++) {
+        const RECTL &r = prcl[i];
         if (r.left >= r.right || r.top >= r.bottom) continue;
+        in.push_back(r);
         ys.push_back(r.top);
         ys.push_back(r.bottom);
     }
     std::sort(ys.begin(), ys.end());
     ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
-    std::vector<RECTL> out;
-    std::vector<RECTL> prevRow;
+    std::stable_sort(in.begin(), in.end(), [](const RECTL &a, const RECTL &b) { return a.top < b.top; });
+    // A sweep down the y boundaries: the rectangles that cover a row are those begun above it
+    // and not yet ended, so a clip of one rectangle per scan line costs one step a line.
+    std::vector<RECTL> out, prevRow, active, row;
+    std::vector<std::pair<LONG, LONG>> xs;
+    size_t next = 0;
     for (size_t i = 0; i + 1 < ys.size(); i++) {
         LONG y0 = ys[i], y1 = ys[i + 1];
-        std::vector<std::pair<LONG, LONG>> xs;
-        for (const RECTL &r : in)
-            if (r.left < r.right && r.top <= y0 && r.bottom >= y1) xs.push_back({r.left, r.right});
+        active.erase(std::remove_if(active.begin(), active.end(), [&](const RECTL &r) { return r.bottom <= y0; }),
+                     active.end());
+        for (; next < in.size() && in[next].top <= y0; next++) active.push_back(in[next]);
+        xs.clear();
+        for (const RECTL &r : active) xs.push_back({r.left, r.right});
         std::sort(xs.begin(), xs.end());
-        std::vector<RECTL> row;
+        row.clear();
         for (auto &x : xs) {
             if (!row.empty() && x.first <= row.back().right) row.back().right = std::max(row.back().right, x.second);
             else row.push_back({x.first, y0, x.second, y1});
@@ -578,7 +587,7 @@ BOOL PlatDdiSetClipRects(CLIPOBJ *pco, const RECTL *prcl, ULONG count)
         return FALSE;
     }
     Clip *c = (Clip *)pco;
-    c->rects = Region(std::vector<RECTL>(prcl, prcl + count));
+    c->rects = Region(prcl, count);
     c->order.clear();
     c->next = 0;
     c->co.iUniq = NextUniq();

@@ -3,6 +3,7 @@
 // EngEraseSurface and EngPaint, with the hand-off of device-managed surfaces to the driver.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include "engine.h"
 
 namespace eng {
@@ -53,6 +54,24 @@ void PutPix(SURFOBJ *so, LONG x, LONG y, ULONG v)
         r[4 * x + 3] = (BYTE)(v >> 24);
         break;
     default: break;
+    }
+}
+
+void PutRun(SURFOBJ *so, LONG x0, LONG x1, LONG y, ULONG v)
+{
+    const ULONG bpp = FormatBits(so->iBitmapFormat);
+    if (bpp < 8 || x1 - x0 < 2) {
+        for (LONG x = x0; x < x1; x++) PutPix(so, x, y, v);
+        return;
+    }
+    // The first pixel, then copies of what is done, doubling.
+    PutPix(so, x0, y, v);
+    BYTE *first = Row(so, y) + (size_t)x0 * (bpp / 8);
+    const size_t total = (size_t)(x1 - x0) * (bpp / 8);
+    for (size_t done = bpp / 8; done < total;) {
+        const size_t n = std::min(done, total - done);
+        memcpy(first + done, first, n);
+        done += n;
     }
 }
 
@@ -233,7 +252,9 @@ BOOL PuntToBitmap(SURFOBJ *dev, CLIPOBJ *pco, const RECTL &bounds, bool readBack
     if (!Intersect(bounds, surf, &area)) return TRUE;
     if (pco && pco->iDComplexity != DC_TRIVIAL && !Intersect(area, pco->rclBounds, &area)) return TRUE;
     SIZEL sz = {area.right - area.left, area.bottom - area.top};
-    HSURF h = (HSURF)EngCreateBitmap(sz, 0, dev->iBitmapFormat, BMF_TOPDOWN, NULL);
+    // Painted white below when nothing is read back, so not zeroed first; what a driver's read-back
+    // leaves out stays zero.
+    HSURF h = (HSURF)EngCreateBitmap(sz, 0, dev->iBitmapFormat, BMF_TOPDOWN | (readBack ? 0 : BMF_NOZEROINIT), NULL);
     if (!h) return FALSE;
     SURFOBJ *tmp = EngLockSurface(h);
     POINTL off = {area.left, area.top};
@@ -436,12 +457,11 @@ BOOL APIENTRY EngEraseSurface(SURFOBJ *pso, RECTL *prcl, ULONG iColor)
     ULONG v = iColor & FormatMask(pso->iBitmapFormat);
     ULONG bpp = FormatBits(pso->iBitmapFormat);
     for (LONG y = area.top; y < area.bottom; y++) {
-        if (bpp == 8) {
-            memset(Row(pso, y) + area.left, (int)v, (size_t)(area.right - area.left));
-        } else if (bpp == 24 && (v & 0xFF) == ((v >> 8) & 0xFF) && (v & 0xFF) == ((v >> 16) & 0xFF)) {
-            memset(Row(pso, y) + 3 * area.left, (int)(v & 0xFF), (size_t)(area.right - area.left) * 3);
+        if (bpp >= 8 && y > area.top) {   // whole bytes: the rows below copy the first
+            const size_t at = (size_t)area.left * (bpp / 8);
+            memcpy(Row(pso, y) + at, Row(pso, area.top) + at, (size_t)(area.right - area.left) * (bpp / 8));
         } else {
-            for (LONG x = area.left; x < area.right; x++) PutPix(pso, x, y, v);
+            PutRun(pso, area.left, area.right, y, v);
         }
     }
     return TRUE;
