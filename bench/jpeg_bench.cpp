@@ -2,9 +2,7 @@
 // sampling and standard tables (integer DCT, no table optimisation). Prints per case the time
 // ratio (one encoding pass, ours / libjpeg-turbo, best processor time of several runs), the
 // ratio of the renderer's measure-then-encode calls, the size ratio and the PSNR difference.
-// Usage: jpeg_bench [runs] [ours|measure|reference|plain|SSE2|AVX2 [case]]
-//   With a second argument each case (or only the case numbered from 0) is encoded once by
-//   that path alone, for profilers (valgrind --tool=callgrind, perf).
+#include "bench_run.h"
 #include "jpeg_testutil.h"
 #include "jpeg_kernels.h"
 
@@ -16,6 +14,25 @@
 namespace {
 
 using namespace jpegtest;
+
+const char kUsage[] =
+    "Usage: jpeg_bench [RUNS [PATH [CASE]]]\n"
+    "Encodes each case RUNS times (default 7) with the JPEG encoder and with libjpeg-turbo and\n"
+    "prints the time, size and PSNR ratios. With PATH (ours, measure, reference, or a kernel set:\n"
+    "plain, SSE2, AVX2) each case, or only case CASE (0 to 5), is encoded once by that path alone,\n"
+    "for profilers (valgrind --tool=callgrind, perf).\n";
+
+// The paths RunOnce knows.
+bool IsPath(const char *name)
+{
+    for (const char *known : {"ours", "measure", "reference"})
+        if (strcmp(name, known) == 0)
+            return true;
+    for (INT isa = 0; isa < JPEG_ISA_next; isa++)
+        if (strcmp(name, JpegIsaName((JpegIsa)isa)) == 0)
+            return true;
+    return false;
+}
 
 // The thread's processor time of one piece of work: on a loaded machine the time the thread
 // waits for a processor would swamp the differences measured here.
@@ -114,7 +131,16 @@ void RunOnce(const Scenario &s, const char *path)
 
 int main(int argc, char **argv)
 {
-    const int runs = argc > 1 ? atoi(argv[1]) : 7;
+    int runs = 7, only = -1;
+    if (argc > 1 && (!strcmp(argv[1], "-h") || !strcmp(argv[1], "--help"))) {
+        fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc > 4 || (argc > 1 && !ParseNumber(argv[1], 1, 10000, &runs)) || (argc > 2 && !IsPath(argv[2])) ||
+        (argc > 3 && !ParseNumber(argv[3], 0, 5, &only))) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
     const Picture page = MakePage(2480, 3508);
     const Picture photo = MakePhoto(1280, 960);
     const Picture gray = ToGray(photo);
@@ -126,8 +152,8 @@ int main(int argc, char **argv)
         {"photo, 24 bpp", &photo, 24, 95, JPEG_SAMPLING_420},
         {"photo, 8 bpp gray", &gray, 8, 90, JPEG_SAMPLING_420},
     };
+    static_assert(ARRAYSIZE(scenarios) == 6, "the usage names cases 0 to 5");
     if (argc > 2) {
-        const int only = argc > 3 ? atoi(argv[3]) : -1;
         for (int i = 0; i < (int)ARRAYSIZE(scenarios); i++)
             if (only < 0 || only == i)
                 RunOnce(scenarios[i], argv[2]);
