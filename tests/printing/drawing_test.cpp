@@ -249,19 +249,41 @@ TEST_F(PrintEnv, TheEngineBreaksDownWhatTheRendererDoesNotHook)
     EXPECT_TRUE(HasLine(lines, "CopyBits dst=9,9,32,22 src=23x13@5"));
 }
 
+// A memory DC with a top-down 24-bit DIB section of w by h pixels (w a multiple of 4: rows
+// without padding) selected.
+struct MemoryBitmap {
+    HDC dc;
+    HBITMAP bm = NULL;
+    HGDIOBJ old = NULL;
+    BYTE *bits = nullptr;
+    LONG w;
+    MemoryBitmap(LONG width, LONG height) : dc(CreateCompatibleDC(nullptr)), w(width)
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        bm = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, (VOID **)&bits, NULL, 0);
+        if (bm)
+            old = SelectObject(dc, bm);
+    }
+    ~MemoryBitmap()
+    {
+        SelectObject(dc, old);
+        DeleteObject(bm);
+        DeleteDC(dc);
+    }
+    COLORREF px(LONG x, LONG y) const
+    {
+        const BYTE *p = bits + (y * w + x) * 3;
+        return RGB(p[2], p[1], p[0]);
+    }
+};
+
 TEST_F(PrintEnv, MemoryDCsDrawIntoTheirBitmaps)
 {
-    HDC mem = CreateCompatibleDC(nullptr);
-    BITMAPINFO bi = {};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 20, -10, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    BYTE *bits = nullptr;
-    HBITMAP bm = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, (VOID **)&bits, NULL, 0);
-    ASSERT_TRUE(bm && bits);
-    HGDIOBJ old = SelectObject(mem, bm);
-    auto px = [&](int x, int y) {
-        const BYTE *p = bits + y * 60 + x * 3;   // 20 pixels of 3 bytes: rows of 60 bytes
-        return RGB(p[2], p[1], p[0]);
-    };
+    MemoryBitmap b(20, 10);
+    ASSERT_TRUE(b.bm && b.bits);
+    HDC mem = b.dc;
+    auto px = [&](int x, int y) { return b.px(x, y); };
     SelectObject(mem, GetStockObject(NULL_PEN));
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     SelectObject(mem, red);
@@ -288,11 +310,43 @@ TEST_F(PrintEnv, MemoryDCsDrawIntoTheirBitmaps)
     EXPECT_TRUE(DeleteObject(src));
     EXPECT_TRUE(DeleteObject(mb));
     EXPECT_TRUE(DeleteDC(mono));
-    SelectObject(mem, old);
-    EXPECT_TRUE(DeleteObject(bm));
     SelectObject(mem, GetStockObject(WHITE_BRUSH));
     EXPECT_TRUE(DeleteObject(red));
-    EXPECT_TRUE(DeleteDC(mem));
+}
+
+// On a bitmap a rectangle leaves out its right and bottom edges, as on Windows: the outline of a
+// frame as large as the bitmap runs along its last column and row; without a pen the fill stops a
+// pixel short of them.
+TEST_F(PrintEnv, ARectangleOnABitmapLiesInsideItsRightAndBottomEdges)
+{
+    MemoryBitmap b(200, 100);
+    ASSERT_TRUE(b.bm && b.bits);
+    const COLORREF kWhite = RGB(255, 255, 255), kBlack = RGB(0, 0, 0), kYellow = RGB(255, 240, 150);
+    HBRUSH yellow = CreateSolidBrush(kYellow);
+    HGDIOBJ oldBrush = SelectObject(b.dc, yellow);
+    memset(b.bits, 0xFF, 200 * 100 * 3);
+    EXPECT_TRUE(Rectangle(b.dc, 0, 0, 200, 100));
+    for (LONG y : {0L, 50L, 99L}) {
+        EXPECT_EQ(kBlack, b.px(0, y)) << y;
+        EXPECT_EQ(kBlack, b.px(199, y)) << y;
+    }
+    for (LONG x : {0L, 100L, 199L}) {
+        EXPECT_EQ(kBlack, b.px(x, 0)) << x;
+        EXPECT_EQ(kBlack, b.px(x, 99)) << x;
+    }
+    EXPECT_EQ(kYellow, b.px(1, 1));
+    EXPECT_EQ(kYellow, b.px(198, 98));
+
+    memset(b.bits, 0xFF, 200 * 100 * 3);
+    HGDIOBJ oldPen = SelectObject(b.dc, GetStockObject(NULL_PEN));
+    EXPECT_TRUE(Rectangle(b.dc, 10, 10, 20, 30));
+    EXPECT_EQ(kYellow, b.px(10, 10));
+    EXPECT_EQ(kYellow, b.px(18, 28));
+    EXPECT_EQ(kWhite, b.px(19, 20));
+    EXPECT_EQ(kWhite, b.px(15, 29));
+    SelectObject(b.dc, oldPen);
+    SelectObject(b.dc, oldBrush);
+    DeleteObject(yellow);
 }
 
 TEST_F(PrintEnv, SelectedObjectsCannotBeDeleted)

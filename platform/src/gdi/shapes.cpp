@@ -166,6 +166,23 @@ BOOL WINAPI PolyPolygon(HDC hdc, const POINT *apt, const INT *asz, int csz)
 
 BOOL WINAPI Polygon(HDC hdc, const POINT *apt, int cpt) { return PolyPolygon(hdc, apt, &cpt, 1); }
 
+// A rectangle on a bitmap excludes its right and bottom edges in the compatible graphics mode, as
+// on Windows: the figure's right and bottom sides move in by one device pixel, so that a frame's
+// outline runs along the bitmap's last column and row, and without a pen the fill is a pixel
+// smaller each way.
+static void ExcludeLowerRight(Figure &f)
+{
+    FIX minX = f.pts[0].x, maxX = f.pts[0].x, minY = f.pts[0].y, maxY = f.pts[0].y;
+    for (const POINTFIX &p : f.pts) {
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    for (POINTFIX &p : f.pts) {
+        if (maxX - minX > 16 && p.x == maxX) p.x -= 16;
+        if (maxY - minY > 16 && p.y == maxY) p.y -= 16;
+    }
+}
+
 BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
 {
     DC *dc = GetDC(hdc);
@@ -177,6 +194,7 @@ BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom)
     fb.Line(r.right, r.bottom);
     fb.Line(r.left, r.bottom);
     fb.Close();
+    if (!dc->drv && dc->gfxMode == GM_COMPATIBLE) ExcludeLowerRight(fb.figs.back());
     return Emit(dc, fb, true, true);
 }
 
