@@ -11,6 +11,7 @@
 #include <tuple>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <ft2build.h>
@@ -22,7 +23,7 @@
 namespace eng {
 
 // A font file mapped into memory, read-only: only the pages FreeType and the driver read become
-// resident, and nothing is copied.
+// the process's memory.
 struct FontFile {
     const BYTE *data = nullptr;
     size_t size = 0;
@@ -445,11 +446,19 @@ static std::shared_ptr<const FontFile> FontFileBytes(const char *path)
         return nullptr;
     auto file = std::make_shared<FontFile>();
     if (st.st_size > 0) {   // an empty file maps nothing: FreeType refuses it
-        void *p = mmap(nullptr, (size_t)st.st_size, PROT_READ, MAP_PRIVATE, fd, 0);
+        // A copy made by the kernel, then mapped: a font keeps the bytes it was made from when the
+        // file is rewritten in place, and only the pages read become the process's memory.
+        const int copy = memfd_create("font", MFD_CLOEXEC);
+        off_t at = 0;
+        while (copy >= 0 && at < st.st_size && sendfile(copy, fd, &at, (size_t)(st.st_size - at)) > 0) {
+        }
+        void *p = copy >= 0 && at == st.st_size ? mmap(nullptr, (size_t)at, PROT_READ, MAP_PRIVATE, copy, 0) : MAP_FAILED;
         if (p != MAP_FAILED) {
             file->data = (const BYTE *)p;
-            file->size = (size_t)st.st_size;
+            file->size = (size_t)at;
         }
+        if (copy >= 0)
+            close(copy);
     }
     close(fd);
     if (st.st_size > 0 && !file->data)
