@@ -74,6 +74,21 @@ BOOL IsValidDriverDevMode(const DEVMODEW *dm, SIZE_T cbBuffer, DevModeChecker ch
     return TRUE;
 }
 
+BOOL OemJobNumbersInRange(const OEMDEV *oem)
+{
+    if (!oem)
+        return FALSE;
+    SHORT server;
+    memcpy(&server, (const BYTE *)oem + offsetof(OEMDEV, nAuthServer), sizeof server);
+    if (server < AUTH_SERVER_MIN || server > AUTH_SERVER_MAX)
+        return FALSE;
+    size_t digits = 0;
+    for (; digits < sizeof oem->szBoxNumber && oem->szBoxNumber[digits]; digits++)
+        if (oem->szBoxNumber[digits] < '0' || oem->szBoxNumber[digits] > '9')
+            return FALSE;
+    return digits <= BOX_NUMBER_DIGITS;
+}
+
 OEMDEV *FindOEMDevPtrInBuffer(const DEVMODEW *dm, SIZE_T cbBuffer)
 {
     if (!dm) {

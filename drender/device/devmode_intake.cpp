@@ -206,6 +206,25 @@ void MergeResolution(OEMDEV &oem, const DEVMODEW &dm)
 
 }  // namespace
 
+BOOL KeepListedResolution(OEMDEV *oem)
+{
+    const ModelInfo *model = g_pModelInfo;
+    if (!model || !model->ResolutionList || !((const ResolutionEntry *)model->ResolutionList)[0].head.szKeyword[0])
+        return FALSE;
+    const ResolutionEntry *list = (const ResolutionEntry *)model->ResolutionList;
+    INT32 count = 0;
+    for (; list[count].head.szKeyword[0]; count++)
+        if (list[count].nResoH == oem->nResoH && list[count].nResoV == oem->nResoV)
+            return FALSE;
+    INT32 i = DefaultResolutionIndex >= 0 && DefaultResolutionIndex < count ? DefaultResolutionIndex : 0;
+    oem->nResoH = list[i].nResoH;
+    oem->nResoV = list[i].nResoV;
+    oem->nResoHV = list[i].nResoHV;
+    oem->nResoBit = list[i].nBits;
+    oem->byResolution = (BYTE)i;
+    return TRUE;
+}
+
 void FillBuiltInDevmode(DevModeWorkBlock *block)
 {
     memset(block, 0, sizeof *block);
@@ -248,13 +267,19 @@ BOOL AssembleJobDevmode(DevModeWorkBlock *target, const DEVMODEW *app, HANDLE hP
         WORD size, extra;
         memcpy(&size, (const BYTE *)app + offsetof(DEVMODEW, dmSize), sizeof size);
         memcpy(&extra, (const BYTE *)app + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
-        if (IsValidDriverDevMode(app, (SIZE_T)size + extra, DMCHECK_RENDERER)) {
+        // A record whose header numbers break their rules is refused like a damaged one.
+        if (IsValidDriverDevMode(app, (SIZE_T)size + extra, DMCHECK_RENDERER) &&
+            OemJobNumbersInRange(&((const DRVDEVMODE *)app)->oem)) {
             const DRVDEVMODE *d = (const DRVDEVMODE *)app;
             memcpy(&scratch->dm.oem, &d->oem, sizeof scratch->dm.oem);
             scratch->dm.dwSignature = d->dwSignature;
         }
         MergePublicDevmodeFields(scratch, app, printerName);
     }
+    // PJL and PCL XL both print at the record's resolution: one the model does not list (a
+    // hand-made record, a zero, a negative) becomes the model's default.
+    if (KeepListedResolution(&scratch->dm.oem))
+        RefreshPublicDevmodeFields(scratch, printerName);
     memcpy(target, scratch, sizeof *target);
     LocalFree(scratch);
     UpdateOEMDevChecksum(&target->dm.oem);

@@ -18,3 +18,6 @@ void RefreshPublicDevmodeFields(DevModeWorkBlock *block, LPCWSTR printerName);
 BOOL UpdateDmDuplexFromSettings(DevModeWorkBlock *block);
 // The built-in settings that stand in when no stored or rebuilt base is usable.
 void FillBuiltInDevmode(DevModeWorkBlock *block);
+// A resolution pair the model's list lacks replaced by the model's default entry (pair, code,
+// bit depth and choice); TRUE when it was replaced.
+BOOL KeepListedResolution(OEMDEV *oem);

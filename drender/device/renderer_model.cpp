@@ -14,6 +14,7 @@
 HINSTANCE g_hModule;
 INT32 RendererModelRefCount;
 SHORT DefaultInPaperCode = -1;
+INT32 DefaultResolutionIndex;
 
 namespace {
 
@@ -50,6 +51,21 @@ BOOL ReadPaperKeyAndCode(PddFile *file, DWORD at, char *key, INT32 *code)
 }
 
 bool ModelIsLoaded() { return g_pModelInfo != NULL; }
+
+// The entry of the model's resolution list that section "Resolution" names its default.
+void LoadDefaultResolutionIndex(PddFile *file, const ModelInfo *model)
+{
+    DefaultResolutionIndex = 0;
+    char key[OPTION_KEYWORD_LEN];
+    if (!model->ResolutionList || !PddGetDefaultKey(file, "Resolution", key, sizeof key))
+        return;
+    const ResolutionEntry *list = (const ResolutionEntry *)model->ResolutionList;
+    for (INT32 i = 0; list[i].head.szKeyword[0]; i++)
+        if (PddKeyEqual(list[i].head.szKeyword, key)) {
+            DefaultResolutionIndex = i;
+            return;
+        }
+}
 
 // The flags GetModelFeatureFlag answers, by index.
 const WORD kFeatureFlagFields[] = {
@@ -101,6 +117,7 @@ BOOL LoadRendererModel()
         return FALSE;
     }
     g_pModelInfo = model;
+    LoadDefaultResolutionIndex(file, model);
     char key[DEFAULT_PAPER_KEY_BYTES];
     LoadDefaultInPaperCode(file, QueryDefaultPaperKey(key) ? key : NULL);
     DeviceOptionDef *defs = BuildDevOptionDefs(file);

@@ -14,6 +14,10 @@ extern INT32 RendererModelRefCount;
 // Paper code of the description's default input paper; -1 until a model was loaded.
 extern SHORT DefaultInPaperCode;
 
+// Index in the model's resolution list of the description's default resolution; 0 until a
+// model was loaded or when the description names none.
+extern INT32 DefaultResolutionIndex;
+
 // Takes one reference, loading the model first when none is loaded. FALSE when TQDRLAVD.ZPD
 // cannot be opened or the model or its device option list cannot be built.
 BOOL LoadRendererModel();

@@ -15,6 +15,7 @@
 #include "pclxl/pclxl_encode.h"
 #include "pclxl/pclxl_page.h"
 #include "pdd_reader.h"
+#include "device/devmode_intake.h"
 #include "device/pdev.h"
 #include "device/renderer_model.h"
 
@@ -161,7 +162,7 @@ ULONG StoreCredentials(PDEV* pdev, ULONG cjIn, const void* pvIn)
 }
 
 // A settings record from the configuration library replaces the job's only when it is one of
-// this driver's; its checksum is renewed so that the record stays valid wherever it goes next.
+// this driver's and its header numbers keep their rules; its checksum is renewed so that the record stays valid wherever it goes next.
 ULONG ReplaceOemDev(PDEV* pdev, ULONG cjIn, const void* pvIn)
 {
     const BYTE* in = InputOf(cjIn, pvIn, sizeof(OEMDEV));
@@ -173,11 +174,12 @@ ULONG ReplaceOemDev(PDEV* pdev, ULONG cjIn, const void* pvIn)
     char typeTag[sizeof src->szTypeTag] = OEMDEV_TYPE_TAG, pdlName[sizeof src->szPdlName] = OEMDEV_PDL_NAME;
     if (size != OEMDEV_SIZE || devSize != OEMDEV_SIZE || signature != OEMDEV_SIGNATURE ||
         version != OEMDEV_VERSION || memcmp(src->szTypeTag, typeTag, sizeof typeTag) != 0 ||
-        memcmp(src->szPdlName, pdlName, sizeof pdlName) != 0) {
+        memcmp(src->szPdlName, pdlName, sizeof pdlName) != 0 || !OemJobNumbersInRange(src)) {
         SetLastError(ERROR_INVALID_DATA);
         return 0;
     }
     memcpy(&pdev->dmBlock.dm.oem, in, sizeof(OEMDEV));
+    KeepListedResolution(&pdev->dmBlock.dm.oem);
     UpdateOEMDevChecksum(&pdev->dmBlock.dm.oem);
     return 1;
 }

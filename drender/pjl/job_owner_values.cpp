@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "crypto_wipe.h"
+#include "devmode_check.h"
 #include "pjl/owner_registry.h"
 #include "device/paper_queries.h"
 #include "pdd_reader.h"
@@ -23,7 +24,10 @@ void ApplyUserAuthRecord(OEMDEV *oem, const UserAuthRecord *r)
     CopyAnsiField(oem->szDepartmentName, r->szDepartmentName, sizeof oem->szDepartmentName);
     memcpy(oem->szDepartmentPass, r->szDepartmentPass, sizeof oem->szDepartmentPass);
     oem->nDepartmentPassLen = r->nDepartmentPassLen;
-    oem->nAuthServer = r->nServerSetting;
+    // A server number outside its rule (a damaged or hand-made value) never replaces the job's.
+    SHORT server = (SHORT)r->nServerSetting;
+    if (server >= AUTH_SERVER_MIN && server <= AUTH_SERVER_MAX)
+        oem->nAuthServer = server;
     CopyAnsiField(oem->szTreeDomainName, r->szTreeDomainName, sizeof oem->szTreeDomainName);
     CopyAnsiField(oem->szExpenseCode, r->szExpenseCode, sizeof oem->szExpenseCode);
     memcpy(oem->szExpensePass, r->szExpensePass, sizeof oem->szExpensePass);

@@ -40,6 +40,18 @@ INT32 ParseLength(LPCSTR p, LPCSTR end)
     return negative && value > 0 ? -value : value;
 }
 
+// A value that is a decimal number: an optional minus sign and digits.
+bool IsDecimalNumber(LPCSTR text, DWORD length)
+{
+    DWORD i = length > 0 && text[0] == '-' ? 1 : 0;
+    if (i == length)
+        return false;
+    for (; i < length; i++)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
 // Where a UTF-8 text may be cut: never inside a character.
 DWORD Utf8CutPoint(LPCSTR text, DWORD cut)
 {
@@ -195,8 +207,14 @@ BOOL ResolvePjlVariable(void *pContext, LPCSTR pszText, LPSTR pValue, DWORD cbVa
     BOOL enciphered = ph.dwCipher != PJL_CIPHER_NONE && GetPjlCipherFamily() != PJL_CIPHER_NONE;
     CopyPjlValue(text, ph.fUtf8 && !converted, pValue, cbValue, !enciphered);
     CryptoWipe(text, sizeof text);
-    // At most n bytes of the value, and never part of a UTF-8 character.
+    // At most n bytes of the value, and never part of a UTF-8 character. A number is never cut:
+    // its first digits are another number, so a number too long for its place fails instead (a
+    // place of no bytes asks for no value at all).
     DWORD length = (DWORD)strnlen(pValue, cbValue);
+    if (length > n && n > 0 && ph.dwCipher == PJL_CIPHER_NONE && IsDecimalNumber(pValue, length)) {
+        memset(pValue, 0, cbValue);
+        return FALSE;
+    }
     if (length > n) {
         length = ph.fUtf8 ? Utf8CutPoint(pValue, n) : n;
         memset(pValue + length, 0, cbValue - length);

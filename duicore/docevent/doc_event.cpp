@@ -21,7 +21,7 @@ namespace {
 
 // A DEVMODE the driver can print with: of the right version, with copies when it names them (a
 // member outside dmFields is not in use), and this driver's valid private part when it carries
-// one. A public DEVMODE without a private part passes: the renderer lays its named fields over
+// one, whose header numbers keep their input rules. A public DEVMODE without a private part passes: the renderer lays its named fields over
 // the printer's settings. Without the user-interface library the driver version cannot be
 // judged; the rest is, as the renderer judges it.
 BOOL IsPrintableDevMode(const DEVMODEW* dm)
@@ -36,9 +36,10 @@ BOOL IsPrintableDevMode(const DEVMODEW* dm)
     if (!dm->dmDriverExtra)
         return TRUE;
     SIZE_T size = (SIZE_T)dm->dmSize + dm->dmDriverExtra;
-    if (!GetUiDriverVersion())
-        return IsValidDriverDevMode(dm, size, DMCHECK_RENDERER);
-    return IsValidUiDevMode(dm, size);
+    BOOL valid = GetUiDriverVersion() ? IsValidUiDevMode(dm, size) : IsValidDriverDevMode(dm, size, DMCHECK_RENDERER);
+    // A number the job header would carry outside its rule refuses the job here, with a clear
+    // failure, rather than reaching the printer as another number.
+    return valid && OemJobNumbersInRange(FindOEMDevPtrInBuffer(dm, size));
 }
 
 // The answer before a device context is made (CREATEDCPRE) or reset (RESETDCPRE): -1 refuses

@@ -45,7 +45,7 @@ TEST_F(PjlResolverTest, PlaceholderGrammar)
         const char *value;
     } const cases[] = {
         // placeholder | result | value
-        {"%s{(Copies),3,,}", TRUE, "100"},
+        {"%s{(Copies),3,,}", FALSE, ""},   // a number is never cut
         {"%s{(Copies),-3,,}", TRUE, "1000"},
         {"%s{(Copies), +4,,}", TRUE, "1000"},
         {"%s{(Copies),-,,}", TRUE, ""},
@@ -124,6 +124,26 @@ TEST_F(PjlResolverTest, StoredBackslashPairsStayText)
 {
     lstrcpynA(Oem().szEmailAddress, "first\\\\second\r\n\"x\"", sizeof Oem().szEmailAddress);
     EXPECT_EQ("first\\\\secondx", Resolve("%s{(EmailAddress),-1,,}").value);
+}
+
+// A number longer than its place is no shorter number: the placeholder fails and its command is
+// left out. Texts are still cut to their place.
+TEST_F(PjlResolverTest, NumbersAreNeverCut)
+{
+    const struct {
+        SHORT server;
+        const char *value;
+    } cases[] = {{20, "20"}, {999, "999"}, {1000, nullptr}, {-32768, nullptr}, {-32, "-32"}};
+    for (const auto &c : cases) {
+        Oem().nAuthServer = c.server;
+        Resolved r = Resolve("%s{(ServerSetting),3,,}");
+        EXPECT_EQ(c.value != nullptr, r.ok) << c.server;
+        EXPECT_EQ(c.value ? c.value : "", r.value) << c.server;
+    }
+    lstrcpynA(Oem().szBoxNumber, "1234", sizeof Oem().szBoxNumber);
+    EXPECT_FALSE(Resolve("%s{(BoxNum),3,,}").ok);
+    lstrcpynA(Oem().szEmailAddress, "abcdef", sizeof Oem().szEmailAddress);
+    EXPECT_EQ("abc", Resolve("%s{(EmailAddress),3,,}").value);
 }
 
 TEST_F(PjlResolverTest, ValuesInTheModelsTexts)

@@ -70,25 +70,83 @@ TEST(PrintCommandInput, CollatedCopiesAreCountedOnce)
     }
 }
 
-// A value the header writes without quotes is one word of its kind or no line at all: a box
-// number with a space or other text never stands in the job. Quotes and line breaks leave every
-// value written in clear before that test.
+// A value the header writes without quotes is one word of its kind or no job at all: a box
+// number with a space or other text never stands in the job.
 TEST(PrintCommandInput, UnquotedValuesAreOneWordOrNone)
 {
     const struct {
-        const char *number, *line;
+        const char *number, *line;   // line nullptr: the job is refused where the number enters
     } cases[] = {
         {"12", "12"},
-        {"9 9", "(none)"},
-        {"1\\\"", "1"},
-        {"$(printf '9\\r\\n@PJL SET X=1')", "(none)"},
+        {"9 9", nullptr},
+        {"1\\\"", nullptr},
+        {"$(printf '9\\r\\n@PJL SET X=1')", nullptr},
     };
     for (const auto &c : cases) {
         PrintRun run = RunDrvprint(std::string("--set nOutputMethod=7 --set \"szBoxNumber=") + c.number + "\"");
+        EXPECT_EQ(std::string::npos, run.job.find("@PJL SET X=")) << c.number;
+        if (!c.line) {
+            EXPECT_NE(0, run.status) << c.number;
+            EXPECT_FALSE(run.wroteFile) << c.number;
+            continue;
+        }
         ASSERT_EQ(0, run.status) << c.number << ": " << run.said;
         EXPECT_EQ(c.line, PjlValue(run.job, "BOXNUMBER")) << c.number;
         EXPECT_EQ("BOX", PjlValue(run.job, "OUTPUTMETHOD")) << c.number;
-        EXPECT_EQ(std::string::npos, run.job.find("@PJL SET X=")) << c.number;
+    }
+}
+
+// The resolution the job prints at is one the model lists, the same in the PJL header and the PCL
+// XL session: a record or DEVMODE naming another (0, 7, 1200 on a 600 dpi model, -1) prints at
+// the model's default.
+TEST(PrintCommandInput, TheJobsResolutionIsOneTheModelLists)
+{
+    const char *cases[] = {
+        "--set dmPrintQuality=0 --set nResoH=0",
+        "--set dmPrintQuality=0 --set dmYResolution=0 --set nResoH=0 --set nResoV=0",
+        "--set dmPrintQuality=7 --set dmYResolution=7 --set nResoH=7 --set nResoV=7",
+        "--set dmPrintQuality=1200 --set dmYResolution=1200 --set nResoH=1200 --set nResoV=1200",
+        "--set dmPrintQuality=-1 --set dmYResolution=-1 --set nResoH=-1 --set nResoV=-1",
+        "--set dmPrintQuality=600 --set dmYResolution=600",
+    };
+    for (const char *args : cases) {
+        PrintRun run = RunDrvprint(args);
+        ASSERT_EQ(0, run.status) << args << ": " << run.said;
+        EXPECT_EQ("600", PjlValue(run.job, "RESOLUTION")) << args;
+        std::vector<std::string> session = DumpLines(run.job, "BeginSession");
+        ASSERT_EQ(1u, session.size()) << args;
+        EXPECT_EQ("600,600", Attribute(session[0], "UnitsPerMeasure")) << args;
+    }
+}
+
+// Numbers the header carries keep their input rules where they enter: a job asking for another
+// is refused with a clear message and writes nothing; within the rule the number reaches the
+// header whole.
+TEST(PrintCommandInput, HeaderNumbersOutsideTheirRulesRefuseTheJob)
+{
+    const struct {
+        const char *args;
+        const char *boxNumber;   // nullptr: the job is refused
+    } cases[] = {
+        {"--set nAuthServer=1000", nullptr},
+        {"--set nAuthServer=21", nullptr},
+        {"--set nAuthServer=0", nullptr},
+        {"--set nAuthServer=-1", nullptr},
+        {"--set nOutputMethod=7 --set szBoxNumber=1234", nullptr},
+        {"--set nOutputMethod=7 --set szBoxNumber=-1", nullptr},
+        {"--set nAuthServer=20 --set nOutputMethod=7 --set szBoxNumber=999", "999"},
+        {"--set nAuthServer=1 --set nOutputMethod=7 --set szBoxNumber=0", "0"},
+    };
+    for (const auto &c : cases) {
+        PrintRun run = RunDrvprint(c.args);
+        if (!c.boxNumber) {
+            EXPECT_NE(0, run.status) << c.args;
+            EXPECT_NE(std::string::npos, run.said.find("refused the print settings")) << c.args << ": " << run.said;
+            EXPECT_FALSE(run.wroteFile) << c.args;
+        } else {
+            ASSERT_EQ(0, run.status) << c.args << ": " << run.said;
+            EXPECT_EQ(c.boxNumber, PjlValue(run.job, "BOXNUMBER")) << c.args;
+        }
     }
 }
 
