@@ -198,21 +198,67 @@ EsPreset *EsPresetFromDoc(IniDoc *doc)
     return RecordOfDoc(&h, doc);
 }
 
+namespace {
+
+// A preset file read whole, with its header, and every key of its preset sections read as
+// applying it could read them (all restore flags set) into scratch records: a file that one of
+// them fails would be stored and then never apply. NULL with the cause.
+IniDoc *ReadUsablePresetFile(LPCWSTR path, EsPresetHeader *h)
+{
+    IniDoc *doc = SdocReadWholeFile(path);
+    if (!doc)
+        return NULL;
+    SettingsDocData *data = (SettingsDocData *)LocalAlloc(LPTR, sizeof *data);
+    OEMDEV *scratch = (OEMDEV *)LocalAlloc(LPTR, sizeof *scratch);
+    BOOL ok = data && scratch && ReadDocHeader(doc, h);
+    if (ok) {
+        data->header = *h;
+        memset(data->header.byRestore, 1, sizeof data->header.byRestore);
+        data->pOEMDEV = scratch;
+        ok = SdocPreset(SDOC_READ, doc, NULL, data);
+    } else if (!data || !scratch) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    DWORD cause = GetLastError();
+    if (data)
+        SettingsDocDataFree(data);
+    LocalFree(data);
+    LocalFree(scratch);
+    if (!ok) {
+        IniDocFree(doc);
+        SetLastError(cause ? cause : ERROR_INVALID_DATA);
+        return NULL;
+    }
+    return doc;
+}
+
+}  // namespace
+
+BOOL EsReadImportFile(LPCWSTR path, EsPresetHeader *header)
+{
+    EsPresetHeader h;
+    IniDoc *doc = ReadUsablePresetFile(path, &h);
+    if (!doc)
+        return FALSE;
+    IniDocFree(doc);
+    if (header)
+        memcpy(header, &h, sizeof h);
+    return TRUE;
+}
+
 EsPreset *EsPresetFromFile(LPCWSTR path, LPCWSTR name, LPCWSTR comment)
 {
-    IniDoc *doc = IniDocReadFile(path);
+    EsPresetHeader h;
+    IniDoc *doc = ReadUsablePresetFile(path, &h);
     if (!doc)
         return NULL;
     EsPreset *preset = NULL;
-    EsPresetHeader h;
-    if (ReadDocHeader(doc, &h)) {
-        if (name)
-            PutText(h.szName, ARRAYSIZE(h.szName), name);
-        if (comment)
-            PutText(h.szComment, ARRAYSIZE(h.szComment), comment);
-        if (SdocDriverInfo(SDOC_WRITE, doc, NULL, &h, NULL))
-            preset = RecordOfDoc(&h, doc);
-    }
+    if (name)
+        PutText(h.szName, ARRAYSIZE(h.szName), name);
+    if (comment)
+        PutText(h.szComment, ARRAYSIZE(h.szComment), comment);
+    if (SdocDriverInfo(SDOC_WRITE, doc, NULL, &h, NULL))
+        preset = RecordOfDoc(&h, doc);
     IniDocFree(doc);
     return preset;
 }

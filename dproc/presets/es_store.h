@@ -75,6 +75,9 @@ EsPreset *EsPresetFromDoc(IniDoc *doc);
 EsPreset *EsRewritePresetHeader(EsPreset *preset);
 EsPreset *EsClonePreset(const EsPreset *preset);
 BOOL EsReadDocDriverInfo(LPCWSTR path, EsPresetHeader *header);
+// The header of a preset file that may be imported: whole, and every key of its preset sections
+// readable as applying it would read them. FALSE with the cause otherwise.
+BOOL EsReadImportFile(LPCWSTR path, EsPresetHeader *header);
 EsPreset *EsReadDefaultPreset(HANDLE hPrinter);
 
 // The list.

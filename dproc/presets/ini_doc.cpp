@@ -433,16 +433,16 @@ IniDoc *IniDocParseUtf8(const BYTE *bytes, size_t cb)
     return doc;
 }
 
-IniDoc *IniDocReadFile(LPCWSTR path)
+BYTE *IniReadFileBytes(LPCWSTR path, size_t *pcb)
 {
-    if (!path || !*path) {
+    if (!path || !*path || !pcb) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
+    *pcb = 0;
     HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return NULL;
-    IniDoc *doc = NULL;
     BYTE *bytes = NULL;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file, &size))
@@ -457,14 +457,33 @@ IniDoc *IniDocReadFile(LPCWSTR path)
         goto Done;
     }
     bytes = (BYTE *)NodeAllocRaw((size_t)size.QuadPart);
-    if (bytes && ReadAllBytes(file, bytes, (size_t)size.QuadPart))
-        doc = IniDocParseUtf8(bytes, (size_t)size.QuadPart);
+    if (bytes && ReadAllBytes(file, bytes, (size_t)size.QuadPart)) {
+        *pcb = (size_t)size.QuadPart;
+    } else {
+        FreeKeepError(bytes);
+        bytes = NULL;
+    }
 
 Done:
     DWORD err = GetLastError();
-    NodeFree(bytes);
     CloseHandle(file);
     SetLastError(err);
+    return bytes;
+}
+
+void IniFreeFileBytes(BYTE *bytes)
+{
+    NodeFree(bytes);
+}
+
+IniDoc *IniDocReadFile(LPCWSTR path)
+{
+    size_t cb = 0;
+    BYTE *bytes = IniReadFileBytes(path, &cb);
+    if (!bytes)
+        return NULL;
+    IniDoc *doc = IniDocParseUtf8(bytes, cb);
+    FreeKeepError(bytes);
     return doc;
 }
 
@@ -567,6 +586,13 @@ BOOL IniGetValue(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR def, L
     memset(dest, 0, cch * sizeof(WCHAR));
     memcpy(dest, from, TextLen(from, cch - 1) * sizeof(WCHAR));
     return TRUE;
+}
+
+const IniLine *IniFindKeyLine(const IniDoc *doc, LPCWSTR section, LPCWSTR key)
+{
+    if (!doc || BadArgs(section, key))
+        return NULL;
+    return FindKey(FindSection(doc, section), key);
 }
 
 BOOL IniSetValue(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)

@@ -52,6 +52,10 @@ IniDoc *IniDocParse(LPCWSTR text, size_t cch);
 // A document of a file's bytes: UTF-8, with or without the byte-order mark.
 IniDoc *IniDocParseUtf8(const BYTE *bytes, size_t cb);
 IniDoc *IniDocReadFile(LPCWSTR path);
+// A file's bytes as IniDocReadFile reads them (at most INI_DOC_MAX_BYTES, not empty); *pcb their
+// count. NULL with the cause. Freed with IniFreeFileBytes.
+BYTE *IniReadFileBytes(LPCWSTR path, size_t *pcb);
+void IniFreeFileBytes(BYTE *bytes);
 // The whole text (GlobalAlloc, the caller frees it), not counted with a terminating NUL;
 // *pcb the bytes of the text.
 LPWSTR IniDocSerialize(const IniDoc *doc, size_t *pcb);
@@ -62,6 +66,9 @@ void IniDocFree(IniDoc *doc);
 // else the default; cut to cch - 1 characters.
 BOOL IniGetValue(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR def, LPWSTR dest, DWORD cch);
 BOOL IniSetValue(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR value);
+// The first key line of that key in the first section of that name, or NULL: tells a key the
+// document lacks from one it holds with an empty value (IniGetValue gives the default for both).
+const IniLine *IniFindKeyLine(const IniDoc *doc, LPCWSTR section, LPCWSTR key);
 
 // Quoted strings with the escapes \" \' \\ \n \r.
 BOOL IniSetString(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR text);

@@ -1,6 +1,7 @@
 // The rules shared by the schema functions, the watermark record's keys, and the header sections.
 #include "sdoc_schema.h"
 
+#include <limits.h>
 #include <stddef.h>
 #include <string.h>
 
@@ -42,6 +43,40 @@ void StoreNumber(BYTE *p, OemFieldKind kind, INT32 value)
     }
 }
 
+// A document's number as its field can hold it: an optional sign and decimal digits, nothing
+// else, within the field's range. Anything else is a damaged or hand-made value, never cut to
+// the field's low bytes.
+bool ParseFieldNumber(LPCWSTR text, OemFieldKind kind, INT32 *out)
+{
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        text++;
+    if (!*text)
+        return false;
+    long long n = 0;
+    for (; *text; text++) {
+        if (*text < '0' || *text > '9' || n > 0xFFFFFFFFLL)
+            return false;
+        n = n * 10 + (*text - '0');
+    }
+    if (negative)
+        n = -n;
+    long long lo, hi;
+    switch (kind) {
+    case OFK_U8: lo = 0, hi = 0xFF; break;
+    case OFK_I8: lo = -0x80, hi = 0x7F; break;
+    case OFK_U16: lo = 0, hi = 0xFFFF; break;
+    case OFK_I16: lo = -0x8000, hi = 0x7FFF; break;
+    // Written as a signed 32-bit number; a hand-written unsigned value is taken too.
+    case OFK_U32: lo = INT_MIN, hi = 0xFFFFFFFFLL; break;
+    default: lo = INT_MIN, hi = INT_MAX; break;
+    }
+    if (n < lo || n > hi)
+        return false;
+    *out = (INT32)(UINT32)n;
+    return true;
+}
+
 }  // namespace
 
 void SdocKey(int mode, IniDoc *doc, LPCWSTR section, LPCSTR key, void *field, OemFieldKind kind, UINT size,
@@ -53,6 +88,8 @@ void SdocKey(int mode, IniDoc *doc, LPCWSTR section, LPCSTR key, void *field, Oe
     if (!WideKey(key, wkey, ARRAYSIZE(wkey))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         ok = FALSE;
+    } else if (mode == SDOC_READ && !IniFindKeyLine(doc, section, wkey)) {
+        ok = TRUE;   // a key the document lacks keeps the record's value
     } else if (kind == OFK_CHARS) {
         ok = mode == SDOC_WRITE ? IniSetStringAN(doc, section, wkey, (LPCSTR)p, size)
                                 : IniGetStringA(doc, section, wkey, (LPSTR)p, size);
@@ -64,9 +101,11 @@ void SdocKey(int mode, IniDoc *doc, LPCWSTR section, LPCSTR key, void *field, Oe
         ok = IniSetInt(doc, section, wkey, ReadNumber(p, kind));
     } else {
         INT32 v = 0;
-        ok = IniGetInt(doc, section, wkey, &v);
+        ok = ParseFieldNumber(IniFindKeyLine(doc, section, wkey)->value, kind, &v);
         if (ok)
             StoreNumber(p, kind, v);
+        else
+            SetLastError(ERROR_INVALID_DATA);
     }
     if (!ok) {
         result->failed = TRUE;

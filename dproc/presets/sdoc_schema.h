@@ -29,7 +29,9 @@ typedef struct tagSdocResult {
 } SdocResult;
 
 // One key: integers widened by their sign and stored as decimal; texts as quoted strings.
-// Reading a missing key gives an integer 0, leaves a UTF-16 text and empties an ANSI text.
+// Reading: a key the document lacks leaves the field as it is; a number that is not a whole
+// decimal within the field's range, like a text too long for it, fails the key
+// (ERROR_INVALID_DATA, ERROR_INSUFFICIENT_BUFFER) and leaves the field as it is.
 void SdocKey(int mode, IniDoc *doc, LPCWSTR section, LPCSTR key, void *field, OemFieldKind kind, UINT size,
              SdocResult *result);
 // 1 when no key failed; else 0 with the last failure's cause.

@@ -140,10 +140,11 @@ void RecordKeys(int mode, IniDoc *doc, LPCWSTR section, LPCSTR prefix, const Sdo
         memcpy(record, scratch, size);
 }
 
-// A count key: written from `count`; read, a negative count is 0 and one above `max` is cut to it.
+// A count key: written from `count`; read, a negative count is 0 and one above `max` is cut to it,
+// and a missing one keeps `count`.
 DWORD CountKey(int mode, IniDoc *doc, LPCWSTR section, LPCSTR key, DWORD count, DWORD max, SdocResult *result)
 {
-    INT32 v = mode == SDOC_WRITE ? (INT32)count : 0;
+    INT32 v = (INT32)count;
     SdocKey(mode, doc, section, key, &v, OFK_I32, sizeof v, result);
     if (mode == SDOC_WRITE)
         return count;

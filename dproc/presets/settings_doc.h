@@ -70,8 +70,17 @@ BOOL SdocLookglass(int mode, IniDoc *doc, SettingsDocData *data);
 BOOL SdocPreset(int mode, IniDoc *doc, HANDLE hPrinter, SettingsDocData *data);
 BOOL SdocFullSettings(int mode, IniDoc *doc, SettingsDocData *data);
 
+// A settings document file that users hand in (an import, the administrator's defaults, a
+// preset file), parsed only when it is whole: UTF-8 with or without its byte-order mark, or
+// UTF-16 with its mark; every line ended by CR LF; no NUL; every line a section header, a
+// comment, a blank line or key=value; [DriverInfo] and [OEMDEV] present. NULL with
+// ERROR_INVALID_DATA for a document that is not whole, else the file's own error.
+IniDoc *SdocReadWholeFile(LPCWSTR path);
+// The same checks of a text already in memory (cch UTF-16 units).
+IniDoc *SdocParseWholeText(LPCWSTR text, size_t cch);
+
 // A stored preset read into a new record (LocalAlloc), its [OEMDEV] keys into `target`; null
-// with the cause when the text cannot be parsed or a key failed.
+// with the cause, and `target` as it was, when the text cannot be parsed or a key failed.
 SettingsDocData *EsPresetExpand(HANDLE hPrinter, const EsPreset *preset, OEMDEV *target);
 // Releases the lists, rows and arrays a read allocated; the pointers are left as they were.
 void SettingsDocDataFree(SettingsDocData *data);

@@ -83,10 +83,12 @@ struct DocRecord {
     }
 };
 
-// Reads a whole document into the record and checks that it is meant for this printer.
+// Reads a whole document into the record and checks that it is meant for this printer. A
+// document that is not whole, or a value of it that its field cannot hold, refuses the document:
+// nothing is stored from it.
 int ReadDocument(HANDLE hPrinter, LPCWSTR path, DocRecord *rec)
 {
-    rec->doc = IniDocReadFile(path);
+    rec->doc = SdocReadWholeFile(path);
     if (!rec->doc || !SdocFullSettings(SDOC_READ, rec->doc, &rec->data))
         return SPRINST_RESULT_BAD_DOCUMENT;
     return CheckSettingsDocHeader(hPrinter, &rec->data);
@@ -321,7 +323,7 @@ BOOL ParseServerSetting(LPCWSTR value, SHORT *setting)
             return FALSE;
         v = v * 10 + (value[digits] - L'0');
     }
-    if (v < 1 || v > 20)
+    if (v < AUTH_SERVER_MIN || v > AUTH_SERVER_MAX)
         return FALSE;
     *setting = (SHORT)v;
     return TRUE;

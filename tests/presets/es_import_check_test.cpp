@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <string>
 #include "es_import_check.h"
+#include "es_store.h"
 #include "test_support.h"
 
 namespace {
@@ -77,6 +78,42 @@ TEST(EsImportCheck, HeaderOfEachFixtureGivesItsMessage)
     EXPECT_EQ(ES_MSG_NOT_USABLE, v.nSlot);
     std::u16string missing = WinPath(dir + "/missing.zsf");
     EXPECT_FALSE(EsReadDocDriverInfo(WP(missing), &h));
+}
+
+// A preset file is imported only when it could be applied: whole, and every key of its preset
+// sections readable into its field. The header alone does not decide.
+TEST(EsImportCheck, OnlyAFileThatCanBeAppliedIsImported)
+{
+    std::string dir = MakeTempDir("esimportwhole");
+    const std::string oem = "\r\n[OEMDEV]\r\nnCopies=2\r\nbCollate=1\r\n";
+    const std::string good = kHeaderOk + oem;
+    struct Case {
+        const char *what;
+        std::string text;
+        bool usable;
+    } cases[] = {
+        {"whole", good, true},
+        {"a key the document lacks", kHeaderOk + std::string("\r\n[OEMDEV]\r\nbCollate=1\r\n"), true},
+        {"no [OEMDEV]", kHeaderOk, false},
+        {"a value its field cannot hold", kHeaderOk + oem + "nDuplex=300\r\n", false},
+        {"a value that is no number", kHeaderOk + oem + "nDuplex=two\r\n", false},
+        {"a text longer than its field", kHeaderOk + oem + "szVZSectionName=\"0123456789\"\r\n", false},
+        {"a list count that is no number", good + "[InterSheet1]\r\nISPerPageNum=many\r\n", false},
+        {"a broken header", good + "[Overlay\r\nFormListNum=0\r\n", false},
+        {"LF line ends", "[DriverInfo]\nversionnum=1\n[OEMDEV]\nnCopies=2\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::u16string path = WinPath(WriteDoc(dir, "case.zsf", c.text));
+        EsPresetHeader h = {};
+        EXPECT_EQ(c.usable, EsReadImportFile(WP(path), &h) != FALSE);
+        EsPreset *preset = EsPresetFromFile(WP(path), L"Imported", NULL);
+        EXPECT_EQ(c.usable, preset != nullptr);
+        if (c.usable) {
+            EXPECT_EQ("Photo", U8(h.szName));
+        }
+        LocalFree(preset);
+    }
 }
 
 TEST(EsImportCheck, PathWithoutExtensionFindsTheZsfFile)

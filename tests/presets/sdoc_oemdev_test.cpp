@@ -612,7 +612,7 @@ TEST(SdocOemdev, RestoreFlagsGateTheirGroupsAndTheOutputMethodNeedsAFullDocument
     }
 }
 
-TEST(SdocOemdev, MissingKeysZeroNumbersEmptyAnsiTextsAndKeepUtf16Texts)
+TEST(SdocOemdev, MissingKeysKeepTheRecordsValues)
 {
     OEMDEV src, dst;
     FillPattern(&src);
@@ -621,31 +621,39 @@ TEST(SdocOemdev, MissingKeysZeroNumbersEmptyAnsiTextsAndKeepUtf16Texts)
     ASSERT_TRUE(SdocOEMDEV(SDOC_READ, doc.get(), TRUE, &dst, kAll));
     for (const Item &it : Items()) {
         const BYTE *got = (const BYTE *)&dst + it.offset, *was = (const BYTE *)&src + it.offset;
-        if (it.key == "bPassthruOff") {
+        if (it.key == "bPassthruOff")
             EXPECT_EQ(7, (int)dst.bPassthruOff);
-        } else if (it.secret || it.type == T_WIDE) {
+        else
             EXPECT_EQ(0, memcmp(got, was, (size_t)it.width)) << it.key;
-        } else {
-            std::vector<BYTE> zero((size_t)it.width, 0);
-            EXPECT_EQ(0, memcmp(got, zero.data(), zero.size())) << it.key;
-        }
     }
-    EXPECT_EQ(0, dst.nLowDensity);
-    EXPECT_STREQ("", dst.SubTTFontName[5]);
 }
 
-TEST(SdocOemdev, ValuesKeepTheirLowBytesAndSignedBytesTravelAsNegatives)
+// A number is taken only whole and within its field: anything else fails its key alone, and the
+// field keeps its value.
+TEST(SdocOemdev, NumbersTheirFieldsCannotHoldFailTheirKeysAlone)
 {
     DocPtr doc = Parse("[OEMDEV]\r\nbCollate=300\r\nnCopies=-1\r\nColorAdjustMFP.MatchAll.nBrightness=-3\r\n"
-                       "nScale=70000\r\nbPassthruOff=99999999999\r\n");
-    OEMDEV oem = {};
-    ASSERT_TRUE(SdocOEMDEV(SDOC_READ, doc.get(), FALSE, &oem, kAll));
-    EXPECT_EQ(44, oem.bCollate);
-    EXPECT_EQ(65535, (int)oem.nCopies);
-    EXPECT_EQ(0xFD, (BYTE)oem.ColorAdjustMFP.All.Match.nBrightness);
-    EXPECT_EQ(70000 - 65536, (int)oem.nScale);
-    EXPECT_EQ(2147483647, (int)oem.bPassthruOff);
+                       "nScale=70000\r\nbPassthruOff=99999999999\r\nnDuplex=+2\r\nnNup=4 \r\nnBinding=3a\r\n"
+                       "nOrientation=\r\nbRotate180=-0\r\nnPaperSize=-32768\r\n");
+    OEMDEV oem;
+    memset(&oem, 0x5A, sizeof oem);
+    SetLastError(0);
+    EXPECT_FALSE(SdocOEMDEV(SDOC_READ, doc.get(), FALSE, &oem, kAll));
+    EXPECT_EQ((DWORD)ERROR_INVALID_DATA, GetLastError());
+    EXPECT_EQ(0x5A, oem.bCollate);
+    EXPECT_EQ(0x5A5A, (int)oem.nCopies);
+    EXPECT_EQ(0x5A5A, (WORD)oem.nScale);
+    EXPECT_EQ(0x5A5A5A5A, (int)oem.bPassthruOff);
+    EXPECT_EQ(0x5A, oem.nBinding);
+    EXPECT_EQ(0x5A, oem.nOrientation);
+    EXPECT_EQ(-3, (INT8)oem.ColorAdjustMFP.All.Match.nBrightness);
+    EXPECT_EQ(2, oem.nDuplex);
+    EXPECT_EQ(4, oem.nNup);
+    EXPECT_EQ(0, oem.bRotate180);
+    EXPECT_EQ(-32768, (int)oem.nPaperSize);
 
+    oem.ColorAdjustMFP.All.Match.nBrightness = -3;
+    oem.nCopies = 65535;
     DocPtr out(IniDocCreate());
     ASSERT_TRUE(SdocOEMDEV(SDOC_WRITE, out.get(), FALSE, &oem, NULL));
     std::string text = Serialize(out.get());

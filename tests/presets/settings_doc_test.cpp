@@ -313,16 +313,17 @@ TEST(SettingsDoc, MissingKeysAndShortLists)
     PerPageEntry zero = {};
     EXPECT_EQ(memcmp(&l.pEntries[1], &zero, sizeof zero), 0);
     EXPECT_EQ(+d.pInterSheet[2]->ISPerPageNum, 0u);
-    // A missing address keeps the record's; the initial settings read 0 without their section.
+    // Keys the document lacks keep the record's values, numbers as texts: the address, and the
+    // initial settings without their section.
     EXPECT_EQ(Field(d.devOption.IPAddress, sizeof d.devOption.IPAddress), "192.0.2.1");
     EXPECT_EQ(+d.devOption.AutoAcquisition, 1);
-    EXPECT_EQ(+d.devOption.EMFSpool, 0);
-    EXPECT_EQ(+d.devOption.HardSecurityMode, 0);
-    // Three papers with keys for two: the third's numbers are 0 and its name stays.
+    EXPECT_EQ(+d.devOption.EMFSpool, 1);
+    EXPECT_EQ(+d.devOption.HardSecurityMode, 1);
+    // Three papers with keys for two: the third keeps its name and numbers.
     EXPECT_EQ(+d.customPaper.PaperCount, 3);
     EXPECT_EQ(Field(d.customPaper.entries[1].szName, 40), "B");
     EXPECT_EQ(Field(d.customPaper.entries[2].szName, 40), "Kept");
-    EXPECT_EQ(+d.customPaper.entries[2].nWidth, 0);
+    EXPECT_EQ(+d.customPaper.entries[2].nWidth, 99);
 
     DocPtr empty = Parse("[AcquistionSetting]\r\nIPAddress=\"\"\r\n");
     ReadDoc second;
@@ -341,7 +342,6 @@ TEST(SettingsDoc, HostileCountsAreCut)
         {"-1", 0, 0, 0, 0, 0, 0, 0},
         {"257", 256, 30, 20, 50, 64, 10, 1},
         {"1000000000", 256, 30, 20, 50, 64, 10, 1},
-        {"99999999999", 256, 30, 20, 50, 64, 10, 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.count);
@@ -369,6 +369,13 @@ TEST(SettingsDoc, HostileCountsAreCut)
         }
         EXPECT_EQ(+d.customPaper.PaperCount, (SHORT)c.papers);
     }
+    // A count beyond 32 bits is no count: the document fails and nothing is allocated for it.
+    DocPtr doc = Parse("[InterSheet1]\r\nISPerPageNum=99999999999\r\n");
+    ReadDoc read;
+    SetLastError(0);
+    EXPECT_FALSE(SdocFullSettings(SDOC_READ, doc.get(), &read.data));
+    EXPECT_EQ((DWORD)ERROR_INVALID_DATA, GetLastError());
+    EXPECT_EQ(+read.data.pInterSheet[0]->ISPerPageNum, 0u);
 }
 
 class PresetExpand : public ::testing::Test {
@@ -431,7 +438,7 @@ TEST_F(PresetExpand, FlagsZeroReadsOnlyUngatedKeysAndNoLists)
     LocalFree(data);
 }
 
-TEST_F(PresetExpand, MonoDriverPrintsGreyAndBadTextsFail)
+TEST_F(PresetExpand, MonoDriverPrintsGreyAndBadTextsChangeNothing)
 {
     DocPtr doc = Parse("[OEMDEV]\r\nnColorMode=0\r\n");
     BYTE none[8] = {};
@@ -445,12 +452,21 @@ TEST_F(PresetExpand, MonoDriverPrintsGreyAndBadTextsFail)
     SettingsDocDataFree(data);
     LocalFree(data);
 
-    // An empty text fails, and a mono driver still gets grey.
+    // A preset that fails to read changes nothing of the target: not the keys read before the
+    // failing one, not the colour of a mono driver.
     target->nColorMode = 0;
-    block = Preset(none, "", &preset);
-    EXPECT_EQ(EsPresetExpand(mono.handle, preset, target.get()), nullptr);
-    EXPECT_NE(GetLastError(), 0u);
-    EXPECT_EQ(+target->nColorMode, 1);
+    target->nCopies = 3;
+    const OEMDEV before = *target;
+    const std::string failing[] = {"", "[OEMDEV]\r\nbCollate=1\r\nnDuplex=x\r\n",
+                                   "[OEMDEV]\r\nbCollate=1\r\nszVZSectionName=\"0123456789\"\r\n"};
+    for (const std::string &text : failing) {
+        SCOPED_TRACE(text);
+        block = Preset(none, text, &preset);
+        SetLastError(0);
+        EXPECT_EQ(EsPresetExpand(mono.handle, preset, target.get()), nullptr);
+        EXPECT_NE(GetLastError(), 0u);
+        EXPECT_EQ(0, memcmp(&before, target.get(), sizeof before));
+    }
     EXPECT_EQ(EsPresetExpand(mono.handle, NULL, target.get()), nullptr);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
 }

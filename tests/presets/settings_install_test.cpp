@@ -253,6 +253,33 @@ protected:
         ClosePrinter(h);
     }
 
+    // One page printed on the printer as an application prints it; the job's bytes.
+    static std::string PrintPage(LPCWSTR name)
+    {
+        HDC hdc = CreateDCW(L"WINSPOOL", name, nullptr, nullptr);
+        EXPECT_TRUE(hdc != nullptr) << GetLastError();
+        if (!hdc)
+            return "";
+        DOCINFOW doc = {};
+        doc.cbSize = sizeof doc;
+        doc.lpszDocName = L"page";
+        EXPECT_GT(StartDocW(hdc, &doc), 0);
+        EXPECT_GT(StartPage(hdc), 0);
+        Rectangle(hdc, 100, 100, 400, 300);
+        EXPECT_GT(EndPage(hdc), 0);
+        EXPECT_GT(EndDoc(hdc), 0);
+        DeleteDC(hdc);
+        std::vector<PlatFinishedJob> jobs(PlatEnumFinishedJobs(name, nullptr, 0));
+        PlatEnumFinishedJobs(name, jobs.data(), (DWORD)jobs.size());
+        if (jobs.empty())
+            return "";
+        DWORD need = 0;
+        PlatReadJob(jobs.back().jobId, nullptr, 0, &need);
+        std::string bytes(need, 0);
+        EXPECT_TRUE(PlatReadJob(jobs.back().jobId, (BYTE *)&bytes[0], need, &need));
+        return bytes;
+    }
+
     int Export(const char *printer, const char *file) { return exportFn(printer, Path(file).c_str()); }
     int Import(const char *printer, const char *file) { return importFn(printer, Path(file).c_str()); }
 };
@@ -558,6 +585,122 @@ TEST_F(PersonalInfo, ValuesThatBreakTheirRulesChangeNothing)
     EXPECT_EQ("", std::string(oem->szDepartmentName));
     EXPECT_EQ("77", std::string(oem->szSecretPrintID));
     EXPECT_EQ(1, oem->nAuthServer);
+}
+
+// The document's [OEMDEV] section and everything after it dropped.
+std::string WithoutSectionsFrom(const std::string &text, const std::string &header)
+{
+    size_t at = text.find(header);
+    return at == std::string::npos ? text : text.substr(0, at);
+}
+
+std::string Replaced(std::string text, const std::string &from, const std::string &to)
+{
+    size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Line ends changed from CR LF to `end`.
+std::string LineEnds(const std::string &text, const std::string &end)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += end;
+            i++;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// A document that is not whole, or holds a value its field cannot hold, is refused as unreadable
+// and nothing of it is stored: the printer keeps its settings and prints as before.
+TEST_F(SettingsInstall, DocumentsThatAreNotWholeOrHoldImpossibleValuesAreRefusedWithNothingStored)
+{
+    ASSERT_EQ(0, Export("Source", "source.ini"));
+    const std::string doc = ReadText(Linux("source.ini"));
+    std::vector<BYTE> before = DriverDevMode(L"Target");
+    Oem(before)->nCopies = 5;
+    StoreDevMode(L"Target", before);
+    before = StoredDevMode(L"Target", 9);
+    const std::string driverInfoOnly = WithoutSectionsFrom(doc, "[EasySetName]");
+    struct Case {
+        const char *name;
+        std::string text;
+    } cases[] = {
+        {"no [OEMDEV]", Replaced(doc, "[OEMDEV]", "[Other]")},
+        {"only [DriverInfo]", driverInfoOnly},
+        {"a broken header", Replaced(doc, "[OEMDEV]", "[OEMDEV")},
+        {"a header without its bracket", Replaced(doc, "[DeviceOption]", "DeviceOption]")},
+        {"a number that is text", WithKey(doc, "nCopies", "three")},
+        {"a number with letters after it", WithKey(doc, "nCopies", "3x")},
+        {"a blank number", WithKey(doc, "nCopies", "")},
+        {"a key without =", Replaced(doc, "\r\nnCopies=", "\r\nnCopies\r\nnX=")},
+        {"a line of only =", Replaced(doc, "\r\nnCopies=", "\r\n=\r\nnCopies=")},
+        {"a NUL byte", Replaced(doc, "nCopies=", std::string("nCop\0ies=", 10))},
+        {"a byte above 255", WithKey(doc, "bCollate", "300")},
+        {"a negative count of copies", WithKey(doc, "nCopies", "-1")},
+        {"copies beyond 16 bits", WithKey(doc, "nCopies", "70000")},
+        {"a 32-bit number beyond its range", WithKey(doc, "bPassthruOff", "99999999999")},
+        {"LF line ends", LineEnds(doc, "\n")},
+        {"CR line ends", LineEnds(doc, "\r")},
+        {"a byte that is no UTF-8", Replaced(doc, "[OEMDEV]", "[OEMDEV]\xff")},
+        {"UTF-16 without its mark", std::string()},
+    };
+    std::u16string wide = W(doc.substr(3));
+    cases[ARRAYSIZE(cases) - 1].text.assign((const char *)wide.data(), wide.size() * 2);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteText(Linux("case.ini"), c.text));
+        EXPECT_EQ(SPRINST_RESULT_BAD_DOCUMENT, Import("Target", "case.ini"));
+        EXPECT_EQ(SPRINST_RESULT_BAD_DOCUMENT, defaultsFn("Target", Path("case.ini").c_str()));
+        EXPECT_EQ(before, StoredDevMode(L"Target", 9));
+    }
+    HANDLE h = Open(L"Target");
+    OEMDEV stored = {};
+    EXPECT_FALSE(ReadDefaultOEMDEV(h, &stored));
+    ClosePrinter(h);
+    std::string job = PrintPage(L"Target");
+    EXPECT_NE(std::string::npos, job.find("@PJL SET RESOLUTION=600")) << job.substr(0, 600);
+    EXPECT_NE(std::string::npos, job.find("@PJL SET PAPER=")) << job.substr(0, 600);
+    EXPECT_NE(std::string::npos, job.find("@PJL SET MEDIASOURCE=")) << job.substr(0, 600);
+}
+
+// Keys the document lacks keep the printer's values; the rest is taken. A document saved by an
+// editor as UTF-16 with its mark reads as its UTF-8 form does.
+TEST_F(SettingsInstall, KeysADocumentLacksKeepThePrintersValues)
+{
+    ASSERT_EQ(0, Export("Source", "source.ini"));
+    const std::string doc = ReadText(Linux("source.ini"));
+    std::vector<BYTE> before = DriverDevMode(L"Target");
+    Oem(before)->nCopies = 5;
+    Oem(before)->bCollate = 1;
+    StoreDevMode(L"Target", before);
+
+    std::string lacking = WithKey(WithKey(WithKey(doc, "nCopies", nullptr), "nResoH", nullptr), "bCollate", "0");
+    ASSERT_TRUE(WriteText(Linux("lacking.ini"), lacking));
+    ASSERT_EQ(0, Import("Target", "lacking.ini"));
+    std::vector<BYTE> after = StoredDevMode(L"Target", 9);
+    ASSERT_TRUE(Oem(after) != nullptr);
+    EXPECT_TRUE(IsValidDriverDevMode((DEVMODEW *)after.data(), after.size(), DMCHECK_UI));
+    EXPECT_EQ(5, Oem(after)->nCopies);
+    EXPECT_EQ(0, Oem(after)->bCollate);
+    EXPECT_EQ(Oem(before)->nResoH, Oem(after)->nResoH);
+    EXPECT_EQ(Oem(before)->nPaperSize, Oem(after)->nPaperSize);
+
+    std::u16string wide = W(WithKey(doc.substr(3), "nCopies", "9"));
+    std::string utf16 = "\xff\xfe";
+    utf16.append((const char *)wide.data(), wide.size() * 2);
+    ASSERT_TRUE(WriteText(Linux("utf16.ini"), utf16));
+    ASSERT_EQ(0, Import("Target", "utf16.ini"));
+    after = StoredDevMode(L"Target", 9);
+    EXPECT_EQ(9, Oem(after)->nCopies);
+    std::string job = PrintPage(L"Target");
+    EXPECT_NE(std::string::npos, job.find("@PJL SET PAPER=")) << job.substr(0, 600);
 }
 
 TEST_F(SettingsInstall, FailuresAnswerTheirCodesAndStoreNothingTheyShouldNot)

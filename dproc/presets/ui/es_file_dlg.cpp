@@ -135,7 +135,7 @@ BOOL ImportAccepted(HWND dialog, EsFileDlgParams *params)
     BOOL found = params->szPath[0] ? EsResolveImportPath(params->szPath, path) : ChosenFile(dialog, path);
     EsImportVerdict verdict = {};
     EsPresetHeader header;
-    if (!found || !EsReadDocDriverInfo(path, &header)) {
+    if (!found || !EsReadImportFile(path, &header)) {
         verdict.nSlot = ES_MSG_NOT_USABLE;
     } else if (!params->szName[0]) {
         verdict.nSlot = ES_MSG_IMPORT_NO_NAME;
