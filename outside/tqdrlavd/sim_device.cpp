@@ -153,6 +153,8 @@ bool TakeWebLine(SimWebService &w, const std::vector<std::string> &words, const 
             w.users[words[1]] = value;
         else if (k == "ws-department")
             w.departments[words[1]] = value;
+        else if (k == "ws-form-value")
+            w.formValues[words[1]] = value;
         else if (k == "ws-result")
             w.results[words[1]] = (DWORD)Number(value);
         else if (k == "ws-error")

@@ -54,6 +54,7 @@ struct SimWebService {
     std::map<DWORD, std::vector<SimPatch>> files;         // file information kind -> answer bytes
     std::vector<SimPatch> capability;                     // bytes over the capability answer
     std::string formName, formTrailer;
+    std::map<std::string, std::string> formValues;        // form item key -> the value it expects
     INT32 formCount = -1;                                 // -1: as many items as the scenario sets
     std::vector<SimPatch> form;                           // bytes of the MiddleServerSetting
     std::map<int, int> formChoices;                       // item -> entries of its choice list

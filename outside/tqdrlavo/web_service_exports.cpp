@@ -139,18 +139,27 @@ DWORD CheckCredentials(Access *a, const LoginRequest *request)
 }
 
 // A middle-server login: the form it was made for and one line per item the device receives.
+// The form's values are credentials (passwords among them): the log says only whether each is
+// the value the scenario expects ("ws-form-value KEY = VALUE"), never the value itself.
 DWORD CheckMiddleServerLogin(Access *a, LPCSTR form, const MiddleServerLoginInput *input)
 {
+    const SimWebService &w = Web();
     std::string name = SimGetText(form, 32);
     WORD count = input ? std::min<WORD>(input->entryCount, WS_LOGIN_ENTRIES) : 0;
     Logf("WSAPILogin middle-server form=\"%s\" trailer=%s entries=%u", name.c_str(),
          Quoted(input ? input->trailingText : nullptr, 936).c_str(), input ? input->entryCount : 0);
     for (WORD i = 0; i < count; i++) {
         const MiddleServerLoginEntry &e = input->entries[i];
-        if (e.valueCount)
-            Logf("  %s = %s", Quoted(e.key, 32).c_str(), Quoted(e.values[0], 1024).c_str());
-        else
-            Logf("  %s (no value)", Quoted(e.key, 32).c_str());
+        std::string key = e.key ? SimGetText(e.key, 32) : std::string();
+        if (!e.valueCount) {
+            Logf("  \"%s\" (no value)", key.c_str());
+            continue;
+        }
+        auto expected = w.formValues.find(key);
+        const char *verdict = expected == w.formValues.end()                                   ? "not expected"
+                              : e.values[0] && SimGetText(e.values[0], 1024) == expected->second ? "right"
+                                                                                                 : "wrong";
+        Logf("  \"%s\" = %s", key.c_str(), verdict);
     }
     if (!input || name != Web().formName)
         return Fail(a, "WSAPILogin", WS_RESULT_DETAIL, "AuthServerSettingError");

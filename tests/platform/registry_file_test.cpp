@@ -132,4 +132,34 @@ TEST_F(RegistryFileTest, FileIsReadableText)
         << text;
 }
 
+// A burst of changes costs one write of the file at the next flush, not one per change: nothing
+// is written while the values are set, all of them when the key is closed or flushed, and what
+// is pending when the registry is reset.
+TEST_F(RegistryFileTest, ChangesAreWrittenOncePerFlush)
+{
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyW(HKEY_CURRENT_USER, L"Software\\Burst", &key));
+    for (DWORD i = 0; i < 2000; i++) {
+        WCHAR name[16];
+        wsprintfW(name, L"Entry%u", i);
+        Set(key, name, REG_DWORD, &i, 4);
+    }
+    EXPECT_EQ("", ReadFile());
+    RegCloseKey(key);
+    std::string text = ReadFile();
+    EXPECT_NE(std::string::npos, text.find("\"Entry0\"=dword:00000000\n")) << text.substr(0, 300);
+    EXPECT_NE(std::string::npos, text.find("\"Entry1999\"=dword:000007cf\n"));
+
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Burst", 0, KEY_ALL_ACCESS, &key));
+    DWORD v = 7;
+    Set(key, L"Flushed", REG_DWORD, &v, 4);
+    EXPECT_EQ(std::string::npos, ReadFile().find("\"Flushed\""));
+    EXPECT_EQ(ERROR_SUCCESS, RegFlushKey(key));
+    EXPECT_NE(std::string::npos, ReadFile().find("\"Flushed\"=dword:00000007\n"));
+    Set(key, L"Pending", REG_DWORD, &v, 4);
+    PlatRegistryReset();
+    EXPECT_NE(std::string::npos, ReadFile().find("\"Pending\"=dword:00000007\n"));
+    RegCloseKey(key);
+}
+
 }  // namespace

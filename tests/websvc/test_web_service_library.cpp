@@ -178,6 +178,7 @@ TEST_F(WebService, MiddleServerFormAndLogin)
               "ws-auth-type = MiddleServer\n"
               "ws-form-name = Campus\n"
               "ws-form-trailer = end of form\n"
+              "ws-form-value uid = u-17\n"
               "ws-item 1 type = 1\n"
               "ws-item 1 key = uid\n"
               "ws-item 1 label = User ID\n"
@@ -224,8 +225,13 @@ TEST_F(WebService, MiddleServerFormAndLogin)
     EXPECT_EQ((DWORD)WS_RESULT_DETAIL, c_.login(h, nullptr, "Other", &input));
     EXPECT_STREQ("AuthServerSettingError", c_.detail(h));
     EXPECT_EQ(0u, c_.login(h, nullptr, "Campus", &input));
+    // The log says whether each value is the expected one, never the value.
     EXPECT_NE(std::string::npos, Log().find("WSAPILogin middle-server form=\"Campus\" trailer=\"end of form\" entries=2\n"
-                                            "  \"uid\" = \"u-17\"\n  \"uid\" (no value)\n"));
+                                            "  \"uid\" = right\n  \"uid\" (no value)\n"));
+    EXPECT_EQ(std::string::npos, Log().find("u-17"));
+    value[0] = 'x';
+    EXPECT_EQ(0u, c_.login(h, nullptr, "Campus", &input));
+    EXPECT_NE(std::string::npos, Log().find("  \"uid\" = wrong\n"));
     EXPECT_EQ(0u, c_.logout(h));
     EXPECT_EQ(0u, c_.end(h));
 

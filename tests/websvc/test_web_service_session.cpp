@@ -453,7 +453,10 @@ TEST_F(Session, HiddenLoginModeFollowsTheAuthenticationType)
 TEST_F(Session, MiddleServerLoginFromStoredInputs)
 {
     Load();
-    Scenario(std::string(kDevice) + kMiddleServer);
+    Scenario(std::string(kDevice) + kMiddleServer +
+             "ws-form-value uid = u-17\nws-form-value age = -42\nws-form-value agree = false\n"
+             "ws-form-value zone = 2026,03,09,07,05,00,-30\nws-form-value west = 2026,12,31,23,59,-09,00\n"
+             "ws-form-value day = 2026,01,02,,,,\nws-form-value room = r101\nws-form-value odd =\n");
     std::unique_ptr<OEMDEV> oem = Settings(1);
     BYTE *area = oem->MiddleServerInput.raw;
     memcpy(area + MS_INPUT_TRAILER_AT, "Thank you, come again: 32 bytes!", 32);   // no terminator
@@ -471,22 +474,24 @@ TEST_F(Session, MiddleServerLoginFromStoredInputs)
     cleanup(s);
     EXPECT_NE(std::string::npos,
               Log().find("WSAPILogin middle-server form=\"Campus\" trailer=\"Thank you, come again: 32 bytes!\" entries=9\n"
-                         "  \"uid\" = \"u-17\"\n"
-                         "  \"age\" = \"-42\"\n"
-                         "  \"agree\" = \"false\"\n"
-                         "  \"zone\" = \"2026,03,09,07,05,00,-30\"\n"
-                         "  \"west\" = \"2026,12,31,23,59,-09,00\"\n"
-                         "  \"day\" = \"2026,01,02,,,,\"\n"
-                         "  \"room\" = \"r101\"\n"
+                         "  \"uid\" = right\n"
+                         "  \"age\" = right\n"
+                         "  \"agree\" = right\n"
+                         "  \"zone\" = right\n"
+                         "  \"west\" = right\n"
+                         "  \"day\" = right\n"
+                         "  \"room\" = right\n"
                          "  \"list\" (no value)\n"
-                         "  \"odd\" = \"\"\n"))
+                         "  \"odd\" = right\n"))
         << Log();
+    EXPECT_EQ(std::string::npos, Log().find("u-17"));
 }
 
 TEST_F(Session, DamagedStoredInputsAreReadWithinTheirSlots)
 {
     Load();
-    Scenario(std::string(kDevice) + kMiddleServer);
+    Scenario(std::string(kDevice) + kMiddleServer + "ws-form-value " + std::string(32, 'k') +
+             " = u-17\nws-form-value age = 0\n");
     std::unique_ptr<OEMDEV> oem = Settings(1);
     BYTE *area = oem->MiddleServerInput.raw;
     PutItem(oem.get(), 0, "uid", 1, {"u-17"});
@@ -500,7 +505,7 @@ TEST_F(Session, DamagedStoredInputsAreReadWithinTheirSlots)
     ASSERT_NE(nullptr, s);
     cleanup(s);
     std::string l = Log();
-    EXPECT_NE(std::string::npos, l.find("entries=10\n  \"" + std::string(32, 'k') + "\" = \"u-17\"\n  \"age\" = \"0\"\n")) << l;
+    EXPECT_NE(std::string::npos, l.find("entries=10\n  \"" + std::string(32, 'k') + "\" = right\n  \"age\" = right\n")) << l;
 
     count = -3;
     memcpy(area + 36, &count, 2);

@@ -45,8 +45,11 @@ std::recursive_mutex &RegLock();
 LSTATUS RegResolve(HKEY h, RegKeyPtr &key, REGSAM &access);
 // RegResolve, and ERROR_ACCESS_DENIED unless the handle grants all of `needed`.
 LSTATUS RegResolveFor(HKEY h, REGSAM needed, RegKeyPtr &key);
-// Under the lock, after a change: writes the registry file when one is configured.
+// Under the lock, after a change: marks the registry for the next flush when a file is kept.
 void RegCommit();
+// Under the lock: writes the registry file when anything changed since the last flush (at
+// RegFlushKey, RegCloseKey, PlatRegistryReset and the process's end).
+void RegFlush();
 
 // The file: a readable text of the non-volatile keys under HKEY_LOCAL_MACHINE and HKEY_USERS.
 std::string RegFormatFile(const RegKeyPtr &hklm, const RegKeyPtr &hku);

@@ -1,6 +1,7 @@
 // The registry's key tree and key calls: roots, handles, create/open/delete, enumeration, and the
 // file it is loaded from and saved to.
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
@@ -20,6 +21,9 @@ plat::RegKeyPtr g_hklm;
 plat::RegKeyPtr g_hku;
 bool g_loaded;
 bool g_persist;   // off when the file could not be read, so that it is never overwritten
+std::string g_path;   // the file loaded, where a flush writes the registry back
+bool g_dirty;         // changed since the last flush
+bool g_flushAtExit;
 
 void DestroyKeyHandle(plat::HandleObject *obj) { delete static_cast<KeyHandle *>(obj); }
 
@@ -42,6 +46,16 @@ void Load()
     g_hklm = plat::RegNewKey(u"HKEY_LOCAL_MACHINE", false);
     g_hku = plat::RegNewKey(u"HKEY_USERS", false);
     std::string path = PlatGetConfig("WINPLAT_REGISTRY_FILE");
+    g_path = path;
+    g_dirty = false;
+    if (!path.empty() && !g_flushAtExit) {
+        // What the last flush left unwritten is written when the process ends.
+        g_flushAtExit = true;
+        atexit([] {
+            std::lock_guard<std::recursive_mutex> guard(g_lock);
+            plat::RegFlush();
+        });
+    }
     if (path.empty() || access(path.c_str(), F_OK) != 0)
         return;
     std::ifstream in(path, std::ios::binary);
@@ -259,9 +273,16 @@ LSTATUS plat::RegResolveFor(HKEY h, REGSAM needed, RegKeyPtr &key)
 
 void plat::RegCommit()
 {
-    std::string path = PlatGetConfig("WINPLAT_REGISTRY_FILE");
-    if (!g_persist || path.empty())
+    if (g_persist && !g_path.empty())
+        g_dirty = true;
+}
+
+void plat::RegFlush()
+{
+    if (!g_dirty || !g_persist || g_path.empty())
         return;
+    g_dirty = false;
+    const std::string &path = g_path;
     // Write beside the file and rename, so that a crash never leaves half a registry.
     std::string tmp = path + ".tmp";
     std::string text = RegFormatFile(g_hklm, g_hku);
@@ -280,6 +301,7 @@ extern "C" {
 void PlatRegistryReset(void)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
+    plat::RegFlush();
     if (g_hklm)
         MarkDeleted(g_hklm);
     if (g_hku)
@@ -352,13 +374,31 @@ LSTATUS WINAPI RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult)
                            NULL);
 }
 
+LSTATUS WINAPI RegFlushKey(HKEY hKey)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    plat::RegKeyPtr key;
+    REGSAM access;
+    LSTATUS rc = plat::RegResolve(hKey, key, access);
+    if (rc == ERROR_SUCCESS)
+        plat::RegFlush();
+    return rc;
+}
+
+// Closing a key writes what changed since the last flush: a caller's burst of changes (a list
+// of hundreds of values) costs one write of the file, not one per value.
 LSTATUS WINAPI RegCloseKey(HKEY hKey)
 {
-    if (IsPredefined(hKey))
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (IsPredefined(hKey)) {
+        plat::RegFlush();
         return ERROR_SUCCESS;
+    }
     DWORD saved = GetLastError();
     BOOL ok = plat::HandleClose((HANDLE)hKey, plat::HK_REGKEY);
     SetLastError(saved);
+    if (ok)
+        plat::RegFlush();
     return ok ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 
