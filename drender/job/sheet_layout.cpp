@@ -246,7 +246,13 @@ void SetOrigin(PDEV *pdev, INT32 x, INT32 y)
     XlSetPageOrigin(&pdev->sink, &pdev->job.page);
 }
 
-void SendScale(PDEV *pdev, INT32 scale) { XlSetPageScale(&pdev->sink, scale, scale); }
+// A page is turned by rotations only: a scale that is not positive (a zoom, cell or binding of
+// a record beyond any paper) would mirror or lose it and is sent as no scaling; one beyond a
+// thousandfold is held there.
+#define SCALE_MAX (1000LL * SCALE_ONE)
+INT32 SoundScale(INT64 scale) { return scale <= 0 ? SCALE_ONE : scale > SCALE_MAX ? (INT32)SCALE_MAX : (INT32)scale; }
+
+void SendScale(PDEV *pdev, INT32 scale) { XlSetPageScale(&pdev->sink, SoundScale(scale), SoundScale(scale)); }
 
 // The drawing writers' view of the device state, with its page clip.
 void SheetGraphics(PDEV *pdev, XlGraphics *pGfx, XlPageClip *pClip)
@@ -379,8 +385,14 @@ BOOL ComputeNupGrid(PDEV *pdev)
     const INT32 B = S.nPageLengthDots - S.nPrintableLengthDots - T;
     INT32 columns, rows;
     GridShape(pdev, &columns, &rows);
-    const INT32 cw = (S.nPageWidthDots - 2 * Max32(L, R)) / columns;
-    const INT32 ch = (S.nPageLengthDots - 2 * Max32(T, B)) / rows;
+    INT32 cw = (S.nPageWidthDots - 2 * Max32(L, R)) / columns;
+    INT32 ch = (S.nPageLengthDots - 2 * Max32(T, B)) / rows;
+    // Margins that leave the sheet no room (a paper smaller than its own margins) give cells over
+    // the whole sheet, never cells of negative size.
+    if (cw < 1)
+        cw = Max32(S.nPageWidthDots / columns, 1);
+    if (ch < 1)
+        ch = Max32(S.nPageLengthDots / rows, 1);
     job.nCellWidth = cw;
     job.nCellHeight = ch;
 
@@ -390,7 +402,7 @@ BOOL ComputeNupGrid(PDEV *pdev)
         bool turned = row == ROW_2UP || row == ROW_6UP || row == ROW_BOOKLET;
         INT64 across = turned ? P.nPageLengthDots : P.nPageWidthDots;
         INT64 along = turned ? P.nPageWidthDots : P.nPageLengthDots;
-        INT64 scale = Min64(RatioMillionths(cw, across), RatioMillionths(ch, along));
+        INT64 scale = SoundScale(Min64(RatioMillionths(cw, across), RatioMillionths(ch, along)));
         INT64 usedAcross = turned ? P.nPageLengthDots - B - T : P.nPageWidthDots - R - L;
         INT64 usedAlong = turned ? P.nPageWidthDots - R - L : P.nPageLengthDots - B - T;
         job.nScaleX = job.nScaleY = (INT32)scale;

@@ -99,4 +99,60 @@ TEST_F(ReplacedSettings, NupCellsOfResolutionsBeyondThePaperPrintAWellFormedJob)
     }
 }
 
+// Every page scale of a job: the two factors of each SetPageScale.
+std::vector<std::pair<double, double>> PageScales(const PxlDumpResult &dump)
+{
+    std::vector<std::pair<double, double>> scales;
+    for (const std::string &line : dump.lines) {
+        if (line.compare(0, 13, "SetPageScale ") != 0)
+            continue;
+        size_t eq = line.find('=');
+        double x = 0, y = 0;
+        if (eq != std::string::npos && sscanf(line.c_str() + eq + 1, "%lf,%lf", &x, &y) == 2)
+            scales.push_back({x, y});
+        else
+            ADD_FAILURE() << line;
+    }
+    return scales;
+}
+
+// A record whose N-up cells, zoom or binding shrink make no sense (an output paper smaller than
+// its margins, a negative zoom, a binding wider than the paper) prints upright pages: no page
+// scale is negative or zero, so no page is mirrored or lost.
+TEST_F(ReplacedSettings, AbsurdCellsZoomsAndShrinksNeverMirrorAPage)
+{
+    const struct {
+        const char *what;
+        BYTE nup;
+        SHORT outPaper, outCx, outCy, zoom;
+        BYTE autoScale, bindingMode;
+        SHORT binding;
+    } cases[] = {
+        {"4-up on a 1 mm output paper", 2, 256, 10, 10, 100, 1, 0, 0},
+        {"2-up on a 1 mm output paper", 1, 256, 10, 10, 100, 1, 0, 0},
+        {"a negative zoom", 0, 9, 0, 0, -100, 0, 0, 0},
+        {"4-up with a zero zoom", 2, 9, 0, 0, 0, 0, 0, 0},
+        {"a binding shrink wider than the paper", 2, 9, 0, 0, 100, 1, 1, 900},
+    };
+    for (const auto &c : cases) {
+        PxlDumpResult dump = PrintReplaced([&](OEMDEV &oem) {
+            oem.bNup = c.nup != 0;
+            oem.nNup = c.nup;
+            oem.nOutPaperSize = c.outPaper;
+            oem.sizOutUserDefPaperMM.cx = c.outCx;
+            oem.sizOutUserDefPaperMM.cy = c.outCy;
+            oem.nScale = c.zoom;
+            oem.bScaleAuto = c.autoScale;
+            oem.bBinding = c.binding != 0;
+            oem.nBindingMode = c.bindingMode;
+            oem.nBindingUp = oem.nBindingDown = c.binding;
+        });
+        ASSERT_TRUE(dump.ok) << c.what << ": " << dump.error;
+        std::vector<std::pair<double, double>> scales = PageScales(dump);
+        EXPECT_FALSE(scales.empty()) << c.what;
+        for (const auto &s : scales)
+            EXPECT_TRUE(s.first > 0 && s.second > 0) << c.what << ": " << s.first << "," << s.second;
+    }
+}
+
 }  // namespace
