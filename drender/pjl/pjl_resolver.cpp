@@ -60,6 +60,19 @@ DWORD Utf8CutPoint(LPCSTR text, DWORD cut)
     return cut;
 }
 
+// Where an ANSI text may be cut: never between a lead byte and its trail byte.
+DWORD AnsiCutPoint(LPCSTR text, DWORD cut)
+{
+    DWORD at = 0;
+    while (at < cut) {
+        DWORD step = IsDBCSLeadByteEx(CP_ACP, (BYTE)text[at]) && text[at + 1] ? 2 : 1;
+        if (at + step > cut)
+            break;
+        at += step;
+    }
+    return at;
+}
+
 // Enciphers the value in place; for AES the form becomes upper-case hexadecimal. Returns the
 // new length; 0 when the enciphered form cannot be carried.
 DWORD EncipherValue(PDEV *pdev, LPSTR value, DWORD cbValue, DWORD n)
@@ -216,7 +229,7 @@ BOOL ResolvePjlVariable(void *pContext, LPCSTR pszText, LPSTR pValue, DWORD cbVa
         return FALSE;
     }
     if (length > n) {
-        length = ph.fUtf8 ? Utf8CutPoint(pValue, n) : n;
+        length = ph.fUtf8 ? Utf8CutPoint(pValue, n) : AnsiCutPoint(pValue, n);
         memset(pValue + length, 0, cbValue - length);
     }
     if (ph.dwCipher != PJL_CIPHER_NONE) {

@@ -146,6 +146,21 @@ TEST_F(PjlResolverTest, NumbersAreNeverCut)
     EXPECT_EQ("abc", Resolve("%s{(EmailAddress),3,,}").value);
 }
 
+// Texts are cut on character boundaries: an ANSI value never ends in a lead byte without its
+// trail byte, and one asked for in UTF-8 arrives converted, never cut inside a character.
+TEST_F(PjlResolverTest, TextsAreCutOnCharacterBoundaries)
+{
+    lstrcpynA(Oem().szSecretPrintID, "ABCDEFG\x82\xa0", sizeof Oem().szSecretPrintID);   // ABCDEFGあ in 932
+    EXPECT_EQ("ABCDEFG", Resolve("%s{(SecurePrintId),8,,}").value);
+    EXPECT_EQ("ABCDEFG\x82\xa0", Resolve("%s{(SecurePrintId),9,,}").value);
+    EXPECT_EQ("ABCDEFG", Resolve("%s{(SecurePrintId),8,UTF8,}").value);
+    EXPECT_EQ("ABCDEFG", Resolve("%s{(SecurePrintId),9,UTF8,}").value);
+    EXPECT_EQ("ABCDEFG\xe3\x81\x82", Resolve("%s{(SecurePrintId),10,UTF8,}").value);
+    lstrcpynA(Oem().szDepartmentName, "\x95\x94\x96\xe5", sizeof Oem().szDepartmentName);   // 部門
+    EXPECT_EQ("\xe9\x83\xa8\xe9\x96\x80", Resolve("%s{(DepartmentName),8,UTF8,}").value);
+    EXPECT_EQ("\x95\x94", Resolve("%s{(DepartmentName),3,,}").value);
+}
+
 TEST_F(PjlResolverTest, ValuesInTheModelsTexts)
 {
     Oem().nPBCoverTray = 10;

@@ -150,6 +150,19 @@ TEST(PrintCommandInput, HeaderNumbersOutsideTheirRulesRefuseTheJob)
     }
 }
 
+// A box file name as long as its field and input rule allow (30 characters) reaches the header
+// whole, in UTF-8 as the header declares, Japanese included.
+TEST(PrintCommandInput, ABoxFileNameOfThirtyCharactersArrivesWhole)
+{
+    std::string name;
+    for (int i = 0; i < 30; i++)
+        name += i % 2 ? "\xe7\xae\xb1" : "\xe3\x81\x82";   // 箱 and あ in turn
+    PrintRun run = RunDrvprint("--set nOutputMethod=7 --set szBoxNumber=12 --set 'szBoxFileName=" + name + "'");
+    ASSERT_EQ(0, run.status) << run.said;
+    EXPECT_EQ("UTF8", PjlValue(run.job, "STRINGCODESET"));
+    EXPECT_EQ("\"" + name + "\"", PjlValue(run.job, "BOXFILENAME"));
+}
+
 // The printer's name is limited in characters, as the DEVMODE holds it, not in bytes.
 TEST(PrintCommandInput, PrinterNameLengthIsCountedInCharacters)
 {
