@@ -188,7 +188,8 @@ BOOL APIENTRY DrvNextBand(SURFOBJ *pso, POINTL *pptl)
     BandState &band = pdev->band;
     if (band.iCurrent == 0) {
         if (pdev->dwPagesStarted == 1) {
-            StartJobOutput(pdev);
+            if (!StartJobOutput(pdev))
+                return FALSE;
             pdev->out.dwStatus |= OUT_JOB_STARTED;
         }
         BeginPageSequence(pdev);

@@ -127,7 +127,8 @@ BOOL APIENTRY DrvStartPage(SURFOBJ *pso)
     if (pdev->band.fBanding)
         return TRUE;
     if (pdev->dwPagesStarted == 1) {
-        StartJobOutput(pdev);
+        if (!StartJobOutput(pdev))
+            return FALSE;
         pdev->out.dwStatus |= OUT_JOB_STARTED;
     }
     BeginPageSequence(pdev);

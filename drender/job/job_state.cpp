@@ -158,7 +158,7 @@ BOOL IsPageDuplexLongEdge(INT orientation, const PageSettings* pSettings)
     return longEdge;
 }
 
-void StartJobOutput(PDEV* pdev)
+BOOL StartJobOutput(PDEV* pdev)
 {
     OEMDEV& oem = WorkingSettings(pdev);
     JobPageState& job = pdev->job;
@@ -195,7 +195,14 @@ void StartJobOutput(PDEV* pdev)
 
     if (!job.bJobHeaderWritten) {
         job.wCopyOverride = 0;
-        WritePjlJobHeader(pdev);
+        if (!WritePjlJobHeader(pdev)) {
+            // A password the job cannot carry would print the job without it, under the user's
+            // name: nothing of the job goes out, and the page fails.
+            job.dwDiscardOutput = 1;
+            pdev->out.cbFill = 0;
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
         const ModelInfo* model = g_pModelInfo;
         XlWriteStreamHeader(&pdev->sink, model ? model->PdlVersionMajor : 0, model ? model->PdlVersionMinor : 0);
         XlBeginSession(&pdev->sink, (DWORD)pdev->device.nResoH, (DWORD)pdev->device.nResoV);
@@ -204,6 +211,7 @@ void StartJobOutput(PDEV* pdev)
             AppendJobItem(pdev, JOB_ITEM_HEAD);
         job.bJobHeaderWritten = 1;
     }
+    return TRUE;
 }
 
 void EndSheet(PDEV* pdev, WORD copies)

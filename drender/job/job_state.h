@@ -15,8 +15,9 @@ DWORD WriteJobData(PDEV* pdev, const BYTE* pb, DWORD cb);
 void InitJobSink(PDEV* pdev);
 
 // The first-page work: capture decision, PJL job header, stream header, BeginSession and
-// OpenDataSource (the header once per job).
-void StartJobOutput(PDEV* pdev);
+// OpenDataSource (the header once per job). FALSE (ERROR_INVALID_PARAMETER, the job's output
+// discarded) when the header cannot carry a value the user gave.
+BOOL StartJobOutput(PDEV* pdev);
 // The last-page and trailer work at the end of the document.
 void EndJobOutput(PDEV* pdev);
 

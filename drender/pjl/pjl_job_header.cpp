@@ -643,12 +643,14 @@ BOOL ExpandPjlOptionByName(PjlResolveContext *ctx, const PjlCommandEntry *entry,
     return ExpandPjlOption(ctx, entry->pOptions[i].szText);
 }
 
-void WritePjlJobHeader(PDEV *pdev)
+BOOL WritePjlJobHeader(PDEV *pdev)
 {
     if (!pdev)
-        return;
+        return FALSE;
     PjlHeaderState h = {};
+    DWORD notCarried = 0;
     h.ctx.pdev = pdev;
+    h.ctx.pdwNotCarried = &notCarried;
     h.oem = &pdev->dmBlock.dm.oem;
     h.colorRow = FindColorRow(pdev);
     h.v1 = g_pModelInfo && g_pModelInfo->VZPJLVer == 1;
@@ -656,6 +658,7 @@ void WritePjlJobHeader(PDEV *pdev)
     const PjlCommandEntry *table = pdev->commands.pStart;
     for (DWORD i = 0; table && table[i].szName[0]; i++)
         ApplyEntry(h, &table[i]);
+    return !notCarried;
 }
 
 void WritePjlJobTrailer(PDEV *pdev)

@@ -8,7 +8,8 @@
 
 // Writes, in table order, the chosen option of every entry of the start table, after the job
 // owner's values have been read. Nothing is written without a start table.
-void WritePjlJobHeader(PDEV *pdev);
+// FALSE when a value the user gave (a password) could not be carried in its place.
+BOOL WritePjlJobHeader(PDEV *pdev);
 // Expands option "EndJob" of every end-table entry named "Trailer", in table order.
 void WritePjlJobTrailer(PDEV *pdev);
 

@@ -234,9 +234,13 @@ BOOL ResolvePjlVariable(void *pContext, LPCSTR pszText, LPSTR pValue, DWORD cbVa
     }
     if (ph.dwCipher != PJL_CIPHER_NONE) {
         length = EncipherValue(ctx->pdev, pValue, cbValue, n);
-        // An enciphered form longer than the placeholder allows cannot be cut: it is left out.
-        if (ph.nLength >= 0 && length > (DWORD)ph.nLength)
+        // An enciphered form longer than the placeholder allows cannot be cut: it is left out,
+        // and the job told that it cannot carry the value.
+        if (ph.nLength >= 0 && length > (DWORD)ph.nLength) {
             length = 0;
+            if (ctx->pdwNotCarried)
+                *ctx->pdwNotCarried = 1;
+        }
         if (length == 0)
             memset(pValue, 0, cbValue);
     }

@@ -35,6 +35,9 @@ struct PjlResolveContext
     const InterSheetListRec *pExpansionList;
     DWORD dwExpansionIndex;
     DWORD dwInputControl;
+    // Set (when given) to 1 when a value given in clear could not be carried enciphered in its
+    // place: the job cannot say what the user gave.
+    DWORD *pdwNotCarried;
 };
 
 // The placeholder at the first '%' of pszText, parsed.

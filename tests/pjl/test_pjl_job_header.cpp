@@ -6,6 +6,7 @@
 #include <plat/platform.h>
 
 #include "pjl/pjl_job_header.h"
+#include "cipher.h"
 #include "pjl_job_fixture.h"
 
 namespace {
@@ -98,6 +99,31 @@ TEST_F(PjlJobTest, SettingsChooseTheHeaderLines)
             EXPECT_TRUE(HasLine(line)) << line << "\n" << out_;
         for (const std::string &line : c.absent)
             EXPECT_FALSE(HasLine(line)) << line;
+    }
+}
+
+// A user password whose enciphered form outgrows its place (64 characters and more under AES
+// in 128 hexadecimal digits) is never left out quietly: the header says it could not carry it,
+// and the job fails.
+TEST_F(PjlJobTest, APasswordTheHeaderCannotCarryFailsTheHeader)
+{
+    for (size_t length : {32u, 63u, 64u}) {
+        SCOPED_TRACE(length);
+        TearDown();
+        SetUp();
+        SetDevOption(pdev_.get(), "DevUserAuthentication", "DevUserAuthentic_Engin");
+        OEMDEV &o = pdev_->dmBlock.dm.oem;
+        o.byUserType = 1;
+        lstrcpynW(o.szAuthUserName, L"tanaka", 81);
+        char stored[sizeof o.szAuthUserPass] = {};
+        memset(stored, 'p', length);
+        INT32 n = EncipherPassword(printer_.handle, stored, sizeof stored);
+        ASSERT_GT(n, 0);
+        memcpy(o.szAuthUserPass, stored, sizeof stored);
+        o.nAuthUserPassLen = (SHORT)n;
+        bool fits = length < 64;
+        EXPECT_EQ(fits, WritePjlJobHeader(pdev_.get()) != FALSE);
+        EXPECT_EQ(fits, out_.find("@PJL SET AUTHPASSWORD=\"") != std::string::npos) << out_;
     }
 }
 
