@@ -302,22 +302,13 @@ void CopyImgShiftDefault(OEMDEV *oem, const OEMDEV *defaults)
     }
 }
 
-int ImgShiftRangeNumbers(int distance, BOOL inch, int *slot, INT32 numbers[4])
+int ImgShiftRangeTexts(int distance, BOOL inch, LPWSTR lo, LPWSTR hi, DWORD cch)
 {
-    INT32 lo, hi;
-    ImgShiftShownLimits(distance, inch, &lo, &hi);
-    if (!inch) {
-        *slot = IMG_SHIFT_MSG_MM;
-        numbers[0] = lo / 10;
-        numbers[1] = hi / 10;
-        return 2;
-    }
-    *slot = IMG_SHIFT_MSG_INCH;
-    numbers[0] = lo / 1000;
-    numbers[1] = Abs(lo) % 1000;
-    numbers[2] = hi / 1000;
-    numbers[3] = Abs(hi) % 1000;
-    return 4;
+    INT32 low, high;
+    ImgShiftShownLimits(distance, inch, &low, &high);
+    FormatImgShiftValue(low, inch, lo, cch);
+    FormatImgShiftValue(high, inch, hi, cch);
+    return inch ? IMG_SHIFT_MSG_INCH : IMG_SHIFT_MSG_MM;
 }
 
 // ---- print position

@@ -86,11 +86,12 @@ INT32 ImgShiftTenthMmOf(INT32 inch1000);
 DWORD FollowFrontImgShift(OEMDEV *oem, BOOL inch, DWORD parts);
 // Default's fields from the default record, every inch twin recomputed.
 void CopyImgShiftDefault(OEMDEV *oem, const OEMDEV *defaults);
-// The range message's slot and numbers: 84 with the whole millimetres, 86 with the inch limits as
-// whole and thousandths. The count of numbers.
-#define IMG_SHIFT_MSG_MM 84
-#define IMG_SHIFT_MSG_INCH 86
-int ImgShiftRangeNumbers(int distance, BOOL inch, int *slot, INT32 numbers[4]);
+// The range message's slot and its two limits as the dialog shows them (one decimal in millimetres,
+// three in inches, a negative limit with its sign also below one unit). The image shift has slots
+// of its own: the colour balance's range messages name a colour.
+#define IMG_SHIFT_MSG_MM 74
+#define IMG_SHIFT_MSG_INCH 75
+int ImgShiftRangeTexts(int distance, BOOL inch, LPWSTR lo, LPWSTR hi, DWORD cch);
 
 // ---- print position
 

@@ -217,13 +217,14 @@ TEST(LayoutDialogRules, RangeMessageNumbers)
     EXPECT_EQ(4, BindShiftRangeNumbers(&back, TRUE, &slot, n));
     EXPECT_EQ(41, slot);
     EXPECT_EQ((std::vector<INT32>{0, 20, 1, 18}), std::vector<INT32>(n, n + 4));
-    EXPECT_EQ(2, ImgShiftRangeNumbers(IMG_SHIFT_FRONT_Y, FALSE, &slot, n));
-    EXPECT_EQ(84, slot);
-    EXPECT_EQ(-5, n[0]);
-    EXPECT_EQ(10, n[1]);
-    EXPECT_EQ(4, ImgShiftRangeNumbers(IMG_SHIFT_FRONT_X, TRUE, &slot, n));
-    EXPECT_EQ(86, slot);
-    EXPECT_EQ((std::vector<INT32>{0, 787, 0, 787}), std::vector<INT32>(n, n + 4));
+    // The image shift names its limits as the dialog shows them, the minus of -0.787 included.
+    WCHAR lo[16], hi[16];
+    EXPECT_EQ(IMG_SHIFT_MSG_MM, ImgShiftRangeTexts(IMG_SHIFT_FRONT_Y, FALSE, lo, hi, 16));
+    EXPECT_EQ("-5.0", U8(lo));
+    EXPECT_EQ("10.0", U8(hi));
+    EXPECT_EQ(IMG_SHIFT_MSG_INCH, ImgShiftRangeTexts(IMG_SHIFT_FRONT_X, TRUE, lo, hi, 16));
+    EXPECT_EQ("-0.787", U8(lo));
+    EXPECT_EQ("0.787", U8(hi));
 }
 
 TEST(LayoutDialogRules, NupTablesAndPictures)

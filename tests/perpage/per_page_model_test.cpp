@@ -307,7 +307,7 @@ TEST_F(PerPageModel, PageListsAreCheckedAndNormalised)
         if (c.box[0]) {
             ASSERT_EQ(boxes.size(), 1u);
             EXPECT_EQ(boxes[0].text, c.box);
-            EXPECT_EQ(boxes[0].caption, "次の設定が変更されました。");   // message 1
+            EXPECT_EQ(boxes[0].caption, "入力内容の確認");   // message 1
         } else {
             EXPECT_TRUE(boxes.empty());
         }
@@ -327,7 +327,7 @@ TEST_F(PerPageModel, EmptyPageListsAreRefused)
         ScriptedUser user({IDOK});
         EXPECT_EQ(ValidatePerPageEntries(NULL, NULL, TRUE), 0);
         ASSERT_EQ(user.Boxes().size(), 1u);
-        EXPECT_EQ(user.Boxes()[0].text, "入力されていません。ページ番号を入力してください。");
+        EXPECT_EQ(user.Boxes()[0].text, "入力されていません。 \nページ番号を入力してください。");
     }
     EXPECT_EQ(selected, std::vector<DWORD>{1});
     EXPECT_EQ(+g_PerPageDlg.selectedRow, 2);

@@ -166,7 +166,7 @@ TEST_F(AuthWarning, RegisteredUserWithoutNameWarnedOncePerSheet)
         EXPECT_EQ(1, warned) << "the sheet's flag is set once the first page has looked";
         ASSERT_EQ((size_t)c.warnings, boxes.size());
         if (c.warnings)
-            EXPECT_EQ(0u, boxes[0].find("印刷時の認証\nユーザー認証に使用するユーザー名が設定されていません。")) << boxes[0];
+            EXPECT_EQ(0u, boxes[0].find("警告\nユーザー認証に使用するユーザー名が設定されていません。")) << boxes[0];
     }
 }
 

@@ -515,8 +515,12 @@ protected:
 TEST_F(BasicsPageVariant, RefusedChangeSetsBackAndTellsNothing)
 {
     int refusals = 0;
-    ui::OnMessageBox([&](const std::string &, const std::string &, UINT) {
+    ui::OnMessageBox([&](const std::string &text, const std::string &caption, UINT) {
         refusals++;
+        // The rule's conflict message (33 of the sample) under the conflict header and caption.
+        EXPECT_EQ("設定の競合", caption);
+        EXPECT_EQ(0u, text.find("次の理由により、この設定は選択できません。")) << text;
+        EXPECT_NE(std::string::npos, text.find("出力用紙に A3 は選べません。")) << text;
         return IDOK;
     });
     std::vector<BYTE> out;

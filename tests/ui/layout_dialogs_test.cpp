@@ -295,7 +295,8 @@ TEST_F(LayoutDialogs, ImageShiftBackFollowsTheFront)
 }
 
 // One-sided printing disables the back side and its check box; the inch unit's symmetric labels;
-// a distance outside its limits at OK keeps the dialog open on that edit.
+// a distance outside its limits at OK names the shift's own range (not a colour's) and keeps the
+// dialog open on that edit.
 TEST_F(LayoutDialogs, ImageShiftInchAndRangeMessage)
 {
     OEMDEV &o = Oem();
@@ -306,10 +307,13 @@ TEST_F(LayoutDialogs, ImageShiftInchAndRangeMessage)
     o.ImgShiftFronSide.nY = -200;
     o.ImgShiftFronSide.nY_Inch = -787;
     int boxes = 0;
-    ui::OnMessageBox([&](const std::string &, const std::string &, UINT type) {
+    ui::OnShownMessageBox([&](HWND box) {
         boxes++;
-        EXPECT_EQ((UINT)MB_ICONWARNING, type & MB_ICONMASK);
-        return IDOK;
+        EXPECT_EQ("入力内容の確認", ui::WindowText(box));
+        EXPECT_EQ("入力された値が範囲外です。\n\n移動量は -1.968 ～ 1.968 インチの範囲で入力してください。",
+                  ui::BoxText(box));
+        EXPECT_TRUE(ui::SavePicture(box, "setting-182-range-message"));
+        ui::Click(box, IDOK);
     });
     EXPECT_EQ(IDOK, Open(182, Dlg_SetImgShiftMFPProc, [&](HWND dlg) {
         for (int id : {1607, 1263, 1265, 1363, 1252})

@@ -178,7 +178,7 @@ TEST_F(MiddleServerDialog, NoCacheWarnsWith423)
     ui::OnMessageBox([&](const std::string &text, const std::string &caption, UINT type) {
         boxes++;
         EXPECT_EQ("認証の設定をプリンターから取得できませんでした。 \nプリンターの設定を確認してください。", text);
-        EXPECT_EQ("印刷時の認証", caption);
+        EXPECT_EQ("警告", caption);
         EXPECT_EQ((UINT)MB_ICONWARNING, type & MB_ICONMASK);
         return IDOK;
     });
@@ -338,7 +338,7 @@ TEST_F(MiddleServerDialog, RequiredFieldsAndPublicUserRefused)
     std::vector<std::string> warnings;
     ui::OnMessageBox([&](const std::string &text, const std::string &caption, UINT) {
         warnings.push_back(text);
-        EXPECT_EQ("次の設定が変更されました。", caption);
+        EXPECT_EQ("入力内容の確認", caption);
         return IDOK;
     });
     oem_->byUserType = 1;
@@ -347,7 +347,7 @@ TEST_F(MiddleServerDialog, RequiredFieldsAndPublicUserRefused)
         ui::SetItemText(dlg, 2000, "");
         ui::Click(dlg, IDOK);
         ASSERT_EQ(1u, warnings.size());
-        EXPECT_EQ("この機能は使用できません。\n[部門番号]", warnings[0]);
+        EXPECT_EQ("入力された内容が正しくありません。次の項目を確認してください。\n[部門番号]", warnings[0]);
         EXPECT_EQ(GetDlgItem(dlg, 2000), GetFocus());
         EXPECT_TRUE(IsWindow(dlg)) << "the dialog stays open";
 

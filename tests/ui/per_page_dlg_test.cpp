@@ -338,10 +338,14 @@ TEST_F(PerPageDialog, ListNameMustBeUnique)
     SetWide(List(4)->InterSheetListName, INTER_SHEET_NAME_CHARS, "Quarterly");
     SetWide(List(1)->InterSheetListName, INTER_SHEET_NAME_CHARS, "Monthly");
     Oem().CoverMFP.nPerPageList = 2;
-    std::vector<std::string> boxes;
-    ui::OnMessageBox([&](const std::string &text, const std::string &, UINT) {
-        boxes.push_back(text);
-        return IDOK;
+    int boxes = 0;
+    ui::OnShownMessageBox([&](HWND box) {
+        boxes++;
+        EXPECT_EQ("入力内容の確認", ui::WindowText(box));
+        EXPECT_EQ("同じ名前がすでに使われています。 \nリスト「Quarterly」はすでにあります。別の名前を入力してください。",
+                  ui::BoxText(box));
+        EXPECT_TRUE(ui::SavePicture(box, "q4-per-page-138-name-taken"));
+        ui::Click(box, IDOK);
     });
     bool sawOpen = false;
     ui::OnDialog(IDD_PER_PAGE_LIST_NAME, [&](HWND name) {
@@ -351,18 +355,52 @@ TEST_F(PerPageDialog, ListNameMustBeUnique)
         ui::SetItemText(name, 1626, "Quarterly");
         ui::Click(name, IDOK);
         EXPECT_TRUE(IsWindowVisible(name));
+        EXPECT_EQ(GetFocus(), GetDlgItem(name, 1626));
         ui::SetItemText(name, 1626, "Monthly");
         ui::Click(name, IDOK);
     });
     Run([&](HWND dlg) { ui::Click(dlg, IDC_LIST_NAME); });
     EXPECT_TRUE(sawOpen);
-    ASSERT_EQ(boxes.size(), 1u);
-    WCHAR taken[300] = {}, hint[300] = {};
-    GetMessageStrText(4, taken, 300);
-    GetMessageStrText(170, hint, 300);
-    EXPECT_NE(boxes[0].find(ui::U8(taken)), std::string::npos) << boxes[0];
-    EXPECT_NE(boxes[0].find(ui::U8(hint)), std::string::npos) << boxes[0];
+    EXPECT_EQ(boxes, 1);
     EXPECT_EQ(ui::U8(List(1)->InterSheetListName), "Monthly");
+}
+
+// Index Paper Setting and Caption Detail: a value outside its range at OK names the field and its
+// limits, and the dialog stays open on that field.
+TEST_F(PerPageDialog, IndexPaperAndCaptionRangeMessages)
+{
+    AddEntry(0, "3", 1, "Chapter");
+    std::vector<std::string> texts;
+    const char *picture = "q4-per-page-140-range-message";
+    ui::OnShownMessageBox([&](HWND box) {
+        EXPECT_EQ("入力内容の確認", ui::WindowText(box));
+        texts.push_back(ui::BoxText(box));
+        EXPECT_TRUE(ui::SavePicture(box, picture));
+        ui::Click(box, IDOK);
+    });
+    ui::OnDialog(IDD_TAB_PAPER_SETTINGS, [&](HWND tp) {
+        ui::SetItemText(tp, 1645, "60");
+        ui::Click(tp, IDOK);
+        EXPECT_TRUE(IsWindowVisible(tp));
+        EXPECT_EQ(GetFocus(), GetDlgItem(tp, 1645));
+        ui::Click(tp, IDCANCEL);
+    });
+    Run([&](HWND dlg) { ui::Click(dlg, IDC_TAB_PAPER); });
+    picture = "q4-per-page-141-range-message";
+    ui::OnDialog(IDD_TAB_TEXT_DETAILS, [&](HWND tt) {
+        ui::SetItemText(tt, 1672, "40");
+        ui::Click(tt, IDOK);
+        EXPECT_TRUE(IsWindowVisible(tt));
+        EXPECT_EQ(GetFocus(), GetDlgItem(tt, 1672));
+        ui::Click(tt, IDCANCEL);
+    });
+    Run([&](HWND dlg) {
+        SelectRow(dlg, 1);
+        ui::Click(dlg, IDC_CAPTION_DETAIL);
+    });
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "入力された値が範囲外です。\n\n上の余白は 0 ～ 50 mm の範囲で入力してください。");
+    EXPECT_EQ(texts[1], "入力された値が範囲外です。\n\n文字のサイズは 8 ～ 32 ポイントの範囲で入力してください。");
 }
 
 // Caption Detail: an English model offers two directions; a tab position above the list's count

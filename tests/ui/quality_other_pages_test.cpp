@@ -309,8 +309,10 @@ TEST_F(QualityOtherPages, RefusedResolutionRestoresItsNumbers)
 {
     UseDriver(W(TEST_QUALITY_RULES_DIR));
     int refusals = 0;
-    ui::OnMessageBox([&](const std::string &, const std::string &, UINT) {
+    ui::OnMessageBox([&](const std::string &text, const std::string &caption, UINT) {
         refusals++;
+        EXPECT_EQ("設定の競合", caption);
+        EXPECT_NE(std::string::npos, text.find("出力用紙に A3 は選べません。")) << "the rule's message: " << text;
         return IDOK;
     });
     Run(kQualityMark, [&](HWND, HWND page) {

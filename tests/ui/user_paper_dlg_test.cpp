@@ -94,7 +94,7 @@ TEST_F(UserPaperOrdinary, TypedLimitsRangeMessageAndOk)
         ui::Click(dlg, IDOK);
     }));
     EXPECT_NE(text.find("入力された値が範囲外です。\n\n幅は 100(100.4) ～ 298(297.5) mm"), std::string::npos) << text;
-    EXPECT_EQ(caption, "次の設定が変更されました。");
+    EXPECT_EQ(caption, "入力内容の確認");
     EXPECT_EQ(Width(Oem()).mm, 1004);
     EXPECT_EQ(Width(Oem()).inch, 395);
     EXPECT_EQ(Length(Oem()).mm, 2970);

@@ -13,8 +13,8 @@ TEST(AuthMessages, ByResultCodeAndErrorKey)
         const char *key, *message;
     } cases[] = {
         {0, nullptr, "認証に成功しました。"},
-        {1, nullptr, "この機能は使用できません。"},
-        {6, "AuthIllegalPassword", "この機能は使用できません。"},   // the code decides first
+        {1, nullptr, "認証できませんでした。"},
+        {6, "AuthIllegalPassword", "認証できませんでした。"},   // the code decides first
         {4, "authillegalPASSWORD", "パスワードが正しくありません。"},
         {4, "AuthIllegalAccount", "ユーザー名が正しくありません。"},
         {2, "AuthAccessDenied", "アクセスが拒否されました。"},
@@ -28,8 +28,9 @@ TEST(AuthMessages, ByResultCodeAndErrorKey)
         ASSERT_NE(nullptr, message);
         EXPECT_EQ(c.message, U8(message));
     }
-    // A row whose text the description lacks gives none ("AuthServerBusy": 433).
-    EXPECT_EQ(nullptr, GetAuthResultMessage(4, "AuthServerBusy"));
+    // Every row of the sample has its text ("AuthServerBusy": 433).
+    ASSERT_NE(nullptr, GetAuthResultMessage(4, "AuthServerBusy"));
+    EXPECT_EQ(0u, U8(GetAuthResultMessage(4, "AuthServerBusy")).find("認証サーバーが混み合っています。"));
     FreeAuthMessageTable();
     EXPECT_EQ(nullptr, GetAuthResultMessage(0, nullptr));
     EXPECT_EQ(nullptr, GetAuthCaptionText());

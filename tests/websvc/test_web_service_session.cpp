@@ -405,7 +405,7 @@ TEST_F(Session, RefusedLoginIsToldOnceAndEnds)
         std::vector<ScriptedUser::Box> boxes = user.Boxes();
         ASSERT_EQ(1u, boxes.size());
         EXPECT_EQ("デバイスにログインできませんでした。 \nユーザー名とパスワードを確認してください。", boxes[0].text);
-        EXPECT_EQ("認証できませんでした。", boxes[0].caption);
+        EXPECT_EQ("確認", boxes[0].caption);
         EXPECT_EQ((UINT)(MB_OK | MB_ICONINFORMATION), boxes[0].type);
     }
     EXPECT_EQ(2u, Count("WSAPILogin "));
@@ -548,9 +548,9 @@ TEST_F(Session, VerificationResultsAndTheirMessages)
     } cases[] = {
         {"accepted", "", kAddress, "s3cret", 0, "", "認証に成功しました。"},
         {"wrong password", "", kAddress, "wrong", 4, "AuthIllegalPassword", "パスワードが正しくありません。"},
-        {"no address", "", "", "s3cret", 1, "", "この機能は使用できません。"},
-        {"no device", "address = 10.9.9.9\n", kAddress, "s3cret", 1, "", "この機能は使用できません。"},
-        {"refused without a key", "ws-result WSAPILogin = 6\n", kAddress, "s3cret", 6, "", "この機能は使用できません。"},
+        {"no address", "", "", "s3cret", 1, "", "認証できませんでした。"},
+        {"no device", "address = 10.9.9.9\n", kAddress, "s3cret", 1, "", "認証できませんでした。"},
+        {"refused without a key", "ws-result WSAPILogin = 6\n", kAddress, "s3cret", 6, "", "認証できませんでした。"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -567,7 +567,7 @@ TEST_F(Session, VerificationResultsAndTheirMessages)
         EXPECT_EQ(0, outstanding(2));
     }
     ASSERT_NE(nullptr, GetAuthCaptionText());
-    EXPECT_EQ("認証できませんでした。", U8(GetAuthCaptionText()));
+    EXPECT_EQ("確認", U8(GetAuthCaptionText()));
     // A library without the session functions: no session.
     std::unique_ptr<OEMDEV> oem = Settings(1);
     EXPECT_EQ((DWORD)AUTH_NO_SESSION, VerifyAuthWithDevice(dev, printer, kAddress, oem.get(), nullptr));

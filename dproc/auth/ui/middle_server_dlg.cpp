@@ -17,7 +17,8 @@
 
 namespace {
 
-const int kCaptionSlot = 7, kNoCacheSlot = 423, kWarnCaptionSlot = 1, kWarnTextSlot = 424;
+// An entry that is not valid has a message of its own: 424 tells that authentication failed.
+const int kCaptionSlot = 7, kNoCacheSlot = 423, kWarnCaptionSlot = 1, kWarnTextSlot = 443;
 
 struct MsDialog {
     HANDLE hPrinter;

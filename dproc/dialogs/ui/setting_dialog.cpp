@@ -273,6 +273,11 @@ void ShowRangeMessage(HWND dialog, int editId, int rangeSlot, const NumericField
     WCHAR lo[NUMERIC_TEXT_UNITS], hi[NUMERIC_TEXT_UNITS];
     FormatRangeLimitText(field, shown, FALSE, lo, NUMERIC_TEXT_UNITS);
     FormatRangeLimitText(field, shown, TRUE, hi, NUMERIC_TEXT_UNITS);
+    ShowRangeMessageTexts(dialog, editId, rangeSlot, lo, hi);
+}
+
+void ShowRangeMessageTexts(HWND dialog, int editId, int rangeSlot, LPCWSTR lo, LPCWSTR hi)
+{
     LPWSTR text = (LPWSTR)LocalAlloc(LPTR, RANGE_MESSAGE_UNITS * sizeof(WCHAR));
     if (text)
         BuildRangeMessage(rangeSlot, lo, hi, text, RANGE_MESSAGE_UNITS);

@@ -170,5 +170,7 @@ void ReadNumericEdit(HWND dialog, const NumericFieldControls *controls, ShownUni
 // The range message of a field at OK: caption MessageStr 1, text 2, two line feeds and the
 // field's range slot filled with its limit texts; then the focus to the field's edit.
 void ShowRangeMessage(HWND dialog, int editId, int rangeSlot, const NumericField *field, ShownUnit shown);
+// The same with limit texts the dialog made itself.
+void ShowRangeMessageTexts(HWND dialog, int editId, int rangeSlot, LPCWSTR lo, LPCWSTR hi);
 // The same with the range slot filled with numbers (at most four) in place of limit texts.
 void ShowRangeMessageNumbers(HWND dialog, int editId, int rangeSlot, const INT32 *numbers, int count);

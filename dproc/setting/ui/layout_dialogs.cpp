@@ -1232,9 +1232,9 @@ void OnOk(HWND dialog)
 {
     for (int d = 0; d < IMG_SHIFT_DISTANCES; d++)
         if (!CheckDistance(dialog, d, FALSE)) {
-            INT32 numbers[4];
-            int slot = 0, count = ImgShiftRangeNumbers(d, StoredInch(dialog), &slot, numbers);
-            ShowRangeMessageNumbers(dialog, kFields[d].editId, slot, numbers, count);
+            WCHAR lo[NUMERIC_TEXT_UNITS], hi[NUMERIC_TEXT_UNITS];
+            int slot = ImgShiftRangeTexts(d, StoredInch(dialog), lo, hi, NUMERIC_TEXT_UNITS);
+            ShowRangeMessageTexts(dialog, kFields[d].editId, slot, lo, hi);
             return;
         }
     EndDialog(dialog, IDOK);

@@ -811,6 +811,22 @@ std::string WindowText(HWND hwnd)
 
 std::string ItemText(HWND dlg, int id) { return WindowText(GetDlgItem(dlg, id)); }
 
+std::string BoxText(HWND box)
+{
+    std::string text;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM lp) -> BOOL {
+            WCHAR cls[16] = {};
+            GetClassNameW(child, cls, ARRAYSIZE(cls));
+            if (!lstrcmpiW(cls, L"Static"))
+                *(std::string *)lp += WindowText(child);
+            return TRUE;
+        },
+        (LPARAM)&text);
+    return text;
+}
+
 void SetItemText(HWND dlg, int id, const std::string &utf8)
 {
     // An edit control sends EN_CHANGE itself when its text is set.

@@ -95,6 +95,7 @@ HWND OpenDialog(HMODULE module, WORD templateId, DLGPROC proc, LPARAM param = 0,
 void Pump();
 std::string WindowText(HWND hwnd);
 std::string ItemText(HWND dlg, int id);
+std::string BoxText(HWND box);   // the text of a shown message box (its static controls)
 void SetItemText(HWND dlg, int id, const std::string &utf8);   // with EN_CHANGE, as typing does
 void Click(HWND dlg, int id);                                  // BM_CLICK: the button's WM_COMMAND
 void SelectCombo(HWND dlg, int id, int index);                 // with CBN_SELCHANGE
