@@ -5,6 +5,7 @@
 #include <string>
 #include "message_box.h"
 #include "message_table.h"
+#include "numeric_field.h"
 #include "pdd_test_util.h"
 #include "test_support.h"
 #include "ui_startup.h"
@@ -162,6 +163,24 @@ TEST_F(MessageBoxes, TextsAndFormats)
         }
         PlatResetMessageBoxes();
     }
+}
+
+// The range message: a slot whose conversions take the limits is filled; one that does not (texts
+// given to number conversions, numbers to text conversions, too many) is shown as it stands.
+TEST_F(MessageBoxes, RangeMessageShownAsItStandsWhenItsFormatDoesNotFit)
+{
+    WCHAR text[400];
+    BuildRangeMessage(12, L"A4", L"B5", text, ARRAYSIZE(text));
+    EXPECT_EQ(U8(text), "\n\nA4 を選んでください。");
+    BuildRangeMessage(10, L"-0.787", L"0.787", text, ARRAYSIZE(text));
+    EXPECT_EQ(U8(text), "\n\n%d 部から %d 部の範囲で指定してください。");
+    const INT32 numbers[4] = {1, 2, 3, 4};
+    BuildRangeMessageNumbers(10, numbers, 2, text, ARRAYSIZE(text));
+    EXPECT_EQ(U8(text), "\n\n1 部から 2 部の範囲で指定してください。");
+    BuildRangeMessageNumbers(12, numbers, 2, text, ARRAYSIZE(text));
+    EXPECT_EQ(U8(text), "\n\n%s を選んでください。");
+    BuildRangeMessageNumbers(13, numbers, 2, text, ARRAYSIZE(text));
+    EXPECT_EQ(U8(text), "\n\n%d %d %d");
 }
 
 TEST_F(MessageBoxes, WarningBoxNeedsBothTexts)
