@@ -10,6 +10,7 @@
 #include <vector>
 #include <windows.h>
 
+#include "image_shapes.h"
 #include "image_table.h"
 #include "resource_ids.h"
 #include "resource_list.h"
@@ -187,6 +188,26 @@ bool ImageLibrary::Bitmap(int id, Dib &d)
 bool IsBlack(const RGBQUAD &q) { return q.rgbRed == 0 && q.rgbGreen == 0 && q.rgbBlue == 0; }
 bool IsWhite(const RGBQUAD &q) { return q.rgbRed == 255 && q.rgbGreen == 255 && q.rgbBlue == 255; }
 
+// The mask's rows [top, top + rows) fit the image's: black and white only, white only where the
+// image is black, and black somewhere (unless the part is meant to be empty).
+void ExpectMaskFits(const Dib &image, const Dib &mask, int top, int rows, const std::string &name, bool empty = false)
+{
+    ASSERT_EQ(image.width, mask.width) << name;
+    ASSERT_EQ(image.height, mask.height) << name;
+    int clashes = 0, covered = 0;
+    for (int y = top; y < top + rows; y++)
+        for (int x = 0; x < image.width; x++) {
+            size_t i = (size_t)y * image.width + x;
+            const RGBQUAD &m = mask.palette[mask.index[i]], &p = image.palette[image.index[i]];
+            ASSERT_TRUE(IsBlack(m) || IsWhite(m)) << name << ": mask is not black and white";
+            clashes += IsWhite(m) && !IsBlack(p);
+            covered += IsBlack(m);
+        }
+    EXPECT_EQ(0, clashes) << name << " draws outside its mask";
+    if (!empty)
+        EXPECT_GT(covered, 0) << name << ": mask covers nothing";
+}
+
 TEST_F(ImageLibrary, HoldsEveryBitmapOfItsList)
 {
     std::vector<int> ids = ExpandIds(kBitmapIds);
@@ -257,25 +278,72 @@ TEST_F(ImageLibrary, BitmapsMatchThePictureTableAndMasksFitTheirImages)
         EXPECT_TRUE(drawsSomething) << "bitmap " << s.id << " is all black";
     }
     EXPECT_EQ(1027, bitmaps);
-    int masks = 0;
+    // Each image with the mask the drawing code uses for it (its own, or one it shares).
+    int pairs = 0;
     for (const resimg::ImageSpec &s : resimg::BuildImageTable()) {
-        if (s.role != resimg::Role::Mask)
+        if (s.kind != resimg::Kind::Bitmap || !s.mask)
             continue;
-        masks++;
-        const Dib &mask = dibs[s.id], &image = dibs[s.maskOf];
-        ASSERT_EQ(image.width, mask.width) << "mask " << s.id;
-        ASSERT_EQ(image.height, mask.height) << "mask " << s.id;
-        int clashes = 0, covered = 0;
-        for (size_t i = 0; i < mask.index.size(); i++) {
-            const RGBQUAD &m = mask.palette[mask.index[i]], &p = image.palette[image.index[i]];
-            ASSERT_TRUE(IsBlack(m) || IsWhite(m)) << "mask " << s.id << " is not black and white";
-            clashes += IsWhite(m) && !IsBlack(p);
-            covered += IsBlack(m);
-        }
-        EXPECT_EQ(0, clashes) << "image " << s.maskOf << " draws outside its mask " << s.id;
-        EXPECT_GT(covered, 0) << "mask " << s.id << " covers nothing";
+        pairs++;
+        ExpectMaskFits(dibs.at(s.id), dibs.at(s.mask), 0, dibs.at(s.id).height, "image " + std::to_string(s.id));
     }
-    EXPECT_GT(masks, 200);
+    EXPECT_GT(pairs, 300);
+}
+
+// Every strip and pair the drawing code cuts: the library's image has the cell size and count the
+// code cuts, and its mask has the same size and fits each cell: where the mask is white the image
+// is black (SRCAND then SRCINVERT keep the background), and each cell's mask covers something.
+TEST_F(ImageLibrary, PicturesHaveTheShapesTheDrawingCodeCuts)
+{
+    for (const ImageShape &shape : kImageShapes) {
+        std::string name = "picture " + std::to_string(shape.image);
+        Dib image, mask;
+        ASSERT_TRUE(Bitmap(shape.image, image)) << name;
+        ASSERT_TRUE(Bitmap(shape.mask, mask)) << name << ": mask " << shape.mask;
+        EXPECT_EQ(shape.cellWidth, image.width) << name;
+        EXPECT_EQ(shape.cellHeight * shape.cells, image.height) << name;
+        for (int cell = 0; cell < shape.cells && image.height == shape.cellHeight * shape.cells; cell++)
+            ExpectMaskFits(image, mask, cell * shape.cellHeight, shape.cellHeight, name + " cell " + std::to_string(cell),
+                           shape.image == imageshape::CheckStates.image && cell == 0);   // the "nothing" state
+    }
+    // The shapes the pages know by name.
+    EXPECT_EQ(28, imageshape::Nup.cells);
+    EXPECT_EQ(8, ImageShapeOf(6071).cells);
+    EXPECT_EQ(0, ImageShapeOf(1).cells) << "no shape for a picture no code cuts";
+}
+
+// No picture is a labelled placeholder: pictures of different meanings differ, and none shows the
+// plain form its family has where no code names a meaning.
+TEST_F(ImageLibrary, PicturesShowTheirMeaningNotALabel)
+{
+    std::map<std::pair<int, int>, std::vector<const resimg::ImageSpec *>> bySize;
+    std::vector<resimg::ImageSpec> table = resimg::BuildImageTable();
+    std::map<int, Dib> dibs;
+    for (const resimg::ImageSpec &s : table) {
+        if (s.kind != resimg::Kind::Bitmap || s.role != resimg::Role::Picture)
+            continue;
+        ASSERT_TRUE(Bitmap(s.id, dibs[s.id])) << "bitmap " << s.id;
+        bySize[{s.width, s.height}].push_back(&s);
+    }
+    int compared = 0;
+    for (const auto &group : bySize)
+        for (size_t i = 0; i < group.second.size(); i++)
+            for (size_t j = i + 1; j < group.second.size(); j++) {
+                const resimg::ImageSpec &a = *group.second[i], &b = *group.second[j];
+                if (a.arg == b.arg && a.variant == b.variant)
+                    continue;   // one meaning drawn twice (two ids of the same choice)
+                bool neutralA = (resimg::Pic)a.arg == resimg::Pic::Neutral, neutralB = (resimg::Pic)b.arg == resimg::Pic::Neutral;
+                if (neutralA && neutralB)
+                    continue;
+                compared++;
+                EXPECT_NE(dibs[a.id].index, dibs[b.id].index) << "bitmaps " << a.id << " and " << b.id << " look alike";
+            }
+    EXPECT_GT(compared, 1000);
+    // The pictures the pages show first are composed, never a family's plain form.
+    for (int id : {192, 408, 194, 196, 6073, 6075, 431, 767, 769, 771, 777, 779, 178, 181, 183, 449, 451, 6050, 6069,
+                   6071, 963, 988, 994, 801, 803, 817, 819, 833, 871, 910, 930, 415, 421, 433, 437, 11012, 11024})
+        for (const resimg::ImageSpec &s : table)
+            if (s.kind == resimg::Kind::Bitmap && s.id == id)
+                EXPECT_TRUE(s.role == resimg::Role::Picture && (resimg::Pic)s.arg != resimg::Pic::Neutral) << "bitmap " << id;
 }
 
 TEST_F(ImageLibrary, PageNumberMarksShowTheirDigits)

@@ -3,20 +3,13 @@
 // picture of its family with the family's default size.
 #include "image_table.h"
 
+#include "image_shapes.h"
+
 #include <algorithm>
 #include <map>
 
 namespace resimg {
 namespace {
-
-enum Family {
-    FamDialog, FamPreview, FamContents, FamPageNumber, FamDuplex, FamBinding, FamFunction, FamPerPage,
-    FamPosition, FamMargin, FamStaple, FamPunch, FamCopyProtect, FamPreset, FamWatermark, FamNup,
-    FamBooklet, FamQuality, FamColour, FamCheck, FamCount
-};
-
-const char *const kFamilyCodes[FamCount] = {"DL", "PV", "CT", "PN", "DX", "BD", "FN", "PP", "PO", "BM",
-                                            "ST", "PU", "CP", "PR", "WM", "NU", "BK", "QL", "CL", "CK"};
 
 // The bitmap ids of the library, and the family and default size of each range.
 struct Range {
@@ -55,6 +48,7 @@ struct Builder {
     void Add(int id, int w, int h, int depth, Role role, int arg = 0, int cells = 1, int colours = 0)
     {
         bitmaps[id] = ImageSpec{Kind::Bitmap, id, w, h, depth, role, arg, 0, cells, colours};
+        bitmaps[id].variant = 0;
     }
     void AddMask(int id, int imageId, int depth = 4)
     {
@@ -66,6 +60,7 @@ struct Builder {
     {
         Add(image, w, h, 4, role, arg, cells);
         AddMask(mask, image);
+        bitmaps[image].mask = mask;
     }
 };
 
@@ -183,8 +178,10 @@ void AddMarksAndPictures(Builder &b)
     b.Pair(405, 406, 21, 22, Role::Balloon, 0);
     b.Pair(410, 411, 32, 32, Role::Bulb);
     // Check-box state strip of list views, one bit per pixel.
-    b.Add(10034, 15, 45, 1, Role::CheckStrip, 0, 3);
-    b.AddMask(10035, 10034, 1);
+    const ImageShape &check = imageshape::CheckStates;
+    b.Add(check.image, check.cellWidth, check.cellHeight * check.cells, 1, Role::CheckStrip, 0, check.cells);
+    b.AddMask(check.mask, check.image, 1);
+    b.bitmaps[check.image].mask = check.mask;
     // Device mark (also the device form's icon in the overlay form lists).
     b.Pair(188, 189, 16, 16, Role::Device);
     // Toner marks black, cyan, magenta, yellow.
@@ -213,105 +210,225 @@ void AddMarksAndPictures(Builder &b)
         }
     // Colour swatches with their common mask.
     const int swatches[] = {12, 0, 14, 10, 13, 9, 11};   // blue, black, cyan, green, magenta, red, yellow
-    for (int i = 0; i < 7; i++)
-        b.Add(1067 + i, 16, 16, 4, Role::Swatch, swatches[i]);
-    b.AddMask(1063, 1067);   // all swatches are the same square
-    // Strips of 16 x 16 or 32 x 32 cells stacked vertically.
-    b.Add(480, 16, 16 * 12, 4, Role::Strip, FamPreset, 12);
-    b.AddMask(481, 480);
-    b.Add(482, 16, 32, 4, Role::Strip, FamWatermark, 2);
-    b.AddMask(483, 482);
-    b.Add(5191, 32, 32 * 12, 4, Role::Strip, FamNup, 12);
-    b.AddMask(5190, 5191);
-    b.Add(1008, 32, 32 * 4, 4, Role::Strip, FamNup, 4);
-    b.AddMask(1007, 1008);
-    b.Add(1064, 32, 32 * 18, 4, Role::Strip, FamPosition, 18);   // nine stamp places, two cells each
-    b.AddMask(1065, 1064);
-    b.Add(11100, 32, 32 * 3, 4, Role::Strip, FamCopyProtect, 3);
-    b.AddMask(11101, 11100);
-    b.Add(11104, 32, 32 * 4, 4, Role::Strip, FamCopyProtect, 4);
-    b.AddMask(11105, 11104);
-    b.Add(11106, 32, 32 * 3, 4, Role::Strip, FamCopyProtect, 3);
-    b.AddMask(11107, 11106);
+    const ImageShape &first = imageshape::SwatchBlue;
+    for (int i = 0; i < 7; i++) {
+        b.Add(first.image + i, first.cellWidth, first.cellHeight, 4, Role::Swatch, swatches[i]);
+        b.bitmaps[first.image + i].mask = first.mask;
+    }
+    b.AddMask(first.mask, first.image);   // all swatches are the same square
 }
 
-// Image/mask pairs of the families whose members no code draws by a role of its own.
-void AddFamilyPairs(Builder &b)
-{
-    auto pair = [&](int image, int mask, int w, int h, Family f) {
-        if (!b.bitmaps.count(image)) {
-            b.Add(image, w, h, 4, Role::Family, f);
+// The pictures composed from the drawing vocabulary.
+struct Composer {
+    Builder &b;
+    // An image drawn as `pic`; with a mask id, its mask (drawn from the image's shape).
+    void Pair(int image, int mask, int w, int h, Pic pic, int variant = 0)
+    {
+        Single(image, w, h, pic, variant);
+        if (mask) {
             b.AddMask(mask, image);
+            b.bitmaps[image].mask = mask;
         }
-    };
-    for (int id = 415; id <= 427; id += 2)
-        pair(id, id + 1, 16, 16, FamDuplex);
-    for (int id = 433; id <= 445; id += 2)
-        pair(id, id + 1, 16, 16, FamBinding);
-    for (int id = 11000; id <= 11060; id += 2)
-        pair(id, id + 1, 16, 16, FamDuplex);
-    pair(429, 430, 16, 16, FamDuplex);
-    for (int id = 801; id <= 883; id += 2)
-        pair(id, id + 1, 24, 24, FamFunction);
-    for (int id = 910; id <= 946; id += 2)
-        pair(id, id + 1, 24, 24, FamFunction);
-    for (int id = 948; id <= 956; id += 2)
-        pair(id, id + 1, 24, 24, FamFunction);
-    for (int id = 11108; id <= 11110; id += 2)
-        pair(id, id + 1, 32, 32, FamCopyProtect);
-    for (int id = 11112; id <= 11138; id += 2)
-        pair(id, id + 1, 24, 24, FamFunction);
-    pair(897, 898, 24, 24, FamFunction);
-    b.Add(899, 24, 24, 4, Role::Family, FamFunction);   // drawn with mask 898
-    b.Add(900, 24, 24, 4, Role::Family, FamFunction);
-    pair(907, 906, 24, 24, FamFunction);
-    b.Add(908, 24, 24, 4, Role::Family, FamFunction);    // drawn with mask 906
-    b.Add(909, 24, 24, 4, Role::Family, FamFunction);
-    pair(1086, 1087, 24, 24, FamFunction);
-    pair(464, 465, 32, 32, FamPerPage);
-    pair(1015, 1016, 32, 32, FamPerPage);
-    pair(469, 470, 48, 48, FamPosition);
-    pair(1020, 1021, 48, 48, FamPosition);
-    pair(1022, 1023, 48, 48, FamPosition);
-    pair(471, 472, 16, 16, FamPosition);
-    pair(6050, 6051, 48, 48, FamBooklet);
-    // Binding-margin pictures 1024-1035 with masks 1036-1047; 1074-1081 mask the first eight
-    // pictures again for the back side.
-    for (int i = 0; i < 12; i++)
-        pair(1024 + i, 1036 + i, 48, 48, FamMargin);
-    for (int i = 0; i < 8; i++)
-        b.AddMask(1074 + i, 1024 + i);
-    b.Add(1012, 16, 16, 4, Role::Tile);
-    // The Basics page's state pictures: orientation, collate and job offset, the arrow between the
-    // paper sizes, and the output methods' 32 x 32 pictures with the unavailable overlay.
-    const int states[] = {192, 194, 196, 408};
-    for (int id : states)
-        pair(id, id + 1, 32, 32, FamDialog);
-    for (int id = 6073; id <= 6075; id += 2)
-        pair(id, id + 1, 32, 32, FamPerPage);
-    pair(431, 432, 16, 16, FamDialog);
-    for (int id = 767; id <= 781; id += 2)
-        pair(id, id + 1, 32, 32, FamDialog);
+    }
+    void Single(int image, int w, int h, Pic pic, int variant = 0)
+    {
+        b.Add(image, w, h, 4, Role::Picture, (int)pic);
+        b.bitmaps[image].variant = variant;
+    }
+    // A picture of the shared shape table: its size and mask are those the drawing code cuts.
+    void Shaped(const ImageShape &s, Pic pic, int variant = 0)
+    {
+        Pair(s.image, s.mask, s.cellWidth, s.cellHeight * s.cells, pic, variant);
+        b.bitmaps[s.image].cells = s.cells;
+        b.bitmaps[s.mask].cells = s.cells;
+    }
+    // A further image drawn through another image's mask: the same outline, other colours.
+    void SharingMask(int image, int owner, Pic pic, int variant)
+    {
+        const ImageSpec &o = b.bitmaps.at(owner);
+        Single(image, o.width, o.height, pic, variant);
+        b.bitmaps[image].mask = o.mask;
+    }
+};
+
+void AddComposedPictures(Builder &b)
+{
+    namespace is = imageshape;
+    Composer c{b};
+    // Combo strips and single-cell combo pictures, in the shapes the pages cut.
+    c.Shaped(is::FrontCover, Pic::Cover, 0);
+    c.Shaped(is::BackCover, Pic::Cover, 1);
+    c.Shaped(is::OhpMode, Pic::OhpStrip);
+    c.Shaped(is::DuplexLandscape, Pic::DuplexStrip, 1);
+    c.Shaped(is::DuplexPortrait, Pic::DuplexStrip, 0);
+    c.Shaped(is::BindingEdgeSimplex, Pic::BindingEdgeStrip, 0);
+    c.Shaped(is::BindingEdgeDuplex, Pic::BindingEdgeStrip, 1);
+    c.Shaped(is::Nup, Pic::NupStrip);
+    c.Shaped(is::MethodPrint, Pic::OutputMethod, MethodPrint);
+    c.Shaped(is::MethodSecure, Pic::OutputMethod, MethodSecure);
+    c.Shaped(is::MethodBox, Pic::OutputMethod, MethodBox);
+    c.Shaped(is::MethodBoxPrint, Pic::OutputMethod, MethodBoxPrint);
+    c.Shaped(is::MethodHold, Pic::OutputMethod, MethodHold);
+    c.Shaped(is::MethodProof, Pic::OutputMethod, MethodProof);
+    c.Shaped(is::MethodAuthentication, Pic::OutputMethod, MethodAuth);
+    c.Shaped(is::MethodUnavailable, Pic::Unavailable);
+    c.Shaped(is::CombinationLandscape, Pic::Combination, 0 * 2 + 1);
+    c.Shaped(is::CombinationPortrait, Pic::Combination, 0 * 2);
+    c.Shaped(is::CombinationDuplexLandscape, Pic::Combination, 1 * 2 + 1);
+    c.Shaped(is::CombinationDuplexPortrait, Pic::Combination, 1 * 2);
+    c.Shaped(is::CombinationLandscapeLeft, Pic::Combination, 2 * 2 + 1);
+    c.Shaped(is::CombinationLandscapeRight, Pic::Combination, 3 * 2 + 1);
+    c.Shaped(is::CombinationPortraitLeft, Pic::Combination, 4 * 2);
+    c.Shaped(is::CombinationPortraitRight, Pic::Combination, 5 * 2);
+    const std::pair<ImageShape, int> folds[] = {
+        {is::FoldHalf, resimg::FoldHalf}, {is::FoldOuterTriSingle, resimg::FoldOuterTriSingle},
+        {is::FoldInnerTriSingle, resimg::FoldInnerTriSingle}, {is::FoldZA3, resimg::FoldZA3}, {is::FoldZB4, resimg::FoldZB4},
+        {is::FoldTriIn, resimg::FoldTriIn}, {is::FoldTriOut, resimg::FoldTriOut}, {is::FoldZ, resimg::FoldZ},
+        {is::FoldSaddleTrim, resimg::FoldSaddleTrim}, {is::FoldSaddle, resimg::FoldSaddle},
+        {is::FoldSaddleMulti, resimg::FoldSaddleMulti}, {is::FoldHalfMulti, resimg::FoldHalfMulti},
+        {is::FoldGate, resimg::FoldGate}, {is::FoldRoll, resimg::FoldRoll}};
+    for (const auto &f : folds)
+        c.Shaped(f.first, Pic::Fold, f.second);
+    c.Shaped(is::NupOrder, Pic::NupOrderStrip);
+    c.Shaped(is::BorderKind, Pic::BorderKindStrip);
+    c.Shaped(is::CopyProtectAngle, Pic::CopyProtectStrip, 0);
+    c.Shaped(is::CopyProtectPlacement, Pic::CopyProtectStrip, 1);
+    c.Shaped(is::CopyProtectEffect, Pic::CopyProtectStrip, 2);
+    c.Shaped(is::PresetIcons, Pic::PresetStrip);
+    c.Shaped(is::WatermarkScope, Pic::ScopeStrip);
+    c.Shaped(is::StampPosition, Pic::StampStrip);
+
+    // The Basics page's state pictures.
+    c.Pair(192, 193, 32, 32, Pic::Orientation, 0);
+    c.Pair(408, 409, 32, 32, Pic::Orientation, 1);
+    c.Pair(194, 195, 32, 32, Pic::Collate, 1);
+    c.Pair(196, 197, 32, 32, Pic::Collate, 0);
+    c.Pair(6073, 6074, 32, 32, Pic::JobOffset, 1);
+    c.Pair(6075, 6076, 32, 32, Pic::JobOffset, 0);
+    c.Pair(431, 432, 16, 16, Pic::SizeArrow);
+
+    // Preview marks. Page-turning sides run along the free edge of the paper, 2 pixels beyond
+    // each end: vertical ones 12 wide, horizontal ones 12 high.
+    const int sideColour[8] = {425, 423, 421, 419, 417, 415, 429, 427};
+    const int sideGrey[8] = {11008, 11006, 11004, 11048, 11002, 11000, 11010, 11050};
+    for (int g = 0; g < 8; g++) {
+        bool landscape = g >= 2 && g <= 5, vertical = g == 0 || g == 1 || g == 4 || g == 5;
+        int along = (landscape == vertical ? kSheetShort : kSheetLong) + 4;
+        int w = vertical ? 12 : along, h = vertical ? along : 12;
+        c.Pair(sideColour[g], sideColour[g] + 1, w, h, Pic::DuplexSide, g);
+        c.Pair(sideGrey[g], sideGrey[g] + 1, w, h, Pic::DuplexSide, g + 8);
+    }
+    // Binding bars along the inner paper's edge, with (+2 ids) and without the binding margin.
+    const int bars[4][3] = {{433, kSheetLong - 2, 10}, {437, 10, kSheetLong - 2}, {441, kSheetShort - 2, 10},
+                            {445, 10, kSheetShort - 2}};
+    for (int k = 0; k < 4; k++)
+        for (int margin = 0; margin < 2; margin++)
+            c.Pair(bars[k][0] + 2 * margin, bars[k][0] + 2 * margin + 1, bars[k][1], bars[k][2], Pic::BindingBar,
+                   k + 4 * margin);
+    c.Single(331, kPaperLong, kPaperShort, Pic::OverlayForm, 1);
+    c.Single(332, kPaperShort, kPaperLong, Pic::OverlayForm, 0);
+    b.bitmaps[331].andOnly = b.bitmaps[332].andOnly = true;
+    // Booklets: the fold line over the sheet, the overlay on one page, the spine (drawn with
+    // SRCAND alone) and the finished booklet beside the sheet.
+    c.Pair(11012, 11013, kSheetLong, kSheetShort + 4, Pic::BookletCentre, 0);
+    c.Pair(11014, 11015, 6, kSheetShort + 4, Pic::BookletCentre, 1);
+    c.Pair(11016, 11017, kSheetShort + 4, kSheetLong, Pic::BookletCentre, 2);
+    c.Pair(11052, 11053, kSheetShort + 4, 6, Pic::BookletCentre, 3);
+    c.Pair(11018, 11019, 80, 52, Pic::BookletOverlay, 0);
+    c.Pair(11020, 11021, 52, 80, Pic::BookletOverlay, 1);
+    const int spines[4][2] = {{11062, 0}, {11063, 1}, {11022, 2}, {11023, 3}};
+    for (const auto &s : spines) {
+        bool landscape = s[1] & 1;
+        c.Single(s[0], landscape ? 12 : kSheetShort - 2, landscape ? kSheetShort - 2 : 12, Pic::BookletSpine, s[1]);
+        b.bitmaps[s[0]].andOnly = true;
+    }
+    const int finished[4][4] = {{11032, 11034, 11036, 11038}, {11040, 11042, 11044, 11046},
+                                {11024, 11026, 11028, 11030}, {11054, 11056, 11058, 11060}};
+    for (int row = 0; row < 4; row++)
+        for (int col = 0; col < 4; col++)
+            c.Pair(finished[row][col], finished[row][col] + 1, 28, 28, Pic::FinishedBooklet, row * 4 + col);
+
+    // Pictures of the layout dialogs.
+    c.Pair(469, 470, 120, 100, Pic::PrintPosition, 0);
+    c.Pair(1020, 1021, 120, 100, Pic::PrintPosition, 1);
+    c.Pair(1022, 1023, 120, 100, Pic::PrintPosition, 2);
+    c.Pair(471, 472, 24, 24, Pic::FeedDirection);
+    // Binding-margin pictures by mode, orientation and binding side: image, mask.
+    const int margins[16][3] = {
+        {1024, 1036, SideLeft},  {1025, 1037, SideRight}, {1026, 1038, SideTop}, {1074, 1075, SideBottom},   // parallel portrait
+        {1027, 1039, SideLeft},  {1028, 1040, SideRight}, {1029, 1041, SideTop}, {1076, 1077, SideBottom},   // parallel landscape
+        {1030, 1042, SideLeft},  {1031, 1043, SideRight}, {1032, 1044, SideTop}, {1078, 1079, SideBottom},   // shrink portrait
+        {1033, 1045, SideLeft},  {1034, 1046, SideRight}, {1035, 1047, SideTop}, {1080, 1081, SideBottom}};  // shrink landscape
+    for (int i = 0; i < 16; i++)
+        c.Pair(margins[i][0], margins[i][1], 60, 56, Pic::BindMargin, (i / 8) * 8 + (i / 4 % 2) * 4 + margins[i][2]);
+
+    // Per-page and index-paper pictures: the sheets share one mask each.
+    c.Pair(1015, 1016, 84, 112, Pic::PerPageSheet, 0);
+    c.SharingMask(1019, 1015, Pic::PerPageSheet, 1);
+    c.Pair(464, 465, 116, 146, Pic::TabPicture, 0);
+    const int tabs[][2] = {{463, 2}, {466, 3}, {467, 4}, {468, 5}};
+    for (const auto &t : tabs)
+        c.SharingMask(t[0], 464, Pic::TabPicture, t[1]);
+    c.Single(6077, 64, 88, Pic::TabSheet, 0);
+    c.Single(462, 64, 88, Pic::TabSheet, 1);
+
+    // Copy protection pictures (also the "on" cells of the function panel).
+    c.Pair(11108, 11109, 32, 32, Pic::CopyProtect, 0);
+    c.Pair(11110, 11111, 32, 32, Pic::CopyProtect, 1);
+
+    // Function-panel icons.
+    const int fn = 24;
+    const int functions[][2] = {
+        {801, FnCreateForm}, {803, FnPrint}, {805, FnHold}, {807, FnSecure}, {809, FnProof}, {811, FnBoxOverlay},
+        {813, FnTandem}, {815, FnBoxPrintOverlay}, {1086, FnAuthPrint}, {817, FnImageShiftOff}, {819, FnImageShiftOn},
+        {821, FnChapterOff}, {823, FnChapterOn}, {825, FnDivideOff}, {827, FnDivideOn}, {833, FnFinishingOff},
+        {837, FnCentreStaple}, {839, FnCentreStapleTrim},
+        {829, FnFoldBase + FoldOuterTriSingle}, {831, FnFoldBase + FoldInnerTriSingle}, {841, FnFoldBase + FoldZA3},
+        {843, FnFoldBase + FoldZB4}, {845, FnFoldBase + FoldGeneric}, {847, FnFoldBase + FoldZ},
+        {849, FnFoldBase + FoldTriIn}, {851, FnFoldBase + FoldTriOut}, {853, FnFoldBase + FoldSaddle},
+        {855, FnFoldBase + FoldSaddleTrim}, {857, FnFoldBase + FoldSaddle}, {859, FnFoldBase + FoldSaddleMulti},
+        {861, FnFoldBase + FoldHalfMulti}, {863, FnFoldBase + FoldGate}, {865, FnFoldBase + FoldRoll},
+        {867, FnBackCoverBlank}, {869, FnBackCoverPrinted}, {871, FnCoverBase}, {873, FnCoverBaseOn},
+        {875, FnCoverBasePerPage}, {877, FnFrontCoverBlank}, {879, FnFrontCoverPrinted}, {881, FnInserterBack},
+        {883, FnInserterFront}, {948, FnUserAuthOff}, {950, FnUserAuthOn}, {952, FnAccountOff}, {954, FnAccountOn},
+        {956, FnCopyProtectOff}, {11112, FnOverlayNone}, {11114, FnOverlay}, {11116, FnOverlayCreate},
+        {11118, FnWatermark}, {11120, FnWatermarkOverlay}, {11122, FnWatermarkCreate}, {11124, FnPageNumber},
+        {11126, FnStampNone}, {11128, FnDateAndPage}, {11130, FnDate}, {11132, FnHeaderFooterNone},
+        {11134, FnFooter}, {11136, FnHeader}, {11138, FnHeaderFooter}};
+    for (const auto &f : functions)
+        c.Pair(f[0], f[0] + 1, fn, fn, Pic::Function, f[1]);
+    // Colour settings: colour images 910-928, grey 930-946, by colour mode.
+    const int colourModes[10][2] = {{910, 930}, {922, 940}, {924, 942}, {918, 938}, {928, 946},
+                                    {912, 932}, {920, 930}, {914, 934}, {916, 936}, {926, 944}};
+    for (int m = 0; m < 10; m++)
+        for (int grey = 0; grey < 2; grey++)
+            if (!b.bitmaps.count(colourModes[m][grey]))
+                c.Pair(colourModes[m][grey], colourModes[m][grey] + 1, fn, fn, Pic::Function, FnColourBase + 2 * m + grey);
+    // OHP interleaving and the watermark: three images through one mask each.
+    c.Pair(897, 898, fn, fn, Pic::Function, FnOhpOn);
+    c.SharingMask(899, 897, Pic::Function, FnOhpOff);
+    c.SharingMask(900, 897, Pic::Function, FnOhpPrinted);
+    c.Pair(907, 906, fn, fn, Pic::Function, FnWatermarkOff);
+    c.SharingMask(908, 907, Pic::Function, FnWatermarkOn);
+    c.SharingMask(909, 907, Pic::Function, FnWatermarkBackground);
 }
 
 }  // namespace
-
-const char *FamilyCode(int family)
-{
-    return family >= 0 && family < FamCount ? kFamilyCodes[family] : "??";
-}
 
 std::vector<ImageSpec> BuildImageTable()
 {
     Builder b;
     AddPreview(b);
     AddMarksAndPictures(b);
-    AddFamilyPairs(b);
-    // Every other id of the library: a picture of its range's family.
+    AddComposedPictures(b);
+    b.Add(1012, 16, 16, 4, Role::Tile);
+    // Every other id of the library: no code names its meaning, so it shows its family plainly.
     for (const Range &r : kBitmapRanges)
         for (int id = r.first; id <= r.last; id++)
-            if (!b.bitmaps.count(id))
-                b.Add(id, r.width, r.height, 4, Role::Family, r.family);
+            if (!b.bitmaps.count(id)) {
+                b.Add(id, r.width, r.height, 4, Role::Picture, (int)Pic::Neutral);
+                b.bitmaps[id].variant = r.family;
+            }
 
     std::vector<ImageSpec> out;
     for (const auto &kv : b.bitmaps)
@@ -323,8 +440,23 @@ std::vector<ImageSpec> BuildImageTable()
                          453, 454, 456, 458, 460, 473, 474, 477, 478, 479, 1054, 1055, 1056, 1057, 1058};
     for (int id : icons) {
         bool two = id == 135 || id == 453 || id == 473 || id == 474;
-        out.push_back(ImageSpec{Kind::Icon, id, 32, 32, 4, Role::Icon, id < 400 ? FamDialog : id < 1000 ? FamPerPage : FamPreset, 0,
-                                two ? 2 : 1, 0});
+        ImageSpec icon{Kind::Icon, id, 32, 32, 4, Role::Icon, (int)Pic::Printer, 0, two ? 2 : 1, 0};
+        if (id < 453) {
+            static const int printers[] = {135, 136, 137, 138, 140, 142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152};
+            for (int k = 0; k < PrinterKinds; k++)
+                if (printers[k] == id)
+                    icon.variant = k;
+        } else if (id < 473) {
+            icon.arg = (int)Pic::PerPageIcon;
+            icon.variant = id == 453 ? 0 : (id - 452) / 2;
+        } else if (id < 477) {
+            icon.arg = (int)Pic::Orientation;
+            icon.variant = id == 474;
+        } else {
+            icon.arg = (int)Pic::PresetIcon;
+            icon.variant = id < 1000 ? id - 477 : id - 1054 + 3;
+        }
+        out.push_back(icon);
     }
     out.push_back(ImageSpec{Kind::Cursor, 10032, 32, 32, 1, Role::Cursor, 0, 0, 1, 0});
     out.push_back(ImageSpec{Kind::Cursor, 10033, 32, 32, 1, Role::Cursor, 1, 0, 1, 0});

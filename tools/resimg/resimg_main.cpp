@@ -15,131 +15,13 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "canvas.h"
 #include "image_table.h"
+#include "pictures.h"
 
 using namespace resimg;
 
 namespace {
-
-enum : uint8_t {
-    Black = 0, DarkRed, DarkGreen, Olive, Navy, Purple, Teal, Silver, Grey, Red, Lime, Yellow, Blue, Magenta, Cyan, White
-};
-
-const uint8_t kVga[16][3] = {{0, 0, 0},     {128, 0, 0},   {0, 128, 0},   {128, 128, 0}, {0, 0, 128},   {128, 0, 128},
-                             {0, 128, 128}, {192, 192, 192}, {128, 128, 128}, {255, 0, 0}, {0, 255, 0}, {255, 255, 0},
-                             {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255}};
-
-// A picture being drawn: palette indexes, row 0 at the top; `shape` marks the pixels the image
-// paints (what its mask leaves black).
-struct Canvas {
-    int w, h;
-    std::vector<uint8_t> px, shape;
-    Canvas(int w_, int h_, uint8_t fill = Black) : w(w_), h(h_), px((size_t)w_ * h_, fill), shape((size_t)w_ * h_, 0) {}
-    void Set(int x, int y, uint8_t c)
-    {
-        if (x >= 0 && y >= 0 && x < w && y < h) {
-            px[(size_t)y * w + x] = c;
-            shape[(size_t)y * w + x] = 1;
-        }
-    }
-    void Fill(int x0, int y0, int x1, int y1, uint8_t c)   // inclusive corners
-    {
-        for (int y = y0; y <= y1; y++)
-            for (int x = x0; x <= x1; x++)
-                Set(x, y, c);
-    }
-    void Box(int x0, int y0, int x1, int y1, uint8_t c)
-    {
-        for (int x = x0; x <= x1; x++) {
-            Set(x, y0, c);
-            Set(x, y1, c);
-        }
-        for (int y = y0; y <= y1; y++) {
-            Set(x0, y, c);
-            Set(x1, y, c);
-        }
-    }
-    void Line(int x0, int y0, int x1, int y1, uint8_t c)
-    {
-        int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1, err = dx + dy;
-        for (;;) {
-            Set(x0, y0, c);
-            if (x0 == x1 && y0 == y1)
-                break;
-            int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
-        }
-    }
-    void Disc(int cx, int cy, int r, uint8_t c)
-    {
-        for (int y = -r; y <= r; y++)
-            for (int x = -r; x <= r; x++)
-                if (x * x + y * y <= r * r + r / 2)
-                    Set(cx + x, cy + y, c);
-    }
-    // Turns the picture upside down (pixels and shape).
-    void Rotate180()
-    {
-        std::vector<uint8_t> p(px.rbegin(), px.rend()), s(shape.rbegin(), shape.rend());
-        px.swap(p);
-        shape.swap(s);
-    }
-};
-
-// A 3 x 5 pixel font for digits and capitals: five rows of three bits, top row first.
-const uint16_t kGlyphs[36] = {
-    075557, 026227, 071747, 071717, 055711, 074717, 074757, 071122, 075757, 075717,   // 0-9
-    025755, 065656, 034443, 065556, 074647, 074644, 034553, 055755, 072227, 011152,   // A-J
-    055655, 044447, 057755, 065555, 025552, 065644, 025563, 065655, 034216, 072222,   // K-T
-    055557, 055552, 055775, 055255, 055222, 071247};                                  // U-Z
-
-int TextWidth(const std::string &s, int scale) { return s.empty() ? 0 : (int)s.size() * 4 * scale - scale; }
-
-void Text(Canvas &c, int x, int y, const std::string &s, uint8_t colour, int scale = 1)
-{
-    for (char ch : s) {
-        int g = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'Z' ? ch - 'A' + 10 : -1;
-        if (g >= 0)
-            for (int row = 0; row < 5; row++)
-                for (int col = 0; col < 3; col++)
-                    if (kGlyphs[g] >> ((4 - row) * 3 + (2 - col)) & 1)
-                        c.Fill(x + col * scale, y + row * scale, x + col * scale + scale - 1, y + row * scale + scale - 1, colour);
-        x += 4 * scale;
-    }
-}
-
-void CentredText(Canvas &c, int cy, const std::string &s, uint8_t colour, int scale = 1)
-{
-    Text(c, (c.w - TextWidth(s, scale)) / 2, cy - 5 * scale / 2, s, colour, scale);
-}
-
-const uint8_t kFamilyColours[] = {Navy, Teal, Blue, Black, Purple, DarkRed, DarkGreen, Olive, Navy, DarkRed,
-                                  Grey, Grey, Purple, Teal, Blue, DarkGreen, Olive, Purple, DarkRed, Black};
-
-// A picture of a family: a frame in the family's colour, its two letters and the id's digits
-// (as many of the last digits as fit).
-void DrawFamily(Canvas &c, int family, int id)
-{
-    uint8_t colour = kFamilyColours[family % (int)(sizeof kFamilyColours)];
-    c.Fill(0, 0, c.w - 1, c.h - 1, White);
-    c.Box(0, 0, c.w - 1, c.h - 1, colour);
-    std::string code = FamilyCode(family), digits = std::to_string(id);
-    while (TextWidth(digits, 1) > c.w - 2 && digits.size() > 1)
-        digits.erase(0, 1);
-    if (c.h >= 14) {
-        CentredText(c, c.h / 2 - 3, code, colour);
-        CentredText(c, c.h / 2 + 4, digits, Black);
-    } else {
-        CentredText(c, c.h / 2, digits, colour);
-    }
-}
 
 void DrawBalloon(Canvas &c, int direction)
 {
@@ -397,39 +279,6 @@ void DrawSwatch(Canvas &c, int colour)
     c.Box(1, 1, 14, 14, colour == Black ? Grey : Black);
 }
 
-// Strips of cells: each cell its frame, its number and a sketch of its family.
-void DrawStrip(Canvas &c, int family, int cells)
-{
-    int ch = c.h / cells;
-    for (int k = 0; k < cells; k++) {
-        int y0 = k * ch;
-        if (ch == 16) {
-            // Small icons: a coloured page with the cell number.
-            const uint8_t colours[] = {Blue, Red, DarkGreen, Purple, Teal, Olive, Navy, DarkRed, Magenta, Grey, Cyan, Yellow};
-            c.Fill(2, y0 + 1, 13, y0 + 14, White);
-            c.Box(2, y0 + 1, 13, y0 + 14, colours[k % 12]);
-            c.Fill(3, y0 + 2, 12, y0 + 4, colours[k % 12]);
-            Text(c, 6, y0 + 7, std::to_string(k % 10), Black);
-            if (family == 14 && k == 1)   // personal: a figure instead of the number
-                c.Fill(5, y0 + 6, 10, y0 + 13, White), c.Disc(8, y0 + 8, 2, Navy), c.Fill(5, y0 + 11, 11, y0 + 13, Navy);
-        } else if (family == 8) {
-            // Stamp places: a page with the place marked, places 1 to 9 in cells 0, 2, ... 16
-            // (the odd cells repeat them).
-            int p = (k / 2) % 9;
-            c.Fill(7, y0 + 2, 24, y0 + 29, White);
-            c.Box(7, y0 + 2, 24, y0 + 29, Navy);
-            int x = 9 + (p % 3) * 5, y = y0 + 4 + (p / 3) * 8;
-            c.Fill(x, y, x + 3, y + 6, Red);
-        } else {
-            c.Fill(1, y0 + 1, c.w - 2, y0 + ch - 2, White);
-            c.Box(1, y0 + 1, c.w - 2, y0 + ch - 2, Navy);
-            Text(c, 3, y0 + 3, FamilyCode(family), Navy);
-            std::string n = std::to_string(k + 1);
-            Text(c, c.w - 3 - TextWidth(n, 2), y0 + ch - 13, n, Black, 2);
-        }
-    }
-}
-
 void DrawDevice(Canvas &c)
 {
     c.Fill(1, 5, 14, 12, Silver);
@@ -535,26 +384,12 @@ void DrawOrientationIcon(Canvas &c, bool portrait)
         c.Line(x0 + 2, y, x1 - 2, y, Navy);
 }
 
-void DrawIcon(Canvas &c, int family, int id)
+void DrawIcon(Canvas &c, const ImageSpec &s)
 {
-    if (id == 473 || id == 474) {
-        DrawOrientationIcon(c, id == 473);
-        return;
-    }
-    // A printer with the family's code on its paper.
-    int s = c.w;
-    c.Fill(s / 8, s * 3 / 8, s * 7 / 8 - 1, s * 3 / 4 - 1, Silver);
-    c.Box(s / 8, s * 3 / 8, s * 7 / 8 - 1, s * 3 / 4 - 1, Black);
-    c.Fill(s / 4, s / 16, s * 3 / 4 - 1, s * 3 / 8, White);
-    c.Box(s / 4, s / 16, s * 3 / 4 - 1, s * 3 / 8, Black);
-    c.Fill(s / 4, s * 3 / 4, s * 3 / 4 - 1, s - 2, White);
-    c.Box(s / 4, s * 3 / 4, s * 3 / 4 - 1, s - 2, Black);
-    c.Set(s * 3 / 4, s / 2, Lime);
-    if (s >= 32) {
-        std::string digits = std::to_string(id);
-        Text(c, (s - TextWidth(digits, 1)) / 2, s * 3 / 8 + 4, digits, Navy);
-        Text(c, (s - TextWidth(FamilyCode(family), 1)) / 2, s / 16 + 3, FamilyCode(family), kFamilyColours[family]);
-    }
+    if ((Pic)s.arg == Pic::Orientation)
+        DrawOrientationIcon(c, s.variant == 0);
+    else
+        DrawComposedIcon(c, s);
 }
 
 void DrawCursor(Canvas &c, int kind)
@@ -657,7 +492,7 @@ Canvas Draw(const ImageSpec &s, Palette8 &pal)
 {
     Canvas c(s.width, s.height);
     switch (s.role) {
-    case Role::Family: DrawFamily(c, s.arg, s.id); break;
+    case Role::Picture: DrawComposed(c, s); break;
     case Role::Balloon: DrawBalloon(c, s.arg); break;
     case Role::Bulb: DrawBulb(c); break;
     case Role::CheckStrip: DrawCheckStrip(c); break;
@@ -674,9 +509,8 @@ Canvas Draw(const ImageSpec &s, Palette8 &pal)
     case Role::Swatch: DrawSwatch(c, s.arg); break;
     case Role::QualityImage: DrawQuality(c, s.arg, s.colours, pal); break;
     case Role::QualitySample: DrawQualitySample(c, s.arg, pal); break;
-    case Role::Strip: DrawStrip(c, s.arg, s.cells); break;
     case Role::Device: DrawDevice(c); break;
-    case Role::Icon: DrawIcon(c, s.arg, s.id); break;
+    case Role::Icon: DrawIcon(c, s); break;
     case Role::Cursor: DrawCursor(c, s.arg); break;
     case Role::Mask: break;
     }
@@ -728,10 +562,11 @@ int main(int argc, char **argv)
                 for (size_t i = 0; i < c.px.size(); i++)
                     c.px[i] = c.shape[i] ? (c.px[i] == Black ? 0 : 1) : 0;
             } else {
-                // Outside the shape the image is black, so SRCINVERT leaves the screen as it is.
+                // Outside the shape the image is black, so SRCINVERT leaves the screen as it is;
+                // a picture drawn with SRCAND alone is white there instead.
                 for (size_t i = 0; i < c.px.size(); i++)
                     if (!c.shape[i])
-                        c.px[i] = Black;
+                        c.px[i] = s.andOnly ? White : Black;
             }
             drawn.push_back(c);
             drawnIds.push_back(s.id);

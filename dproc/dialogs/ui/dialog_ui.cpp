@@ -14,9 +14,9 @@
 #define ITEM_TEXT_INDENT 20
 #define CONTROL_DEVICE_OPTIONS 1078
 #define CONTROL_CUSTOM_PAPERS 1547
-#define CHECK_IMAGES 10034
-#define CHECK_MASKS 10035
-#define CHECK_CELL 15
+#define CHECK_IMAGES (imageshape::CheckStates.image)
+#define CHECK_MASKS (imageshape::CheckStates.mask)
+#define CHECK_CELL (imageshape::CheckStates.cellHeight)
 
 namespace {
 
@@ -238,10 +238,19 @@ void DrawStripImageItem(const DRAWITEMSTRUCT *item, UINT imageId, UINT maskId, i
     DrawItemText(item, item->rcItem.left + units + width, text);
 }
 
+void DrawStripImageItem(const DRAWITEMSTRUCT *item, const ImageShape &shape, int row, LPCWSTR text)
+{
+    if (shape.cells)
+        DrawStripImageItem(item, shape.image, shape.mask, row, text, shape.cellHeight, shape.cellWidth);
+    else
+        DrawItemText(item, item->rcItem.left + LOWORD(GetDialogBaseUnits()) + 32, text);
+}
+
 void DrawStripImage32Item(const DRAWITEMSTRUCT *item, UINT imageId, UINT maskId, int row, LPCWSTR text,
                           UINT overlayId, UINT overlayMaskId)
 {
-    const int cell = 32;
+    const ImageShape shape = ImageShapeOf(imageId);
+    const int cell = shape.cells ? shape.cellHeight : 32;
     LONG units = LOWORD(GetDialogBaseUnits());
     int x = item->rcItem.left + units / 2;
     int y = item->rcItem.top + (item->rcItem.bottom - item->rcItem.top - cell) / 2;

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include "image_shapes.h"
 #include "page_context.h"
 #include "tq_export.h"
 
@@ -30,6 +31,9 @@ void DrawStripImageItem(const DRAWITEMSTRUCT *item, UINT imageId, UINT maskId, i
                         int width);
 void DrawStripImage32Item(const DRAWITEMSTRUCT *item, UINT imageId, UINT maskId, int row, LPCWSTR text,
                           UINT overlayId, UINT overlayMaskId);
+// A cell of a picture of the image library in the shape the library draws it (no picture, only
+// the text, for a shape without cells).
+void DrawStripImageItem(const DRAWITEMSTRUCT *item, const ImageShape &shape, int row, LPCWSTR text);
 // A bitmap of the image library (null when it cannot be loaded; the caller deletes it).
 HBITMAP LoadImageBitmap(UINT id);
 // An image and mask pair of the image library: the mask with SRCAND, then the image with

@@ -965,23 +965,23 @@ BOOL DrawItem(HWND page, const DRAWITEMSTRUCT *item)
         return DrawPictureItem(item, [&](const OptionEntry *, INT32 value, LPCWSTR text) {
             UINT image, mask;
             CombinationPicture(value, effective, &image, &mask);
-            DrawStripImageItem(item, image, mask, 0, text, ITEM_HEIGHT, ITEM_HEIGHT);
+            DrawStripImageItem(item, ImageShapeOf(image), 0, text);
         });
     }
     case IDC_DUPLEX: {
         BOOL landscape = DuplexPictureLandscape(Model(), oem);
         BOOL booklet = IsBookletAvailable();
         return DrawPictureItem(item, [&](const OptionEntry *, INT32 value, LPCWSTR text) {
-            UINT image = landscape ? 449 : 451;
-            DrawStripImageItem(item, image, image + 1, DuplexComboCell(value, booklet), text, ITEM_HEIGHT,
-                               ITEM_HEIGHT);
+            DrawStripImageItem(item, landscape ? imageshape::DuplexLandscape : imageshape::DuplexPortrait,
+                               DuplexComboCell(value, booklet), text);
         });
     }
     case IDC_BINDING:
         return DrawPictureItem(item, [&](const OptionEntry *entry, INT32 value, LPCWSTR text) {
-            UINT image = oem->nDuplex == DUPLEX_SIMPLEX_CODE ? 6069 : 6071;
+            const ImageShape &shape = oem->nDuplex == DUPLEX_SIMPLEX_CODE ? imageshape::BindingEdgeSimplex
+                                                                          : imageshape::BindingEdgeDuplex;
             BOOL marked = ItemMarked(entry);
-            DrawStripImage32Item(item, image, image + 1, BindingComboCell(Model(), oem, value), text,
+            DrawStripImage32Item(item, shape.image, shape.mask, BindingComboCell(Model(), oem, value), text,
                                  marked ? 779 : 0, marked ? 780 : 0);
         });
     default:

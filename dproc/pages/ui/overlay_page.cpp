@@ -73,9 +73,9 @@ enum OverlayControl : int {
 #define COPY_PROTECT_PATTERN_TYPE 3
 #define DATE_TIME_PAGE_TYPE 2
 #define STAMP_ITEM_HEIGHT 16
-#define WM_CELL 16
-#define WM_IMAGE 482
-#define WM_MASK 483
+#define WM_CELL (imageshape::WatermarkScope.cellHeight)
+#define WM_IMAGE (imageshape::WatermarkScope.image)
+#define WM_MASK (imageshape::WatermarkScope.mask)
 #define PORTRAIT 1
 
 const DWORD kHelp[] = {

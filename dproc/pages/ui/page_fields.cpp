@@ -170,7 +170,8 @@ void DrawOptionPictureItem(const DRAWITEMSTRUCT *item, PicturePicker pick)
         int row = 0;
         pick(value, &image, &mask, &row);
         FillItemBackground(item);
-        DrawStripImageItem(item, image, mask, row, text, 32, 32);
+        (void)mask;
+        DrawStripImageItem(item, ImageShapeOf(image), row, text);
     }
     if (FocusShown(item) || item->itemID == (UINT)-1)
         DrawItemFocusRect(item);

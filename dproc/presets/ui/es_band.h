@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include "es_store.h"
+#include "image_shapes.h"
 
 #define IDC_ES_PRESET_COMBO 1132
 #define IDC_ES_SAVE 1133
@@ -12,11 +13,11 @@
 
 // Bitmaps of the image library: the scope marks (row 0 shared, row 1 personal) and the preset
 // icons, one 16 x 16 cell per row, each with its mask.
-#define IDB_ES_ICONS 480
-#define IDB_ES_ICONS_MASK 481
-#define IDB_ES_SCOPE 482
-#define IDB_ES_SCOPE_MASK 483
-#define ES_CELL 16
+#define IDB_ES_ICONS (imageshape::PresetIcons.image)
+#define IDB_ES_ICONS_MASK (imageshape::PresetIcons.mask)
+#define IDB_ES_SCOPE (imageshape::WatermarkScope.image)
+#define IDB_ES_SCOPE_MASK (imageshape::WatermarkScope.mask)
+#define ES_CELL (imageshape::PresetIcons.cellHeight)
 
 // Every document page procedure passes each message here first and then handles it itself,
 // whatever the band did. lParam of WM_INITDIALOG is the page's PageContext.

@@ -112,7 +112,7 @@ void DrawCell(const DRAWITEMSTRUCT *item, const OptionEntry *, INT32 value, LPCW
     const CellPicture *picture = (const CellPicture *)param;
     INT cell = picture->cell(picture->dialog, value);
     if (cell >= 0)
-        DrawStripImageItem(item, picture->image, picture->mask, cell, text, ITEM_HEIGHT, ITEM_HEIGHT);
+        DrawStripImageItem(item, ImageShapeOf(picture->image), cell, text);
 }
 
 void DrawCellItem(HWND dialog, const DRAWITEMSTRUCT *item, UINT image, UINT mask, INT (*cell)(HWND, INT32))
@@ -474,13 +474,13 @@ BOOL DrawItem(HWND dialog, const DRAWITEMSTRUCT *item)
         DrawPaperPreview(116, dialog, item);
         return TRUE;
     case IDC_ORDER:
-        DrawCellItem(dialog, item, 5191, 5190, [](HWND d, INT32 value) {
+        DrawCellItem(dialog, item, imageshape::NupOrder.image, imageshape::NupOrder.mask, [](HWND d, INT32 value) {
             const OEMDEV *o = SettingDialogOem(d);
             return NupOrderCell(GetNupLayoutClass(o), o->nOrientation, o->nNup, value);
         });
         return TRUE;
     case IDC_BORDER_KIND:
-        DrawCellItem(dialog, item, 1008, 1007, [](HWND d, INT32 value) {
+        DrawCellItem(dialog, item, imageshape::BorderKind.image, imageshape::BorderKind.mask, [](HWND d, INT32 value) {
             const OEMDEV *o = SettingDialogOem(d);
             return NupBorderCell(GetEffectiveOrientation(g_pModelInfo, o->nOrientation, o), value);
         });
@@ -610,7 +610,7 @@ BOOL DrawItem(HWND dialog, const DRAWITEMSTRUCT *item)
         DrawPaperPreview(101, dialog, item);
         return TRUE;
     case IDC_ORDER:
-        DrawCellItem(dialog, item, 6050, 6051, [](HWND, INT32) { return (INT)0; });
+        DrawCellItem(dialog, item, imageshape::Nup.image, imageshape::Nup.mask, [](HWND, INT32) { return (INT)0; });
         return TRUE;
     case IDC_MARK:
         ReqDrawStopInfoIcon(dialog, IDC_MARK, item, StopIconTable);

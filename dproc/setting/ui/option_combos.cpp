@@ -103,8 +103,7 @@ BOOL DrawCoverItem(const DRAWITEMSTRUCT *item, UINT image, UINT mask)
 void DrawNupPicture(const DRAWITEMSTRUCT *item, const OptionEntry *, INT32 value, LPCWSTR text, void *param)
 {
     const INT *orientation = (const INT *)param;
-    DrawStripImageItem(item, 6050, 6051, NupComboCell(value, *orientation, IsNupGridAvailable()), text, NUP_ITEM_HEIGHT,
-                       NUP_ITEM_HEIGHT);
+    DrawStripImageItem(item, imageshape::Nup, NupComboCell(value, *orientation, IsNupGridAvailable()), text);
 }
 
 }  // namespace

@@ -178,7 +178,8 @@ void DrawStripItem(const DRAWITEMSTRUCT *item, UINT image, UINT mask, int (*cell
         INT32 value;
         OptionEntry head;
         ItemName(item, name, &value, &head);
-        DrawStripImageItem(item, image, mask, cellOf(value), name, TALL_ITEM, TALL_ITEM);
+        (void)mask;
+        DrawStripImageItem(item, ImageShapeOf(image), cellOf(value), name);
     }
     DrawComboItemFocus(item);
 }
@@ -199,7 +200,7 @@ void DrawCopyProtectColorItem(const DRAWITEMSTRUCT *item, bool ownIcon)
         if ((ownIcon && head.dwMarked) || !swatch)
             DrawIconTextItem(item, ownIcon && head.dwMarked ? head.wIcon : 0, name);
         else
-            DrawStripImageItem(item, swatch, COLOR_SWATCH_MASK, 0, name, COLOR_SWATCH_SIZE, COLOR_SWATCH_SIZE);
+            DrawStripImageItem(item, ImageShapeOf(swatch), 0, name);
     }
     DrawComboItemFocus(item);
 }

@@ -64,9 +64,9 @@ namespace {
 #define STAMP_EDIT_UNITS 64
 #define COLOR_ITEM_HEIGHT 20
 #define POSITION_ITEM_HEIGHT 32
-#define POSITION_STRIP 1064
-#define POSITION_STRIP_MASK 1065
-#define POSITION_CELL 32
+#define POSITION_STRIP (imageshape::StampPosition.image)
+#define POSITION_STRIP_MASK (imageshape::StampPosition.mask)
+#define POSITION_CELL (imageshape::StampPosition.cellHeight)
 // Set by the constraint check when it wrote an edit's number itself: the edit's change handler
 // then skips its own check once.
 #define DIALOG_FLAG_CHECK_WROTE_EDIT 0x80
@@ -507,8 +507,7 @@ void DrawColorComboItem(HWND window, const DRAWITEMSTRUCT *item)
         if (head.dwMarked)
             DrawIconTextItem(item, head.wIcon, name);
         else
-            DrawStripImageItem(item, ColorSwatchBitmap(head.nId), COLOR_SWATCH_MASK, 0, name, COLOR_SWATCH_SIZE,
-                               COLOR_SWATCH_SIZE);
+            DrawStripImageItem(item, ImageShapeOf(ColorSwatchBitmap(head.nId)), 0, name);
     }
     DrawComboItemFocus(item);
 }

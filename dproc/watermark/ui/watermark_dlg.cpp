@@ -82,9 +82,9 @@ namespace {
 #define NAME_LIMIT 30
 #define NAME_READ_UNITS 62          // up to 61 characters are read, then cut to the field
 #define NUMBER_UNITS 8
-#define LIST_ICON_SIZE 16
-#define BMP_LIST_IMAGE 482
-#define BMP_LIST_MASK 483
+#define LIST_ICON_SIZE (imageshape::WatermarkScope.cellHeight)
+#define BMP_LIST_IMAGE (imageshape::WatermarkScope.image)
+#define BMP_LIST_MASK (imageshape::WatermarkScope.mask)
 #define TIP_INFO_SLIDERS 180
 #define TIP_INFO_POSITION 181
 
