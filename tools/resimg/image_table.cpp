@@ -54,6 +54,8 @@ struct Builder {
     {
         const ImageSpec &img = bitmaps.at(imageId);
         bitmaps[id] = ImageSpec{Kind::Bitmap, id, img.width, img.height, depth, Role::Mask, 0, imageId, img.cells, 0};
+        if (!bitmaps[imageId].mask)
+            bitmaps[imageId].mask = id;
     }
     // An image and its mask.
     void Pair(int image, int mask, int w, int h, Role role, int arg = 0, int cells = 1)

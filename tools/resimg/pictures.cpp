@@ -246,14 +246,15 @@ void DrawOrientation(const Pen &p, bool landscape)
 void DrawCollate(const Pen &p, bool collated)
 {
     // Collated: two sets of pages 1, 2, 3; uncollated: the copies of each page together (1 1,
-    // 2 2, 3 3). Each sheet shows its page number at its right, the front sheet at the left.
+    // 2 2, 3 3). The sheets of a pile step up and right, each number in its sheet's visible
+    // top-right corner.
     int stacks = collated ? 2 : 3, depth = collated ? 3 : 2;
-    double width = collated ? 8 : 7, step = collated ? 4 : 3, stackW = width + step * (depth - 1) + 1;
+    double width = collated ? 7 : 6, pitch = collated ? 16 : 10.5;
     for (int st = 0; st < stacks; st++)
         for (int k = depth - 1; k >= 0; k--) {
-            double x = 1 + st * stackW + k * step, y = 10 - k * 2;
-            Sheet(p, x, y, x + width, y + 16);
-            Digit(p, x + width - 3.5, y + 3, collated ? k + 1 : st + 1, Navy);
+            double x = st * pitch + k * 4, y = 14 - k * 4;
+            Sheet(p, x, y, x + width, y + 14, White, false);
+            Digit(p, x + width - 3, y + 1, collated ? k + 1 : st + 1, Navy);
         }
 }
 
@@ -334,17 +335,16 @@ void DrawCoverCell(const Pen &p, bool back, int row)
 void DrawOhpCell(const Pen &p, int row)
 {
     // Transparencies (pale blue film) with paper interleaves between them.
+    // Back to front: film, interleaf, film; the interleaf shows at the right and bottom.
     for (int k = 2; k >= 0; k--) {
-        double x = 5 + k * 4, y = 4 + k * 4;
-        bool film = k != 1;
-        Sheet(p, x, y, x + 18, y + 18, film ? Cyan : White);
+        double x = 2 + k * 6, y = 2 + k * 5;
+        bool film = k != 1 || row == 0;
+        Sheet(p, x, y, x + 17, y + 17, film ? Cyan : White);
         if (!film && row == 2)
-            TextLines(p, x + 3, y + 4, x + 15, y + 15);
+            TextLines(p, x + 12, y + 3, x + 16, y + 15, Navy, 3);
         if (film)
             p.Line(x + 2, y + 2, x + 8, y + 2, White);
     }
-    if (row == 0)
-        Forbid(p, 25, 25, 6);
 }
 
 void DrawDuplexCell(const Pen &p, bool landscape, int cell)
@@ -924,6 +924,7 @@ void DrawFunction(const Pen &p, int f)
         Sheet(p, 14, 1, 30, 23, Teal); if (f == FnBackCoverPrinted) TextLines(p, 17, 4, 27, 20, White, 4); break;
     case FnCoverBase: case FnCoverBaseOn: case FnCoverBasePerPage:
         Stack(p, 8, 5, 24, 27, 2, 1, -1);
+        if (f == FnCoverBaseOn) p.Fill(9, 25, 23, 26, Teal);   // the covers' edges under the pages
         if (f == FnCoverBasePerPage) { p.Fill(24, 10, 27, 13, Red); p.Fill(24, 17, 27, 20, Lime); }
         break;
     case FnFrontCoverBlank: case FnFrontCoverPrinted:

@@ -258,7 +258,9 @@ void DrawTwoColour(Canvas &c, int second)
 
 void DrawTonerMark(Canvas &c, int colour)
 {
-    // A drop: a disc under a point.
+    // A drop: a disc under a point, on a white chip (the mark is copied whole onto the dialog).
+    c.Fill(0, 0, c.w - 1, c.h - 1, White);
+    c.Box(0, 0, c.w - 1, c.h - 1, Grey);
     c.Disc(16, 20, 9, (uint8_t)colour);
     for (int y = 3; y < 14; y++) {
         int half = (y - 3) * 8 / 11;
@@ -563,10 +565,10 @@ int main(int argc, char **argv)
                     c.px[i] = c.shape[i] ? (c.px[i] == Black ? 0 : 1) : 0;
             } else {
                 // Outside the shape the image is black, so SRCINVERT leaves the screen as it is;
-                // a picture drawn with SRCAND alone is white there instead.
+                // a picture drawn with SRCAND alone, or copied whole, is white there instead.
                 for (size_t i = 0; i < c.px.size(); i++)
                     if (!c.shape[i])
-                        c.px[i] = s.andOnly ? White : Black;
+                        c.px[i] = s.andOnly || !s.mask ? White : Black;
             }
             drawn.push_back(c);
             drawnIds.push_back(s.id);

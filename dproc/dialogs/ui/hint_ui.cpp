@@ -354,6 +354,25 @@ void DrawHintMarkItem(HWND dialog, const DRAWITEMSTRUCT *item)
     ULONGLONG size = GetBitmapSize(bulb);
     DeleteObject(bulb);
     int width = (int)(size & 0xFFFFFFFF), height = (int)(size >> 32);
+    // A mark smaller than the bulb (the hint area not laid out for this dialog) shows the whole
+    // bulb made smaller, not its middle cut out.
+    int w = item->rcItem.right - item->rcItem.left, h = item->rcItem.bottom - item->rcItem.top;
+    if (width > 0 && height > 0 && (w < width || h < height)) {
+        int side = w * height < h * width ? w : h;
+        HBITMAP image = LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(BMP_HINT_BULB));
+        HBITMAP mask = LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(BMP_HINT_BULB_MASK));
+        if (image && mask) {
+            int oldMode = SetStretchBltMode(item->hDC, COLORONCOLOR);
+            BlitStripCell(item->hDC, image, mask, 0, height, width, item->rcItem.left + (w - side) / 2,
+                          item->rcItem.top + (h - side) / 2, side);
+            SetStretchBltMode(item->hDC, oldMode);
+        }
+        if (image)
+            DeleteObject(image);
+        if (mask)
+            DeleteObject(mask);
+        return;
+    }
     int x = (item->rcItem.left + item->rcItem.right - width) / 2;
     int y = (item->rcItem.top + item->rcItem.bottom - height) / 2;
     DrawMaskedPair(item->hDC, BMP_HINT_BULB, BMP_HINT_BULB_MASK, x, y, width, height);

@@ -411,8 +411,8 @@ void DrawPerPageListItem(HWND page, const DRAWITEMSTRUCT *item)
 
 void OhpPicture(INT32 value, UINT *image, UINT *mask, int *row)
 {
-    *image = 183;
-    *mask = 184;
+    *image = imageshape::OhpMode.image;
+    *mask = imageshape::OhpMode.mask;
     *row = OhpModeRow(value);
 }
 

@@ -184,13 +184,13 @@ LRESULT SelectComboItemByValue(HWND combo, INT32 value) { return combo ? SelectI
 BOOL DrawFrontCoverItem(HWND page, const DRAWITEMSTRUCT *item)
 {
     (void)page;
-    return item && DrawCoverItem(item, 178, 180);
+    return item && DrawCoverItem(item, imageshape::FrontCover.image, imageshape::FrontCover.mask);
 }
 
 BOOL DrawBackCoverItem(HWND page, const DRAWITEMSTRUCT *item)
 {
     (void)page;
-    return item && DrawCoverItem(item, 181, 182);
+    return item && DrawCoverItem(item, imageshape::BackCover.image, imageshape::BackCover.mask);
 }
 
 INT RelabelStaplePunchItems(HWND page, PageContext *context)
