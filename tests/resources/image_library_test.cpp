@@ -204,8 +204,9 @@ void ExpectMaskFits(const Dib &image, const Dib &mask, int top, int rows, const 
             covered += IsBlack(m);
         }
     EXPECT_EQ(0, clashes) << name << " draws outside its mask";
-    if (!empty)
+    if (!empty) {
         EXPECT_GT(covered, 0) << name << ": mask covers nothing";
+    }
 }
 
 TEST_F(ImageLibrary, HoldsEveryBitmapOfItsList)
@@ -311,17 +312,22 @@ TEST_F(ImageLibrary, PicturesHaveTheShapesTheDrawingCodeCuts)
     EXPECT_EQ(0, ImageShapeOf(1).cells) << "no shape for a picture no code cuts";
 }
 
-// No picture is a labelled placeholder: pictures of different meanings differ, and none shows the
-// plain form its family has where no code names a meaning.
+// No picture is a labelled placeholder: pictures of different meanings differ (image and mask
+// together, as they are drawn), and none shows the plain form its family has where no code names a
+// meaning.
 TEST_F(ImageLibrary, PicturesShowTheirMeaningNotALabel)
 {
     std::map<std::pair<int, int>, std::vector<const resimg::ImageSpec *>> bySize;
     std::vector<resimg::ImageSpec> table = resimg::BuildImageTable();
-    std::map<int, Dib> dibs;
+    std::map<int, std::vector<BYTE>> drawn;   // image indexes, then mask indexes
     for (const resimg::ImageSpec &s : table) {
         if (s.kind != resimg::Kind::Bitmap || s.role != resimg::Role::Picture)
             continue;
-        ASSERT_TRUE(Bitmap(s.id, dibs[s.id])) << "bitmap " << s.id;
+        Dib image, mask;
+        ASSERT_TRUE(Bitmap(s.id, image)) << "bitmap " << s.id;
+        ASSERT_TRUE(!s.mask || Bitmap(s.mask, mask)) << "mask " << s.mask;
+        drawn[s.id] = image.index;
+        drawn[s.id].insert(drawn[s.id].end(), mask.index.begin(), mask.index.end());
         bySize[{s.width, s.height}].push_back(&s);
     }
     int compared = 0;
@@ -335,15 +341,17 @@ TEST_F(ImageLibrary, PicturesShowTheirMeaningNotALabel)
                 if (neutralA && neutralB)
                     continue;
                 compared++;
-                EXPECT_NE(dibs[a.id].index, dibs[b.id].index) << "bitmaps " << a.id << " and " << b.id << " look alike";
+                EXPECT_NE(drawn[a.id], drawn[b.id]) << "bitmaps " << a.id << " and " << b.id << " look alike";
             }
     EXPECT_GT(compared, 1000);
     // The pictures the pages show first are composed, never a family's plain form.
     for (int id : {192, 408, 194, 196, 6073, 6075, 431, 767, 769, 771, 777, 779, 178, 181, 183, 449, 451, 6050, 6069,
                    6071, 963, 988, 994, 801, 803, 817, 819, 833, 871, 910, 930, 415, 421, 433, 437, 11012, 11024})
-        for (const resimg::ImageSpec &s : table)
-            if (s.kind == resimg::Kind::Bitmap && s.id == id)
+        for (const resimg::ImageSpec &s : table) {
+            if (s.kind == resimg::Kind::Bitmap && s.id == id) {
                 EXPECT_TRUE(s.role == resimg::Role::Picture && (resimg::Pic)s.arg != resimg::Pic::Neutral) << "bitmap " << id;
+            }
+        }
 }
 
 TEST_F(ImageLibrary, PageNumberMarksShowTheirDigits)

@@ -331,4 +331,40 @@ TEST_F(HintArea, ShownIconWithItsTooltip)
     DestroyWindow(dlg);
 }
 
+// A hint mark smaller than the bulb shows the whole bulb, glass to tip, inside the mark.
+TEST_F(HintArea, BulbDrawnWholeInASmallMark)
+{
+    HDC screen = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 40, 40);
+    ReleaseDC(NULL, screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all = {0, 0, 40, 40};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    DRAWITEMSTRUCT item = {};
+    item.CtlType = ODT_STATIC;
+    item.CtlID = IDC_MARK;
+    item.hDC = dc;
+    SetRect(&item.rcItem, 4, 4, 21, 23);   // a 10 x 10 dialog-unit mark
+    DrawHintMarkItem(NULL, &item);
+    int glass = 0, tip = 0, outside = 0;
+    for (int y = 0; y < 40; y++)
+        for (int x = 0; x < 40; x++) {
+            COLORREF c = GetPixel(dc, x, y);
+            POINT pt = {x, y};
+            if (!PtInRect(&item.rcItem, pt))
+                outside += c != RGB(255, 255, 255);
+            else if (c == RGB(255, 255, 0))
+                glass++;
+            else if (c == RGB(0, 0, 0) && y >= item.rcItem.bottom - 6)
+                tip++;
+        }
+    EXPECT_GT(glass, 40) << "the glass";
+    EXPECT_GT(tip, 0) << "the tip under the screw base";
+    EXPECT_EQ(0, outside) << "drawn beyond the mark";
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 }  // namespace

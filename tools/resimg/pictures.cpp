@@ -732,7 +732,7 @@ void DrawDuplexSide(Canvas &c, int variant)
     // Along the free edge: a dashed edge line and turn arrows over it.
     int g = variant % 8;
     bool grey = variant >= 8, vertical = g == 0 || g == 1 || g == 4 || g == 5;
-    uint8_t k = grey ? Black : Red;
+    uint8_t k = grey ? Grey : Red;
     int length = vertical ? c.h : c.w;
     Pen p{c, 0, 0, 1, 1};
     // Where the paper's edge runs inside the mark (see the positions of the paper view).
@@ -832,6 +832,7 @@ void DrawFinishedBooklet(const Pen &p, int variant)
     double sx0 = side == SideRight ? x1 : x0, sy0 = side == SideBottom ? y1 : y0;
     bool vertical = side == SideLeft || side == SideRight;
     double sx1 = vertical ? sx0 : x1, sy1 = vertical ? y1 : sy0;
+    p.Line(sx0, sy0, sx1, sy1, Grey);   // the spine
     if (col == 2 || col == 3) {
         p.Line(sx0, sy0, sx1, sy1, Navy);   // the folded spine
         p.Line(sx0 + (vertical ? (side == SideLeft ? -1 : 1) : 0), sy0 + (vertical ? 0 : (side == SideTop ? -1 : 1)),
@@ -894,7 +895,8 @@ void DrawFunction(const Pen &p, int f)
         case 6: page(19, 18, 31, 31); break;   // document
         case 7: p.Disc(25, 25, 5, Black); p.Disc(25, 25, 4, White); p.Line(28, 28, 31, 31, Black); p.Line(29, 28, 31, 30, Black); break;   // fine detail
         case 8: Person(p, 25, 18, 13, Navy); break;   // the user's own
-        default: break;   // automatic
+        case 9: break;   // a setting without a picture of its own: the drops alone
+        default: TurnArrow(p, 25, 25, 5, true, grey ? Black : Blue); break;   // automatic
         }
         return;
     }
