@@ -77,8 +77,6 @@ namespace imageshape {
 #define TQ_IMAGE_SHAPE_NAMED(name, image, mask, w, h, cells) constexpr ImageShape name = {image, mask, w, h, cells};
 TQ_IMAGE_SHAPES(TQ_IMAGE_SHAPE_NAMED)
 #undef TQ_IMAGE_SHAPE_NAMED
-// The preset icon strip's envelope, also the mark of the e-mail address dialog.
-constexpr int EnvelopeCell = 8;
 }  // namespace imageshape
 
 #define TQ_IMAGE_SHAPE_ROW(name, image, mask, w, h, cells) {image, mask, w, h, cells},

@@ -218,18 +218,6 @@ TEST_F(InitializePage, EmailAddressChecks)
         ui::SetItemText(dlg, 1880, text);
         EXPECT_EQ(std::string(127, 'a'), ui::ItemText(dlg, 1880));
         ui::SetItemText(dlg, 1880, "user@example.com");
-        // The envelope beside the address: its outline is drawn in the mark 1881.
-        RedrawWindow(dlg, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        RECT mark;
-        GetWindowRect(GetDlgItem(dlg, 1881), &mark);
-        MapWindowPoints(NULL, dlg, (POINT *)&mark, 2);
-        HDC dc = GetDC(dlg);
-        int outline = 0;
-        for (int y = mark.top; y < mark.bottom; y++)
-            for (int x = mark.left; x < mark.right; x++)
-                outline += GetPixel(dc, x, y) == RGB(0, 0, 0);
-        ReleaseDC(dlg, dc);
-        EXPECT_GT(outline, 10) << "no envelope in the e-mail mark";
         EXPECT_TRUE(ui::SavePicture(dlg, "initialize-159"));
         ui::Click(dlg, IDCANCEL);
     }));

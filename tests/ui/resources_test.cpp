@@ -4,6 +4,7 @@
 #include "harness/ui_harness.h"
 #include "../resources/control_kinds.h"
 #include "../resources/resource_ids.h"
+#include "image_table.h"
 
 #include <map>
 #include <vector>
@@ -177,12 +178,25 @@ TEST_F(ResourceLibraries, TabbedDialogsHoldTheirPanes)
     }
 }
 
-// Contact sheets: windows that draw a run of pictures in cells with their ids.
+// Contact sheets: windows that draw a run of pictures in cells with their ids, each bitmap as the
+// drawing code draws it (through its mask, or with SRCAND alone) from the generator's table.
 struct Sheet {
     HMODULE images;
     std::vector<int> ids;
     enum { Bitmaps, Icons, Cursors } kind;
 };
+
+const std::map<int, resimg::ImageSpec> &PictureTable()
+{
+    static const std::map<int, resimg::ImageSpec> table = [] {
+        std::map<int, resimg::ImageSpec> t;
+        for (const resimg::ImageSpec &s : resimg::BuildImageTable())
+            if (s.kind == resimg::Kind::Bitmap)
+                t[s.id] = s;
+        return t;
+    }();
+    return table;
+}
 
 const int kCellW = 100, kCellH = 92, kColumns = 10, kRows = 8;
 
@@ -221,12 +235,23 @@ LRESULT CALLBACK SheetProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
                     else
                         w = w * maxH / h, h = maxH;
                 }
-                HGDIOBJ old = SelectObject(mem, bmp);
                 SetTextColor(dc, RGB(0, 0, 0));
                 SetBkColor(dc, RGB(255, 255, 255));
                 SetStretchBltMode(dc, COLORONCOLOR);
-                StretchBlt(dc, x + 3, y + 3, w, h, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCCOPY);
+                auto row = PictureTable().find(id);
+                int maskId = row != PictureTable().end() ? row->second.mask : 0;
+                bool andOnly = row != PictureTable().end() && row->second.andOnly;
+                HBITMAP mask = maskId ? LoadBitmapW(sheet->images, MAKEINTRESOURCEW(maskId)) : NULL;
+                HGDIOBJ old = SelectObject(mem, mask ? mask : bmp);
+                if (mask) {
+                    StretchBlt(dc, x + 3, y + 3, w, h, mem, 0, 0, bm.bmWidth, bm.bmHeight, SRCAND);
+                    SelectObject(mem, bmp);
+                }
+                StretchBlt(dc, x + 3, y + 3, w, h, mem, 0, 0, bm.bmWidth, bm.bmHeight,
+                           mask ? SRCINVERT : andOnly ? SRCAND : SRCCOPY);
                 SelectObject(mem, old);
+                if (mask)
+                    DeleteObject(mask);
             }
             if (bmp)
                 DeleteObject(bmp);

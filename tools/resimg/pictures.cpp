@@ -1044,8 +1044,16 @@ void DrawPresetIcon(const Pen &p, int variant)
         Arrow(p, 31, 24, 20, 24, DarkGreen, 6);   // import
     else if (variant == 2)
         Arrow(p, 18, 24, 31, 24, Blue, 6);   // export
-    else if (variant >= 3)
-        p.Disc(24, 24, 5, variant % 2 ? Yellow : Teal);
+    else if (variant == 3)
+        p.Disc(24, 24, 5, Yellow);   // a favourite
+    else if (variant == 4)
+        Person(p, 24, 17, 14, Navy);   // the user's own
+    else if (variant == 5)
+        Lock(p, 18, 17, 30, 31);   // kept from changes
+    else if (variant == 6)
+        Printer(p, 15, 17, 31, 31, false);   // the printer's
+    else if (variant == 7)
+        Clock(p, 24, 24, 6);   // the last used
 }
 
 void DrawNeutral(const Pen &p, int family)

@@ -367,25 +367,6 @@ INT_PTR CALLBACK Dlg_EmailProc(HWND dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_INITDIALOG:
         OnEmailInit(dialog, lParam);
         return 1;
-    case WM_DRAWITEM: {
-        // The envelope beside the address, from the image library's preset icons.
-        const DRAWITEMSTRUCT *item = (const DRAWITEMSTRUCT *)lParam;
-        if (wParam != IDC_EMAIL_ICON || !item)
-            break;
-        const ImageShape &icons = imageshape::PresetIcons;
-        HBITMAP image = LoadImageBitmap(icons.image), mask = LoadImageBitmap(icons.mask);
-        if (image && mask) {
-            int x = (item->rcItem.left + item->rcItem.right - icons.cellWidth) / 2;
-            int y = (item->rcItem.top + item->rcItem.bottom - icons.cellHeight) / 2;
-            BlitStripCell(item->hDC, image, mask, imageshape::EnvelopeCell, icons.cellHeight, icons.cellWidth, x, y,
-                          icons.cellHeight);
-        }
-        if (image)
-            DeleteObject(image);
-        if (mask)
-            DeleteObject(mask);
-        return 1;
-    }
     case WM_COMMAND: {
         static const SettingDialogButtons kButtons = {OnEmailOk, nullptr, OnEmailDefault};
         if (!SettingDialogOem(dialog))
