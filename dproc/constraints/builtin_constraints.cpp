@@ -135,7 +135,7 @@ void AddChange(BuiltInChange *list, BOOL *hasEntries, INT32 controlId, INT32 ite
 }
 
 // The switches a change list turns off, by the control that shows each and the keyword of its
-// item. VerifyAuthentic and PopupAuthenticDlg are found by keyword: their rows carry no control.
+// item.
 struct Switch {
     INT32 controlId;
     LPCWSTR keyword;

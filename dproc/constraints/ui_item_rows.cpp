@@ -309,7 +309,8 @@ UiItemRow UiItemTable[UI_ITEM_ROWS + 1] = {
     {{161}, 1220, 6, "AccountTrackSetting", "", 0, {}, 0},   // 300
     {{161}, 1875, 4, "DepartmentPassword", "", 0, {1868}, 0},   // 301
     {{187}, 1218, 5, "EmailNotify", "", 0, {}, 0},   // 302
-    {{187}, 1880, 4, "EmailAddress", "", 0, {}, 0},   // 303
+    // The e-mail dialog shows the address too, with its information icon.
+    {{187, 159}, 1880, 4, "EmailAddress", "", 1881, {}, 0},   // 303
     {{2171}, 1871, 3, "UserAuthentication_RB", "PublicUser", 0, {}, 0},   // 304
     {{2171}, 1872, 3, "UserAuthentication_RB", "RecipientUser", 0, {}, 0},   // 305
     {{158}, 1874, 4, "RecipientUserName", "", 0, {1873}, 0},   // 306
@@ -341,8 +342,9 @@ UiItemRow UiItemTable[UI_ITEM_ROWS + 1] = {
     {{157}, 1238, 5, "UseServerForm", "", 2503, {}, 0},   // 332
     {{157}, 1864, 5, "FirstSheetAll", "", 0, {}, 0},   // 333
     {{157}, 1863, 5, "HardSecurityMode", "", 2534, {}, 0},   // 334
-    {{156}, 0, 5, "VerifyAuthentic", "", 0, {}, 0},   // 335
-    {{156}, 0, 5, "PopupAuthenticDlg", "", 0, {}, 0},   // 336
+    // The two authentication boxes stand on the Settings page: bound there, rules can grey them.
+    {{157}, 2189, 5, "VerifyAuthentic", "", 0, {}, 0},   // 335
+    {{157}, 2190, 5, "PopupAuthenticDlg", "", 0, {}, 0},   // 336
     {{115}, 1547, 2, "CustomPaperList", "", 1548, {1546}, 0},   // 337
     {{115}, 1549, 6, "Paper_Add", "", 0, {}, 0},   // 338
     {{115}, 1550, 6, "Paper_Del", "", 0, {}, 0},   // 339

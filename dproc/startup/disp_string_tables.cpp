@@ -965,7 +965,7 @@ DispStringEntry DispStr_Dlg_EmailAddressSetting[3] = {
     TABLE_END,
 };
 
-DispStringEntry DispStr_Property_10[28] = {
+DispStringEntry DispStr_Property_10[30] = {
     ROW("Prop_Configure", 156),
     ROW("DeviceOption", 1329),
     ROW("OptionSetting", 1079),
@@ -976,6 +976,8 @@ DispStringEntry DispStr_Property_10[28] = {
     ROW("EncryptionKey", 2187),
     ROW("Lookglass", 1840),
     ROW("StartUp", 1842),
+    ROW("Consumables", 1101),
+    ROW("EncryptionKeyNotKept", 1862),
     CODE("OpMemory"),
     CODE("OpHDD"),
     CODE("OpManualFeed"),

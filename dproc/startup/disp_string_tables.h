@@ -67,7 +67,7 @@ extern DispStringEntry DispStr_Property_13[11];
 extern DispStringEntry DispStr_Dlg_UserAuthenticationSetting[6];
 extern DispStringEntry DispStr_Dlg_AccountTrackSetting[7];
 extern DispStringEntry DispStr_Dlg_EmailAddressSetting[3];
-extern DispStringEntry DispStr_Property_10[28];
+extern DispStringEntry DispStr_Property_10[30];
 extern DispStringEntry DispStr_Dlg_PaperSourceTraySetting[16];
 extern DispStringEntry DispStr_Dlg_AcquisitionSetting[6];
 extern DispStringEntry DispStr_Property_11[10];

@@ -157,6 +157,41 @@ TEST_F(EncipheredValues, PasswordKeptWithTheUserInterfaceLibrarysKey)
     EXPECT_EQ("1357", DeviceReads(hex, &length));
 }
 
+// The print-data passphrase the Configure page keeps in the printer's device record, punctuation
+// included, is the job's key text as it was typed or read from the device: the values of the
+// header decipher with it.
+TEST_F(EncipheredValues, KeptPassphraseIsTheJobsKeyText)
+{
+    PRINTER_DEFAULTSW admin = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)printerName_, &h, &admin));
+    for (const std::string passphrase : {"dev-pass_77", "a.b-c_d.e-f_g.h-i_j."}) {
+        SCOPED_TRACE(passphrase);
+        PrivateDevMode priv;
+        ResetPrivateDevMode(&priv);
+        char stored[sizeof priv.devOption.szPassphrase + 8] = {};
+        lstrcpynA(stored, passphrase.c_str(), sizeof stored);
+        INT32 n = EncipherPassword(h, stored, sizeof priv.devOption.szPassphrase);
+        ASSERT_GT(n, 0);
+        memcpy(priv.devOption.szPassphrase, stored, sizeof priv.devOption.szPassphrase);
+        priv.devOption.nPassphraseLen = (SHORT)n;
+        priv.devOption.EncryptionKey = 1;
+        ASSERT_EQ(0, WritePrivateDevModeData(h, (const BYTE *)&priv));
+
+        DRVDEVMODE dm = SecurePrintDevmode("4711", "2468");
+        std::string hex = QuotedValue(PrintOnePage(dm), "@PJL SET SECUREPASSWORD=\"");
+        ASSERT_EQ(32u, hex.size()) << hex;
+        char bytes[64] = {};
+        for (size_t i = 0; i < 16; i++)
+            bytes[i] = (char)std::stoi(hex.substr(2 * i, 2), nullptr, 16);
+        BYTE key[21] = {};
+        memcpy(key, passphrase.data(), passphrase.size() < 20 ? passphrase.size() : 20);
+        ASSERT_EQ(4, AesDecipherText(bytes, 16, sizeof bytes, key, 0, 0));
+        EXPECT_EQ("2468", std::string(bytes, 4));
+    }
+    ClosePrinter(h);
+}
+
 // A model whose device deciphers DES: the 72 cipher bytes go into the line whole, whatever
 // bytes they are (quotes, line breaks and zero bytes included).
 TEST_F(EncipheredValues, DesPasswordIsWrittenAsItsWhole72Bytes)

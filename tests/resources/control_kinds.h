@@ -65,6 +65,25 @@ inline std::string KindOf(std::string cls, unsigned long style)
     return f == common.end() ? "?" + cls : f->second;
 }
 
+// A variant's header ("template <id> ... like <base> [without <id> ...]"): copies the base's
+// entries less the ones named into the variant's. FALSE for any other header.
+template <class Row>
+bool CopyVariant(const std::string &header, int id, std::map<int, std::map<int, Row>> &table)
+{
+    std::stringstream s(header);
+    std::string word;
+    while (s >> word && word != "like")
+        ;
+    int base = 0;
+    if (word != "like" || !(s >> base))
+        return false;
+    table[id] = table[base];
+    if (s >> word && word == "without")
+        for (int dropped; s >> dropped;)
+            table[id].erase(dropped);
+    return true;
+}
+
 // The table: template id -> control id -> kind. Empty when the file cannot be read.
 inline std::map<int, std::map<int, std::string>> ReadControlTable(const std::string &path)
 {
@@ -83,10 +102,12 @@ inline std::map<int, std::map<int, std::string>> ReadControlTable(const std::str
         s >> second;
         if (first.empty() || first[0] == '#')
             continue;
-        if (first == "template")
+        if (first == "template") {
             current = std::stoi(second);
-        else if (isdigit((unsigned char)first[0]))
+            CopyVariant(line, current, table);
+        } else if (isdigit((unsigned char)first[0])) {
             table[current][std::stoi(first)] = second;
+        }
     }
     return table;
 }
@@ -109,6 +130,7 @@ inline std::map<int, std::map<int, int>> ReadGroupMembers(const std::string &pat
         s >> first >> second;
         if (first == "template") {
             current = std::stoi(second);
+            CopyVariant(line, current, members);
             group = 0;
         } else if (isdigit((unsigned char)first[0])) {
             if (group && at > groupColumn) {

@@ -138,6 +138,19 @@ TEST_F(AuthDialogs, DeviceKindsServersAndCancelAfterTheServerButton)
             EXPECT_TRUE(Visible(server, 2182));
             EXPECT_FALSE(Enabled(server, 2182)) << "not the middle server";
             EXPECT_FALSE(Visible(server, 2184)) << "the model has no expense code";
+            // The chosen server's name is drawn in the closed list, whatever has the focus.
+            HWND combo = GetDlgItem(server, 2180);
+            RedrawWindow(combo, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+            RECT field;
+            GetClientRect(combo, &field);
+            HDC dc = GetDC(combo);
+            COLORREF back = GetPixel(dc, 4, field.bottom / 2);
+            int ink = 0;
+            for (int x = 4; x < field.right - 24; x++)
+                for (int y = 4; y < field.bottom - 4; y++)
+                    ink += GetPixel(dc, x, y) != back;
+            ReleaseDC(combo, dc);
+            EXPECT_GT(ink, 20);
             EXPECT_TRUE(ui::SavePicture(server, "auth-2178"));
             ui::SelectCombo(server, 2180, 2);
             ui::Click(server, IDOK);
@@ -149,8 +162,10 @@ TEST_F(AuthDialogs, DeviceKindsServersAndCancelAfterTheServerButton)
     }));
     ASSERT_GE(items.size(), 3u);
     EXPECT_EQ("*Main", items[0]);
-    EXPECT_NE('*', items[1][0]) << items[1];
+    EXPECT_EQ("認証サーバー 2", items[1]) << "the description's name of a server the device did not report";
     EXPECT_EQ("*East wing", items[2]);
+    for (const std::string &item : items)
+        EXPECT_FALSE(item.empty());
     EXPECT_EQ(2, Oem().nAuthServer);
     EXPECT_EQ("alice", ui::U8(Oem().szAuthUserName));
 }
@@ -219,6 +234,7 @@ TEST_F(AuthDialogs, PopupStartsWithEmptyPasswords)
         RECT r;
         GetWindowRect(dlg, &r);
         EXPECT_LE(abs((r.left + r.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2), 1);
+        EXPECT_FALSE(Visible(dlg, 1015) || Visible(dlg, 1016)) << "no hints at job start, and no empty hint box";
         EXPECT_TRUE(ui::SavePicture(dlg, "auth-2171-popup"));
         ui::SetItemText(dlg, 2028, "typed");
         ui::Click(dlg, IDOK);

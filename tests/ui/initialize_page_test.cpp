@@ -21,6 +21,14 @@ typedef BOOL(WINAPI *SetScenarioFn)(LPCSTR, DWORD *);
 
 bool Checked(HWND dlg, int id) { return IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 bool Visible(HWND dlg, int id) { return IsWindowVisible(GetDlgItem(dlg, id)) != FALSE; }
+// The e-mail dialog's information icon, in its client coordinates.
+RECT IconRect(HWND dlg)
+{
+    RECT r = {};
+    GetWindowRect(GetDlgItem(dlg, 1881), &r);
+    MapWindowPoints(NULL, dlg, (POINT *)&r, 2);
+    return r;
+}
 
 std::string MessageText(int slot)
 {
@@ -218,7 +226,15 @@ TEST_F(InitializePage, EmailAddressChecks)
         ui::SetItemText(dlg, 1880, text);
         EXPECT_EQ(std::string(127, 'a'), ui::ItemText(dlg, 1880));
         ui::SetItemText(dlg, 1880, "user@example.com");
+        EXPECT_EQ(0, ui::InkPixels(dlg, IconRect(dlg))) << "no rule marks the address";
         EXPECT_TRUE(ui::SavePicture(dlg, "initialize-159"));
+        ui::Click(dlg, IDCANCEL);
+    }));
+    // The tests' rules mark the address in landscape: the dialog draws its information icon.
+    Oem().nOrientation = 2;
+    EXPECT_EQ(2, Open(IDD_EMAIL_SETTING, Dlg_EmailProc, [&](HWND dlg) {
+        EXPECT_GT(ui::InkPixels(dlg, IconRect(dlg)), 20);
+        EXPECT_TRUE(ui::SavePicture(dlg, "initialize-159-icon"));
         ui::Click(dlg, IDCANCEL);
     }));
 }

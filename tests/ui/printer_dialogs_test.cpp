@@ -330,6 +330,35 @@ TEST_F(PrinterDialogs, PaperSettingRefusedRowDisablesTheMedia)
         EXPECT_EQ(3, Row(dlg));
         EXPECT_EQ(kTray4, Oem().nDefaultSource);
         EXPECT_FALSE(Enabled(dlg, 1003));
+        // The list draws its rows itself: the chosen row in the selection's colour while the focus
+        // is elsewhere, the warning icon in the first cell of tray 4's row only.
+        HWND list = GetDlgItem(dlg, 1848);
+        EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & LVS_OWNERDRAWFIXED);
+        SetFocus(GetDlgItem(dlg, IDCANCEL));
+        RedrawWindow(list, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        HDC dc = GetDC(list);
+        auto rowRect = [&](int row) {
+            RECT r = {};
+            r.left = LVIR_BOUNDS;
+            SendMessageW(list, LVM_GETITEMRECT, (WPARAM)row, (LPARAM)&r);
+            return r;
+        };
+        auto iconInk = [&](int row, COLORREF back) {
+            RECT r = rowRect(row);
+            int ink = 0;
+            for (int x = r.left + 2; x < r.left + 18; x++)
+                for (int y = r.top + 1; y < r.bottom - 1; y++)
+                    ink += GetPixel(dc, x, y) != back;
+            return ink;
+        };
+        RECT client;
+        GetClientRect(list, &client);
+        RECT chosen = rowRect(3), first = rowRect(0);
+        EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT), GetPixel(dc, client.right - 3, (chosen.top + chosen.bottom) / 2));
+        EXPECT_EQ(GetSysColor(COLOR_WINDOW), GetPixel(dc, client.right - 3, (first.top + first.bottom) / 2));
+        EXPECT_GT(iconInk(3, GetSysColor(COLOR_HIGHLIGHT)), 20) << "tray 4's warning icon";
+        EXPECT_EQ(0, iconInk(0, GetSysColor(COLOR_WINDOW)));
+        ReleaseDC(list, dc);
         EXPECT_TRUE(ui::SavePicture(dlg, "printer-dialog-130-refused-row"));
         SelectRow(dlg, 0);
         EXPECT_EQ(kTray1, Oem().nDefaultSource);
@@ -447,10 +476,13 @@ TEST_F(PrinterPageTemplates, SmallerTemplates)
         HWND sheet = OpenPage(c.id, c.proc);
         ASSERT_NE(sheet, nullptr);
         HWND page = PropSheet_GetCurrentPageHwnd(sheet);
-        if (c.filled == 1078)
+        if (c.filled == 1078) {
             EXPECT_GT((int)SendDlgItemMessageW(page, 1078, LB_GETCOUNT, 0, 0), 0) << "the option list filled";
-        else
+            EXPECT_TRUE(GetWindowLongW(GetDlgItem(page, 1078), GWL_STYLE) & LBS_USETABSTOPS);
+            EXPECT_TRUE(GetDlgItem(page, 1101)) << "the Consumables button";
+        } else {
             EXPECT_TRUE(Checked(page, 1106)) << "the boxes set from the record";
+        }
         std::string name = "printer-page-" + std::to_string(c.id);
         EXPECT_TRUE(ui::SavePicture(sheet, name.c_str()));
         DestroyWindow(sheet);

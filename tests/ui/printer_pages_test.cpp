@@ -11,8 +11,11 @@
 #include "harness/ui_harness.h"
 #include <winspool.h>
 #include <plat/spooler.h>
+#include "cipher.h"
 #include "devmode.h"
 #include "page_context.h"
+#include "pdd_reader.h"
+#include "private_devmode.h"
 
 namespace {
 
@@ -55,6 +58,14 @@ void Activate(HWND page)
 {
     ui::Notify(page, 0, PSN_SETACTIVE);
     ui::Pump();
+}
+
+// The sheet's second page, the Settings page, chosen as a click on its tab does.
+HWND SettingsPage(HWND sheet)
+{
+    PropSheet_SetCurSel(sheet, NULL, 1);
+    ui::Pump();
+    return PropSheet_GetCurrentPageHwnd(sheet);
 }
 
 // The option of the list whose item data is `option` selected, as a click does.
@@ -124,6 +135,43 @@ protected:
         ASSERT_TRUE(set(text.c_str(), &bad)) << "line " << bad;
     }
     std::string Log() { return ((GetLogFn)(void (*)(void))GetProcAddress(dev_, "SimDevice_GetLog"))(); }
+    // The passphrase of the device record the printer keeps (the record a job reads), deciphered
+    // with the description's cipher and the printer's key as the driver deciphers it.
+    std::string StoredPassphrase()
+    {
+        PddFile *description = PddOpen(WP(dir_ + u"\\TQDRLAVD.ZPD"));
+        EXPECT_TRUE(description);
+        LoadEncryptionSettings(description);
+        PddClose(description);
+        BYTE data[PRIVATE_DEVMODE_SIZE] = {};
+        DWORD error = 0;
+        EXPECT_EQ(0, ReadPrivateDevModeData(printer_, data, &error)) << "the sheet stored its record";
+        DeviceOption stored = {};
+        EXPECT_EQ(0, GetDeviceOptionBlock(printer_, &stored));
+        char text[96] = {};
+        memcpy(text, stored.szPassphrase, sizeof stored.szPassphrase);
+        INT32 n = DecipherPassword(printer_, text, stored.nPassphraseLen, (INT32)sizeof stored.szPassphrase);
+        return std::string(text, n > 0 ? (size_t)n : 0);
+    }
+    // The printer data values holding `secret`, as ANSI or UTF-16 text.
+    std::vector<std::string> ValuesHolding(const std::string &secret)
+    {
+        std::vector<std::string> found;
+        std::u16string wide = ui::W(secret);
+        const std::string asWide((const char *)wide.data(), wide.size() * 2);
+        for (DWORD i = 0;; i++) {
+            WCHAR name[256] = {};
+            std::vector<BYTE> data(65536);
+            DWORD nameBytes = 0, type = 0, dataBytes = 0;
+            if (EnumPrinterDataW(printer_, i, name, ARRAYSIZE(name), &nameBytes, &type, data.data(), (DWORD)data.size(),
+                                 &dataBytes) != ERROR_SUCCESS)
+                break;
+            std::string bytes((const char *)data.data(), dataBytes);
+            if (bytes.find(secret) != std::string::npos || bytes.find(asWide) != std::string::npos)
+                found.push_back(U8(name));
+        }
+        return found;
+    }
     // What the device was asked since `mark` (a length of the log).
     std::string LogSince(size_t mark)
     {
@@ -250,39 +298,50 @@ TEST_F(PrinterPages, PassphraseStoredAtApply)
     });
 }
 
-// A device that reports a user-defined key: Refresh checks 2187 and shows the device's passphrase;
-// the stored passphrase becomes the device's only when the sheet applies. The device's address is
-// typed: the web service is reached at the address the sheet resolves itself.
-TEST_F(PrinterPages, DeviceKeyShownOnRefreshStoredAtApply)
+// A device that reports a user-defined key: Refresh checks 2187 and shows the device's passphrase
+// as the device has it ('-', '_' and '.' are outside the edit's rule, which filters only what the
+// user types), the page may be left with it, and the sheet keeps it exactly when it applies: the
+// printer's device record, which a job reads, deciphers to it. The device's address is typed: the
+// web service is reached at the address the sheet resolves itself.
+TEST_F(PrinterPages, DeviceKeyShownOnRefreshKeptExactly)
 {
-    Scenario(std::string(kDevice) + "ws-auth-type = None\nws-flag = 1\nws-encryption = UserDefined,devpass77\n");
-    ui::OnMessageBox([](const std::string &, const std::string &, UINT) { return IDYES; });
-    Run([&](HWND sheet, HWND page) {
-        Record(page).AutoAcquisition = 0;
-        Record(page).DestCustomize = 2;
-        lstrcpynW(Record(page).IPAddress, L"10.0.0.9", 63);
-        Record(page).EncryptionKey = 0;
-        Activate(page);
-        EXPECT_FALSE(Checked(page, 2187));
-        const DeviceOption before = Record(page);
-        size_t mark = Log().size();
-        ui::Click(page, 1062);
-        EXPECT_NE(std::string::npos, LogSince(mark).find("WSAPIGetPrinterEncryptionSetting")) << LogSince(mark);
-        EXPECT_TRUE(Checked(page, 2187));
-        EXPECT_EQ(1, Record(page).EncryptionKey);
-        EXPECT_EQ("devpass77", ui::ItemText(page, 2188));
-        EXPECT_EQ(0, memcmp(before.szPassphrase, Record(page).szPassphrase, sizeof before.szPassphrase));
+    // The second as long as the page takes a passphrase.
+    for (const std::string device : {"dev-pass_77", "a.b-c_d.e-f_g.h-i_j."}) {
+        SCOPED_TRACE(device);
+        Scenario(std::string(kDevice) + "ws-auth-type = None\nws-flag = 1\nws-encryption = UserDefined," + device + "\n");
+        ui::OnMessageBox([](const std::string &, const std::string &, UINT) { return IDYES; });
+        Run([&](HWND sheet, HWND page) {
+            Record(page).AutoAcquisition = 0;
+            Record(page).DestCustomize = 2;
+            lstrcpynW(Record(page).IPAddress, L"10.0.0.9", 63);
+            Record(page).EncryptionKey = 0;
+            Activate(page);
+            EXPECT_FALSE(Checked(page, 2187));
+            const DeviceOption before = Record(page);
+            size_t mark = Log().size();
+            ui::Click(page, 1062);
+            EXPECT_NE(std::string::npos, LogSince(mark).find("WSAPIGetPrinterEncryptionSetting")) << LogSince(mark);
+            EXPECT_TRUE(Checked(page, 2187));
+            EXPECT_EQ(1, Record(page).EncryptionKey);
+            EXPECT_EQ(device, ui::ItemText(page, 2188));
+            EXPECT_EQ(0, memcmp(before.szPassphrase, Record(page).szPassphrase, sizeof before.szPassphrase));
+            EXPECT_EQ(0, Leave(page)) << "the device's passphrase is not refused";
 
-        SendMessageW(sheet, PSM_APPLY, 0, 0);
-        ui::Pump();
-        EXPECT_NE(0, memcmp(before.szPassphrase, Record(page).szPassphrase, sizeof before.szPassphrase));
-        // The edit cleared, then the stored passphrase shown again by an activation that reads
-        // nothing from the device (the first after apply is skipped).
-        SetDlgItemTextW(page, 2188, L"");
-        Activate(page);
-        Activate(page);
-        EXPECT_EQ("devpass77", ui::ItemText(page, 2188)) << "deciphered from the stored record";
-    });
+            SendMessageW(sheet, PSM_APPLY, 0, 0);
+            ui::Pump();
+            EXPECT_NE(0, memcmp(before.szPassphrase, Record(page).szPassphrase, sizeof before.szPassphrase));
+            // The edit cleared, then the stored passphrase shown again by an activation that reads
+            // nothing from the device (the first after apply is skipped).
+            SetDlgItemTextW(page, 2188, L"");
+            Activate(page);
+            Activate(page);
+            EXPECT_EQ(device, ui::ItemText(page, 2188)) << "deciphered from the stored record";
+            // What the user types is filtered.
+            ui::SetItemText(page, 2188, "ab-cd_ef.gh");
+            EXPECT_EQ("abcdefgh", ui::ItemText(page, 2188));
+        });
+        EXPECT_EQ(device, StoredPassphrase());
+    }
 }
 
 // The page is not left without a web connection or with a passphrase outside its rule; the
@@ -313,6 +372,115 @@ TEST_F(PrinterPages, LeavingRefused)
     EXPECT_EQ(1u, boxes.size());
 }
 
+// Each row of the option list is the option's name, a tab and its value's name, and the list
+// expands the tab to its tab stop: between a shorter name and the stop behind the longest nothing
+// is drawn (a list without tab stops draws the tab as a box there).
+TEST_F(PrinterPages, OptionRowsColumnedAtTheTabStop)
+{
+    Run([&](HWND, HWND page) {
+        HWND list = GetDlgItem(page, 1078);
+        EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & LBS_USETABSTOPS);
+        int n = (int)SendMessageW(list, LB_GETCOUNT, 0, 0);
+        ASSERT_GT(n, 2);
+        HDC dc = GetDC(list);
+        HGDIOBJ font = SelectObject(dc, (HFONT)SendMessageW(list, WM_GETFONT, 0, 0));
+        std::vector<int> names;
+        int widest = 0;
+        for (int i = 0; i < n; i++) {
+            WCHAR text[256] = {};
+            SendMessageW(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+            std::string row = U8(text);
+            size_t tab = row.find('\t');
+            ASSERT_NE(std::string::npos, tab) << row;
+            EXPECT_GT(tab, 0u) << row;
+            EXPECT_EQ(std::string::npos, row.find('\t', tab + 1)) << row;
+            EXPECT_LT(tab + 1, row.size()) << "a value: " << row;
+            SIZE size = {};
+            GetTextExtentPoint32W(dc, text, lstrlenW(text) - (int)ui::W(row.substr(tab)).size(), &size);
+            names.push_back(size.cx);
+            widest = size.cx > widest ? size.cx : widest;
+        }
+        SelectObject(dc, font);
+        RedrawWindow(list, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        int checked = 0;
+        for (int i = 0; i < n; i++) {
+            RECT r = {};
+            SendMessageW(list, LB_GETITEMRECT, (WPARAM)i, (LPARAM)&r);
+            if (r.bottom > 0 && widest - names[i] > 12) {
+                COLORREF back = GetPixel(dc, r.right - 2, (r.top + r.bottom) / 2);
+                int ink = 0;
+                for (int x = r.left + names[i] + 4; x < r.left + widest; x++)
+                    for (int y = r.top + 1; y < r.bottom - 1; y++)
+                        ink += GetPixel(dc, x, y) != back;
+                EXPECT_EQ(0, ink) << "row " << i;
+                checked++;
+            }
+        }
+        ReleaseDC(list, dc);
+        EXPECT_GT(checked, 0);
+    });
+}
+
+// The tray list's first column holds the trays' names whole, and the web connection has its name.
+TEST_F(PrinterPages, TrayNamesWholeAndWebConnectionNamed)
+{
+    Scenario(kDevice);
+    Run([&](HWND, HWND page) {
+        Record(page).AutoAcquisition = 1;
+        Activate(page);
+        HWND trays = GetDlgItem(page, 1844);
+        int rows = (int)SendMessageW(trays, LVM_GETITEMCOUNT, 0, 0);
+        ASSERT_GT(rows, 0);
+        int column = (int)SendMessageW(trays, LVM_GETCOLUMNWIDTH, 0, 0);
+        for (int i = 0; i < rows; i++) {
+            WCHAR name[64] = {};
+            LVITEMW item = {};
+            item.iSubItem = 0;
+            item.pszText = name;
+            item.cchTextMax = ARRAYSIZE(name);
+            SendMessageW(trays, LVM_GETITEMTEXTW, (WPARAM)i, (LPARAM)&item);
+            // Drawn behind a 16-pixel icon cell, a quarter of the dialog unit in.
+            int needed = 16 + (int)SendMessageW(trays, LVM_GETSTRINGWIDTHW, 0, (LPARAM)name) +
+                         LOWORD(GetDialogBaseUnits()) / 4;
+            EXPECT_GE(column, needed) << U8(name);
+        }
+        HWND web = GetDlgItem(page, 1841);
+        ASSERT_EQ(1, (int)SendMessageW(web, CB_GETCOUNT, 0, 0));
+        WCHAR text[64] = {};
+        SendMessageW(web, CB_GETLBTEXT, 0, (LPARAM)text);
+        EXPECT_EQ("プリンターの Web ページ", U8(text));
+        EXPECT_EQ(0, (int)SendMessageW(web, CB_GETCURSEL, 0, 0));
+    });
+}
+
+// The Configure page's Consumables button opens the Consumables dialog over the device the page
+// found.
+TEST_F(PrinterPages, ConsumablesButtonOpensItsDialog)
+{
+    Scenario(std::string(kDevice) + "consumable 1 = 1,80,0\nconsumable 2 = 1,35,0\nconsumable 3 = 2,4,0\n");
+    int opened = 0;
+    std::string address;
+    ui::OnDialog(152, [&](HWND dlg) {
+        opened++;
+        EXPECT_EQ("80%", ui::ItemText(dlg, 1787)) << "the levels of the device the page found";
+        EXPECT_EQ("35%", ui::ItemText(dlg, 1791));
+        EXPECT_TRUE(ui::SavePicture(dlg, "printer-dialog-152-from-page"));
+        ui::Click(dlg, IDCANCEL);
+    });
+    Run([&](HWND sheet, HWND page) {
+        Record(page).AutoAcquisition = 0;
+        Activate(page);
+        EXPECT_EQ("消耗品情報...", ui::ItemText(page, 1101));
+        EXPECT_TRUE(Visible(page, 1101) && Enabled(page, 1101));
+        EXPECT_TRUE(ui::SavePicture(sheet, "printer-page-156-consumables"));
+        size_t mark = Log().size();
+        ui::Click(page, 1101);
+        address = LogSince(mark);
+    });
+    EXPECT_EQ(1, opened);
+    EXPECT_NE(std::string::npos, address.find("10.0.0.9")) << address;
+}
+
 // Start Up opens the device's web page only for an address that makes one.
 TEST_F(PrinterPages, DeviceWebPageOnlyForAHost)
 {
@@ -340,9 +508,7 @@ TEST_F(PrinterPages, SettingsBoxesAndPermission)
         Run([&](HWND sheet, HWND configure) {
             Record(configure).DisplayConstMsg = 1;
             Record(configure).UseServerForm = 0;
-            PropSheet_SetCurSel(sheet, NULL, 1);
-            ui::Pump();
-            HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+            HWND page = SettingsPage(sheet);
             EXPECT_TRUE(Checked(page, 1106));
             EXPECT_FALSE(Checked(page, 1238));
             EXPECT_FALSE(Visible(page, 1863)) << "the sample has no hardened security mode";
@@ -390,9 +556,7 @@ TEST_F(PrinterPagesVariant, SingleValueOptionsAndHiddenEmfBox)
         for (SHORT emf : {1, 0}) {
             SCOPED_TRACE(emf);
             Record(configure).EMFSpool = emf;
-            PropSheet_SetCurSel(sheet, NULL, 1);
-            ui::Pump();
-            HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+            HWND page = SettingsPage(sheet);
             EXPECT_FALSE(Visible(page, 2266));
             EXPECT_FALSE(Visible(page, 2503));
             EXPECT_EQ(0, Leave(page));
@@ -402,6 +566,67 @@ TEST_F(PrinterPagesVariant, SingleValueOptionsAndHiddenEmfBox)
             PropSheet_SetCurSel(sheet, NULL, 0);
             ui::Pump();
         }
+    });
+}
+
+// The copy whose model has no cipher and whose rules grey the pop-up authentication box while
+// verification before printing is off.
+class PrinterPagesPlain : public PrinterPages {
+protected:
+    PrinterPagesPlain() { dir_ = ui::W(TEST_PLAIN_DRIVER_DIR); }
+};
+
+// Without a cipher the page keeps no passphrase and says so: the device's is not shown, one kept
+// earlier in the clear goes at apply, and no printer data value holds either.
+TEST_F(PrinterPagesPlain, NoPassphraseKeptWithoutACipher)
+{
+    Scenario(std::string(kDevice) + "ws-auth-type = None\nws-flag = 1\nws-encryption = UserDefined,plain-secret9\n");
+    ui::OnMessageBox([](const std::string &, const std::string &, UINT) { return IDYES; });
+    Run([&](HWND sheet, HWND page) {
+        Record(page).AutoAcquisition = 0;
+        Record(page).DestCustomize = 2;
+        lstrcpynW(Record(page).IPAddress, L"10.0.0.9", 63);
+        Record(page).EncryptionKey = 1;
+        const char earlier[] = "earlier-key5";
+        memcpy(Record(page).szPassphrase, earlier, sizeof earlier - 1);
+        Record(page).nPassphraseLen = (SHORT)(sizeof earlier - 1);
+        Activate(page);
+        EXPECT_TRUE(Visible(page, 1862));
+        EXPECT_EQ("暗号化の設定がないため、パスフレーズは保存されません。", ui::ItemText(page, 1862));
+        EXPECT_FALSE(Enabled(page, 2188));
+        EXPECT_EQ("", ui::ItemText(page, 2188));
+        size_t mark = Log().size();
+        ui::Click(page, 1062);
+        EXPECT_NE(std::string::npos, LogSince(mark).find("WSAPIGetPrinterEncryptionSetting")) << LogSince(mark);
+        EXPECT_EQ("", ui::ItemText(page, 2188)) << "the device's passphrase is not shown either";
+        EXPECT_TRUE(ui::SavePicture(sheet, "printer-page-156-no-cipher"));
+        EXPECT_EQ(0, Leave(page));
+        SendMessageW(sheet, PSM_APPLY, 0, 0);
+        ui::Pump();
+        EXPECT_EQ(0, Record(page).nPassphraseLen);
+    });
+    EXPECT_EQ(std::vector<std::string>{}, ValuesHolding("plain-secret9"));
+    EXPECT_EQ(std::vector<std::string>{}, ValuesHolding("earlier-key5"));
+    DeviceOption stored = {};
+    ASSERT_EQ(0, GetDeviceOptionBlock(printer_, &stored));
+    EXPECT_EQ(0, stored.nPassphraseLen);
+    EXPECT_EQ(std::string(sizeof stored.szPassphrase, '\0'), std::string(stored.szPassphrase, sizeof stored.szPassphrase));
+}
+
+// The Settings page's authentication boxes are its own items: the rule greys the pop-up box while
+// verification is off, and checking verification brings it back.
+TEST_F(PrinterPagesPlain, AuthenticationBoxesFollowTheRules)
+{
+    Run([&](HWND sheet, HWND configure) {
+        Record(configure).VerifyAuthentic = 0;
+        Record(configure).PopupAuthenticDlg = 0;
+        HWND page = SettingsPage(sheet);
+        EXPECT_TRUE(Enabled(page, 2189));
+        EXPECT_FALSE(Enabled(page, 2190)) << "greyed by the rule";
+        EXPECT_TRUE(ui::SavePicture(sheet, "printer-page-157-greyed"));
+        ui::Click(page, 2189);
+        EXPECT_EQ(1, Record(page).VerifyAuthentic);
+        EXPECT_TRUE(Enabled(page, 2190));
     });
 }
 

@@ -24,9 +24,13 @@ in Japanese (1041):
   "band" puts the controls after it in rows across the whole width, below all the columns.
 - The dialog buttons (OK, Cancel, Help) sit in a row at the bottom right, Default at the bottom
   left, below the separator 1069.
+- "own=1" starts a row for the control whatever the rules above would join it to.
+- A template "like <id> [without <id> ...]" is a variant of an earlier one: its controls, less
+  the ones named, laid out anew.
 
     python3 tools/dlgres/mkdlgres.py [rdlg/templates.txt] [rdlg/templates.rc]
 """
+import copy
 import os
 import re
 import sys
@@ -91,12 +95,24 @@ def parse(path):
             line = raw.split('#', 1)[0].rstrip()
             if not line.strip():
                 continue
-            m = re.match(r'^template\s+(\d+)\s+(page|dialog|child)\s+"([^"]*)"((?:\s+texts\s+\w+)*)\s*$', line)
+            m = re.match(r'^template\s+(\d+)\s+(page|dialog|child)\s+"([^"]*)"((?:\s+texts\s+\w+)*)'
+                         r'(?:\s+like\s+(\d+)((?:\s+without(?:\s+\d+)+)?))?\s*$', line)
             if m:
                 cur = {'id': int(m.group(1)), 'kind': m.group(2), 'caption': m.group(3), 'controls': [],
                        'texts': re.findall(r'texts\s+(\w+)', m.group(4))}
+                if m.group(5):
+                    # A variant: the controls of an earlier template, less the ones it names.
+                    base = [t for t in templates if t['id'] == int(m.group(5))]
+                    if not base:
+                        sys.exit('%s:%d: template %s is not defined above' % (path, n, m.group(5)))
+                    dropped = {int(i) for i in re.findall(r'\d+', m.group(6) or '')}
+                    cur['controls'] = [c if isinstance(c, str) else copy.copy(c) for c in base[0]['controls']
+                                       if isinstance(c, str) or c.id not in dropped]
+                    cur['variant'] = True
                 templates.append(cur)
                 continue
+            if cur is not None and cur.get('variant'):
+                sys.exit('%s:%d: a variant template takes its controls from the one it names' % (path, n))
             if cur is not None and line.strip() in ('column', 'band'):
                 cur['controls'].append(line.strip())
                 continue
@@ -266,6 +282,8 @@ def make_rows(controls):
                 join = True
             elif is_mark(c) and not is_mark(prev) and prev.cls != 'ostatic':
                 join = True
+        if c.attrs.get('own') == '1':
+            join = False
         if join:
             row.append(c)
         else:

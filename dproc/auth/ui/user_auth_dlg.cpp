@@ -212,6 +212,9 @@ void InitUserAuthenticDlg(HWND dialog, AuthDialog *d)
         GetWindowTextW(dialog, caption, ARRAYSIZE(caption));
         wsprintfW(text, L"%s %s", driver, caption);
         SetWindowTextW(dialog, text);
+        // At job start there are no hints: no empty hint area either.
+        ShowDlgItem(dialog, IDC_SETTING_HINT_MARK, FALSE);
+        ShowDlgItem(dialog, IDC_SETTING_HINT_TEXT, FALSE);
     } else {
         SettingDialogCheck(&s_UserAuthKind, dialog, 0);
         SettingDialogHint(&s_UserAuthKind, dialog);
@@ -494,8 +497,15 @@ BOOL DrawServerItem(const DRAWITEMSTRUCT *item)
     WCHAR text[64] = {};
     if (item->itemID != (UINT)-1)
         SendMessageW(item->hwndItem, CB_GETLBTEXT, item->itemID, (LPARAM)text);
-    // A list entry without its icon: the servers carry no conflict mark.
-    return DrawIconTextItem(item, 0, text);
+    // A list entry without its icon (the servers carry no conflict mark), on the background of its
+    // state: the selection's text colour needs the selection's background behind it.
+    if (item->itemID != (UINT)-1 && (item->itemAction & (ODA_DRAWENTIRE | ODA_SELECT))) {
+        FillItemBackground(item);
+        DrawIconTextItem(item, 0, text);
+    }
+    if ((item->itemAction & ODA_FOCUS) || ((item->itemState & ODS_FOCUS) && GetFocus() == item->hwndItem))
+        DrawItemFocusRect(item);
+    return TRUE;
 }
 
 INT_PTR CALLBACK Dlg_AuthServerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -189,7 +189,8 @@ int ShowTrayReports(HWND dialog)
 
 BOOL MeasureItem(MEASUREITEMSTRUCT *measure)
 {
-    if (!measure || (measure->CtlID != IDC_TRAY_INFO && !AttributeOfCombo((int)measure->CtlID)))
+    if (!measure || (measure->CtlID != IDC_TRAY_INFO && measure->CtlID != IDC_SETTINGS_LIST &&
+                     !AttributeOfCombo((int)measure->CtlID)))
         return FALSE;
     measure->itemHeight = ITEM_HEIGHT;
     return TRUE;
@@ -207,6 +208,73 @@ BOOL DrawAttributeItem(const DRAWITEMSTRUCT *item)
 }
 
 // ---- Paper Setting
+
+#define ROW_TEXT_INDENT 20   // the first cell's text starts behind the warning icon
+#define TITLE_PAD 14         // room around a column title in the header
+
+// One row of the settings list across the list's whole width: grey when disabled, the
+// selection's colours whenever selected (with or without the focus), the warning icon in the
+// first cell of a tray the check marked unavailable.
+void DrawSettingsRow(const DRAWITEMSTRUCT *item)
+{
+    HWND list = item->hwndItem;
+    if (item->itemID == (UINT)-1 || !list)
+        return;
+    HDC dc = item->hDC;
+    BOOL disabled = (item->itemState & ODS_DISABLED) || !IsWindowEnabled(list);
+    BOOL selected = !disabled && (item->itemState & ODS_SELECTED);
+    HBRUSH own = NULL, brush;
+    int textColor = COLOR_WINDOWTEXT;
+    if (disabled) {
+        brush = GetSysColorBrush(COLOR_BTNFACE);
+        textColor = COLOR_GRAYTEXT;
+    } else if (selected) {
+        brush = GetSysColorBrush(COLOR_HIGHLIGHT);
+        textColor = COLOR_HIGHLIGHTTEXT;
+    } else {
+        COLORREF back = (COLORREF)SendMessageW(list, LVM_GETBKCOLOR, 0, 0);
+        brush = back == CLR_NONE || back == CLR_DEFAULT ? GetSysColorBrush(COLOR_WINDOW) : own = CreateSolidBrush(back);
+    }
+    RECT client, row = item->rcItem;
+    GetClientRect(list, &client);
+    row.right = client.right;
+    FillRect(dc, &row, brush);
+
+    const InTrayEntry *trays[TRAY_DISPLAY_MAX];
+    DWORD count = ListModelInTrays(trays);
+    BOOL marked = item->itemID < count && trays[item->itemID]->head.dwMarked;
+    HIMAGELIST images = (HIMAGELIST)SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0);
+    HWND header = (HWND)SendMessageW(list, LVM_GETHEADER, 0, 0);
+    int columns = header ? (int)SendMessageW(header, HDM_GETITEMCOUNT, 0, 0) : 1;
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    int inset = LOWORD(GetDialogBaseUnits()) / 4;
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColor = SetTextColor(dc, GetSysColor(textColor));
+    int x = item->rcItem.left;
+    for (int c = 0; c < columns; c++) {
+        RECT cell = {x, item->rcItem.top, x + (int)SendMessageW(list, LVM_GETCOLUMNWIDTH, (WPARAM)c, 0),
+                     item->rcItem.bottom};
+        x = cell.right;
+        WCHAR text[CELL_UNITS];
+        GetListCellText(list, item->itemID, c, text, CELL_UNITS);
+        int left = cell.left + inset;
+        if (c == 0) {
+            if (marked && images)
+                ImageList_Draw(images, 0, dc, cell.left + 2, cell.top + (cell.bottom - cell.top - ITEM_HEIGHT) / 2,
+                               ILD_TRANSPARENT);
+            left = cell.left + ROW_TEXT_INDENT;
+        }
+        ExtTextOutW(dc, left, cell.top + (cell.bottom - cell.top - metrics.tmHeight) / 2, ETO_CLIPPED, &cell, text,
+                    (UINT)lstrlenW(text), NULL);
+    }
+    SetTextColor(dc, oldColor);
+    SetBkMode(dc, oldMode);
+    if ((item->itemState & ODS_FOCUS) && GetFocus() == list)
+        DrawFocusRect(dc, &row);
+    if (own)
+        DeleteObject(own);
+}
 
 const DWORD kPaperHelp[] = {
     IDC_INFO_GROUP, 1510, IDC_TRAY_INFO, 1510, IDC_SETTINGS_GROUP, 1520, IDC_SETTINGS_LIST, 1520,
@@ -321,6 +389,10 @@ void FillSettingsList(HWND dialog, PaperSettingState *state)
         column.fmt = LVCFMT_LEFT;
         column.pszText = MediaTypeColumns[c].szTitle;
         column.cx = width * kShares[c] / 100 + (c == TRAYCOL_TRAY ? 20 : 0);
+        // A share narrower than its title still shows the title whole.
+        int title = (int)SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, (LPARAM)column.pszText) + TITLE_PAD;
+        if (column.cx < title)
+            column.cx = title;
         column.iSubItem = place;
         SendMessageW(list, LVM_INSERTCOLUMNW, (WPARAM)place, (LPARAM)&column);
         place++;
@@ -401,6 +473,7 @@ void PaperInit(HWND dialog, LPARAM lParam)
         SetPropW(dialog, STATE_PROPERTY, state);
     SettingDialogBeginOpening(&s_Paper, dialog, lParam);
     SubclassTrayInfoList(dialog, IDC_TRAY_INFO, TRAY_LIST_PAPER_SETTING);
+    SubclassTrayInfoList(dialog, IDC_SETTINGS_LIST, TRAY_LIST_PAPER_ROWS);
     SettingDialogSnapshot(dialog);
     PaperDialogMode = BINDING_EACH_TRAY;
     OEMDEV *oem = Oem(dialog);
@@ -523,6 +596,7 @@ const SettingDialogButtons kPaperButtons = {PaperOk, NULL, NULL};
 void PaperDestroy(HWND dialog)
 {
     RestoreTrayInfoList(dialog, IDC_TRAY_INFO, TRAY_LIST_PAPER_SETTING);
+    RestoreTrayInfoList(dialog, IDC_SETTINGS_LIST, TRAY_LIST_PAPER_ROWS);
     PaperDialogMode = BINDING_NONE;
     PaperSettingState *state = (PaperSettingState *)RemovePropW(dialog, STATE_PROPERTY);
     OEMDEV *oem = Oem(dialog);
@@ -667,6 +741,10 @@ INT_PTR CALLBACK Dlg_PaperSettingProc(HWND dialog, UINT message, WPARAM wParam, 
         if (item && item->CtlID == IDC_TRAY_INFO) {
             PaperSettingState *state = State(dialog);
             DrawTrayInfoItem(dialog, item, state ? state->trayColumns : TRAY_INFO_FIXED_COLUMNS);
+            return TRUE;
+        }
+        if (item && item->CtlID == IDC_SETTINGS_LIST) {
+            DrawSettingsRow(item);
             return TRUE;
         }
         if (item && AttributeOfCombo((int)item->CtlID))

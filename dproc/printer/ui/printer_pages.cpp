@@ -19,6 +19,7 @@
 #include "disp_string_tables.h"
 #include "do_constraints.h"
 #include "edit_rules_ui.h"
+#include "greying.h"
 #include "hint_ui.h"
 #include "message_box.h"
 #include "middle_server_cache.h"
@@ -52,6 +53,7 @@ enum {
     IDC_TRAY_GROUP = 1845,
     IDC_DEVICE_WEB_PAGE = 1103,
     IDC_CONSUMABLES = 1101,
+    IDC_KEY_NOT_KEPT = 1862,   // says that the passphrase is not kept
 };
 
 #define KEY_EDIT_LIMIT 20
@@ -82,6 +84,8 @@ SettingDialogKind s_Configure = {IDD_CONFIGURE_PAGE, IDD_CONFIGURE_PAGE, DispStr
 LRESULT s_ValueSelection = CB_ERR;   // 1081's selection at the last refresh
 BOOL s_InterSvAtActivation;          // "DevUserAuthentication" was the middle server's at activation
 int s_TrayColumns;                   // columns the tray list draws
+BOOL s_WritingKey;                   // the page itself is writing 2188
+BOOL s_KeyWritten;                   // 2188 holds what the page wrote, untouched by the user
 
 PageContext *Ctx(HWND page) { return GetPageContext(page); }
 SheetWorkArea *Work(HWND page) { return GetSheetWorkArea(Ctx(page)); }
@@ -141,11 +145,25 @@ void StoredPassphrase(HWND page, char *clear, int bytes)
     CryptoWipe(copy, sizeof copy);
 }
 
+// Without a cipher the passphrase would be kept in the clear, readable by every user of the
+// printer: the page then keeps none.
+BOOL PassphraseKept() { return GetCipherSettings()->EncryptionKind != CIPHER_KIND_NONE; }
+
+// A passphrase the page writes (the device's, or the stored one) is shown as it is: the edit
+// rule filters only what the user types.
+void WriteKeyEdit(HWND page, LPCWSTR text)
+{
+    s_WritingKey = TRUE;
+    SetDlgItemTextW(page, IDC_KEY_EDIT, text);
+    s_WritingKey = FALSE;
+    s_KeyWritten = TRUE;
+}
+
 void SetKeyEdit(HWND page, LPCSTR text)
 {
     WCHAR wide[KEY_TEXT_UNITS] = {};
     MultiByteToWideChar(CP_ACP, 0, text, -1, wide, KEY_TEXT_UNITS - 1);
-    SetDlgItemTextW(page, IDC_KEY_EDIT, wide);
+    WriteKeyEdit(page, wide);
     CryptoWipe(wide, sizeof wide);
 }
 
@@ -159,11 +177,15 @@ void ShowKeyControls(HWND page)
     if (!record || !work)
         return;
     CheckDlgButton(page, IDC_KEY_CHECK, record->EncryptionKey ? BST_CHECKED : BST_UNCHECKED);
+    if (!PassphraseKept()) {
+        WriteKeyEdit(page, L"");
+        return;
+    }
     if (work->KeyFromDevice) {
         char device[SHEET_KEY_TEXT_BYTES + 1] = {};
         memcpy(device, work->DeviceKeyText, sizeof work->DeviceKeyText);
         if (work->DeviceKeyType == 1 && !device[0])
-            SetDlgItemTextW(page, IDC_KEY_EDIT, L"");
+            WriteKeyEdit(page, L"");
         else if (work->DeviceKeyType == 1 || work->DeviceKeyType == 2)
             SetKeyEdit(page, device);
         CryptoWipe(device, sizeof device);
@@ -181,13 +203,20 @@ void ShowEncryptionKeyCheck(HWND page, BOOL on)
         CheckDlgButton(page, IDC_KEY_CHECK, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
-// The edit's passphrase enciphered into the record, and kept as the text last applied.
+// The edit's passphrase enciphered into the record, and kept as the text last applied. Without
+// a cipher nothing is kept, and a passphrase stored earlier goes.
 void StorePassphrase(HWND page)
 {
     DeviceOption *record = Record(page);
     SheetWorkArea *work = Work(page);
     if (!Has(&ModelInfo::EncryptionKey) || !record || !work)
         return;
+    if (!PassphraseKept()) {
+        CryptoWipe(record->szPassphrase, sizeof record->szPassphrase);
+        record->nPassphraseLen = 0;
+        CryptoWipe(work->KeyTextAtActivation, sizeof work->KeyTextAtActivation);
+        return;
+    }
     WCHAR wide[KEY_TEXT_UNITS] = {};
     GetDlgItemTextW(page, IDC_KEY_EDIT, wide, KEY_TEXT_UNITS);
     char text[KEY_CIPHER_BYTES] = {};
@@ -233,7 +262,8 @@ void ConfigureEnableStates(HWND page, PageContext *context)
         EnableWindow(GetDlgItem(page, IDC_KEY_EDIT), FALSE);
     } else {
         EnableIfVisible(GetDlgItem(page, IDC_KEY_CHECK), TRUE);
-        EnableIfVisible(GetDlgItem(page, IDC_KEY_EDIT), IsDlgButtonChecked(page, IDC_KEY_CHECK) == BST_CHECKED);
+        EnableIfVisible(GetDlgItem(page, IDC_KEY_EDIT),
+                        PassphraseKept() && IsDlgButtonChecked(page, IDC_KEY_CHECK) == BST_CHECKED);
     }
     EnableIfVisible(GetDlgItem(page, IDC_WEB_START), record->Lookglass != 0 || work->szDeviceAddress[0] != 0);
     DisableReadOnly(page, kConfigureReadOnly);
@@ -273,7 +303,10 @@ void SetOptionTabStop(HWND page)
         SelectObject(dc, old);
     if (dc)
         ReleaseDC(list, dc);
-    LONG unit = LOWORD(GetDialogBaseUnits());
+    // The list measures its tab stops in the units of the page's font, as the page's template does.
+    RECT base = {0, 0, 4, 0};
+    MapDialogRect(page, &base);
+    LONG unit = base.right;
     if (unit < 2)
         unit = 1;
     INT stop = (INT)(widest * 4 / unit + 10);
@@ -382,6 +415,7 @@ void ConfigureInit(HWND page, LPARAM lParam)
         ShowDlgItem(page, IDC_KEY_CHECK, FALSE);
         ShowDlgItem(page, IDC_KEY_EDIT, FALSE);
     }
+    ShowDlgItem(page, IDC_KEY_NOT_KEPT, Has(&ModelInfo::EncryptionKey) && !PassphraseKept());
 }
 
 void ConfigureActivate(HWND page)
@@ -448,7 +482,9 @@ BOOL ConfigureLeave(HWND page)
     }
     if (!Has(&ModelInfo::EncryptionKey))
         return TRUE;
-    if (!record->EncryptionKey || ValidateEditField(page, Ctx(page), IDC_KEY_EDIT, 0, 0, 0, KEY_EDIT_LIMIT)) {
+    // The input rule judges what the user typed, not a passphrase the page wrote.
+    if (!record->EncryptionKey || !PassphraseKept() || s_KeyWritten ||
+        ValidateEditField(page, Ctx(page), IDC_KEY_EDIT, 0, 0, 0, KEY_EDIT_LIMIT)) {
         StorePassphrase(page);
         return TRUE;
     }
@@ -544,9 +580,12 @@ INT_PTR OnKeyEdited(HWND page)
         return 0;
     if (!record->AutoAcquisition)
         work->KeyFromDevice = 0;
-    int valid = ValidateEditOnChange(page, Ctx(page), IDC_KEY_EDIT, KEY_EDIT_LIMIT);
-    if (valid != 1)
-        return valid;
+    if (!s_WritingKey) {
+        s_KeyWritten = FALSE;
+        int valid = ValidateEditOnChange(page, Ctx(page), IDC_KEY_EDIT, KEY_EDIT_LIMIT);
+        if (valid != 1)
+            return valid;
+    }
     WCHAR text[KEY_COMPARE_UNITS] = {}, kept[KEY_COMPARE_UNITS] = {};
     GetDlgItemTextW(page, IDC_KEY_EDIT, text, ARRAYSIZE(text));
     char at[SHEET_KEY_TEXT_BYTES + 1] = {};
@@ -737,8 +776,9 @@ void SettingsEnableStates(HWND page)
     BOOL emf = Has(&ModelInfo::EMFSpool);
     ShowWindow(GetDlgItem(page, IDC_EMF_MARK), emf ? SW_SHOW : SW_HIDE);
     ShowWindow(GetDlgItem(page, IDC_EMF_SPOOL), emf ? SW_SHOW : SW_HIDE);
-    EnableIfVisible(GetDlgItem(page, IDC_VERIFY_AUTH), TRUE);
-    EnableIfVisible(GetDlgItem(page, IDC_POPUP_AUTH), TRUE);
+    // A box a rule greys stays grey.
+    EnableByConstraintItem(page, IDD_SETTINGS_PAGE, IDC_VERIFY_AUTH, TRUE);
+    EnableByConstraintItem(page, IDD_SETTINGS_PAGE, IDC_POPUP_AUTH, TRUE);
     DisableReadOnly(page, kSettingsReadOnly);
 }
 

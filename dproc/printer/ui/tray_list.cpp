@@ -11,6 +11,7 @@ namespace {
 
 #define ICON_CELL 16          // pixels kept for an icon at the left of columns 0 and 2
 #define COLUMN_PAD 36         // added to a column title's width
+#define NAME_PAD 6            // room behind the widest tray name
 
 WNDPROC s_replaced[TRAY_LIST_KINDS];
 
@@ -54,7 +55,7 @@ LRESULT CALLBACK KindPaintProc(HWND list, UINT message, WPARAM wParam, LPARAM lP
 }
 
 const WNDPROC kPaintProcs[TRAY_LIST_KINDS] = {TrayInfoPaintProc, KindPaintProc<TRAY_LIST_PAPER_SETTING>,
-                                              KindPaintProc<TRAY_LIST_AUTO_TRAY>};
+                                              KindPaintProc<TRAY_LIST_AUTO_TRAY>, KindPaintProc<TRAY_LIST_PAPER_ROWS>};
 
 }  // namespace
 
@@ -151,9 +152,13 @@ int FillTrayInfoList(HWND window, PageContext *context, int control)
         SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     }
     DWORD rows = BuildTrayDisplayRows(record);
+    int widestTray = 0;
     for (DWORD j = 0; list && j < rows; j++) {
         WCHAR cells[TRAY_INFO_COLUMNS][TRAY_CELL_UNITS];
         DWORD n = GetTrayRowCells(j, record, cells);
+        int width = (int)SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, (LPARAM)cells[0]);
+        if (width > widestTray)
+            widestTray = width;
         LVITEMW item = {};
         item.mask = LVIF_TEXT | LVIF_PARAM;
         item.iItem = (int)j;
@@ -169,9 +174,26 @@ int FillTrayInfoList(HWND window, PageContext *context, int control)
             SendMessageW(list, LVM_SETITEMTEXTW, (WPARAM)at, (LPARAM)&sub);
         }
     }
+    // The tray column shows the trays' names whole, whatever its title's width: the names are
+    // drawn after the icon cell, a quarter of the dialog unit in.
+    if (list && widestTray) {
+        int needed = ICON_CELL + widestTray + LOWORD(GetDialogBaseUnits()) / 2 + NAME_PAD;
+        if (needed > (int)SendMessageW(list, LVM_GETCOLUMNWIDTH, TRAYCOL_TRAY, 0))
+            SendMessageW(list, LVM_SETCOLUMNWIDTH, TRAYCOL_TRAY, MAKELPARAM(needed, 0));
+    }
     if (list && rows && last >= 0)
         SendMessageW(list, LVM_ENSUREVISIBLE, (WPARAM)(last < (int)rows ? last : (int)rows - 1), FALSE);
     return (int)TrayInfoColumnCount();
+}
+
+void GetListCellText(HWND list, UINT row, int column, LPWSTR text, int units)
+{
+    text[0] = 0;
+    LVITEMW get = {};
+    get.iSubItem = column;
+    get.pszText = text;
+    get.cchTextMax = units;
+    SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)row, (LPARAM)&get);
 }
 
 void DrawTrayInfoItem(HWND window, const DRAWITEMSTRUCT *item, int columns)
@@ -211,12 +233,8 @@ void DrawTrayInfoItem(HWND window, const DRAWITEMSTRUCT *item, int columns)
         RECT cell = {x, item->rcItem.top, x + width, item->rcItem.bottom};
         x += width;
         FillRect(dc, &cell, brush);
-        WCHAR text[TRAY_CELL_UNITS] = {};
-        LVITEMW get = {};
-        get.iSubItem = c;
-        get.pszText = text;
-        get.cchTextMax = TRAY_CELL_UNITS;
-        SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)item->itemID, (LPARAM)&get);
+        WCHAR text[TRAY_CELL_UNITS];
+        GetListCellText(list, item->itemID, c, text, TRAY_CELL_UNITS);
         RECT textCell = cell;
         if (c == TRAYCOL_TRAY || c == TRAYCOL_ORIENT) {
             textCell.left += ICON_CELL;

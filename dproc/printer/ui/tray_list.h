@@ -14,7 +14,14 @@
 
 // The windows that show the list; each kind subclasses its list with its own procedure, which
 // keeps the procedure it replaced.
-enum TrayListKind { TRAY_LIST_CONFIGURE, TRAY_LIST_PAPER_SETTING, TRAY_LIST_AUTO_TRAY, TRAY_LIST_KINDS };
+// The Paper Setting dialog's own settings list (1848) repaints whole rows the same way.
+enum TrayListKind {
+    TRAY_LIST_CONFIGURE,
+    TRAY_LIST_PAPER_SETTING,
+    TRAY_LIST_AUTO_TRAY,
+    TRAY_LIST_PAPER_ROWS,
+    TRAY_LIST_KINDS
+};
 
 // The columns the model uses and the image list; all items deleted.
 void SetupTrayInfoColumns(HWND window, int control);
@@ -25,6 +32,8 @@ void SetupTrayInfoImages(HWND window, int control);
 // keywords and ids) and keeps the last visible row in view. Returns the number of columns to
 // draw: 4 plus the optional ones shown.
 int FillTrayInfoList(HWND window, PageContext *context, int control);
+// The text of one cell of a list view (cleared when it has none).
+void GetListCellText(HWND list, UINT row, int column, LPWSTR text, int units);
 // Draws one row (WM_DRAWITEM of the list) over `columns` columns.
 void DrawTrayInfoItem(HWND window, const DRAWITEMSTRUCT *item, int columns);
 
