@@ -480,6 +480,12 @@ TEST_F(PrinterPageTemplates, SmallerTemplates)
             EXPECT_GT((int)SendDlgItemMessageW(page, 1078, LB_GETCOUNT, 0, 0), 0) << "the option list filled";
             EXPECT_TRUE(GetWindowLongW(GetDlgItem(page, 1078), GWL_STYLE) & LBS_USETABSTOPS);
             EXPECT_TRUE(GetDlgItem(page, 1101)) << "the Consumables button";
+            // The hint area stands where this template has it, clear of the option list.
+            RECT hint = {}, options = {}, both;
+            GetWindowRect(GetDlgItem(page, 1016), &hint);
+            GetWindowRect(GetDlgItem(page, 1329), &options);
+            EXPECT_FALSE(IsRectEmpty(&hint));
+            EXPECT_FALSE(IntersectRect(&both, &hint, &options));
         } else {
             EXPECT_TRUE(Checked(page, 1106)) << "the boxes set from the record";
         }

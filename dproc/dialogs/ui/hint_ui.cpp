@@ -248,12 +248,20 @@ static WORD HintRowId(WORD dialogId)
 }
 
 // The hint area's places, taken from the dialog once per dialog id: the bulb's rectangle is
-// widened around its centre to hold the bulb bitmap.
+// widened around its centre to hold the bulb bitmap. One id may stand for templates of other
+// layouts (the Configure page's three): a dialog whose hint text stands, unmoved, elsewhere than
+// the places taken comes from another template, and its places are taken anew.
 static HintLayout *TakeHintLayout(HWND dialog, HintTableEntry *row)
 {
     HintLayout *layout = row && row->hLayout ? (HintLayout *)GlobalLock(row->hLayout) : NULL;
-    if (!layout || layout->bDone)
+    if (!layout)
         return layout;
+    if (layout->bDone) {
+        RECT now;
+        GetControlClientRect(dialog, IDC_HINT_TEXT, &now);
+        if (IsRectEmpty(&now) || EqualRect(&now, &layout->rcText))
+            return layout;
+    }
     GetControlClientRect(dialog, IDC_HINT_TEXT, &layout->rcText);
     RECT mark;
     GetControlClientRect(dialog, IDC_HINT_MARK, &mark);
