@@ -174,7 +174,7 @@ TEST(SettingsDocument, ARefusedDocumentChangesNothing)
         std::string bytes;
         const char *said;
     } cases[] = {
-        {"bytes of no document", junk, "was refused (result 13"},
+        {"bytes of no document", junk, "was refused (result 7"},
         {"another driver's", WithValues(text, {{"model", "\"Other Printer\""}}), "was refused (result 10"},
         {"another version", WithValues(text, {{"versionnum", "2"}}), "was refused (result 13"},
     };
