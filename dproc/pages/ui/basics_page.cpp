@@ -6,7 +6,6 @@
 #include <prsht.h>
 #include <string.h>
 #include "auth_dialogs.h"
-#include "auth_dialogs.h"
 #include "basics_settings.h"
 #include "layout_settings.h"
 #include "dialog_routines.h"
@@ -19,6 +18,8 @@
 #include "hint_ui.h"
 #include "message_box.h"
 #include "model_info.h"
+#include "numeric_field.h"
+#include "option_combos.h"
 #include "option_tables.h"
 #include "paper_extent.h"
 #include "paper_geometry.h"
@@ -30,6 +31,8 @@
 #include "ui_startup.h"
 #include "user_paper_dlg.h"
 #include "web_service_session.h"
+
+using namespace docpage;
 
 namespace {
 
@@ -123,45 +126,7 @@ DWORD s_PaperToggle, s_OutPaperToggle, s_OutputMethodToggle;
 // carry nothing the user typed.
 BOOL s_Showing;
 
-const ModelInfo *Model(void) { return g_pModelInfo; }
-BOOL HasFeature(DWORD ModelInfo::*flag) { return Model() && Model()->*flag; }
 
-PageContext *Context(HWND page) { return GetPageContext(page); }
-OEMDEV *Oem(HWND page) { return GetOEMDevPtr(Context(page)); }
-DEVMODEW *PublicDm(HWND page)
-{
-    DRVDEVMODE *dm = GetPublicDevModePtr(Context(page));
-    return dm ? &dm->dmPublic : NULL;
-}
-
-const OptionEntry *SelectedEntry(HWND page, int id)
-{
-    LRESULT sel = SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0);
-    if (sel == CB_ERR)
-        return NULL;
-    LRESULT data = SendDlgItemMessageW(page, id, CB_GETITEMDATA, (WPARAM)sel, 0);
-    return data == CB_ERR ? NULL : (const OptionEntry *)data;
-}
-
-BOOL SelectValue(HWND page, int id, INT32 value)
-{
-    LRESULT n = SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; i++) {
-        LRESULT data = SendDlgItemMessageW(page, id, CB_GETITEMDATA, (WPARAM)i, 0);
-        if (data && data != CB_ERR && OptionEntryId((const OptionEntry *)data) == value) {
-            SendDlgItemMessageW(page, id, CB_SETCURSEL, (WPARAM)i, 0);
-            return TRUE;
-        }
-    }
-    return FALSE;
-}
-
-void AddItem(HWND page, int id, LPCWSTR text, const void *entry)
-{
-    LRESULT index = SendDlgItemMessageW(page, id, CB_ADDSTRING, 0, (LPARAM)text);
-    if (index >= 0)
-        SendDlgItemMessageW(page, id, CB_SETITEMDATA, (WPARAM)index, (LPARAM)entry);
-}
 
 // A paper list into its combo, the user-defined size last.
 void FillPaperCombo(HWND page, int id, PaperListEntry *list, DWORD count)
@@ -174,26 +139,10 @@ void FillPaperCombo(HWND page, int id, PaperListEntry *list, DWORD count)
         if (list[i].nId == PAPER_CODE_USER)
             user = &list[i];
         else
-            AddItem(page, id, list[i].szName, &list[i]);
+            AddOptionItem(page, id, list[i].szName, &list[i]);
     }
     if (user)
-        AddItem(page, id, user->szName, user);
-}
-
-void FillOptionCombo(HWND page, int id, const OptionEntry *list)
-{
-    SendDlgItemMessageW(page, id, CB_RESETCONTENT, 0, 0);
-    if (!list)
-        return;
-    DWORD stride;
-    memcpy(&stride, list, sizeof stride);
-    DWORD n = OptionListCount(list, stride);
-    for (DWORD i = 0; i < n; i++) {
-        const OptionEntry *entry = OptionListAt(list, stride, i);
-        WCHAR text[OPTION_NAME_LONG + 1];
-        OptionItemText(entry, text, ARRAYSIZE(text));
-        AddItem(page, id, text, entry);
-    }
+        AddOptionItem(page, id, user->szName, user);
 }
 
 // ---- show steps: record to controls
@@ -205,11 +154,10 @@ void ShowPaper(HWND page, int id)
     if (!oem)
         return;
     SHORT *field = id == IDC_PAPER ? &oem->nPaperSize : &oem->nOutPaperSize;
-    if (!SelectValue(page, id, *field)) {
+    if (!SelectOptionValue(page, id, *field)) {
         if (defaults)
             *field = id == IDC_PAPER ? defaults->nPaperSize : defaults->nOutPaperSize;
-        if (!SelectValue(page, id, *field))
-            SendDlgItemMessageW(page, id, CB_SETCURSEL, (WPARAM)-1, 0);
+        SelectOptionValue(page, id, *field);
     }
     if (id == IDC_PAPER)
         SetServerPaperSize(Context(page), oem->nPaperSize);
@@ -223,10 +171,10 @@ void ShowMedia(HWND page)
     if (HasFeature(&ModelInfo::PaperSourceTraySetting) && oem->nDefaultSource != BASICS_TRAY_AUTO) {
         INT32 media = TrayStoredMedia(oem, oem->nDefaultSource);
         if (media >= 0)
-            SelectValue(page, IDC_MEDIA, media);
+            SelectOptionValue(page, IDC_MEDIA, media);
         return;
     }
-    SelectValue(page, IDC_MEDIA, oem->nMediaType);
+    SelectOptionValue(page, IDC_MEDIA, oem->nMediaType);
 }
 
 void ShowNumber(HWND page, int edit, int updown, INT32 value)
@@ -258,9 +206,9 @@ void ShowAll(HWND page)
     ShowOrientation(page);
     ShowZoomMode(page);
     ShowNumber(page, IDC_ZOOM, IDC_ZOOM_UPDOWN, oem->nScale);
-    SelectValue(page, IDC_TRAY, oem->nDefaultSource);
+    SelectOptionValue(page, IDC_TRAY, oem->nDefaultSource);
     ShowMedia(page);
-    SelectValue(page, IDC_OUTPUT_METHOD, oem->nOutputMethod);
+    SelectOptionValue(page, IDC_OUTPUT_METHOD, oem->nOutputMethod);
     ShowNumber(page, IDC_COPIES, IDC_COPIES_UPDOWN, oem->nCopies);
     CheckDlgButton(page, IDC_COLLATE, oem->bCollate ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(page, IDC_JOB_OFFSET, oem->bJobOffset ? BST_CHECKED : BST_UNCHECKED);
@@ -279,7 +227,7 @@ BOOL Validating(HWND page)
 BOOL StorePaper(HWND page)
 {
     SheetWorkArea *work = GetSheetWorkArea(Context(page));
-    const OptionEntry *entry = SelectedEntry(page, IDC_PAPER);
+    const OptionEntry *entry = ChosenOptionEntry(page, IDC_PAPER);
     if (!work || !work->pPaperSizeList || !work->cPaperSizeList)
         return FALSE;
     return entry ? StoreDocumentPaper(Context(page), OptionEntryId(entry)) : TRUE;
@@ -287,7 +235,7 @@ BOOL StorePaper(HWND page)
 
 BOOL StoreOutPaper(HWND page)
 {
-    const OptionEntry *entry = SelectedEntry(page, IDC_OUT_PAPER);
+    const OptionEntry *entry = ChosenOptionEntry(page, IDC_OUT_PAPER);
     return entry ? StoreOutputPaper(Context(page), OptionEntryId(entry)) : TRUE;
 }
 
@@ -338,7 +286,7 @@ void StoreMedia(HWND page)
 {
     if (HasFeature(&ModelInfo::MediaTypeDetail))
         return;
-    const OptionEntry *entry = SelectedEntry(page, IDC_MEDIA);
+    const OptionEntry *entry = ChosenOptionEntry(page, IDC_MEDIA);
     if (!entry)
         return;
     Oem(page)->nMediaType = (SHORT)OptionEntryId(entry);
@@ -348,7 +296,7 @@ void StoreMedia(HWND page)
 
 void StoreTray(HWND page)
 {
-    const OptionEntry *entry = SelectedEntry(page, IDC_TRAY);
+    const OptionEntry *entry = ChosenOptionEntry(page, IDC_TRAY);
     if (!entry)
         return;
     Oem(page)->nDefaultSource = (SHORT)OptionEntryId(entry);
@@ -376,14 +324,13 @@ BOOL StoreCopies(HWND page)
 
 BOOL StoreOutputMethod(HWND page)
 {
-    const OptionEntry *entry = SelectedEntry(page, IDC_OUTPUT_METHOD);
+    const OptionEntry *entry = ChosenOptionEntry(page, IDC_OUTPUT_METHOD);
     if (!entry)
         return FALSE;
     Oem(page)->nOutputMethod = (BYTE)OptionEntryId(entry);
     return TRUE;
 }
 
-BYTE Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0; }
 
 // ---- enable routine
 
@@ -502,9 +449,9 @@ void RefillPage(HWND page)
         FillPaperCombo(page, IDC_OUT_PAPER, work->pOutPaperSizeList, work->cOutPaperSizeList);
     }
     if (model) {
-        FillOptionCombo(page, IDC_TRAY, model->InTrayList);
-        FillOptionCombo(page, IDC_MEDIA, model->MediaTypeList);
-        FillOptionCombo(page, IDC_OUTPUT_METHOD, model->OutputMethodList);
+        FillComboFromList(page, IDC_TRAY, model->InTrayList, FALSE);
+        FillComboFromList(page, IDC_MEDIA, model->MediaTypeList, FALSE);
+        FillComboFromList(page, IDC_OUTPUT_METHOD, model->OutputMethodList, FALSE);
     }
     ShowAll(page);
     EnableIfVisible(GetDlgItem(page, IDC_ZOOM), !oem->bScaleAuto);
@@ -612,7 +559,7 @@ BOOL OnPaperChange(HWND page, BOOL output)
     const int id = output ? IDC_OUT_PAPER : IDC_PAPER;
     const PaperKeep kept = KeepPaper(oem, output);
     SetPaperSlots(work, oem, output);
-    const OptionEntry *entry = SelectedEntry(page, id);
+    const OptionEntry *entry = ChosenOptionEntry(page, id);
     INT32 code = entry ? OptionEntryId(entry) : kept.code;
     BOOL confirmed = FALSE, checked = FALSE;
 
@@ -662,8 +609,8 @@ BOOL OnPaperChange(HWND page, BOOL output)
             // The inch twin of the size the dialog took in millimetres.
             const SHORT *mm = UserSizeMM(oem, output);
             LONG *in = UserSizeIN(oem, output);
-            in[0] = (mm[0] * 100 + 127) / 254;
-            in[1] = (mm[1] * 100 + 127) / 254;
+            for (int i = 0; i < 2; i++)
+                in[i] = MmToShown(mm[i], STORED_TENTH_MM, SHOWN_INCH_100, ROUND_STORE);
         }
     }
     ClearPaperSlots(work, output);
@@ -699,7 +646,7 @@ BOOL OnTrayChange(HWND page)
             dm->dmDefaultSource = keptTray;
         if (HasFeature(&ModelInfo::PaperSourceTraySetting) && keptTray == BASICS_TRAY_AUTO)
             oem->nMediaType = keptMedia;
-        SelectValue(page, IDC_TRAY, oem->nDefaultSource);
+        SelectOptionValue(page, IDC_TRAY, oem->nDefaultSource);
     }
     ClearPrinterViewOverride(work, PRINTER_SLOT_DEFAULT_SOURCE);
     DocPageHints(&s_Kind, page);
@@ -872,7 +819,7 @@ BOOL OnOutputMethodChange(HWND page)
     const BYTE kept = oem->nOutputMethod;
     auto restore = [&] {
         oem->nOutputMethod = kept;
-        SelectValue(page, IDC_OUTPUT_METHOD, kept);
+        SelectOptionValue(page, IDC_OUTPUT_METHOD, kept);
     };
     StoreOutputMethod(page);
     if (IsCheckRefused(DocPageCheck(&s_Kind, page, IDC_OUTPUT_METHOD)))

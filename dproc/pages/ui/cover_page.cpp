@@ -25,6 +25,8 @@
 #include "ui_startup.h"
 #include "user_registry.h"
 
+using namespace docpage;
+
 namespace {
 
 enum CoverControl : int {
@@ -48,9 +50,6 @@ enum CoverControl : int {
     IDC_PER_PAGE_MARK = 2214,
     IDC_PER_PAGE_LIST = 1222,
     IDC_PER_PAGE_EDIT = 1215,
-    IDC_PRESET_LABEL = 1131,
-    IDC_VIEW_TOGGLE = 1130,
-    IDC_DEVICE_WEB = 1201,
 };
 
 #define PAGE_ID 113
@@ -105,12 +104,6 @@ const struct {
                       {IDC_PER_PAGE, IDC_PER_PAGE_LIST},       {IDC_PI_FRONT, IDC_PI_FRONT_TRAY},
                       {IDC_PI_BACK, IDC_PI_BACK_TRAY}};
 
-const ModelInfo *Model(void) { return g_pModelInfo; }
-BOOL HasFeature(DWORD ModelInfo::*flag) { return Model() && Model()->*flag; }
-PageContext *Context(HWND page) { return GetPageContext(page); }
-OEMDEV *Oem(HWND page) { return GetOEMDevPtr(Context(page)); }
-SheetWorkArea *Work(HWND page) { return GetSheetWorkArea(Context(page)); }
-BOOL Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void Enable(HWND page, int id, BOOL on) { EnableIfVisible(GetDlgItem(page, id), on); }
 BOOL IsEnabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)); }
 
@@ -433,13 +426,9 @@ BOOL DrawItem(HWND page, const DRAWITEMSTRUCT *item)
     case IDC_BACK_COVER_TRAY:
     case IDC_OHP_TRAY:
     case IDC_PI_FRONT_TRAY:
-    case IDC_PI_BACK_TRAY: {
-        WCHAR text[OPTION_NAME_LONG + 1];
-        OptionItemText((const OptionEntry *)(item->itemData == (ULONG_PTR)CB_ERR ? 0 : item->itemData), text,
-                       ARRAYSIZE(text));
-        DrawOptionIconItem(item, text, 0);
+    case IDC_PI_BACK_TRAY:
+        DrawOptionEntryItem(item);
         return TRUE;
-    }
     default:
         return DocPageDrawCommonItem(&s_Kind, page, item);
     }

@@ -24,8 +24,11 @@
 #pragma once
 
 #include <windows.h>
+#include "dialog_ui.h"
+#include "model_info.h"
 #include "option_list.h"
 #include "page_context.h"
+#include "preview.h"
 #include "setting_dialog.h"
 
 #define IDC_PAGE_HINT_MARK 1015
@@ -33,6 +36,7 @@
 #define IDC_PAGE_FUNCTION_ICONS 1123
 #define IDC_PAGE_PREVIEW 1235
 #define IDC_PAGE_PREVIEW_QUALITY 1236
+#define IDC_PRESET_LABEL 1131   // the preset band's label; the view toggle and web button: preview.h
 
 // One page kind, shared by every sheet of the process.
 typedef struct DocPageKind {
@@ -126,3 +130,18 @@ BOOL DocPageDrawCommonItem(DocPageKind *kind, HWND page, const DRAWITEMSTRUCT *i
 // What the page does not handle itself: WM_PAINT (the logo), WM_HELP and WM_CONTEXTMENU from the
 // help table, PSN_HELP, WM_DRAWITEM of the common items; FALSE for anything else.
 INT_PTR DocPageCommonMessage(DocPageKind *kind, HWND page, UINT message, WPARAM wParam, LPARAM lParam);
+
+// What every page file asks of its page, with short names: `using namespace docpage;`.
+namespace docpage {
+inline PageContext *Context(HWND page) { return GetPageContext(page); }
+inline OEMDEV *Oem(HWND page) { return GetOEMDevPtr(Context(page)); }
+inline SheetWorkArea *Work(HWND page) { return GetSheetWorkArea(Context(page)); }
+inline DEVMODEW *PublicDm(HWND page)
+{
+    DRVDEVMODE *dm = GetPublicDevModePtr(Context(page));
+    return dm ? &dm->dmPublic : NULL;
+}
+inline const ModelInfo *Model(void) { return g_pModelInfo; }
+inline BOOL HasFeature(DWORD ModelInfo::*flag) { return g_pModelInfo && g_pModelInfo->*flag; }
+inline BOOL Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+}  // namespace docpage

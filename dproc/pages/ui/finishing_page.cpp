@@ -29,6 +29,8 @@
 #include "tq_export.h"
 #include "ui_startup.h"
 
+using namespace docpage;
+
 namespace {
 
 enum FinishingControl : int {
@@ -67,9 +69,6 @@ enum FinishingControl : int {
     IDC_PERFECT_BINDING_MARK = 2303,
     IDC_TAB_SHIFT = 2306,
     IDC_TAB_SHIFT_SET = 2307,
-    IDC_PRESET_LABEL = 1131,
-    IDC_VIEW_TOGGLE = 1130,
-    IDC_DEVICE_WEB = 1201,
 };
 
 #define PAGE_ID 110
@@ -128,12 +127,6 @@ const int kLeaveCombos[] = {IDC_STAPLE_MODE, IDC_PUNCH_NUM, IDC_OUTPUT_TRAY, IDC
 // The division count's range check runs only while the page is being left.
 BOOL s_RangeCheck;
 
-const ModelInfo *Model(void) { return g_pModelInfo; }
-BOOL HasFeature(DWORD ModelInfo::*flag) { return Model() && Model()->*flag; }
-PageContext *Context(HWND page) { return GetPageContext(page); }
-OEMDEV *Oem(HWND page) { return GetOEMDevPtr(Context(page)); }
-SheetWorkArea *Work(HWND page) { return GetSheetWorkArea(Context(page)); }
-BOOL Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void Enable(HWND page, int id, BOOL on) { EnableIfVisible(GetDlgItem(page, id), on); }
 
 // ---- division count
@@ -546,13 +539,9 @@ BOOL DrawItem(HWND page, const DRAWITEMSTRUCT *item)
     case IDC_PUNCH_NUM:
     case IDC_OUTPUT_ORDER:
     case IDC_OUTPUT_TRAY:
-    case IDC_ARRANGEMENT: {
-        WCHAR text[OPTION_NAME_LONG + 1];
-        OptionItemText((const OptionEntry *)(item->itemData == (ULONG_PTR)CB_ERR ? 0 : item->itemData), text,
-                       ARRAYSIZE(text));
-        DrawOptionIconItem(item, text, 0);
+    case IDC_ARRANGEMENT:
+        DrawOptionEntryItem(item);
         return TRUE;
-    }
     default:
         return DocPageDrawCommonItem(&s_Kind, page, item);
     }

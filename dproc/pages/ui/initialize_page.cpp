@@ -17,6 +17,8 @@
 #include "model_info.h"
 #include "user_checks.h"
 
+using namespace docpage;
+
 namespace {
 
 enum : int {
@@ -54,10 +56,6 @@ DocPageKind s_Kind = {{IDD_INITIALIZE_PAGE, IDD_INITIALIZE_PAGE, DispStr_Propert
                       TRUE,
                       TRUE};
 
-PageContext *Context(HWND page) { return GetPageContext(page); }
-OEMDEV *Oem(HWND page) { return GetOEMDevPtr(Context(page)); }
-BOOL HasFeature(DWORD ModelInfo::*flag) { return g_pModelInfo && g_pModelInfo->*flag; }
-BOOL Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 
 // The switch each check box edits.
 BYTE *SwitchOf(OEMDEV *oem, int id)

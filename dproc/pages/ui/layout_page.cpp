@@ -31,6 +31,8 @@
 #include "settings_queries.h"
 #include "ui_startup.h"
 
+using namespace docpage;
+
 namespace {
 
 enum LayoutControl : int {
@@ -65,12 +67,9 @@ enum LayoutControl : int {
     IDC_IMAGE_SHIFT_MARK = 2212,
     IDC_IMAGE_SHIFT_SETTING = 1212,
     IDC_PRINT_POSITION = 1204,
-    IDC_PRESET_LABEL = 1131,
     IDC_PRESET_COMBO = 1132,
     IDC_PRESET_ADD = 1133,
     IDC_PRESET_EDIT = 1134,
-    IDC_VIEW_TOGGLE = 1130,
-    IDC_DEVICE_WEB = 1201,
 };
 
 #define PAGE_ID 101
@@ -97,51 +96,11 @@ DocPageKind s_Kind = {{PAGE_ID, PAGE_ID, DispStr_Property_2, kHelp, 2000, kPermi
                       TRUE,
                       TRUE};
 
-const ModelInfo *Model(void) { return g_pModelInfo; }
-BOOL HasFeature(DWORD ModelInfo::*flag) { return Model() && Model()->*flag; }
 
-PageContext *Context(HWND page) { return GetPageContext(page); }
-OEMDEV *Oem(HWND page) { return GetOEMDevPtr(Context(page)); }
-SheetWorkArea *Work(HWND page) { return GetSheetWorkArea(Context(page)); }
-DEVMODEW *PublicDm(HWND page)
-{
-    DRVDEVMODE *dm = GetPublicDevModePtr(Context(page));
-    return dm ? &dm->dmPublic : NULL;
-}
-BYTE Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED ? 1 : 0; }
 void SetCheck(HWND page, int id, BYTE value) { CheckDlgButton(page, id, value ? BST_CHECKED : BST_UNCHECKED); }
 BOOL IsBookletMode(const OEMDEV *oem) { return oem->nDuplex == DUPLEX_BOOKLET_CODE && HasFeature(&ModelInfo::BookletPrint); }
 
-INT32 EntryValue(const void *entry)
-{
-    INT32 value;
-    memcpy(&value, (const BYTE *)entry + offsetof(OptionEntry, nId), sizeof value);
-    return value;
-}
-
-// The entry of the selected item; null without a selection or item data.
-const void *SelectedEntry(HWND page, int id)
-{
-    LRESULT sel = SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0);
-    if (sel == CB_ERR)
-        return NULL;
-    LRESULT data = SendDlgItemMessageW(page, id, CB_GETITEMDATA, (WPARAM)sel, 0);
-    return data == CB_ERR || !data ? NULL : (const void *)data;
-}
-
-BOOL SelectValue(HWND page, int id, INT32 value)
-{
-    LRESULT n = SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; i++) {
-        LRESULT data = SendDlgItemMessageW(page, id, CB_GETITEMDATA, (WPARAM)i, 0);
-        if (data && data != CB_ERR && EntryValue((const void *)data) == value) {
-            SendDlgItemMessageW(page, id, CB_SETCURSEL, (WPARAM)i, 0);
-            return TRUE;
-        }
-    }
-    SendDlgItemMessageW(page, id, CB_SETCURSEL, (WPARAM)-1, 0);
-    return FALSE;
-}
+INT32 EntryValue(const void *entry) { return OptionEntryId((const BYTE *)entry); }
 
 BOOL ComboEmpty(HWND page, int id) { return SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0) <= 0; }
 
@@ -190,7 +149,7 @@ void FillCombination(HWND page)
         OptionItemText(entries[i], text, ARRAYSIZE(text));
         InsertItem(page, IDC_COMBINATION_MODE, text, entries[i]);
     }
-    SelectValue(page, IDC_COMBINATION_MODE, oem->nLayoutMode);
+    SelectOptionValue(page, IDC_COMBINATION_MODE, oem->nLayoutMode);
 }
 
 void FillDuplex(HWND page)
@@ -324,7 +283,7 @@ void PutAutoZoom(HWND page)
 
 BOOL StoreNup(HWND page)
 {
-    const void *entry = SelectedEntry(page, IDC_NUP);
+    const OptionEntry *entry = ChosenOptionEntry(page, IDC_NUP);
     if (!entry)
         return FALSE;
     OEMDEV *oem = Oem(page);
@@ -342,7 +301,7 @@ void StoreLayoutOn(HWND page)
 // An empty list (the model offers no choice) keeps the value.
 BOOL StoreLayoutMode(HWND page)
 {
-    const void *entry = SelectedEntry(page, IDC_COMBINATION_MODE);
+    const OptionEntry *entry = ChosenOptionEntry(page, IDC_COMBINATION_MODE);
     if (!entry)
         return ComboEmpty(page, IDC_COMBINATION_MODE);
     Oem(page)->nLayoutMode = (BYTE)EntryValue(entry);
@@ -351,7 +310,7 @@ BOOL StoreLayoutMode(HWND page)
 
 BOOL StoreDuplex(HWND page)
 {
-    const void *entry = SelectedEntry(page, IDC_DUPLEX);
+    const OptionEntry *entry = ChosenOptionEntry(page, IDC_DUPLEX);
     if (!entry)
         return FALSE;
     OEMDEV *oem = Oem(page);
@@ -368,7 +327,7 @@ BOOL StoreDuplex(HWND page)
 
 BOOL StoreBinding(HWND page)
 {
-    const void *entry = SelectedEntry(page, IDC_BINDING);
+    const OptionEntry *entry = ChosenOptionEntry(page, IDC_BINDING);
     OEMDEV *oem = Oem(page);
     if (!entry)
         return oem->nDuplex == DUPLEX_BOOKLET_CODE || ComboEmpty(page, IDC_BINDING);
@@ -442,8 +401,8 @@ void ActivatePage(HWND page)
     SendDlgItemMessageW(page, IDC_CHAPTER_PAGES, EM_LIMITTEXT, LAYOUT_CHAPTER_BYTES, 0);
     ShowChecks(page);
     SelectNupCombo(page, context);
-    SelectValue(page, IDC_COMBINATION_MODE, oem->nLayoutMode);
-    SelectValue(page, IDC_DUPLEX, oem->nDuplex);
+    SelectOptionValue(page, IDC_COMBINATION_MODE, oem->nLayoutMode);
+    SelectOptionValue(page, IDC_DUPLEX, oem->nDuplex);
     SelectBinding(page);
     ShowChapterText(page, oem->szChapterPage);
     EnableControls(page);
@@ -541,7 +500,7 @@ BOOL OnCombinationMode(HWND page)
     StoreLayoutMode(page);
     CheckChange(page, IDC_COMBINATION_MODE, PAPER_SLOT_LAYOUT_MODE, [&] {
         oem->nLayoutMode = kept;
-        SelectValue(page, IDC_COMBINATION_MODE, kept);
+        SelectOptionValue(page, IDC_COMBINATION_MODE, kept);
     });
     return EndChange(page, oem->nLayoutMode != kept);
 }
@@ -559,7 +518,7 @@ BOOL OnDuplex(HWND page)
         oem->nScale = keptScale;
         if (dm)
             dm->dmDuplex = keptDm;
-        SelectValue(page, IDC_DUPLEX, kept);
+        SelectOptionValue(page, IDC_DUPLEX, kept);
     });
     RefreshBinding(page);
     Normalized(page, NormalizeNupStyle(oem));
@@ -579,7 +538,7 @@ BOOL OnBinding(HWND page)
     StoreBinding(page);
     CheckChange(page, IDC_BINDING, PAPER_SLOT_BINDING, [&] {
         oem->nBinding = kept;
-        SelectValue(page, IDC_BINDING, kept);
+        SelectOptionValue(page, IDC_BINDING, kept);
     });
     NormalizeStaplePos(Context(page));
     NormalizePunchPos(oem);
@@ -704,7 +663,7 @@ BOOL OnDefault(HWND page)
     }
     if (oem->nDuplex != def->nDuplex) {
         oem->nDuplex = def->nDuplex;
-        SelectValue(page, IDC_DUPLEX, oem->nDuplex);
+        SelectOptionValue(page, IDC_DUPLEX, oem->nDuplex);
         changed = TRUE;
     }
     copy(oem->bMusenToji, def->bMusenToji);

@@ -20,6 +20,8 @@
 #include "user_checks.h"
 #include "version_dlg.h"
 
+using namespace docpage;
+
 namespace {
 
 enum OtherControl : int {
@@ -55,11 +57,7 @@ DocPageKind s_Kind = {{PAGE_ID, PAGE_ID, DispStr_Property_Other, kHelp, 9200, kP
                       FALSE,
                       FALSE};
 
-BOOL HasFeature(DWORD ModelInfo::*flag) { return g_pModelInfo && g_pModelInfo->*flag; }
 
-PageContext *Context(HWND page) { return GetPageContext(page); }
-OEMDEV *Oem(HWND page) { return GetOEMDevPtr(Context(page)); }
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void SetCheck(HWND page, int id, BOOL on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
 void ShowAddress(HWND page)

@@ -29,6 +29,8 @@
 #include "printer_queries.h"
 #include "watermark_ui.h"
 
+using namespace docpage;
+
 namespace {
 
 enum OverlayControl : int {
@@ -55,7 +57,6 @@ enum OverlayControl : int {
     IDC_HEADER_FOOTER_MARK = 2194,
     IDC_NUMBERING_MARK = 2340,
     IDC_OVERLAY_MARK = 1219,
-    IDC_PRESET_LABEL = 1131,
     IDC_PRESET_COMBO = 1132,
     IDC_PRESET_ADD = 1133,
     IDC_PRESET_EDIT = 1134,
@@ -99,14 +100,8 @@ DocPageKind s_Kind = {{PAGE_ID, PAGE_ID, DispStr_Property_4, kHelp, HELP_TOPIC, 
 BOOL s_AdminAccess;
 DWORD s_BuiltinWmCount;
 
-const ModelInfo *Model(void) { return g_pModelInfo; }
-BOOL HasFeature(DWORD ModelInfo::*flag) { return Model() && Model()->*flag; }
 BOOL SoftOverlay(void) { return HasFeature(&ModelInfo::Overlay_DlgType); }
 
-PageContext *Context(HWND page) { return GetPageContext(page); }
-OEMDEV *Oem(HWND page) { return GetOEMDevPtr(Context(page)); }
-SheetWorkArea *Work(HWND page) { return GetSheetWorkArea(Context(page)); }
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void SetCheck(HWND page, int id, BOOL on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 LRESULT Send(HWND page, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 {

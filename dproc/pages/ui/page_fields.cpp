@@ -158,6 +158,13 @@ void DrawOptionIconItem(const DRAWITEMSTRUCT *item, LPCWSTR text, UINT_PTR icon)
         DrawItemFocusRect(item);
 }
 
+void DrawOptionEntryItem(const DRAWITEMSTRUCT *item)
+{
+    WCHAR text[OPTION_NAME_LONG + 1];
+    OptionItemText(ItemEntry(item), text, ARRAYSIZE(text));
+    DrawOptionIconItem(item, text, 0);
+}
+
 void DrawOptionPictureItem(const DRAWITEMSTRUCT *item, PicturePicker pick)
 {
     const OptionEntry *entry = ItemEntry(item);

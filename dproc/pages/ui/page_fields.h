@@ -54,5 +54,7 @@ BOOL DocPageClipReport(HWND page, LPCWSTR title, const DocPageClipRow *rows);
 // for a focus action, for the selection field without an item, or for a focused item while the
 // combo has the keyboard focus.
 void DrawOptionIconItem(const DRAWITEMSTRUCT *item, LPCWSTR text, UINT_PTR icon);
+// An icon item with the entry's display name as its text.
+void DrawOptionEntryItem(const DRAWITEMSTRUCT *item);
 typedef void (*PicturePicker)(INT32 value, UINT *image, UINT *mask, int *row);
 void DrawOptionPictureItem(const DRAWITEMSTRUCT *item, PicturePicker pick);

@@ -16,10 +16,13 @@
 #include "icm_dlg.h"
 #include "preview.h"
 #include "model_info.h"
+#include "option_combos.h"
 #include "printer_queries.h"
 #include "quality_tables.h"
 #include "stop_icons.h"
 #include "tq_export.h"
+
+using namespace docpage;
 
 namespace {
 
@@ -89,13 +92,8 @@ DocPageKind s_Kind = {{PAGE_ID, PAGE_ID, DispStr_Property_6, kHelp, 6000, kPermi
 // Set at every opening: the sheet's printer has a monochrome driver.
 BOOL s_MonoDriver;
 
-const ModelInfo *Model(void) { return g_pModelInfo; }
-BOOL HasFeature(DWORD ModelInfo::*flag) { return Model() && Model()->*flag; }
 BOOL TwoColorModel(void) { return HasFeature(&ModelInfo::TwoColor); }
 
-PageContext *Context(HWND page) { return GetPageContext(page); }
-OEMDEV *Oem(HWND page) { return GetOEMDevPtr(Context(page)); }
-bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 void SetCheck(HWND page, int id, BOOL on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
 // The check boxes and the byte each edits.
@@ -113,34 +111,6 @@ const CheckRow kChecks[] = {
 
 BOOL IsListBox(int id) { return id == IDC_COLOR_MATCH; }
 
-// The item data of the selection: the option entry (null when nothing is selected).
-const OptionEntry *SelectedEntry(HWND page, int id)
-{
-    UINT getSel = IsListBox(id) ? LB_GETCURSEL : CB_GETCURSEL;
-    UINT getData = IsListBox(id) ? LB_GETITEMDATA : CB_GETITEMDATA;
-    LRESULT sel = SendDlgItemMessageW(page, id, getSel, 0, 0);
-    if (sel < 0)
-        return NULL;
-    LRESULT data = SendDlgItemMessageW(page, id, getData, (WPARAM)sel, 0);
-    return data && data != LB_ERR ? (const OptionEntry *)data : NULL;
-}
-
-// The item that carries `value` selected; none when no item does.
-void SelectValue(HWND page, int id, INT32 value)
-{
-    UINT getCount = IsListBox(id) ? LB_GETCOUNT : CB_GETCOUNT;
-    UINT getData = IsListBox(id) ? LB_GETITEMDATA : CB_GETITEMDATA;
-    UINT setSel = IsListBox(id) ? LB_SETCURSEL : CB_SETCURSEL;
-    LRESULT n = SendDlgItemMessageW(page, id, getCount, 0, 0);
-    LRESULT found = -1;
-    for (LRESULT i = 0; i < n && found < 0; i++) {
-        LRESULT data = SendDlgItemMessageW(page, id, getData, (WPARAM)i, 0);
-        if (data && data != LB_ERR && OptionEntryId((const OptionEntry *)data) == value)
-            found = i;
-    }
-    SendDlgItemMessageW(page, id, setSel, (WPARAM)found, 0);
-}
-
 // An item's text: a resolution entry's own name, or the option entry's display name.
 void ItemText(int id, const OptionEntry *entry, LPWSTR text, int cch)
 {
@@ -155,15 +125,7 @@ void AddItem(HWND page, int id, const OptionEntry *entry)
 {
     WCHAR text[OPTION_NAME_LONG + 1];
     ItemText(id, entry, text, ARRAYSIZE(text));
-    if (IsListBox(id)) {
-        LRESULT at = SendDlgItemMessageW(page, id, LB_INSERTSTRING, (WPARAM)-1, (LPARAM)text);
-        if (at >= 0)
-            SendDlgItemMessageW(page, id, LB_SETITEMDATA, (WPARAM)at, (LPARAM)entry);
-        return;
-    }
-    LRESULT at = SendDlgItemMessageW(page, id, CB_ADDSTRING, 0, (LPARAM)text);
-    if (at >= 0)
-        SendDlgItemMessageW(page, id, CB_SETITEMDATA, (WPARAM)at, (LPARAM)entry);
+    AddOptionItem(page, id, text, entry);
 }
 
 void FillStaticList(HWND page, QualityList list)
@@ -194,8 +156,8 @@ void ShowColorMode(HWND page)
 {
     const OEMDEV *oem = Oem(page);
     if (TwoColorModel()) {
-        SelectValue(page, IDC_COLOR_MODE, oem->nColorMode);
-        SelectValue(page, IDC_TWO_COLORS, oem->nSelectTwoColors);
+        SelectOptionValue(page, IDC_COLOR_MODE, oem->nColorMode);
+        SelectOptionValue(page, IDC_TWO_COLORS, oem->nSelectTwoColors);
     } else if (oem->nColorMode == 0 || oem->nColorMode == 1) {
         SetCheck(page, IDC_FULL_COLOR, oem->nColorMode == 0);
         SetCheck(page, IDC_GRAYSCALE, oem->nColorMode == 1);
@@ -206,11 +168,11 @@ void ShowValues(HWND page)
 {
     OEMDEV *oem = Oem(page);
     ShowColorMode(page);
-    SelectValue(page, IDC_COLOR_MATCH, oem->nColorMatch);
-    SelectValue(page, IDC_RESOLUTION, oem->byResolution);
-    SelectValue(page, IDC_COMPRESSION, oem->nCompressMode);
-    SelectValue(page, IDC_PATTERN, oem->nColorPattern);
-    SelectValue(page, IDC_EDGE_TYPE, oem->nEdgeType);
+    SelectOptionValue(page, IDC_COLOR_MATCH, oem->nColorMatch);
+    SelectOptionValue(page, IDC_RESOLUTION, oem->byResolution);
+    SelectOptionValue(page, IDC_COMPRESSION, oem->nCompressMode);
+    SelectOptionValue(page, IDC_PATTERN, oem->nColorPattern);
+    SelectOptionValue(page, IDC_EDGE_TYPE, oem->nEdgeType);
     for (const CheckRow &row : kChecks)
         SetCheck(page, row.id, oem->*row.field);
 }
@@ -224,8 +186,8 @@ BOOL StoreColorMode(HWND page)
         oem->nColorMode = Checked(page, IDC_FULL_COLOR) ? 0 : 1;
         return TRUE;
     }
-    const OptionEntry *mode = SelectedEntry(page, IDC_COLOR_MODE);
-    const OptionEntry *pair = SelectedEntry(page, IDC_TWO_COLORS);
+    const OptionEntry *mode = ChosenOptionEntry(page, IDC_COLOR_MODE);
+    const OptionEntry *pair = ChosenOptionEntry(page, IDC_TWO_COLORS);
     if (mode)
         oem->nColorMode = (BYTE)OptionEntryId(mode);
     if (pair)
@@ -235,7 +197,7 @@ BOOL StoreColorMode(HWND page)
 
 BOOL StoreList(HWND page, QualityList list)
 {
-    const OptionEntry *entry = SelectedEntry(page, kQualityLists[list].controlId);
+    const OptionEntry *entry = ChosenOptionEntry(page, kQualityLists[list].controlId);
     if (!entry)
         return FALSE;
     SetQualityListValue(Oem(page), list, OptionEntryId(entry));
@@ -244,7 +206,7 @@ BOOL StoreList(HWND page, QualityList list)
 
 BOOL StoreResolution(HWND page)
 {
-    const OptionEntry *entry = SelectedEntry(page, IDC_RESOLUTION);
+    const OptionEntry *entry = ChosenOptionEntry(page, IDC_RESOLUTION);
     if (!entry)
         return FALSE;
     StoreQualityResolution(Oem(page), Model(), OptionEntryId(entry));
@@ -374,7 +336,7 @@ BOOL OnListChange(HWND page, QualityList list, BOOL repaint)
     return FinishChange(page, id, [&] { return GetQualityListValue(oem, list) != kept; },
                         [&] {
                             SetQualityListValue(oem, list, kept);
-                            SelectValue(page, id, kept);
+                            SelectOptionValue(page, id, kept);
                         },
                         repaint);
 }
@@ -387,7 +349,7 @@ BOOL OnResolutionChange(HWND page)
     return FinishChange(page, IDC_RESOLUTION, [&] { return oem->byResolution != kept.byResolution; },
                         [&] {
                             RestoreQualityResolution(oem, &kept);
-                            SelectValue(page, IDC_RESOLUTION, kept.byResolution);
+                            SelectOptionValue(page, IDC_RESOLUTION, kept.byResolution);
                         },
                         FALSE);
 }

@@ -39,10 +39,17 @@ const ComboField *FindField(int comboId)
     return NULL;
 }
 
-// The entry an item carries; null for none.
-const OptionEntry *ItemEntry(HWND combo, LRESULT index)
+// List boxes answer the LB_ messages; every other option control is a combo.
+BOOL IsListBox(HWND control)
 {
-    LRESULT data = SendMessageW(combo, CB_GETITEMDATA, (WPARAM)index, 0);
+    WCHAR cls[16];
+    return GetClassNameW(control, cls, ARRAYSIZE(cls)) && lstrcmpiW(cls, L"ListBox") == 0;
+}
+
+// The entry an item carries; null for none.
+const OptionEntry *ItemEntry(HWND control, LRESULT index)
+{
+    LRESULT data = SendMessageW(control, IsListBox(control) ? LB_GETITEMDATA : CB_GETITEMDATA, (WPARAM)index, 0);
     return data && data != CB_ERR ? (const OptionEntry *)data : NULL;
 }
 
@@ -54,23 +61,21 @@ void EntryText(const OptionEntry *entry, LPWSTR text, DWORD cch)
     GetOptionEntryName((const BYTE *)entry, size, text, cch);
 }
 
-INT32 EntryValue(const OptionEntry *entry)
-{
-    INT32 value;
-    memcpy(&value, (const BYTE *)entry + offsetof(OptionEntry, nId), sizeof value);
-    return value;
-}
+INT32 EntryValue(const OptionEntry *entry) { return OptionEntryId((const BYTE *)entry); }
 
-// Selects the first item whose entry carries `value`; CB_SETCURSEL's result.
-LRESULT SelectItemByValue(HWND combo, INT32 value)
+// Selects the first item whose entry carries `value`, else none; the SETCURSEL result.
+LRESULT SelectItemByValue(HWND control, INT32 value)
 {
-    LRESULT n = SendMessageW(combo, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < n; i++) {
-        const OptionEntry *entry = ItemEntry(combo, i);
+    const BOOL list = IsListBox(control);
+    LRESULT n = SendMessageW(control, list ? LB_GETCOUNT : CB_GETCOUNT, 0, 0);
+    LRESULT found = -1;
+    for (LRESULT i = 0; i < n && found < 0; i++) {
+        const OptionEntry *entry = ItemEntry(control, i);
         if (entry && EntryValue(entry) == value)
-            return SendMessageW(combo, CB_SETCURSEL, (WPARAM)i, 0);
+            found = i;
     }
-    return SendMessageW(combo, CB_SETCURSEL, (WPARAM)-1, 0);
+    LRESULT result = SendMessageW(control, list ? LB_SETCURSEL : CB_SETCURSEL, (WPARAM)found, 0);
+    return found < 0 ? CB_ERR : result;
 }
 
 // The picture row of a cover mode.
@@ -118,16 +123,20 @@ int FillComboFromList(HWND page, int comboId, const OptionEntry *list, BOOL tall
         SendMessageW(combo, CB_SETITEMHEIGHT, (WPARAM)-1, 32);
         SendMessageW(combo, CB_SETITEMHEIGHT, 0, 32);
     }
-    if (!list || !list->dwSize)
+    if (!list)
         return 0;
+    DWORD stride;
+    memcpy(&stride, list, sizeof stride);
+    const DWORD count = OptionListCount(list, stride);
     int added = 0;
-    for (const BYTE *at = (const BYTE *)list; ((const OptionEntry *)at)->szKeyword[0]; at += list->dwSize) {
+    for (DWORD i = 0; i < count; i++) {
+        const OptionEntry *entry = OptionListAt(list, stride, i);
         WCHAR text[OPTION_NAME_LONG + 1];
-        EntryText((const OptionEntry *)at, text, ARRAYSIZE(text));
+        EntryText(entry, text, ARRAYSIZE(text));
         LRESULT index = SendMessageW(combo, CB_INSERTSTRING, (WPARAM)added, (LPARAM)text);
         if (index < 0)
             break;
-        SendMessageW(combo, CB_SETITEMDATA, (WPARAM)index, (LPARAM)at);
+        SendMessageW(combo, CB_SETITEMDATA, (WPARAM)index, (LPARAM)entry);
         added++;
     }
     return added;
@@ -180,6 +189,30 @@ BOOL ReadComboValue(HWND page, int comboId, PageContext *context)
 }
 
 LRESULT SelectComboItemByValue(HWND combo, INT32 value) { return combo ? SelectItemByValue(combo, value) : CB_ERR; }
+
+const OptionEntry *ChosenOptionEntry(HWND window, int controlId)
+{
+    HWND control = GetDlgItem(window, controlId);
+    if (!control)
+        return NULL;
+    LRESULT sel = SendMessageW(control, IsListBox(control) ? LB_GETCURSEL : CB_GETCURSEL, 0, 0);
+    return sel < 0 ? NULL : ItemEntry(control, sel);
+}
+
+BOOL SelectOptionValue(HWND window, int controlId, INT32 value)
+{
+    return SelectComboItemByValue(GetDlgItem(window, controlId), value) != CB_ERR;
+}
+
+LRESULT AddOptionItem(HWND window, int controlId, LPCWSTR text, const void *entry)
+{
+    HWND control = GetDlgItem(window, controlId);
+    const BOOL list = IsListBox(control);
+    LRESULT at = SendMessageW(control, list ? LB_INSERTSTRING : CB_ADDSTRING, (WPARAM)-1, (LPARAM)text);
+    if (at >= 0)
+        SendMessageW(control, list ? LB_SETITEMDATA : CB_SETITEMDATA, (WPARAM)at, (LPARAM)entry);
+    return at;
+}
 
 BOOL DrawFrontCoverItem(HWND page, const DRAWITEMSTRUCT *item)
 {

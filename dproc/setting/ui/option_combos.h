@@ -39,6 +39,12 @@ int FillPIBackCoverCombo(HWND page);
 BOOL SelectComboByValue(HWND page, int comboId, PageContext *context);
 // The first item whose entry carries `value` selected, else none; CB_SETCURSEL's result.
 LRESULT SelectComboItemByValue(HWND combo, INT32 value);
+// Option combos and list boxes alike: the chosen item's entry (null without a choice or item
+// data); the first item whose entry carries `value` selected, else none (TRUE when one did); an
+// item appended with its entry as item data (its index, or a negative error).
+const OptionEntry *ChosenOptionEntry(HWND window, int controlId);
+BOOL SelectOptionValue(HWND window, int controlId, INT32 value);
+LRESULT AddOptionItem(HWND window, int controlId, LPCWSTR text, const void *entry);
 // The chosen entry's value into the combo's field (staple, punch, output tray, output order): 1;
 // 0 without a selection (the field stays) and for other combos.
 BOOL ReadComboValue(HWND page, int comboId, PageContext *context);

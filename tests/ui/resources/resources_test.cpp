@@ -2,8 +2,8 @@
 // control of its table found with its class, a picture of every template, and contact sheets of
 // the bitmaps, icons and cursors of TQDRLAVR labelled by id.
 #include "harness/ui_harness.h"
-#include "../resources/control_kinds.h"
-#include "../resources/resource_ids.h"
+#include "../../resources/control_kinds.h"
+#include "../../resources/resource_ids.h"
 #include "image_table.h"
 
 #include <map>

@@ -1,5 +1,5 @@
 // The constraint check of the user-interface library under Wine: TQDRLAVU.DLL loaded by name from
-// a copy of the driver directory that holds the tests' rules (tests/constraint_check), its
+// a copy of the driver directory that holds the tests' rules (tests/constraints), its
 // DoConstraints export run on the driver's Finishing page template with a sheet record of the
 // test, as a page does after each change; the boxes are answered by script, and the conflict
 // warning and the follow-up question are shown, pictured and answered with their buttons.
