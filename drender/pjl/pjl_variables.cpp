@@ -73,16 +73,21 @@ BOOL ConvertWideField(const Job &job, const WCHAR *field, DWORD chars, LPSTR out
     return TRUE;
 }
 
-// A password field deciphered into out; the clear text never outlives the call's buffers.
+// A password field deciphered into out; the clear text never outlives the call's buffers. A
+// stored password that does not decipher (another machine's key, a damaged record) leaves the
+// value empty and tells the job it cannot carry what the user gave.
 void DecipherField(const Job &job, WORD offset, WORD size, WORD lengthOffset, LPSTR out, DWORD cb)
 {
     char clear[128] = {};
     memcpy(clear, (const BYTE *)job.oem + offset, size);
     SHORT length = (SHORT)ReadNumber(job.oem, lengthOffset, W_I16);
-    if (length > 0 && length <= (SHORT)size)
-        DecipherPassword(job.ctx->pdev->handles.hPrinter, clear, length, size);
-    else
+    const BOOL deciphered = length > 0 && length <= (SHORT)size &&
+                            DecipherPassword(job.ctx->pdev->handles.hPrinter, clear, length, size) > 0;
+    if (!deciphered) {
         memset(clear, 0, sizeof clear);
+        if (length != 0 && job.ctx->pdwNotCarried)
+            *job.ctx->pdwNotCarried = 1;
+    }
     clear[size < sizeof clear ? size : sizeof clear - 1] = 0;
     lstrcpynA(out, clear, (int)cb);
     CryptoWipe(clear, sizeof clear);

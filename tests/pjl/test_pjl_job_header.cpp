@@ -127,6 +127,33 @@ TEST_F(PjlJobTest, APasswordTheHeaderCannotCarryFailsTheHeader)
     }
 }
 
+// A stored password that does not decipher (enciphered on another machine, or damaged) is not
+// sent empty: the header fails, as for a password it cannot carry.
+TEST_F(PjlJobTest, AStoredPasswordThatDoesNotDecipherFailsTheHeader)
+{
+    struct Case {
+        const char *name;
+        SHORT length;
+        BYTE fill;
+    } cases[] = {{"garbled", 16, 0x5a}, {"length beyond the field", 400, 0x00}, {"negative length", -3, 0x00}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        OEMDEV &o = Oem();
+        o.nOutputMethod = 3;
+        lstrcpynA(o.szSecretPrintID, "4711", sizeof o.szSecretPrintID);
+        memset(o.szSecretPrintPass, c.fill, sizeof o.szSecretPrintPass);
+        o.nSecretPrintPassLen = c.length;
+        EXPECT_FALSE(WritePjlJobHeader(pdev_.get()));
+        EXPECT_EQ(std::string::npos, out_.find("@PJL SET SECUREPASSWORD=\"\"")) << out_;
+    }
+    // No password stored: nothing to carry, the header is whole.
+    TearDown();
+    SetUp();
+    EXPECT_TRUE(WritePjlJobHeader(pdev_.get()));
+}
+
 TEST_F(PjlJobTest, HeaderStartsTheJobAndEndsWithTheLanguage)
 {
     WritePjlJobHeader(pdev_.get());
