@@ -67,3 +67,33 @@ void RunSummary::Add(const ProcessRun &run)
     cpu = std::min(cpu, run.cpu);
     peakKb = std::max(peakKb, run.peakKb);
 }
+
+namespace {
+
+double ProcessSeconds()
+{
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+}  // namespace
+
+double BestSeconds(int batches, const std::function<void()> &call)
+{
+    int n = 1;
+    for (double took = 0; took < 0.05; n *= 2) {
+        double start = ProcessSeconds();
+        for (int i = 0; i < n; i++)
+            call();
+        took = ProcessSeconds() - start;
+    }
+    double best = 1e30;
+    for (int b = 0; b < batches; b++) {
+        double start = ProcessSeconds();
+        for (int i = 0; i < n; i++)
+            call();
+        best = std::min(best, (ProcessSeconds() - start) / n);
+    }
+    return best;
+}

@@ -2,6 +2,7 @@
 // time and peak memory the kernel counts for it), and strict reading of their command lines.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,3 +27,7 @@ struct RunSummary {
     bool ok = true;
     void Add(const ProcessRun &run);
 };
+
+// The best (smallest) processor time of one call over `batches` batches, each run long enough to
+// be measured: a busy machine does not count.
+double BestSeconds(int batches, const std::function<void()> &call);

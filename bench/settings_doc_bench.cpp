@@ -17,37 +17,11 @@
 
 #include <plat/platform.h>
 
+#include "bench_run.h"
 #include "oemdev_table.h"
 #include "settings_doc.h"
 
 namespace {
-
-double Now()
-{
-    timespec t;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);   // processor time: a busy machine does not count
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
-
-// Best time of one call over the batches, each batch running long enough to be measured.
-double BestSeconds(int batches, const std::function<void()> &call)
-{
-    int n = 1;
-    for (double took = 0; took < 0.05; n *= 2) {
-        double start = Now();
-        for (int i = 0; i < n; i++)
-            call();
-        took = Now() - start;
-    }
-    double best = 1e30;
-    for (int b = 0; b < batches; b++) {
-        double start = Now();
-        for (int i = 0; i < n; i++)
-            call();
-        best = std::min(best, (Now() - start) / n);
-    }
-    return best;
-}
 
 void PutText(WCHAR *field, size_t cch, const char *ascii)
 {

@@ -215,17 +215,19 @@ static INT32 DesDecipherPassword(LPSTR text, INT32 cipherLength, INT32 capacity)
     return n;
 }
 
-static INT32 Encipher(HANDLE hPrinter, LPSTR text, INT32 capacity, BOOL storedText)
+// Passwords: DES settings take the DES form; AES settings, and stored texts under either (see
+// the prepared cipher below), AES.
+static INT32 Encipher(HANDLE hPrinter, LPSTR text, INT32 capacity)
 {
     if (!text || capacity <= 0)
         return Fail(ERROR_INVALID_PARAMETER);
     const CipherSettings *s = GetCipherSettings();
     INT32 result;
-    if (s->EncryptionKind == CIPHER_KIND_DES && !storedText) {
+    if (s->EncryptionKind == CIPHER_KIND_DES) {
         result = DesEncipherPassword(text, capacity, s->KeyId, s->ModelId);
-    } else if (s->EncryptionKind == CIPHER_KIND_DES || s->EncryptionKind == CIPHER_KIND_AES) {
+    } else if (s->EncryptionKind == CIPHER_KIND_AES) {
         AesKeyChoice c;
-        ChooseAesKey(hPrinter, storedText, &c);
+        ChooseAesKey(hPrinter, FALSE, &c);
         result = AesEncipherText(text, capacity, c.keyText, c.keyId, c.modelId);
         CryptoWipe(&c, sizeof(c));
     } else {
@@ -234,18 +236,17 @@ static INT32 Encipher(HANDLE hPrinter, LPSTR text, INT32 capacity, BOOL storedTe
     return Terminate(text, result, capacity);
 }
 
-static INT32 Decipher(HANDLE hPrinter, LPSTR text, INT32 cipherLength, INT32 capacity,
-                      BOOL storedText)
+static INT32 Decipher(HANDLE hPrinter, LPSTR text, INT32 cipherLength, INT32 capacity)
 {
     if (!text || capacity <= 0)
         return Fail(ERROR_INVALID_PARAMETER);
     const CipherSettings *s = GetCipherSettings();
     INT32 result;
-    if (s->EncryptionKind == CIPHER_KIND_DES && !storedText) {
+    if (s->EncryptionKind == CIPHER_KIND_DES) {
         result = DesDecipherPassword(text, cipherLength, capacity);
-    } else if (s->EncryptionKind == CIPHER_KIND_DES || s->EncryptionKind == CIPHER_KIND_AES) {
+    } else if (s->EncryptionKind == CIPHER_KIND_AES) {
         AesKeyChoice c;
-        ChooseAesKey(hPrinter, storedText, &c);
+        ChooseAesKey(hPrinter, FALSE, &c);
         result = AesDecipherText(text, cipherLength, capacity, c.keyText, c.keyId, c.modelId);
         CryptoWipe(&c, sizeof(c));
     } else {
@@ -256,20 +257,87 @@ static INT32 Decipher(HANDLE hPrinter, LPSTR text, INT32 cipherLength, INT32 cap
 
 INT32 EncipherPassword(HANDLE hPrinter, LPSTR text, INT32 capacity)
 {
-    return Encipher(hPrinter, text, capacity, FALSE);
+    return Encipher(hPrinter, text, capacity);
 }
 
 INT32 DecipherPassword(HANDLE hPrinter, LPSTR text, INT32 cipherLength, INT32 capacity)
 {
-    return Decipher(hPrinter, text, cipherLength, capacity, FALSE);
+    return Decipher(hPrinter, text, cipherLength, capacity);
+}
+
+
+/* ---------------------------------------------------------------------------------------------
+ * Stored texts under a prepared key
+ * ------------------------------------------------------------------------------------------- */
+
+void PrepareStoredTextCipher(HANDLE hPrinter, StoredTextCipher *cipher)
+{
+    memset(cipher, 0, sizeof(*cipher));
+    cipher->kind = GetCipherSettings()->EncryptionKind;
+    if (cipher->kind != CIPHER_KIND_DES && cipher->kind != CIPHER_KIND_AES)
+        return;
+    AesKeyChoice c;
+    ChooseAesKey(hPrinter, TRUE, &c);
+    BYTE fallback[AES_KEY_TEXT_LEN];
+    const BYTE *key = DefaultKeyText(c.keyText, fallback);
+    cipher->ready = key && AesPrepareKey(key, c.keyId, c.modelId, &cipher->key);
+    cipher->error = cipher->ready ? ERROR_SUCCESS : GetLastError();
+    CryptoWipe(fallback, sizeof(fallback));
+    CryptoWipe(&c, sizeof(c));
+}
+
+void ReleaseStoredTextCipher(StoredTextCipher *cipher) { CryptoWipe(cipher, sizeof(*cipher)); }
+
+static BOOL UsesAes(const StoredTextCipher *cipher)
+{
+    return cipher->kind == CIPHER_KIND_DES || cipher->kind == CIPHER_KIND_AES;
+}
+
+INT32 EncipherStoredTextWith(const StoredTextCipher *cipher, LPSTR text, INT32 capacity)
+{
+    if (!cipher || !text || capacity <= 0)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!UsesAes(cipher))
+        return Terminate(text, BoundedLength(text, capacity), capacity);
+    if (!cipher->ready)
+        return Fail(cipher->error);
+    INT32 out = 0;
+    BOOL ok = AesCbcEncipherWith(&cipher->key, (BYTE *)text, BoundedLength(text, capacity), capacity, FALSE, &out);
+    return Terminate(text, ok ? out : 0, capacity);
+}
+
+INT32 DecipherStoredTextWith(const StoredTextCipher *cipher, LPSTR text, INT32 cipherLength, INT32 capacity)
+{
+    if (!cipher || !text || capacity <= 0)
+        return Fail(ERROR_INVALID_PARAMETER);
+    if (!UsesAes(cipher))
+        return Terminate(text, BoundedLength(text, capacity), capacity);
+    if (cipherLength == 0)
+        return 0;
+    if (cipherLength < 0 || cipherLength > capacity)
+        return FailCleared(text, capacity, ERROR_INVALID_DATA);
+    if (!cipher->ready)
+        return FailCleared(text, capacity, cipher->error);
+    INT32 out = 0;
+    if (!AesCbcDecipherWith(&cipher->key, (BYTE *)text, cipherLength, &out))
+        return FailCleared(text, capacity, GetLastError());
+    return Terminate(text, out, capacity);
 }
 
 INT32 EncipherStoredText(HANDLE hPrinter, LPSTR text, INT32 capacity)
 {
-    return Encipher(hPrinter, text, capacity, TRUE);
+    StoredTextCipher cipher;
+    PrepareStoredTextCipher(hPrinter, &cipher);
+    INT32 result = EncipherStoredTextWith(&cipher, text, capacity);
+    ReleaseStoredTextCipher(&cipher);
+    return result;
 }
 
 INT32 DecipherStoredText(HANDLE hPrinter, LPSTR text, INT32 cipherLength, INT32 capacity)
 {
-    return Decipher(hPrinter, text, cipherLength, capacity, TRUE);
+    StoredTextCipher cipher;
+    PrepareStoredTextCipher(hPrinter, &cipher);
+    INT32 result = DecipherStoredTextWith(&cipher, text, cipherLength, capacity);
+    ReleaseStoredTextCipher(&cipher);
+    return result;
 }

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "crypto_aes.h"
 #include "pdd_reader.h"
 #include "tq_export.h"
 
@@ -53,6 +54,22 @@ INT32 EncipherPassword(HANDLE hPrinter, LPSTR text, INT32 capacity);
 INT32 DecipherPassword(HANDLE hPrinter, LPSTR text, INT32 cipherLength, INT32 capacity);
 INT32 EncipherStoredText(HANDLE hPrinter, LPSTR text, INT32 capacity);
 INT32 DecipherStoredText(HANDLE hPrinter, LPSTR text, INT32 cipherLength, INT32 capacity);
+
+// The stored-text cipher of one printer, chosen and its key derived once: a record of many
+// enciphered texts (the middle-server cache has hundreds) prepares it once and enciphers or
+// deciphers each text with it, with the results of the wrappers above. Its key is wiped by
+// ReleaseStoredTextCipher; prepare it again when the printer or the cipher settings change.
+typedef struct StoredTextCipher {
+    INT32 kind;         // CipherKind of the settings it was prepared under
+    BOOL ready;         // the key was made (else every text fails with `error`)
+    DWORD error;
+    AesCbcKey key;
+} StoredTextCipher;
+
+void PrepareStoredTextCipher(HANDLE hPrinter, StoredTextCipher *cipher);
+void ReleaseStoredTextCipher(StoredTextCipher *cipher);
+INT32 EncipherStoredTextWith(const StoredTextCipher *cipher, LPSTR text, INT32 capacity);
+INT32 DecipherStoredTextWith(const StoredTextCipher *cipher, LPSTR text, INT32 cipherLength, INT32 capacity);
 
 // The steps of the wrappers. DES: the text filled with '+' to 64 characters (longer texts cut)
 // and enciphered into 72 bytes; the capacity must hold them. AES: 16 * (n / 16 + 1) bytes for n;

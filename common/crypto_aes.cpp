@@ -1,5 +1,6 @@
-// AES as FIPS 197 defines it (byte-oriented; decryption in the equivalent inverse form), CBC
-// mode over whole blocks, and the key text derivation and padding of the cipher library.
+// AES as FIPS 197 defines it (rounds by column tables; decryption in the equivalent inverse
+// form), CBC mode over whole blocks, and the key text derivation and padding of the cipher
+// library.
 #include "crypto_aes.h"
 
 #include <stdint.h>
@@ -61,29 +62,6 @@ static constexpr AesSBoxes kSBoxes = BuildSBoxes();
 static_assert(kSBoxes.forward[0x00] == 0x63 && kSBoxes.forward[0x53] == 0xED,
               "S-box values of FIPS 197 section 5.1.1");
 
-// The state is the block's bytes column by column: byte 4 * c + r is row r of column c.
-static void AddRoundKey(BYTE s[16], const BYTE k[16])
-{
-    for (int i = 0; i < 16; i++)
-        s[i] ^= k[i];
-}
-
-static void SubBytes(BYTE s[16], const BYTE box[256])
-{
-    for (int i = 0; i < 16; i++)
-        s[i] = box[s[i]];
-}
-
-// Row r moves r columns to the left (right when inverse).
-static void ShiftRows(BYTE s[16], BOOL inverse)
-{
-    BYTE t[16];
-    for (int c = 0; c < 4; c++)
-        for (int r = 0; r < 4; r++)
-            t[4 * c + r] = s[4 * ((inverse ? c - r + 4 : c + r) % 4) + r];
-    memcpy(s, t, 16);
-}
-
 // Products with the constants of MixColumns and its inverse, made once at compile time: a
 // lookup instead of a multiplication loop per byte (the cipher runs for every stored text).
 struct AesMulTables {
@@ -122,6 +100,32 @@ static void MixColumns(BYTE s[16], BOOL inverse)
         col[3] = m0[a3] ^ m1[a0] ^ m2[a1] ^ m3[a2];
     }
 }
+
+// A round's SubBytes and MixColumns (or their inverses) as four tables of columns: entry x of
+// table r is what a byte x in row r adds to its output column, S-box applied and multiplied by
+// the column polynomial's coefficients, row k of the column in bits 8k-8k+7. A round is then
+// sixteen lookups, with ShiftRows in the choice of input columns.
+struct AesRoundTables {
+    uint32_t row[4][256];
+};
+
+// m: what row 0 of a column adds to rows 0-3 of its output; row r adds m rotated by r.
+static constexpr AesRoundTables BuildRoundTables(const BYTE (&box)[256], const BYTE (&m)[4])
+{
+    AesRoundTables t{};
+    for (int r = 0; r < 4; r++)
+        for (int x = 0; x < 256; x++)
+            for (int k = 0; k < 4; k++)
+                t.row[r][x] |= (uint32_t)GfMul(box[x], m[(k - r + 4) % 4]) << (8 * k);
+    return t;
+}
+
+static constexpr BYTE kForwardColumn[4] = {0x02, 0x01, 0x01, 0x03};
+static constexpr BYTE kInverseColumn[4] = {0x0E, 0x09, 0x0D, 0x0B};
+static constexpr AesRoundTables kForwardRound = BuildRoundTables(kSBoxes.forward, kForwardColumn);
+static constexpr AesRoundTables kInverseRound = BuildRoundTables(kSBoxes.inverse, kInverseColumn);
+static_assert(kForwardRound.row[0][0x00] == 0xA56363C6u && kInverseRound.row[0][0x00] == 0x50A7F451u,
+              "round tables of S-box value 0x63 and inverse S-box value 0x52");
 
 // FIPS 197 section 5.2.
 static BOOL ExpandKey(AesKeySchedule *schedule, const BYTE *key, INT32 keyBytes)
@@ -179,23 +183,75 @@ BOOL AesSetDecryptKey(AesKeySchedule *schedule, const BYTE *key, INT32 keyBytes)
     return TRUE;
 }
 
+// The block's bytes column by column: byte 4 * c + r is row r of column c, a column one word.
+static uint32_t LoadColumn(const BYTE *p)
+{
+    return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+static void StoreColumn(BYTE *p, uint32_t w)
+{
+    p[0] = (BYTE)w;
+    p[1] = (BYTE)(w >> 8);
+    p[2] = (BYTE)(w >> 16);
+    p[3] = (BYTE)(w >> 24);
+}
+
+// An output column of a middle round: row r from input column cr. The rows are taken as plain
+// pointers: every index is a byte, and a checked build need not test each lookup.
+static uint32_t RoundColumn(const AesRoundTables &t, uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t key)
+{
+    const uint32_t *r0 = t.row[0], *r1 = t.row[1], *r2 = t.row[2], *r3 = t.row[3];
+    return r0[c0 & 0xFF] ^ r1[(c1 >> 8) & 0xFF] ^ r2[(c2 >> 16) & 0xFF] ^ r3[c3 >> 24] ^ key;
+}
+
+// An output column of the last round: S-box only.
+static uint32_t LastColumn(const BYTE box[256], uint32_t c0, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t key)
+{
+    return ((uint32_t)box[c0 & 0xFF] | (uint32_t)box[(c1 >> 8) & 0xFF] << 8 | (uint32_t)box[(c2 >> 16) & 0xFF] << 16 |
+            (uint32_t)box[c3 >> 24] << 24) ^
+           key;
+}
+
 // The cipher, or with inverse the equivalent inverse cipher: both run the same steps, the
-// inverse ones with the inverse tables and the decryption schedule.
+// inverse ones with the inverse tables and the decryption schedule. ShiftRows takes row r of
+// output column c from input column c + r (c - r for the inverse).
 static void CipherRounds(const AesKeySchedule *schedule, const BYTE in[AES_BLOCK_SIZE],
                          BYTE out[AES_BLOCK_SIZE], BOOL inverse)
 {
-    BYTE s[16];
-    memcpy(s, in, 16);
-    AddRoundKey(s, schedule->roundKeys[0]);
-    for (int r = 1; r <= schedule->rounds; r++) {
-        SubBytes(s, inverse ? kSBoxes.inverse : kSBoxes.forward);
-        ShiftRows(s, inverse);
-        if (r < schedule->rounds)
-            MixColumns(s, inverse);
-        AddRoundKey(s, schedule->roundKeys[r]);
+    const AesRoundTables &t = inverse ? kInverseRound : kForwardRound;
+    const BYTE *box = inverse ? kSBoxes.inverse : kSBoxes.forward;
+    const BYTE *k = schedule->roundKeys[0];
+    uint32_t w0 = LoadColumn(in) ^ LoadColumn(k), w1 = LoadColumn(in + 4) ^ LoadColumn(k + 4);
+    uint32_t w2 = LoadColumn(in + 8) ^ LoadColumn(k + 8), w3 = LoadColumn(in + 12) ^ LoadColumn(k + 12);
+    for (int r = 1; r < schedule->rounds; r++) {
+        k = schedule->roundKeys[r];
+        uint32_t n0, n1, n2, n3;
+        if (inverse) {
+            n0 = RoundColumn(t, w0, w3, w2, w1, LoadColumn(k));
+            n1 = RoundColumn(t, w1, w0, w3, w2, LoadColumn(k + 4));
+            n2 = RoundColumn(t, w2, w1, w0, w3, LoadColumn(k + 8));
+            n3 = RoundColumn(t, w3, w2, w1, w0, LoadColumn(k + 12));
+        } else {
+            n0 = RoundColumn(t, w0, w1, w2, w3, LoadColumn(k));
+            n1 = RoundColumn(t, w1, w2, w3, w0, LoadColumn(k + 4));
+            n2 = RoundColumn(t, w2, w3, w0, w1, LoadColumn(k + 8));
+            n3 = RoundColumn(t, w3, w0, w1, w2, LoadColumn(k + 12));
+        }
+        w0 = n0, w1 = n1, w2 = n2, w3 = n3;
     }
-    memcpy(out, s, 16);
-    CryptoWipe(s, sizeof(s));
+    k = schedule->roundKeys[schedule->rounds];
+    if (inverse) {
+        StoreColumn(out, LastColumn(box, w0, w3, w2, w1, LoadColumn(k)));
+        StoreColumn(out + 4, LastColumn(box, w1, w0, w3, w2, LoadColumn(k + 4)));
+        StoreColumn(out + 8, LastColumn(box, w2, w1, w0, w3, LoadColumn(k + 8)));
+        StoreColumn(out + 12, LastColumn(box, w3, w2, w1, w0, LoadColumn(k + 12)));
+    } else {
+        StoreColumn(out, LastColumn(box, w0, w1, w2, w3, LoadColumn(k)));
+        StoreColumn(out + 4, LastColumn(box, w1, w2, w3, w0, LoadColumn(k + 4)));
+        StoreColumn(out + 8, LastColumn(box, w2, w3, w0, w1, LoadColumn(k + 8)));
+        StoreColumn(out + 12, LastColumn(box, w3, w0, w1, w2, LoadColumn(k + 12)));
+    }
 }
 
 void AesEncryptBlock(const AesKeySchedule *schedule, const BYTE in[AES_BLOCK_SIZE],
@@ -245,10 +301,19 @@ static void DeriveKeyAndIv(const BYTE keyText[AES_KEY_TEXT_LEN], BYTE key[32],
     CryptoWipe(digest, sizeof(digest));
 }
 
-BOOL AesCbcEncipher(BYTE *data, INT32 length, INT32 capacity, BOOL noPadding,
-                    const BYTE keyText[AES_KEY_TEXT_LEN], INT32 *outLength)
+void AesCbcPrepareKey(const BYTE keyText[AES_KEY_TEXT_LEN], AesCbcKey *key)
 {
-    if (!data || !keyText || !outLength || length < 0) {
+    BYTE raw[32];
+    DeriveKeyAndIv(keyText, raw, key->iv);
+    AesSetEncryptKey(&key->encrypt, raw, sizeof(raw));
+    AesSetDecryptKey(&key->decrypt, raw, sizeof(raw));
+    CryptoWipe(raw, sizeof(raw));
+}
+
+BOOL AesCbcEncipherWith(const AesCbcKey *key, BYTE *data, INT32 length, INT32 capacity,
+                        BOOL noPadding, INT32 *outLength)
+{
+    if (!key || !data || !outLength || length < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -258,22 +323,18 @@ BOOL AesCbcEncipher(BYTE *data, INT32 length, INT32 capacity, BOOL noPadding,
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
     }
-    BYTE key[32], chain[AES_BLOCK_SIZE];
-    AesKeySchedule schedule;
-    DeriveKeyAndIv(keyText, key, chain);
-    AesSetEncryptKey(&schedule, key, sizeof(key));
+    BYTE chain[AES_BLOCK_SIZE];
+    memcpy(chain, key->iv, sizeof(chain));
     memset(data + length, total - length - 1, total - length);
-    AesCbcEncryptBlocks(&schedule, chain, data, total);
-    CryptoWipe(key, sizeof(key));
-    CryptoWipe(&schedule, sizeof(schedule));
+    AesCbcEncryptBlocks(&key->encrypt, chain, data, total);
+    CryptoWipe(chain, sizeof(chain));
     *outLength = total;
     return TRUE;
 }
 
-BOOL AesCbcDecipher(BYTE *data, INT32 length, const BYTE keyText[AES_KEY_TEXT_LEN],
-                    INT32 *outLength)
+BOOL AesCbcDecipherWith(const AesCbcKey *key, BYTE *data, INT32 length, INT32 *outLength)
 {
-    if (!data || !keyText || !outLength) {
+    if (!key || !data || !outLength) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -282,13 +343,10 @@ BOOL AesCbcDecipher(BYTE *data, INT32 length, const BYTE keyText[AES_KEY_TEXT_LE
         SetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
-    BYTE key[32], chain[AES_BLOCK_SIZE];
-    AesKeySchedule schedule;
-    DeriveKeyAndIv(keyText, key, chain);
-    AesSetDecryptKey(&schedule, key, sizeof(key));
-    AesCbcDecryptBlocks(&schedule, chain, data, length);
-    CryptoWipe(key, sizeof(key));
-    CryptoWipe(&schedule, sizeof(schedule));
+    BYTE chain[AES_BLOCK_SIZE];
+    memcpy(chain, key->iv, sizeof(chain));
+    AesCbcDecryptBlocks(&key->decrypt, chain, data, length);
+    CryptoWipe(chain, sizeof(chain));
     // Every padding byte holds the count added minus one; a wrong key or damaged bytes almost
     // never leave that pattern.
     BYTE last = data[length - 1];
@@ -304,6 +362,39 @@ BOOL AesCbcDecipher(BYTE *data, INT32 length, const BYTE keyText[AES_KEY_TEXT_LE
     memset(data + length - added, 0, added);
     *outLength = length - added;
     return TRUE;
+}
+
+BOOL AesCbcEncipher(BYTE *data, INT32 length, INT32 capacity, BOOL noPadding,
+                    const BYTE keyText[AES_KEY_TEXT_LEN], INT32 *outLength)
+{
+    if (!data || !keyText || !outLength || length < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    AesCbcKey key;
+    AesCbcPrepareKey(keyText, &key);
+    BOOL ok = AesCbcEncipherWith(&key, data, length, capacity, noPadding, outLength);
+    CryptoWipe(&key, sizeof(key));
+    return ok;
+}
+
+BOOL AesCbcDecipher(BYTE *data, INT32 length, const BYTE keyText[AES_KEY_TEXT_LEN],
+                    INT32 *outLength)
+{
+    if (!data || !keyText || !outLength) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *outLength = 0;
+    if (length < AES_BLOCK_SIZE || length % AES_BLOCK_SIZE != 0) {
+        SetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+    }
+    AesCbcKey key;
+    AesCbcPrepareKey(keyText, &key);
+    BOOL ok = AesCbcDecipherWith(&key, data, length, outLength);
+    CryptoWipe(&key, sizeof(key));
+    return ok;
 }
 
 // The key text a key id stands for: the table's (reordered) or the caller's.
@@ -341,6 +432,20 @@ BOOL AesDecipher(BYTE *data, INT32 length, const BYTE *keyText, INT32 *outLength
     *outLength = 0;
     BOOL ok = ChooseKeyText(keyText, keyId, modelId, chosen) &&
               AesCbcDecipher(data, length, chosen, outLength);
+    CryptoWipe(chosen, sizeof(chosen));
+    return ok;
+}
+
+BOOL AesPrepareKey(const BYTE *keyText, INT32 keyId, INT32 modelId, AesCbcKey *key)
+{
+    if (!keyText || !key) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    BYTE chosen[AES_KEY_TEXT_LEN];
+    BOOL ok = ChooseKeyText(keyText, keyId, modelId, chosen);
+    if (ok)
+        AesCbcPrepareKey(chosen, key);
     CryptoWipe(chosen, sizeof(chosen));
     return ok;
 }

@@ -45,6 +45,20 @@ BOOL AesCbcEncipher(BYTE *data, INT32 length, INT32 capacity, BOOL noPadding,
 BOOL AesCbcDecipher(BYTE *data, INT32 length, const BYTE keyText[AES_KEY_TEXT_LEN],
                     INT32 *outLength);
 
+// The key and IV a key text stands for, with both schedules: made once, it serves any number of
+// texts enciphered or deciphered under that key text (a record of many enciphered slots derives
+// its key once instead of per slot). Wipe it with CryptoWipe when done.
+typedef struct AesCbcKey {
+    AesKeySchedule encrypt, decrypt;
+    BYTE iv[AES_BLOCK_SIZE];
+} AesCbcKey;
+
+void AesCbcPrepareKey(const BYTE keyText[AES_KEY_TEXT_LEN], AesCbcKey *key);
+// As AesCbcEncipher and AesCbcDecipher, under a prepared key.
+BOOL AesCbcEncipherWith(const AesCbcKey *key, BYTE *data, INT32 length, INT32 capacity,
+                        BOOL noPadding, INT32 *outLength);
+BOOL AesCbcDecipherWith(const AesCbcKey *key, BYTE *data, INT32 length, INT32 *outLength);
+
 // As AesCbcEncipher/AesCbcDecipher with the key text chosen by key id: key id 0 takes the
 // caller's key text (20 readable bytes), any other the AES key text table's row for
 // (keyId, modelId). A null key text fails even when the table supplies the text. Also
@@ -53,3 +67,5 @@ BOOL AesEncipher(BYTE *data, INT32 length, INT32 capacity, BOOL noPadding, const
                  INT32 *outLength, INT32 keyId, INT32 modelId);
 BOOL AesDecipher(BYTE *data, INT32 length, const BYTE *keyText, INT32 *outLength, INT32 keyId,
                  INT32 modelId);
+// The prepared key of the key text AesEncipher and AesDecipher would use; the same failures.
+BOOL AesPrepareKey(const BYTE *keyText, INT32 keyId, INT32 modelId, AesCbcKey *key);

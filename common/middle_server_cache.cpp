@@ -32,10 +32,10 @@ void PutInt16(BYTE (&bytes)[2], INT32 value)
 }
 
 template <size_t F, size_t S>
-void PutText(HANDLE hPrinter, const CHAR (&source)[F], CHAR (&slot)[S], BYTE (&length)[2])
+void PutText(const StoredTextCipher *cipher, const CHAR (&source)[F], CHAR (&slot)[S], BYTE (&length)[2])
 {
     static_assert(S > F, "a slot holds its field's enciphered form");
-    PutStoredTextSlot(hPrinter, source, F, slot, S, length);
+    PutStoredTextSlot(cipher, source, F, slot, S, length);
 }
 
 }  // namespace
@@ -43,14 +43,15 @@ void PutText(HANDLE hPrinter, const CHAR (&source)[F], CHAR (&slot)[S], BYTE (&l
 // Enciphers the text of a source field (up to its terminator or the field's end) into a slot and
 // keeps its stored length. A text that cannot be enciphered leaves the slot empty, so that no
 // clear text is ever stored in its place.
-void PutStoredTextSlot(HANDLE hPrinter, const CHAR *source, size_t field, CHAR *slot, size_t slotSize, BYTE (&length)[2])
+void PutStoredTextSlot(const StoredTextCipher *cipher, const CHAR *source, size_t field, CHAR *slot, size_t slotSize,
+                       BYTE (&length)[2])
 {
     memset(slot, 0, slotSize);
     size_t n = strnlen(source, field);
     if (n > slotSize - 1)
         n = slotSize - 1;
     memcpy(slot, source, n);
-    INT32 stored = EncipherStoredText(hPrinter, slot, (INT32)slotSize);
+    INT32 stored = EncipherStoredTextWith(cipher, slot, (INT32)slotSize);
     if (stored <= 0 || stored > (INT32)slotSize) {
         CryptoWipe(slot, slotSize);
         stored = 0;
@@ -60,7 +61,8 @@ void PutStoredTextSlot(HANDLE hPrinter, const CHAR *source, size_t field, CHAR *
 
 // Deciphers a slot on a copy and gives at most field - 1 characters of it, terminated. A stored
 // length outside the slot, or a form that does not decipher, gives an empty text.
-void GetStoredTextSlot(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const BYTE (&length)[2], CHAR *dest, size_t field)
+void GetStoredTextSlot(const StoredTextCipher *cipher, const CHAR *slot, size_t slotSize, const BYTE (&length)[2],
+                       CHAR *dest, size_t field)
 {
     memset(dest, 0, field);
     INT16 stored = GetInt16(length);
@@ -69,7 +71,7 @@ void GetStoredTextSlot(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const
     CHAR work[kLongestSlot + 1];
     memcpy(work, slot, slotSize);
     work[slotSize] = 0;
-    INT32 clear = DecipherStoredText(hPrinter, work, stored, (INT32)slotSize);
+    INT32 clear = DecipherStoredTextWith(cipher, work, stored, (INT32)slotSize);
     if (clear > 0) {
         size_t n = strnlen(work, (size_t)clear < slotSize ? (size_t)clear : slotSize);
         if (n > field - 1)
@@ -79,30 +81,48 @@ void GetStoredTextSlot(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const
     CryptoWipe(work, sizeof work);
 }
 
+void PutStoredTextSlot(HANDLE hPrinter, const CHAR *source, size_t field, CHAR *slot, size_t slotSize,
+                       BYTE (&length)[2])
+{
+    StoredTextCipher cipher;
+    PrepareStoredTextCipher(hPrinter, &cipher);
+    PutStoredTextSlot(&cipher, source, field, slot, slotSize, length);
+    ReleaseStoredTextCipher(&cipher);
+}
+
+void GetStoredTextSlot(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const BYTE (&length)[2], CHAR *dest,
+                       size_t field)
+{
+    StoredTextCipher cipher;
+    PrepareStoredTextCipher(hPrinter, &cipher);
+    GetStoredTextSlot(&cipher, slot, slotSize, length, dest, field);
+    ReleaseStoredTextCipher(&cipher);
+}
+
 namespace {
 
-
 template <size_t S, size_t F>
-void GetText(HANDLE hPrinter, const CHAR (&slot)[S], const BYTE (&length)[2], CHAR (&dest)[F])
+void GetText(const StoredTextCipher *cipher, const CHAR (&slot)[S], const BYTE (&length)[2], CHAR (&dest)[F])
 {
     static_assert(S <= kLongestSlot, "slot fits the work buffer");
-    GetStoredTextSlot(hPrinter, slot, S, length, dest, F);
+    GetStoredTextSlot(cipher, slot, S, length, dest, F);
 }
 
 // A number kept as its decimal text.
-void PutNumber(HANDLE hPrinter, INT32 value, CHAR *slot, size_t slotSize, BYTE (&length)[2])
+void PutNumber(const StoredTextCipher *cipher, INT32 value, CHAR *slot, size_t slotSize, BYTE (&length)[2])
 {
     CHAR text[24];
     snprintf(text, sizeof text, "%d", (int)value);
-    PutStoredTextSlot(hPrinter, text, sizeof text, slot, slotSize, length);
+    PutStoredTextSlot(cipher, text, sizeof text, slot, slotSize, length);
 }
 
 // A decimal text read back: leading blanks and a sign, digits up to the first other character,
 // held to [low, high].
-INT32 GetNumber(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const BYTE (&length)[2], INT32 low, INT32 high)
+INT32 GetNumber(const StoredTextCipher *cipher, const CHAR *slot, size_t slotSize, const BYTE (&length)[2], INT32 low,
+                INT32 high)
 {
     CHAR text[24];
-    GetStoredTextSlot(hPrinter, slot, slotSize, length, text, sizeof text);
+    GetStoredTextSlot(cipher, slot, slotSize, length, text, sizeof text);
     const CHAR *p = text;
     while (*p == ' ' || *p == '\t')
         p++;
@@ -142,177 +162,177 @@ BOOL PrinterNames(HANDLE hPrinter, WCHAR (&printer)[PRINTER_KEY_NAME_CHARS], WCH
 
 }  // namespace
 
-void EncodeCacheTextBlock(HANDLE hPrinter, const MiddleServerTextBlock *block, CachedTextBlock *cached)
+void EncodeCacheTextBlock(const StoredTextCipher *cipher, const MiddleServerTextBlock *block, CachedTextBlock *cached)
 {
     memset(cached, 0, sizeof *cached);
-    PutText(hPrinter, block->DefaultText, cached->DefaultText, cached->DefaultLength);
+    PutText(cipher, block->DefaultText, cached->DefaultText, cached->DefaultLength);
     cached->Flag = block->Flag;
-    PutText(hPrinter, block->Text, cached->Text, cached->TextLength);
-    PutText(hPrinter, block->ShortText, cached->ShortText, cached->ShortTextLength);
+    PutText(cipher, block->Text, cached->Text, cached->TextLength);
+    PutText(cipher, block->ShortText, cached->ShortText, cached->ShortTextLength);
     cached->CharClass = block->CharClass;
     cached->MinLength = block->MinLength;
     cached->Extra = block->Extra;
 }
 
-void DecodeCacheTextBlock(HANDLE hPrinter, const CachedTextBlock *cached, MiddleServerTextBlock *block)
+void DecodeCacheTextBlock(const StoredTextCipher *cipher, const CachedTextBlock *cached, MiddleServerTextBlock *block)
 {
     memset(block, 0, sizeof *block);
-    GetText(hPrinter, cached->DefaultText, cached->DefaultLength, block->DefaultText);
+    GetText(cipher, cached->DefaultText, cached->DefaultLength, block->DefaultText);
     block->Flag = cached->Flag;
-    GetText(hPrinter, cached->Text, cached->TextLength, block->Text);
-    GetText(hPrinter, cached->ShortText, cached->ShortTextLength, block->ShortText);
+    GetText(cipher, cached->Text, cached->TextLength, block->Text);
+    GetText(cipher, cached->ShortText, cached->ShortTextLength, block->ShortText);
     block->CharClass = cached->CharClass;
     block->MinLength = cached->MinLength;
     block->Extra = cached->Extra;
 }
 
-void EncodeCacheChoiceList(HANDLE hPrinter, const MiddleServerChoiceList *list, CachedChoiceList *cached)
+void EncodeCacheChoiceList(const StoredTextCipher *cipher, const MiddleServerChoiceList *list, CachedChoiceList *cached)
 {
     memset(cached, 0, sizeof *cached);
     cached->Count = ChoiceCount(list->Count);
     for (BYTE i = 0; i < cached->Count; i++) {
-        PutText(hPrinter, list->Entries[i].Key, cached->Entries[i].Key, cached->Entries[i].KeyLength);
-        PutText(hPrinter, list->Entries[i].Text, cached->Entries[i].Text, cached->Entries[i].TextLength);
+        PutText(cipher, list->Entries[i].Key, cached->Entries[i].Key, cached->Entries[i].KeyLength);
+        PutText(cipher, list->Entries[i].Text, cached->Entries[i].Text, cached->Entries[i].TextLength);
     }
 }
 
-void DecodeCacheChoiceList(HANDLE hPrinter, const CachedChoiceList *cached, MiddleServerChoiceList *list)
+void DecodeCacheChoiceList(const StoredTextCipher *cipher, const CachedChoiceList *cached, MiddleServerChoiceList *list)
 {
     memset(list, 0, sizeof *list);
     list->Count = ChoiceCount(cached->Count);
     for (BYTE i = 0; i < list->Count; i++) {
-        GetText(hPrinter, cached->Entries[i].Key, cached->Entries[i].KeyLength, list->Entries[i].Key);
-        GetText(hPrinter, cached->Entries[i].Text, cached->Entries[i].TextLength, list->Entries[i].Text);
+        GetText(cipher, cached->Entries[i].Key, cached->Entries[i].KeyLength, list->Entries[i].Key);
+        GetText(cipher, cached->Entries[i].Text, cached->Entries[i].TextLength, list->Entries[i].Text);
     }
 }
 
-void EncodeCacheMultiChoice(HANDLE hPrinter, const MiddleServerItem *item, CachedMultiChoice *cached)
+void EncodeCacheMultiChoice(const StoredTextCipher *cipher, const MiddleServerItem *item, CachedMultiChoice *cached)
 {
     memset(cached, 0, sizeof *cached);
     cached->Count = ChoiceCount(item->MultiCount);
     for (BYTE i = 0; i < cached->Count; i++)
-        PutText(hPrinter, item->MultiNames[i], cached->Names[i], cached->NameLengths[i]);
+        PutText(cipher, item->MultiNames[i], cached->Names[i], cached->NameLengths[i]);
     cached->Flag = item->MultiFlag;
-    EncodeCacheChoiceList(hPrinter, &item->MultiChoices, &cached->Choices);
+    EncodeCacheChoiceList(cipher, &item->MultiChoices, &cached->Choices);
 }
 
-void DecodeCacheMultiChoice(HANDLE hPrinter, const CachedMultiChoice *cached, MiddleServerItem *item)
+void DecodeCacheMultiChoice(const StoredTextCipher *cipher, const CachedMultiChoice *cached, MiddleServerItem *item)
 {
     item->MultiCount = ChoiceCount(cached->Count);
     memset(item->MultiNames, 0, sizeof item->MultiNames);
     for (BYTE i = 0; i < item->MultiCount; i++)
-        GetText(hPrinter, cached->Names[i], cached->NameLengths[i], item->MultiNames[i]);
+        GetText(cipher, cached->Names[i], cached->NameLengths[i], item->MultiNames[i]);
     item->MultiFlag = cached->Flag;
-    DecodeCacheChoiceList(hPrinter, &cached->Choices, &item->MultiChoices);
+    DecodeCacheChoiceList(cipher, &cached->Choices, &item->MultiChoices);
 }
 
-void EncodeCacheDateTime(HANDLE hPrinter, const MiddleServerItem *item, CachedDateTime *cached)
+void EncodeCacheDateTime(const StoredTextCipher *cipher, const MiddleServerItem *item, CachedDateTime *cached)
 {
     memset(cached, 0, sizeof *cached);
-    PutNumber(hPrinter, item->DateYear, cached->Parts[0].Text, sizeof cached->Parts[0].Text, cached->Parts[0].Length);
+    PutNumber(cipher, item->DateYear, cached->Parts[0].Text, sizeof cached->Parts[0].Text, cached->Parts[0].Length);
     for (int i = 0; i < 6; i++)
-        PutText(hPrinter, item->DateParts[i], cached->Parts[i + 1].Text, cached->Parts[i + 1].Length);
+        PutText(cipher, item->DateParts[i], cached->Parts[i + 1].Text, cached->Parts[i + 1].Length);
     cached->Kind = item->DateKind;
     cached->ShowDashes = item->DateShowDashes;
 }
 
-void DecodeCacheDateTime(HANDLE hPrinter, const CachedDateTime *cached, MiddleServerItem *item)
+void DecodeCacheDateTime(const StoredTextCipher *cipher, const CachedDateTime *cached, MiddleServerItem *item)
 {
-    item->DateYear = (INT16)GetNumber(hPrinter, cached->Parts[0].Text, sizeof cached->Parts[0].Text,
+    item->DateYear = (INT16)GetNumber(cipher, cached->Parts[0].Text, sizeof cached->Parts[0].Text,
                                       cached->Parts[0].Length, -32768, 32767);
     for (int i = 0; i < 6; i++)
-        GetText(hPrinter, cached->Parts[i + 1].Text, cached->Parts[i + 1].Length, item->DateParts[i]);
+        GetText(cipher, cached->Parts[i + 1].Text, cached->Parts[i + 1].Length, item->DateParts[i]);
     item->DateKind = cached->Kind;
     item->DateShowDashes = cached->ShowDashes;
 }
 
-void EncodeCacheYesNo(HANDLE hPrinter, const MiddleServerItem *item, CachedYesNo *cached)
+void EncodeCacheYesNo(const StoredTextCipher *cipher, const MiddleServerItem *item, CachedYesNo *cached)
 {
     memset(cached, 0, sizeof *cached);
-    PutNumber(hPrinter, item->YesNoDefault, cached->Default.Text, sizeof cached->Default.Text, cached->Default.Length);
-    PutText(hPrinter, item->YesNoFirst, cached->First, cached->FirstLength);
-    PutText(hPrinter, item->YesNoSecond, cached->Second, cached->SecondLength);
+    PutNumber(cipher, item->YesNoDefault, cached->Default.Text, sizeof cached->Default.Text, cached->Default.Length);
+    PutText(cipher, item->YesNoFirst, cached->First, cached->FirstLength);
+    PutText(cipher, item->YesNoSecond, cached->Second, cached->SecondLength);
 }
 
-void DecodeCacheYesNo(HANDLE hPrinter, const CachedYesNo *cached, MiddleServerItem *item)
+void DecodeCacheYesNo(const StoredTextCipher *cipher, const CachedYesNo *cached, MiddleServerItem *item)
 {
-    item->YesNoDefault = GetNumber(hPrinter, cached->Default.Text, sizeof cached->Default.Text, cached->Default.Length,
+    item->YesNoDefault = GetNumber(cipher, cached->Default.Text, sizeof cached->Default.Text, cached->Default.Length,
                                    INT_MIN, INT_MAX) != 0;
-    GetText(hPrinter, cached->First, cached->FirstLength, item->YesNoFirst);
-    GetText(hPrinter, cached->Second, cached->SecondLength, item->YesNoSecond);
+    GetText(cipher, cached->First, cached->FirstLength, item->YesNoFirst);
+    GetText(cipher, cached->Second, cached->SecondLength, item->YesNoSecond);
 }
 
-void EncodeCacheItem(HANDLE hPrinter, const MiddleServerItem *item, CachedItem *cached)
+void EncodeCacheItem(const StoredTextCipher *cipher, const MiddleServerItem *item, CachedItem *cached)
 {
     memset(cached, 0, sizeof *cached);
     cached->ItemNumber = item->ItemNumber;
-    PutText(hPrinter, item->Label, cached->Label, cached->LabelLength);
-    PutText(hPrinter, item->Description, cached->Description, cached->DescriptionLength);
-    PutText(hPrinter, item->Key, cached->Key, cached->KeyLength);
+    PutText(cipher, item->Label, cached->Label, cached->LabelLength);
+    PutText(cipher, item->Description, cached->Description, cached->DescriptionLength);
+    PutText(cipher, item->Key, cached->Key, cached->KeyLength);
     cached->DisplayState = item->DisplayState;
-    PutText(hPrinter, item->ShortText, cached->ShortText, cached->ShortTextLength);
+    PutText(cipher, item->ShortText, cached->ShortText, cached->ShortTextLength);
     cached->InputState = item->InputState;
     cached->Type = item->Type;
     auto &v = cached->Value;
     switch (item->Type) {
     case MS_ITEM_TEXT:
-        PutText(hPrinter, item->DefaultText, v.Text.Text, v.Text.Length);
+        PutText(cipher, item->DefaultText, v.Text.Text, v.Text.Length);
         memcpy(v.Text.Extra, &item->EntryKind, sizeof v.Text.Extra);   // kind, class, minimum, extra
         break;
     case MS_ITEM_NUMBER:
-        PutNumber(hPrinter, item->NumberDefault, v.Number.Default, sizeof v.Number.Default, v.Number.DefaultLength);
+        PutNumber(cipher, item->NumberDefault, v.Number.Default, sizeof v.Number.Default, v.Number.DefaultLength);
         v.Number.Flag1 = item->NumberFlag1;
         v.Number.Flag2 = item->NumberFlag2;
         v.Number.Min = item->NumberMin;
         v.Number.Max = item->NumberMax;
         break;
     case MS_ITEM_YES_NO:
-        EncodeCacheYesNo(hPrinter, item, &v.YesNo);
+        EncodeCacheYesNo(cipher, item, &v.YesNo);
         break;
     case MS_ITEM_DATE_TIME:
-        EncodeCacheDateTime(hPrinter, item, &v.DateTime);
+        EncodeCacheDateTime(cipher, item, &v.DateTime);
         break;
     case MS_ITEM_NOTE:
-        PutText(hPrinter, item->Note, v.Text.Text, v.Text.Length);
+        PutText(cipher, item->Note, v.Text.Text, v.Text.Length);
         break;
     case MS_ITEM_CHOICE:
-        PutText(hPrinter, item->ChoiceDefaultKey, v.Choice.DefaultKey, v.Choice.DefaultKeyLength);
+        PutText(cipher, item->ChoiceDefaultKey, v.Choice.DefaultKey, v.Choice.DefaultKeyLength);
         v.Choice.Flag = item->ChoiceFlag;
-        EncodeCacheChoiceList(hPrinter, &item->Choices, &v.Choice.Choices);
+        EncodeCacheChoiceList(cipher, &item->Choices, &v.Choice.Choices);
         break;
     case MS_ITEM_MULTI_CHOICE:
-        EncodeCacheMultiChoice(hPrinter, item, &v.Multi);
+        EncodeCacheMultiChoice(cipher, item, &v.Multi);
         break;
     case MS_ITEM_TEXT_BLOCK_A:
-        EncodeCacheTextBlock(hPrinter, &item->TextBlockA, &v.Block);
+        EncodeCacheTextBlock(cipher, &item->TextBlockA, &v.Block);
         break;
     case MS_ITEM_TEXT_BLOCK_B:
-        EncodeCacheTextBlock(hPrinter, &item->TextBlockB, &v.Block);
+        EncodeCacheTextBlock(cipher, &item->TextBlockB, &v.Block);
         break;
     default:
         break;
     }
 }
 
-void DecodeCacheItem(HANDLE hPrinter, const CachedItem *cached, MiddleServerItem *item)
+void DecodeCacheItem(const StoredTextCipher *cipher, const CachedItem *cached, MiddleServerItem *item)
 {
     memset(item, 0, sizeof *item);
     item->ItemNumber = cached->ItemNumber;
-    GetText(hPrinter, cached->Label, cached->LabelLength, item->Label);
-    GetText(hPrinter, cached->Description, cached->DescriptionLength, item->Description);
-    GetText(hPrinter, cached->Key, cached->KeyLength, item->Key);
+    GetText(cipher, cached->Label, cached->LabelLength, item->Label);
+    GetText(cipher, cached->Description, cached->DescriptionLength, item->Description);
+    GetText(cipher, cached->Key, cached->KeyLength, item->Key);
     item->DisplayState = cached->DisplayState;
-    GetText(hPrinter, cached->ShortText, cached->ShortTextLength, item->ShortText);
+    GetText(cipher, cached->ShortText, cached->ShortTextLength, item->ShortText);
     item->InputState = cached->InputState;
     item->Type = cached->Type;
     const auto &v = cached->Value;
     switch (cached->Type) {
     case MS_ITEM_TEXT:
-        GetText(hPrinter, v.Text.Text, v.Text.Length, item->DefaultText);
+        GetText(cipher, v.Text.Text, v.Text.Length, item->DefaultText);
         memcpy(&item->EntryKind, v.Text.Extra, sizeof v.Text.Extra);
         break;
     case MS_ITEM_NUMBER:
-        item->NumberDefault = GetNumber(hPrinter, v.Number.Default, sizeof v.Number.Default, v.Number.DefaultLength,
+        item->NumberDefault = GetNumber(cipher, v.Number.Default, sizeof v.Number.Default, v.Number.DefaultLength,
                                         INT_MIN, INT_MAX);
         item->NumberFlag1 = v.Number.Flag1;
         item->NumberFlag2 = v.Number.Flag2;
@@ -320,27 +340,27 @@ void DecodeCacheItem(HANDLE hPrinter, const CachedItem *cached, MiddleServerItem
         item->NumberMax = v.Number.Max;
         break;
     case MS_ITEM_YES_NO:
-        DecodeCacheYesNo(hPrinter, &v.YesNo, item);
+        DecodeCacheYesNo(cipher, &v.YesNo, item);
         break;
     case MS_ITEM_DATE_TIME:
-        DecodeCacheDateTime(hPrinter, &v.DateTime, item);
+        DecodeCacheDateTime(cipher, &v.DateTime, item);
         break;
     case MS_ITEM_NOTE:
-        GetText(hPrinter, v.Text.Text, v.Text.Length, item->Note);
+        GetText(cipher, v.Text.Text, v.Text.Length, item->Note);
         break;
     case MS_ITEM_CHOICE:
-        GetText(hPrinter, v.Choice.DefaultKey, v.Choice.DefaultKeyLength, item->ChoiceDefaultKey);
+        GetText(cipher, v.Choice.DefaultKey, v.Choice.DefaultKeyLength, item->ChoiceDefaultKey);
         item->ChoiceFlag = v.Choice.Flag;
-        DecodeCacheChoiceList(hPrinter, &v.Choice.Choices, &item->Choices);
+        DecodeCacheChoiceList(cipher, &v.Choice.Choices, &item->Choices);
         break;
     case MS_ITEM_MULTI_CHOICE:
-        DecodeCacheMultiChoice(hPrinter, &v.Multi, item);
+        DecodeCacheMultiChoice(cipher, &v.Multi, item);
         break;
     case MS_ITEM_TEXT_BLOCK_A:
-        DecodeCacheTextBlock(hPrinter, &v.Block, &item->TextBlockA);
+        DecodeCacheTextBlock(cipher, &v.Block, &item->TextBlockA);
         break;
     case MS_ITEM_TEXT_BLOCK_B:
-        DecodeCacheTextBlock(hPrinter, &v.Block, &item->TextBlockB);
+        DecodeCacheTextBlock(cipher, &v.Block, &item->TextBlockB);
         break;
     default:
         break;
@@ -374,10 +394,14 @@ BOOL WriteMiddleServerCache(HANDLE hPrinter, INT32 stamp, const MiddleServerSett
     memcpy(cache->Name, setting->Name, name < sizeof cache->Name ? name : sizeof cache->Name - 1);
     cache->ItemCount = setting->ItemCount;
     INT32 items = setting->ItemCount < 0 ? 0 : setting->ItemCount > MS_ITEMS_MAX ? MS_ITEMS_MAX : setting->ItemCount;
+    // Every slot is enciphered under one key, derived once.
+    StoredTextCipher cipher;
+    PrepareStoredTextCipher(hPrinter, &cipher);
     for (INT32 i = 0; i < items; i++)
-        EncodeCacheItem(hPrinter, &setting->Items[i], &cache->Items[i]);
-    PutStoredTextSlot(hPrinter, setting->TrailingText, 32, cache->TrailingText, sizeof cache->TrailingText,
-               cache->TrailingLength);
+        EncodeCacheItem(&cipher, &setting->Items[i], &cache->Items[i]);
+    PutStoredTextSlot(&cipher, setting->TrailingText, 32, cache->TrailingText, sizeof cache->TrailingText,
+                      cache->TrailingLength);
+    ReleaseStoredTextCipher(&cipher);
     HKEY key;
     BOOL ok = OpenMiddleServerKey(hPrinter, &key);
     if (ok) {
@@ -409,10 +433,13 @@ BOOL ReadMiddleServerCache(HANDLE hPrinter, INT32 *stamp, MiddleServerSetting *s
             // The record tells only what it holds: a damaged count is held to 0..10.
             INT32 items = cache->ItemCount < 0 ? 0 : cache->ItemCount > MS_ITEMS_MAX ? MS_ITEMS_MAX : cache->ItemCount;
             setting->ItemCount = (INT16)items;
+            StoredTextCipher cipher;
+            PrepareStoredTextCipher(hPrinter, &cipher);
             for (INT32 i = 0; i < items; i++)
-                DecodeCacheItem(hPrinter, &cache->Items[i], &setting->Items[i]);
-            GetStoredTextSlot(hPrinter, cache->TrailingText, sizeof cache->TrailingText, cache->TrailingLength,
-                       setting->TrailingText, 32);
+                DecodeCacheItem(&cipher, &cache->Items[i], &setting->Items[i]);
+            GetStoredTextSlot(&cipher, cache->TrailingText, sizeof cache->TrailingText, cache->TrailingLength,
+                              setting->TrailingText, 32);
+            ReleaseStoredTextCipher(&cipher);
         }
     }
     if (cache) {

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "cipher.h"
+
 #define MS_ITEMS_RECORD 100       // item slots of the device's record
 #define MS_ITEMS_MAX 10           // items that are used and cached
 #define MS_CHOICES_MAX 20         // entries of a choice list, names of a multiple choice
@@ -288,21 +290,29 @@ void PutStoredTextSlot(HANDLE hPrinter, const CHAR *source, size_t field, CHAR *
                        BYTE (&length)[2]);
 void GetStoredTextSlot(HANDLE hPrinter, const CHAR *slot, size_t slotSize, const BYTE (&length)[2], CHAR *dest,
                        size_t field);
+// The same under a stored-text cipher prepared once for many slots.
+void PutStoredTextSlot(const StoredTextCipher *cipher, const CHAR *source, size_t field, CHAR *slot,
+                       size_t slotSize, BYTE (&length)[2]);
+void GetStoredTextSlot(const StoredTextCipher *cipher, const CHAR *slot, size_t slotSize, const BYTE (&length)[2],
+                       CHAR *dest, size_t field);
 
-// Item converters; each clears its destination first. A type outside 1-7, 9 and 10 keeps only
+// Item converters, under the stored-text cipher prepared once for the record; each clears its
+// destination first. A type outside 1-7, 9 and 10 keeps only
 // the common head. Counts beyond what the records hold are cut to it.
-void EncodeCacheItem(HANDLE hPrinter, const MiddleServerItem *item, CachedItem *cached);
-void DecodeCacheItem(HANDLE hPrinter, const CachedItem *cached, MiddleServerItem *item);
-void EncodeCacheTextBlock(HANDLE hPrinter, const MiddleServerTextBlock *block, CachedTextBlock *cached);
-void DecodeCacheTextBlock(HANDLE hPrinter, const CachedTextBlock *cached, MiddleServerTextBlock *block);
-void EncodeCacheChoiceList(HANDLE hPrinter, const MiddleServerChoiceList *list, CachedChoiceList *cached);
-void DecodeCacheChoiceList(HANDLE hPrinter, const CachedChoiceList *cached, MiddleServerChoiceList *list);
-void EncodeCacheMultiChoice(HANDLE hPrinter, const MiddleServerItem *item, CachedMultiChoice *cached);
-void DecodeCacheMultiChoice(HANDLE hPrinter, const CachedMultiChoice *cached, MiddleServerItem *item);
-void EncodeCacheDateTime(HANDLE hPrinter, const MiddleServerItem *item, CachedDateTime *cached);
-void DecodeCacheDateTime(HANDLE hPrinter, const CachedDateTime *cached, MiddleServerItem *item);
-void EncodeCacheYesNo(HANDLE hPrinter, const MiddleServerItem *item, CachedYesNo *cached);
-void DecodeCacheYesNo(HANDLE hPrinter, const CachedYesNo *cached, MiddleServerItem *item);
+void EncodeCacheItem(const StoredTextCipher *cipher, const MiddleServerItem *item, CachedItem *cached);
+void DecodeCacheItem(const StoredTextCipher *cipher, const CachedItem *cached, MiddleServerItem *item);
+void EncodeCacheTextBlock(const StoredTextCipher *cipher, const MiddleServerTextBlock *block, CachedTextBlock *cached);
+void DecodeCacheTextBlock(const StoredTextCipher *cipher, const CachedTextBlock *cached, MiddleServerTextBlock *block);
+void EncodeCacheChoiceList(const StoredTextCipher *cipher, const MiddleServerChoiceList *list,
+                           CachedChoiceList *cached);
+void DecodeCacheChoiceList(const StoredTextCipher *cipher, const CachedChoiceList *cached,
+                           MiddleServerChoiceList *list);
+void EncodeCacheMultiChoice(const StoredTextCipher *cipher, const MiddleServerItem *item, CachedMultiChoice *cached);
+void DecodeCacheMultiChoice(const StoredTextCipher *cipher, const CachedMultiChoice *cached, MiddleServerItem *item);
+void EncodeCacheDateTime(const StoredTextCipher *cipher, const MiddleServerItem *item, CachedDateTime *cached);
+void DecodeCacheDateTime(const StoredTextCipher *cipher, const CachedDateTime *cached, MiddleServerItem *item);
+void EncodeCacheYesNo(const StoredTextCipher *cipher, const MiddleServerItem *item, CachedYesNo *cached);
+void DecodeCacheYesNo(const StoredTextCipher *cipher, const CachedYesNo *cached, MiddleServerItem *item);
 
 // Opens or creates the printer's "Middle Server Setting" key of the current user; 1 on success.
 BOOL OpenMiddleServerKey(HANDLE hPrinter, HKEY *key);

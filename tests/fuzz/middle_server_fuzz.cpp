@@ -15,6 +15,7 @@
 #include "fuzz_printer.h"
 #include "fuzz_support.h"
 #include "middle_server_cache.h"
+#include "../support/middle_server_sample.h"
 #include "pdd_reader.h"
 
 namespace {
@@ -26,51 +27,6 @@ struct State {
     std::vector<BYTE> valid;                   // a stored cache of every item type
     std::vector<BYTE> setting = std::vector<BYTE>(sizeof(MiddleServerSetting));
 };
-
-// Texts of exactly field - 1 bytes.
-template <size_t F>
-void Fill(CHAR (&field)[F], char c)
-{
-    memset(field, c, F - 1);
-    field[F - 1] = 0;
-}
-
-void FillSetting(MiddleServerSetting *s)
-{
-    const BYTE types[] = {1, 2, 3, 4, 5, 6, 7, 9, 10, 8};
-    Fill(s->Name, 'n');
-    s->ItemCount = 10;
-    for (int i = 0; i < 10; i++) {
-        MiddleServerItem &it = s->Items[i];
-        it.Type = types[i];
-        Fill(it.Label, 'l');
-        Fill(it.Description, 'd');
-        Fill(it.Key, 'k');
-        Fill(it.ShortText, 's');
-        Fill(it.DefaultText, 't');
-        it.NumberDefault = -12345;
-        Fill(it.YesNoFirst, 'y');
-        Fill(it.YesNoSecond, 'n');
-        it.DateYear = 2026;
-        for (auto &part : it.DateParts)
-            Fill(part, '1');
-        Fill(it.Note, 'o');
-        Fill(it.ChoiceDefaultKey, 'c');
-        it.Choices.Count = MS_CHOICES_MAX;
-        it.MultiCount = MS_CHOICES_MAX;
-        it.MultiChoices.Count = MS_CHOICES_MAX;
-        for (int k = 0; k < MS_CHOICES_MAX; k++) {
-            Fill(it.Choices.Entries[k].Key, 'a');
-            Fill(it.Choices.Entries[k].Text, 'b');
-            Fill(it.MultiNames[k], 'm');
-            Fill(it.MultiChoices.Entries[k].Key, 'e');
-            Fill(it.MultiChoices.Entries[k].Text, 'f');
-        }
-        Fill(it.TextBlockA.DefaultText, 'x');
-        Fill(it.TextBlockB.ShortText, 'z');
-    }
-    Fill(s->TrailingText, 'r');
-}
 
 bool StoreValue(HANDLE printer, const BYTE *data, size_t size)
 {
@@ -120,7 +76,7 @@ State *SetUpOnce()
         return state;
     SetUIAesKeyInfo(state->printer);
     MiddleServerSetting *s = (MiddleServerSetting *)state->setting.data();
-    FillSetting(s);
+    FillSampleMiddleServerSetting(s);
     HKEY key;
     if (WriteMiddleServerCache(state->printer, 77, s) && OpenMiddleServerKey(state->printer, &key)) {
         state->valid.resize(sizeof(MiddleServerCache));

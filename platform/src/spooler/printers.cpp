@@ -90,7 +90,8 @@ void Fill1(plat::Pack &pk, const plat::Printer &p, PRINTER_INFO_1W &r)
     r.pComment = plat::PackStr(pk, p.comment);
 }
 
-void Fill2(plat::Pack &pk, const plat::Printer &p, PRINTER_INFO_2W &r)
+// dm: the printer's default DEVMODE, read once for both passes of the packing.
+void Fill2(plat::Pack &pk, const plat::Printer &p, const std::vector<BYTE> &dm, PRINTER_INFO_2W &r)
 {
     r.pPrinterName = plat::PackStr(pk, p.name);
     r.pShareName = plat::PackStr(pk, p.share);
@@ -102,7 +103,6 @@ void Fill2(plat::Pack &pk, const plat::Printer &p, PRINTER_INFO_2W &r)
     r.pPrintProcessor = plat::PackStr(pk, u"winprint");
     r.pDatatype = plat::PackStr(pk, u"RAW");
     r.pParameters = plat::PackStr(pk, u"");
-    std::vector<BYTE> dm = plat::SpoolDefaultDevMode(p);
     if (!dm.empty())
         r.pDevMode = (LPDEVMODEW)plat::PackBlob(pk, dm);
     r.Attributes = p.attributes;
@@ -126,9 +126,13 @@ BOOL GetInfoList(const std::vector<plat::PrinterPtr> &ps, DWORD level, LPBYTE ou
     case 1:
         return plat::PackRecords<PRINTER_INFO_1W>(n, out, cb, need,
                                                   [&](Pack &pk, DWORD i, PRINTER_INFO_1W &r) { Fill1(pk, *ps[i], r); });
-    case 2:
-        return plat::PackRecords<PRINTER_INFO_2W>(n, out, cb, need,
-                                                  [&](Pack &pk, DWORD i, PRINTER_INFO_2W &r) { Fill2(pk, *ps[i], r); });
+    case 2: {
+        std::vector<std::vector<BYTE>> dms(n);
+        for (DWORD i = 0; i < n; i++)
+            dms[i] = plat::SpoolDefaultDevMode(*ps[i]);
+        return plat::PackRecords<PRINTER_INFO_2W>(
+            n, out, cb, need, [&](Pack &pk, DWORD i, PRINTER_INFO_2W &r) { Fill2(pk, *ps[i], dms[i], r); });
+    }
     case 4:
         return plat::PackRecords<PRINTER_INFO_4W>(n, out, cb, need, [&](Pack &pk, DWORD i, PRINTER_INFO_4W &r) {
             r.pPrinterName = plat::PackStr(pk, ps[i]->name);
