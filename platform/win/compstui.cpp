@@ -4,10 +4,13 @@
 // one modal property sheet, and ends with DESTROY; pfnComPropSheet adds pages and groups, passes
 // results up the group chain, counts and lists pages, sets page titles and the start page, and
 // removes pages and groups. The item-table pages (COMPROPSHEETUI) and data blocks are not built.
+// A printer's sheet is captioned with the printer's name, as the spooler's sheet is.
 #include <windows.h>
 #include <commctrl.h>
 #include <prsht.h>
 #include <compstui.h>
+#include <winspool.h>
+#include <winddiui.h>
 #include <vector>
 
 namespace {
@@ -275,6 +278,60 @@ int CALLBACK SheetCallback(HWND hwnd, UINT msg, LPARAM)
     return 0;
 }
 
+// The printer a printer interface DLL's sheet function is about: its DrvDocumentPropertySheets
+// gets a DOCUMENTPROPERTYHEADER, its DrvDevicePropertySheets a DEVICEPROPERTYHEADER; both name
+// the printer or give its handle. FALSE for any other sheet function.
+bool PrinterOfSheet(const Node *root, WCHAR *name, int cch)
+{
+    HMODULE module = NULL;
+    if (!root->info.lParamInit ||
+        !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            (LPCWSTR)(void *)root->fn, &module))
+        return false;
+    LPCWSTR given;
+    HANDLE printer;
+    if ((void *)GetProcAddress(module, "DrvDocumentPropertySheets") == (void *)root->fn) {
+        const DOCUMENTPROPERTYHEADER *h = (const DOCUMENTPROPERTYHEADER *)root->info.lParamInit;
+        given = h->pszPrinterName;
+        printer = h->hPrinter;
+    } else if ((void *)GetProcAddress(module, "DrvDevicePropertySheets") == (void *)root->fn) {
+        const DEVICEPROPERTYHEADER *h = (const DEVICEPROPERTYHEADER *)root->info.lParamInit;
+        given = h->pszPrinterName;
+        printer = h->hPrinter;
+    } else {
+        return false;
+    }
+    if (given && given[0]) {
+        lstrcpynW(name, given, cch);
+        return true;
+    }
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, NULL, 0, &needed);
+    std::vector<BYTE> info(needed ? needed : 1);
+    if (!needed || !GetPrinterW(printer, 2, info.data(), needed, &needed))
+        return false;
+    const PRINTER_INFO_2W *p = (const PRINTER_INFO_2W *)info.data();
+    if (!p->pPrinterName || !p->pPrinterName[0])
+        return false;
+    lstrcpynW(name, p->pPrinterName, cch);
+    return true;
+}
+
+// The caption's text before the sheet adds its "Properties" wording: the header's title (a
+// string, or a string of the caller's module). A printer's sheet whose title is empty or one of
+// the common property sheet's own strings (which this stand-in does not hold) shows the
+// printer's name.
+void SheetTitle(const Node *root, const PROPSHEETUI_INFO_HEADER &header, WCHAR *title, int cch)
+{
+    title[0] = 0;
+    if (!IS_INTRESOURCE(header.pTitle))
+        lstrcpynW(title, header.pTitle, cch);
+    else if (UINT id = LOWORD((ULONG_PTR)header.pTitle); id && id < IDS_CPSUI_STRID_FIRST)
+        LoadStringW(header.hInst, id, title, cch);
+    if (!title[0])
+        PrinterOfSheet(root, title, cch);
+}
+
 LONG ShowSheet(HWND owner, Node *root)
 {
     PROPSHEETUI_INFO_HEADER header = {};
@@ -310,7 +367,9 @@ LONG ShowSheet(HWND owner, Node *root)
     }
     psh.hwndParent = header.hWndParent ? header.hWndParent : owner;
     psh.hInstance = header.hInst;
-    psh.pszCaption = header.pTitle ? header.pTitle : L"";
+    WCHAR title[MAX_PATH];
+    SheetTitle(root, header, title, MAX_PATH);
+    psh.pszCaption = title;
     psh.nPages = (UINT)handles.size();
     psh.nStartPage = start;
     psh.phpage = handles.data();

@@ -66,12 +66,12 @@ const INT32 kUserAuthReadOnly[] = {IDC_USER_GROUP, IDC_PUBLIC_USER, IDC_REGISTER
                                    IDC_USER_NAME, IDC_USER_PASS_LABEL, IDC_USER_PASS, IDC_DEPT_GROUP,
                                    IDC_DEPT_NAME_LABEL, IDC_DEPT_NAME, IDC_DEPT_PASS_LABEL, IDC_DEPT_PASS,
                                    IDC_VERIFY, 0};
-const ClipReportControl kUserAuthClip[] = {
+const ClipTestRow kUserAuthClip[] = {
     {IDC_USER_GROUP, CLIP_STATIC},      {IDC_PUBLIC_USER, CLIP_RADIO_BUTTON}, {IDC_REGISTERED_USER, CLIP_RADIO_BUTTON},
     {IDC_USER_NAME_LABEL, CLIP_STATIC}, {IDC_USER_PASS_LABEL, CLIP_STATIC},   {IDC_SERVER_BUTTON, CLIP_PUSH_BUTTON},
     {IDC_DEPT_GROUP, CLIP_STATIC},      {IDC_DEPT_NAME_LABEL, CLIP_STATIC},   {IDC_DEPT_PASS_LABEL, CLIP_STATIC},
     {IDC_VERIFY, CLIP_PUSH_BUTTON},     {IDOK, CLIP_PUSH_BUTTON},             {IDCANCEL, CLIP_PUSH_BUTTON},
-    {IDC_SETTING_HELP, CLIP_PUSH_BUTTON}, {0, 0},
+    {IDC_SETTING_HELP, CLIP_PUSH_BUTTON}, CLIP_ROW_END,
 };
 const ClipReport kUserAuthClipReport = {L"User Authentication/Account Track Dialog", kUserAuthClip};
 SettingDialogKind s_UserAuthKind = {IDD_USER_AUTHENTIC, IDD_USER_AUTHENTIC, DispStr_Dlg_AuthenticationSetting,
@@ -85,10 +85,10 @@ const DWORD kServerHelp[] = {
 };
 const INT32 kServerReadOnly[] = {IDC_SERVER_LABEL, IDC_SERVER_LIST, IDC_TREE_LABEL, IDC_TREE, IDC_EXPENSE_LABEL,
                                  IDC_EXPENSE, IDC_EXPENSE_PASS_LABEL, IDC_EXPENSE_PASS, 0};
-const ClipReportControl kServerClip[] = {
-    {IDC_SERVER_LABEL, CLIP_STATIC}, {IDC_SERVER_LIST, CLIP_COMBO_ITEM}, {IDC_TREE_LABEL, CLIP_STATIC},
+const ClipTestRow kServerClip[] = {
+    {IDC_SERVER_LABEL, CLIP_STATIC}, CLIP_COMBO(IDC_SERVER_LIST, L"ServerSetting Combo", 20), {IDC_TREE_LABEL, CLIP_STATIC},
     {IDC_EXPENSE_LABEL, CLIP_STATIC}, {IDC_EXPENSE_PASS_LABEL, CLIP_STATIC}, {IDOK, CLIP_PUSH_BUTTON},
-    {IDCANCEL, CLIP_PUSH_BUTTON}, {IDC_SETTING_HELP, CLIP_PUSH_BUTTON}, {0, 0},
+    {IDCANCEL, CLIP_PUSH_BUTTON}, {IDC_SETTING_HELP, CLIP_PUSH_BUTTON}, CLIP_ROW_END,
 };
 const ClipReport kServerClipReport = {L"User Authentication Server Settings Dialog", kServerClip};
 SettingDialogKind s_ServerKind = {IDD_AUTH_SERVER, IDD_AUTH_SERVER, DispStr_Dlg_AuthenticationSVSetting,

@@ -100,3 +100,25 @@ void ClipTestListItems(HWND hDlg, int id, LPCWSTR controlName, int addMargin, DW
 {
     ReportItems(hDlg, id, controlName, addMargin, mode, CLIP_LIST_ITEM, LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
 }
+
+BOOL WriteClipTestReport(HWND dialog, HANDLE printer, LPCWSTR reportName, const ClipTestRow *rows)
+{
+    DWORD mode = ClipTestMode(dialog, printer);
+    if (!mode)
+        return FALSE;
+    int base = LOWORD(GetDialogBaseUnits());
+    ClipTestBanner(reportName, TRUE);
+    for (const ClipTestRow *row = rows; row && row->nCtrlId; row++) {
+        int addMargin = row->nAddMargin + (row->nAddBase == CLIP_ADD_BASE        ? base
+                                           : row->nAddBase == CLIP_ADD_EVEN_BASE ? (base & ~1)
+                                                                                 : 0);
+        if (row->nKind == CLIP_COMBO_ITEM)
+            ClipTestComboItems(dialog, row->nCtrlId, row->pszItems, addMargin, mode);
+        else if (row->nKind == CLIP_LIST_ITEM)
+            ClipTestListItems(dialog, row->nCtrlId, row->pszItems, addMargin, mode);
+        else
+            ClipTestControlText(dialog, row->nCtrlId, row->nKind, 0, mode);
+    }
+    ClipTestBanner(reportName, FALSE);
+    return TRUE;
+}

@@ -128,16 +128,9 @@ void SettingDialogCancel(HWND dialog)
 void SettingDialogHelpButton(const SettingDialogKind *kind, HWND dialog)
 {
     const ClipReport *report = kind->pClipReport;
-    PageContext *context = (PageContext *)GetWindowLongPtrW(dialog, DWLP_USER);
-    DWORD mode = report ? ClipTestMode(dialog, GetPrinterHandle(context)) : 0;
-    if (!mode) {
+    if (!report || !WriteClipTestReport(dialog, GetPrinterHandle(GetPageContext(dialog)), report->pszName,
+                                        report->pControls))
         ShowDriverHelp(dialog, HELP_CONTEXT, kind->dwHelpTopic);
-        return;
-    }
-    ClipTestBanner(report->pszName, TRUE);
-    for (const ClipReportControl *c = report->pControls; c->nCtrlId; c++)
-        ClipTestControlText(dialog, c->nCtrlId, c->nKind, 0, mode);
-    ClipTestBanner(report->pszName, FALSE);
 }
 
 void SettingDialogDismiss(HWND dialog) { EndDialog(dialog, 2); }

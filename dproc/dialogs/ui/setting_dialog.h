@@ -42,7 +42,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include "clip_test_report.h"
+#include "clip_test.h"
 #include "disp_strings.h"
 #include "numeric_field.h"
 #include "page_context.h"
@@ -67,16 +67,11 @@
 #define DIALOG_FLAG_USER_SECURE_PRINT 0x08  // the output method needs the User Setting's secure-print ID
 #define DIALOG_FLAG_USER_BOX 0x10           // the output method needs the User Setting's user box
 
-typedef struct ClipReportControl {
-    INT32 nCtrlId;
-    INT32 nKind;   // ClipTestType
-} ClipReportControl;
-
 // What a dialog with a clipping report writes in place of help while the printer is in the
-// clipping test mode: its name and its controls in order, ended by {0, 0}.
+// clipping test mode: its name and its rows in order (WriteClipTestReport).
 typedef struct ClipReport {
     LPCWSTR pszName;
-    const ClipReportControl *pControls;
+    const ClipTestRow *pControls;
 } ClipReport;
 
 // The static description of one dialog kind, shared by every opening in the process.

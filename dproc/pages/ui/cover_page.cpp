@@ -6,6 +6,7 @@
 #include <prsht.h>
 #include <string.h>
 #include <initializer_list>
+#include "clip_test.h"
 #include "cover_finishing_rules.h"
 #include "dialog_routines.h"
 #include "dialog_ui.h"
@@ -343,34 +344,34 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     }
 }
 
-const DocPageClipRow kClipRows[] = {
-    {IDC_PRESET_LABEL, CLIP_STATIC, NULL, 0},
-    {IDC_ES_PRESET_COMBO, 0, L"EasySet Combo", CLIP_ALLOW_PRESET},
-    {IDC_ES_SAVE, CLIP_PUSH_BUTTON, NULL, 0},
-    {IDC_ES_EDIT, CLIP_PUSH_BUTTON, NULL, 0},
-    {IDC_FRONT_COVER, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_FRONT_COVER_MODE, 0, L"FrontCover Combo", CLIP_ALLOW_PICTURE},
-    {IDC_FRONT_TRAY_LABEL, CLIP_STATIC, NULL, 0},
-    {IDC_FRONT_COVER_TRAY, 0, L"FCoverTray Combo", 20},
-    {IDC_BACK_COVER, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_BACK_COVER_MODE, 0, L"BackCover Combo", CLIP_ALLOW_PICTURE},
-    {IDC_BACK_TRAY_LABEL, CLIP_STATIC, NULL, 0},
-    {IDC_BACK_COVER_TRAY, 0, L"BCoverTray Combo", 20},
-    {IDC_PI_FRONT, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_PI_FRONT_TRAY, 0, L"PIFrontCover Combo", 20},
-    {IDC_PI_BACK, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_PI_BACK_TRAY, 0, L"PIBackCover Combo", 20},
-    {IDC_PER_PAGE, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_PER_PAGE_LIST, 0, L"PerPageSetting Combo", 20},
-    {IDC_PER_PAGE_EDIT, CLIP_PUSH_BUTTON, NULL, 0},
-    {IDC_OHP, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_OHP_MODE, 0, L"OHP_Interleave Combo", CLIP_ALLOW_PICTURE},
-    {IDC_OHP_TRAY_LABEL, CLIP_STATIC, NULL, 0},
-    {IDC_OHP_TRAY, 0, L"OHPIntTray Combo", 20},
-    {IDC_PAGE_DEFAULT, CLIP_PUSH_BUTTON, NULL, 0},
-    {IDC_VIEW_TOGGLE, CLIP_PUSH_BUTTON, NULL, 0},
-    {IDC_DEVICE_WEB, CLIP_PUSH_BUTTON, NULL, 0},
-    {0, 0, NULL, 0},
+const ClipTestRow kClipRows[] = {
+    {IDC_PRESET_LABEL, CLIP_STATIC},
+    CLIP_PRESET_COMBO(IDC_ES_PRESET_COMBO),
+    {IDC_ES_SAVE, CLIP_PUSH_BUTTON},
+    {IDC_ES_EDIT, CLIP_PUSH_BUTTON},
+    {IDC_FRONT_COVER, CLIP_CHECK_BOX},
+    CLIP_PICTURE_COMBO(IDC_FRONT_COVER_MODE, L"FrontCover Combo"),
+    {IDC_FRONT_TRAY_LABEL, CLIP_STATIC},
+    CLIP_COMBO(IDC_FRONT_COVER_TRAY, L"FCoverTray Combo", 20),
+    {IDC_BACK_COVER, CLIP_CHECK_BOX},
+    CLIP_PICTURE_COMBO(IDC_BACK_COVER_MODE, L"BackCover Combo"),
+    {IDC_BACK_TRAY_LABEL, CLIP_STATIC},
+    CLIP_COMBO(IDC_BACK_COVER_TRAY, L"BCoverTray Combo", 20),
+    {IDC_PI_FRONT, CLIP_CHECK_BOX},
+    CLIP_COMBO(IDC_PI_FRONT_TRAY, L"PIFrontCover Combo", 20),
+    {IDC_PI_BACK, CLIP_CHECK_BOX},
+    CLIP_COMBO(IDC_PI_BACK_TRAY, L"PIBackCover Combo", 20),
+    {IDC_PER_PAGE, CLIP_CHECK_BOX},
+    CLIP_COMBO(IDC_PER_PAGE_LIST, L"PerPageSetting Combo", 20),
+    {IDC_PER_PAGE_EDIT, CLIP_PUSH_BUTTON},
+    {IDC_OHP, CLIP_CHECK_BOX},
+    CLIP_PICTURE_COMBO(IDC_OHP_MODE, L"OHP_Interleave Combo"),
+    {IDC_OHP_TRAY_LABEL, CLIP_STATIC},
+    CLIP_COMBO(IDC_OHP_TRAY, L"OHPIntTray Combo", 20),
+    {IDC_PAGE_DEFAULT, CLIP_PUSH_BUTTON},
+    {IDC_VIEW_TOGGLE, CLIP_PUSH_BUTTON},
+    {IDC_DEVICE_WEB, CLIP_PUSH_BUTTON},
+    CLIP_ROW_END,
 };
 
 INT_PTR OnNotify(HWND page, const NMHDR *header)
@@ -384,7 +385,7 @@ INT_PTR OnNotify(HWND page, const NMHDR *header)
         SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
         return TRUE;
     case PSN_HELP:
-        if (!DocPageClipReport(page, L"Cover Page Tab", kClipRows))
+        if (!WriteClipTestReport(page, GetPrinterHandle(Context(page)), L"Cover Page Tab", kClipRows))
             ShowDriverHelp(page, HELP_CONTEXT, s_Kind.frame.dwHelpTopic);
         return FALSE;
     default:

@@ -7,6 +7,7 @@
 #include <prsht.h>
 #include <string.h>
 #include <initializer_list>
+#include "clip_test.h"
 #include "combo_tips.h"
 #include "cover_finishing_rules.h"
 #include "devmode_normalize.h"
@@ -463,35 +464,35 @@ BOOL FinishingPageKillActive(HWND page)
     return FALSE;
 }
 
-const DocPageClipRow kClipRows[] = {
-    {IDC_PRESET_LABEL, CLIP_STATIC, NULL, 0},
-    {IDC_ES_PRESET_COMBO, 0, L"EasySet Combo", CLIP_ALLOW_PRESET},
-    {IDC_ES_SAVE, CLIP_PUSH_BUTTON, NULL, 0},
-    {IDC_ES_EDIT, CLIP_PUSH_BUTTON, NULL, 0},
-    {IDC_STAPLE, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_STAPLE_MODE, 0, L"Staple Combo", 20},
-    {IDC_PUNCH, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_PUNCH_NUM, 0, L"HolePunch Combo", 20},
-    {IDC_FOLDING, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_FOLDING_MODE, 0, L"Folding Combo", CLIP_ALLOW_PICTURE},
-    {IDC_CENTER_STAPLE, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_CENTER_ERASE, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_TRIM, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_PAGE_LOOP, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_PAGE_LOOP_LABEL, CLIP_STATIC, NULL, 0},
-    {IDC_PAGE_LOOP_RANGE, CLIP_STATIC, NULL, 0},
-    {IDC_OUT_BIN_LABEL, CLIP_STATIC, NULL, 0},
-    {IDC_OUTPUT_TRAY, 0, L"OutputTray Combo", 20},
-    {IDC_OUTPUT_ORDER_LABEL, CLIP_STATIC, NULL, 0},
-    {IDC_OUTPUT_ORDER, 0, L"OutputOrder Combo", 20},
-    {IDC_ARRANGEMENT_LABEL, CLIP_STATIC, NULL, 0},
-    {IDC_ARRANGEMENT, 0, L"PaperArrangement Combo", 20},
-    {IDC_PILE, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_TANDEM, CLIP_CHECK_BOX, NULL, 0},
-    {IDC_PAGE_DEFAULT, CLIP_PUSH_BUTTON, NULL, 0},
-    {IDC_VIEW_TOGGLE, CLIP_PUSH_BUTTON, NULL, 0},
-    {IDC_DEVICE_WEB, CLIP_PUSH_BUTTON, NULL, 0},
-    {0, 0, NULL, 0},
+const ClipTestRow kClipRows[] = {
+    {IDC_PRESET_LABEL, CLIP_STATIC},
+    CLIP_PRESET_COMBO(IDC_ES_PRESET_COMBO),
+    {IDC_ES_SAVE, CLIP_PUSH_BUTTON},
+    {IDC_ES_EDIT, CLIP_PUSH_BUTTON},
+    {IDC_STAPLE, CLIP_CHECK_BOX},
+    CLIP_COMBO(IDC_STAPLE_MODE, L"Staple Combo", 20),
+    {IDC_PUNCH, CLIP_CHECK_BOX},
+    CLIP_COMBO(IDC_PUNCH_NUM, L"HolePunch Combo", 20),
+    {IDC_FOLDING, CLIP_CHECK_BOX},
+    CLIP_PICTURE_COMBO(IDC_FOLDING_MODE, L"Folding Combo"),
+    {IDC_CENTER_STAPLE, CLIP_CHECK_BOX},
+    {IDC_CENTER_ERASE, CLIP_CHECK_BOX},
+    {IDC_TRIM, CLIP_CHECK_BOX},
+    {IDC_PAGE_LOOP, CLIP_CHECK_BOX},
+    {IDC_PAGE_LOOP_LABEL, CLIP_STATIC},
+    {IDC_PAGE_LOOP_RANGE, CLIP_STATIC},
+    {IDC_OUT_BIN_LABEL, CLIP_STATIC},
+    CLIP_COMBO(IDC_OUTPUT_TRAY, L"OutputTray Combo", 20),
+    {IDC_OUTPUT_ORDER_LABEL, CLIP_STATIC},
+    CLIP_COMBO(IDC_OUTPUT_ORDER, L"OutputOrder Combo", 20),
+    {IDC_ARRANGEMENT_LABEL, CLIP_STATIC},
+    CLIP_COMBO(IDC_ARRANGEMENT, L"PaperArrangement Combo", 20),
+    {IDC_PILE, CLIP_CHECK_BOX},
+    {IDC_TANDEM, CLIP_CHECK_BOX},
+    {IDC_PAGE_DEFAULT, CLIP_PUSH_BUTTON},
+    {IDC_VIEW_TOGGLE, CLIP_PUSH_BUTTON},
+    {IDC_DEVICE_WEB, CLIP_PUSH_BUTTON},
+    CLIP_ROW_END,
 };
 
 INT_PTR OnNotify(HWND page, const NMHDR *header)
@@ -507,7 +508,7 @@ INT_PTR OnNotify(HWND page, const NMHDR *header)
         SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
         return TRUE;
     case PSN_HELP:
-        if (!DocPageClipReport(page, L"Finish Tab", kClipRows))
+        if (!WriteClipTestReport(page, GetPrinterHandle(Context(page)), L"Finish Tab", kClipRows))
             ShowDriverHelp(page, HELP_CONTEXT, s_Kind.frame.dwHelpTopic);
         return FALSE;
     case UDN_DELTAPOS:

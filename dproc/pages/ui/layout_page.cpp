@@ -820,42 +820,36 @@ BOOL LeavePage(HWND page)
     return FALSE;
 }
 
-// The clipping report in place of help while the printer's clipping test asks for it; TRUE when
-// it was written.
-BOOL ClipReport(HWND page)
-{
-    DWORD mode = ClipTestMode(page, GetPrinterHandle(Context(page)));
-    if (!mode)
-        return FALSE;
-    int base = LOWORD(GetDialogBaseUnits());
-    int combo = base + 32;
-    ClipTestBanner(L"Layout Tab", TRUE);
-    ClipTestControlText(page, IDC_PRESET_LABEL, CLIP_STATIC, 0, mode);
-    ClipTestComboItems(page, IDC_PRESET_COMBO, L"EasySet Combo", (base & ~1) + 34, mode);
-    ClipTestControlText(page, IDC_PRESET_ADD, CLIP_PUSH_BUTTON, 0, mode);
-    ClipTestControlText(page, IDC_PRESET_EDIT, CLIP_PUSH_BUTTON, 0, mode);
-    ClipTestControlText(page, IDC_NUP_ON, CLIP_CHECK_BOX, 0, mode);
-    ClipTestComboItems(page, IDC_NUP, L"Nup Combo", combo, mode);
-    ClipTestControlText(page, IDC_NUP_STYLE, CLIP_PUSH_BUTTON, 0, mode);
-    ClipTestControlText(page, IDC_COMBINATION, CLIP_CHECK_BOX, 0, mode);
-    ClipTestComboItems(page, IDC_COMBINATION_MODE, L"Combination Combo", combo, mode);
-    for (int id : {IDC_ROTATE, IDC_SAVE_BLANK, IDC_CHAPTER})
-        ClipTestControlText(page, id, CLIP_CHECK_BOX, 0, mode);
-    ClipTestControlText(page, IDC_CHAPTER_EXAMPLE, CLIP_STATIC, 0, mode);
-    ClipTestControlText(page, IDC_DUPLEX_LABEL, CLIP_STATIC, 0, mode);
-    ClipTestComboItems(page, IDC_DUPLEX, L"DoubleSides Combo", combo, mode);
-    ClipTestControlText(page, IDC_BOOKLET, CLIP_PUSH_BUTTON, 0, mode);
-    ClipTestControlText(page, IDC_BINDING_LABEL, CLIP_STATIC, 0, mode);
-    ClipTestComboItems(page, IDC_BINDING, L"BindingEdge Combo", combo, mode);
-    ClipTestControlText(page, IDC_MARGIN, CLIP_CHECK_BOX, 0, mode);
-    ClipTestControlText(page, IDC_MARGIN_SETTING, CLIP_PUSH_BUTTON, 0, mode);
-    ClipTestControlText(page, IDC_IMAGE_SHIFT, CLIP_CHECK_BOX, 0, mode);
-    for (int id : {(int)IDC_IMAGE_SHIFT_SETTING, (int)IDC_PRINT_POSITION, IDC_PAGE_DEFAULT, (int)IDC_VIEW_TOGGLE,
-                   (int)IDC_DEVICE_WEB})
-        ClipTestControlText(page, id, CLIP_PUSH_BUTTON, 0, mode);
-    ClipTestBanner(L"Layout Tab", FALSE);
-    return TRUE;
-}
+// The clipping report written in place of help while the printer's clipping test asks for it.
+const ClipTestRow kClipRows[] = {
+    {IDC_PRESET_LABEL, CLIP_STATIC},
+    CLIP_PRESET_COMBO(IDC_PRESET_COMBO),
+    {IDC_PRESET_ADD, CLIP_PUSH_BUTTON},
+    {IDC_PRESET_EDIT, CLIP_PUSH_BUTTON},
+    {IDC_NUP_ON, CLIP_CHECK_BOX},
+    CLIP_PICTURE_COMBO(IDC_NUP, L"Nup Combo"),
+    {IDC_NUP_STYLE, CLIP_PUSH_BUTTON},
+    {IDC_COMBINATION, CLIP_CHECK_BOX},
+    CLIP_PICTURE_COMBO(IDC_COMBINATION_MODE, L"Combination Combo"),
+    {IDC_ROTATE, CLIP_CHECK_BOX},
+    {IDC_SAVE_BLANK, CLIP_CHECK_BOX},
+    {IDC_CHAPTER, CLIP_CHECK_BOX},
+    {IDC_CHAPTER_EXAMPLE, CLIP_STATIC},
+    {IDC_DUPLEX_LABEL, CLIP_STATIC},
+    CLIP_PICTURE_COMBO(IDC_DUPLEX, L"DoubleSides Combo"),
+    {IDC_BOOKLET, CLIP_PUSH_BUTTON},
+    {IDC_BINDING_LABEL, CLIP_STATIC},
+    CLIP_PICTURE_COMBO(IDC_BINDING, L"BindingEdge Combo"),
+    {IDC_MARGIN, CLIP_CHECK_BOX},
+    {IDC_MARGIN_SETTING, CLIP_PUSH_BUTTON},
+    {IDC_IMAGE_SHIFT, CLIP_CHECK_BOX},
+    {IDC_IMAGE_SHIFT_SETTING, CLIP_PUSH_BUTTON},
+    {IDC_PRINT_POSITION, CLIP_PUSH_BUTTON},
+    {IDC_PAGE_DEFAULT, CLIP_PUSH_BUTTON},
+    {IDC_VIEW_TOGGLE, CLIP_PUSH_BUTTON},
+    {IDC_DEVICE_WEB, CLIP_PUSH_BUTTON},
+    CLIP_ROW_END,
+};
 
 INT_PTR OnNotify(HWND page, const NMHDR *header)
 {
@@ -870,7 +864,7 @@ INT_PTR OnNotify(HWND page, const NMHDR *header)
         SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
         return TRUE;
     case PSN_HELP:
-        if (!ClipReport(page))
+        if (!WriteClipTestReport(page, GetPrinterHandle(Context(page)), L"Layout Tab", kClipRows))
             ShowDriverHelp(page, HELP_CONTEXT, s_Kind.frame.dwHelpTopic);
         return FALSE;
     default:

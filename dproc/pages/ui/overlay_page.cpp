@@ -877,37 +877,32 @@ BOOL DrawItem(HWND page, const DRAWITEMSTRUCT *item)
     }
 }
 
-// The clipping report in place of help while the printer's clipping test asks for it.
-BOOL WriteClipReport(HWND page)
-{
-    DWORD mode = ClipTestMode(page, GetPrinterHandle(Context(page)));
-    if (!mode)
-        return FALSE;
-    int even = LOWORD(GetDialogBaseUnits()) & ~1;
-    ClipTestBanner(L"Stamp/Composition Tab", TRUE);
-    ClipTestControlText(page, IDC_PRESET_LABEL, CLIP_STATIC, 0, mode);
-    ClipTestComboItems(page, IDC_PRESET_COMBO, L"EasySet Combo", even + 34, mode);
-    ClipTestControlText(page, IDC_PRESET_ADD, CLIP_PUSH_BUTTON, 0, mode);
-    ClipTestControlText(page, IDC_PRESET_EDIT, CLIP_PUSH_BUTTON, 0, mode);
-    ClipTestControlText(page, IDC_WATERMARK, CLIP_CHECK_BOX, 0, mode);
-    ClipTestListItems(page, IDC_WATERMARK_LIST, L"Watermark List", even + 16, mode);
-    ClipTestControlText(page, IDC_WATERMARK_EDIT, CLIP_PUSH_BUTTON, 0, mode);
-    ClipTestControlText(page, IDC_CREATE_FORM, CLIP_CHECK_BOX, 0, mode);
-    ClipTestControlText(page, IDC_OVERLAY, CLIP_CHECK_BOX, 0, mode);
-    ClipTestListItems(page, IDC_FORM_LIST, L"Overlay List", 0, mode);
-    ClipTestControlText(page, IDC_OVERLAY_INFO, CLIP_PUSH_BUTTON, 0, mode);
-    ClipTestControlText(page, IDC_COPY_PROTECT, CLIP_CHECK_BOX, 0, mode);
-    ClipTestControlText(page, IDC_COPY_PROTECT_EDIT, CLIP_PUSH_BUTTON, 0, mode);
-    ClipTestControlText(page, IDC_DATE_TIME, CLIP_CHECK_BOX, 0, mode);
-    ClipTestControlText(page, IDC_PAGE_NUMBER, CLIP_CHECK_BOX, 0, mode);
-    ClipTestControlText(page, IDC_DATE_TIME_EDIT, CLIP_PUSH_BUTTON, 0, mode);
-    ClipTestControlText(page, IDC_HEADER_FOOTER, CLIP_CHECK_BOX, 0, mode);
-    ClipTestComboItems(page, IDC_HEADER_FOOTER_SETTING, L"HeaderFooter Combo", 20, mode);
-    for (int id : {(int)IDC_HEADER_FOOTER_EDIT, IDC_PAGE_DEFAULT, (int)IDC_VIEW_TOGGLE, (int)IDC_DEVICE_WEB})
-        ClipTestControlText(page, id, CLIP_PUSH_BUTTON, 0, mode);
-    ClipTestBanner(L"Stamp/Composition Tab", FALSE);
-    return TRUE;
-}
+// The clipping report written in place of help while the printer's clipping test asks for it.
+const ClipTestRow kClipRows[] = {
+    {IDC_PRESET_LABEL, CLIP_STATIC},
+    CLIP_PRESET_COMBO(IDC_PRESET_COMBO),
+    {IDC_PRESET_ADD, CLIP_PUSH_BUTTON},
+    {IDC_PRESET_EDIT, CLIP_PUSH_BUTTON},
+    {IDC_WATERMARK, CLIP_CHECK_BOX},
+    {IDC_WATERMARK_LIST, CLIP_LIST_ITEM, L"Watermark List", 16, CLIP_ADD_EVEN_BASE},
+    {IDC_WATERMARK_EDIT, CLIP_PUSH_BUTTON},
+    {IDC_CREATE_FORM, CLIP_CHECK_BOX},
+    {IDC_OVERLAY, CLIP_CHECK_BOX},
+    {IDC_FORM_LIST, CLIP_LIST_ITEM, L"Overlay List", 0, CLIP_ADD_FIXED},
+    {IDC_OVERLAY_INFO, CLIP_PUSH_BUTTON},
+    {IDC_COPY_PROTECT, CLIP_CHECK_BOX},
+    {IDC_COPY_PROTECT_EDIT, CLIP_PUSH_BUTTON},
+    {IDC_DATE_TIME, CLIP_CHECK_BOX},
+    {IDC_PAGE_NUMBER, CLIP_CHECK_BOX},
+    {IDC_DATE_TIME_EDIT, CLIP_PUSH_BUTTON},
+    {IDC_HEADER_FOOTER, CLIP_CHECK_BOX},
+    CLIP_COMBO(IDC_HEADER_FOOTER_SETTING, L"HeaderFooter Combo", 20),
+    {IDC_HEADER_FOOTER_EDIT, CLIP_PUSH_BUTTON},
+    {IDC_PAGE_DEFAULT, CLIP_PUSH_BUTTON},
+    {IDC_VIEW_TOGGLE, CLIP_PUSH_BUTTON},
+    {IDC_DEVICE_WEB, CLIP_PUSH_BUTTON},
+    CLIP_ROW_END,
+};
 
 INT_PTR OnNotify(HWND page, const NMHDR *header)
 {
@@ -921,7 +916,7 @@ INT_PTR OnNotify(HWND page, const NMHDR *header)
         SetWindowLongPtrW(page, DWLP_MSGRESULT, PSNRET_NOERROR);
         return TRUE;
     case PSN_HELP:
-        if (!WriteClipReport(page))
+        if (!WriteClipTestReport(page, GetPrinterHandle(Context(page)), L"Stamp/Composition Tab", kClipRows))
             ShowDriverHelp(page, HELP_CONTEXT, s_Kind.frame.dwHelpTopic);
         return FALSE;
     default:

@@ -4,9 +4,7 @@
 #include <windows.h>
 #include <prsht.h>
 #include <string.h>
-#include "clip_test.h"
 #include "dialog_ui.h"
-#include "clip_test_report.h"
 #include "es_band.h"
 #include "layout_settings.h"
 #include "option_combos.h"
@@ -107,27 +105,6 @@ BOOL ChangePageField(DocPageKind *kind, HWND page, const DocPageField *row, BOOL
             EsSetModifiedState(page, oem);
     }
     return changed;
-}
-
-BOOL DocPageClipReport(HWND page, LPCWSTR title, const DocPageClipRow *rows)
-{
-    DWORD mode = ClipTestMode(page, GetPrinterHandle(GetPageContext(page)));
-    if (!mode)
-        return FALSE;
-    int base = LOWORD(GetDialogBaseUnits());
-    ClipTestBanner(title, TRUE);
-    for (; rows->controlId; rows++) {
-        if (!rows->comboName) {
-            ClipTestControlText(page, rows->controlId, rows->kind, 0, mode);
-            continue;
-        }
-        int allowance = rows->allowance == CLIP_ALLOW_PRESET    ? (base & ~1) + 34
-                        : rows->allowance == CLIP_ALLOW_PICTURE ? base + 32
-                                                                : rows->allowance;
-        ClipTestComboItems(page, rows->controlId, rows->comboName, allowance, mode);
-    }
-    ClipTestBanner(title, FALSE);
-    return TRUE;
 }
 
 namespace {

@@ -34,19 +34,6 @@ BOOL ChangePageField(DocPageKind *kind, HWND page, const DocPageField *row, BOOL
 // The field's value restored and shown, changed state not touched: for a handler's own steps.
 void PutPageField(HWND page, const DocPageField *row, INT32 value);
 
-// The clipping report of a page's PSN_HELP: rows {control, kind, combo name, allowance} ended
-// by control 0; a combo row (name set) measures its items with the allowance, where
-// CLIP_ALLOW_PRESET is the dialog base width rounded down to even plus 34 and CLIP_ALLOW_PICTURE
-// the base width plus 32. TRUE when the printer's clipping test asked for it and it was written.
-#define CLIP_ALLOW_PRESET -1
-#define CLIP_ALLOW_PICTURE -2
-typedef struct DocPageClipRow {
-    int controlId;
-    int kind;
-    LPCWSTR comboName;
-    int allowance;
-} DocPageClipRow;
-BOOL DocPageClipReport(HWND page, LPCWSTR title, const DocPageClipRow *rows);
 
 // Owner-drawn option items whose data is an option entry. An icon item: the entry's icon when it
 // is marked unavailable (`icon` in its place when non-zero), and the text. A picture item: the

@@ -152,28 +152,6 @@ void StayOpen(HWND dialog, int focusId)
     SetWindowLongPtrW(dialog, DWLP_MSGRESULT, 1);
 }
 
-// The clipping report of a dialog with combos: controls and combo items in the report's order.
-struct ClipLine {
-    int id, kind;
-    LPCWSTR comboLabel;   // non-null: the combo's items
-};
-
-BOOL WriteClipReport(HWND dialog, LPCWSTR name, const ClipLine *lines)
-{
-    DWORD mode = ClipTestMode(dialog, GetPrinterHandle(Context(dialog)));
-    if (!mode)
-        return FALSE;
-    int margin = LOWORD(GetDialogBaseUnits()) + 32;
-    ClipTestBanner(name, TRUE);
-    for (const ClipLine *l = lines; l->id; l++)
-        if (l->comboLabel)
-            ClipTestComboItems(dialog, l->id, l->comboLabel, margin, mode);
-        else
-            ClipTestControlText(dialog, l->id, l->kind, 0, mode);
-    ClipTestBanner(name, FALSE);
-    return TRUE;
-}
-
 // WM_MEASUREITEM of the picture combos (ids ended by 0).
 BOOL MeasureTall(LPARAM lParam, const UINT *ids)
 {
@@ -197,8 +175,6 @@ struct LayoutDialog {
     INT_PTR (*notify)(HWND dialog, const NMHDR *header);     // null: no up-down controls
     BOOL (*draw)(HWND dialog, const DRAWITEMSTRUCT *item);   // its owner-drawn controls
     const UINT *tallCombos;                                  // ended by 0; null: none
-    LPCWSTR clipName;                                        // a report with combo items, or null
-    const ClipLine *clip;
 };
 
 // The message order of the frame, then the dialog's handlers.
@@ -222,8 +198,6 @@ INT_PTR RunLayoutDialog(const LayoutDialog &d, HWND dialog, UINT message, WPARAM
     case WM_COMMAND:
         if (!SettingDialogOem(dialog))
             return 0;
-        if (wParam == IDC_SETTING_HELP && d.clip && WriteClipReport(dialog, d.clipName, d.clip))
-            return 1;
         if (SettingDialogFrameButton(d.kind, dialog, wParam, &d.buttons))
             return 1;
         return d.command(dialog, wParam);
@@ -253,16 +227,17 @@ const DWORD kHelp[] = {
     1235, HELP_TOPIC_NONE, 1069, HELP_TOPIC_NONE, 1032, HELP_TOPIC_DEFAULT_BUTTON, 0, 0,
 };
 const INT32 kReadOnly[] = {1235, 1022, 1025, 1580, 1404, 1405, 1837, 1578, 1032, 0};
-const ClipLine kClip[] = {
-    {IDC_NUP_LABEL, CLIP_STATIC, NULL}, {IDC_NUP, 0, L"Nup Combo"},
-    {IDC_POSTER_MARGIN, CLIP_CHECK_BOX, NULL}, {IDC_ORDER_LABEL, CLIP_STATIC, NULL},
-    {IDC_ORDER, 0, L"NupStyle Combo"}, {IDC_BORDER, CLIP_CHECK_BOX, NULL},
-    {IDC_BORDER_KIND, 0, L"BorderLine Combo"}, {IDOK, CLIP_PUSH_BUTTON, NULL},
-    {IDCANCEL, CLIP_PUSH_BUTTON, NULL}, {IDC_SETTING_DEFAULT, CLIP_PUSH_BUTTON, NULL},
-    {IDC_SETTING_HELP, CLIP_PUSH_BUTTON, NULL}, {0, 0, NULL},
+const ClipTestRow kClip[] = {
+    {IDC_NUP_LABEL, CLIP_STATIC},          CLIP_PICTURE_COMBO(IDC_NUP, L"Nup Combo"),
+    {IDC_POSTER_MARGIN, CLIP_CHECK_BOX},   {IDC_ORDER_LABEL, CLIP_STATIC},
+    CLIP_PICTURE_COMBO(IDC_ORDER, L"NupStyle Combo"), {IDC_BORDER, CLIP_CHECK_BOX},
+    CLIP_PICTURE_COMBO(IDC_BORDER_KIND, L"BorderLine Combo"), {IDOK, CLIP_PUSH_BUTTON},
+    {IDCANCEL, CLIP_PUSH_BUTTON},          {IDC_SETTING_DEFAULT, CLIP_PUSH_BUTTON},
+    {IDC_SETTING_HELP, CLIP_PUSH_BUTTON},  CLIP_ROW_END,
 };
+const ClipReport kClipReport = {L"Combination Details Dialog", kClip};
 
-SettingDialogKind s_Kind = {116, 116, DispStr_Dlg_SetNupStyle, kHelp, 2200, kReadOnly, NULL, TRUE, TRUE, NULL};
+SettingDialogKind s_Kind = {116, 116, DispStr_Dlg_SetNupStyle, kHelp, 2200, kReadOnly, &kClipReport, TRUE, TRUE, NULL};
 
 OEMDEV *Oem(HWND dialog) { return SettingDialogOem(dialog); }
 
@@ -503,7 +478,7 @@ BOOL OnCommand(HWND dialog, WPARAM wParam)
 
 const UINT kTall[] = {IDC_NUP, IDC_ORDER, IDC_BORDER_KIND, 0};
 const LayoutDialog kDialog = {&s_Kind, {OnOk, nullptr, OnDefault}, OnInitDialog, OnCommand, nullptr, DrawItem,
-                              kTall, L"Combination Details Dialog", kClip};
+                              kTall};
 
 }  // namespace nup
 
@@ -518,14 +493,16 @@ const DWORD kHelp[] = {
     1032, HELP_TOPIC_DEFAULT_BUTTON, 0, 0,
 };
 const INT32 kReadOnly[] = {1235, 1586, 1590, 1406, 1032, 0};
-const ClipLine kClip[] = {
-    {IDC_LABEL, CLIP_STATIC, NULL}, {IDC_ORDER, 0, L"BookletBinding Combo"}, {IDC_BORDER, CLIP_CHECK_BOX, NULL},
-    {IDOK, CLIP_PUSH_BUTTON, NULL}, {IDCANCEL, CLIP_PUSH_BUTTON, NULL}, {IDC_SETTING_DEFAULT, CLIP_PUSH_BUTTON, NULL},
-    {IDC_SETTING_HELP, CLIP_PUSH_BUTTON, NULL}, {0, 0, NULL},
+const ClipTestRow kClip[] = {
+    {IDC_LABEL, CLIP_STATIC}, CLIP_PICTURE_COMBO(IDC_ORDER, L"BookletBinding Combo"), {IDC_BORDER, CLIP_CHECK_BOX},
+    {IDOK, CLIP_PUSH_BUTTON}, {IDCANCEL, CLIP_PUSH_BUTTON}, {IDC_SETTING_DEFAULT, CLIP_PUSH_BUTTON},
+    {IDC_SETTING_HELP, CLIP_PUSH_BUTTON}, CLIP_ROW_END,
 };
+const ClipReport kClipReport = {L"Combination Details Dialog", kClip};
 
 // No tooltip window: the checks of this dialog show no stop or information tips.
-SettingDialogKind s_Kind = {134, 134, DispStr_Dlg_SetBookletStyle, kHelp, 2800, kReadOnly, NULL, FALSE, TRUE, NULL};
+SettingDialogKind s_Kind = {134, 134, DispStr_Dlg_SetBookletStyle, kHelp, 2800, kReadOnly, &kClipReport, FALSE, TRUE,
+                            NULL};
 
 OEMDEV *Oem(HWND dialog) { return SettingDialogOem(dialog); }
 
@@ -630,7 +607,7 @@ BOOL OnCommand(HWND dialog, WPARAM wParam)
 
 const UINT kTall[] = {IDC_ORDER, 0};
 const LayoutDialog kDialog = {&s_Kind, {OnOk, nullptr, OnDefault}, OnInitDialog, OnCommand, nullptr, DrawItem,
-                              kTall, L"Combination Details Dialog", kClip};
+                              kTall};
 
 }  // namespace booklet
 
@@ -646,10 +623,10 @@ const DWORD kHelp[] = {
     1032, HELP_TOPIC_DEFAULT_BUTTON, 0, 0,
 };
 const INT32 kReadOnly[] = {1892, 1893, 1894, 1895, 1032, 0};
-const ClipReportControl kClipControls[] = {
+const ClipTestRow kClipControls[] = {
     {1892, CLIP_RADIO_BUTTON}, {1893, CLIP_RADIO_BUTTON}, {1894, CLIP_RADIO_BUTTON}, {1895, CLIP_STATIC},
     {IDOK, CLIP_PUSH_BUTTON}, {IDCANCEL, CLIP_PUSH_BUTTON}, {IDC_SETTING_DEFAULT, CLIP_PUSH_BUTTON},
-    {IDC_SETTING_HELP, CLIP_PUSH_BUTTON}, {0, 0},
+    {IDC_SETTING_HELP, CLIP_PUSH_BUTTON}, CLIP_ROW_END,
 };
 const ClipReport kClipReport = {L"Print Position Settings Dialog", kClipControls};
 
@@ -743,7 +720,7 @@ BOOL OnCommand(HWND dialog, WPARAM wParam)
 }
 
 const LayoutDialog kDialog = {&s_Kind, {OnOk, nullptr, OnDefault}, OnInitDialog, OnCommand, nullptr, DrawItem,
-                              nullptr, nullptr, nullptr};
+                              nullptr};
 
 }  // namespace position
 
@@ -775,7 +752,7 @@ const DWORD kHelp[] = {
 };
 const INT32 kReadOnly[] = {1235, 1410, 1242, 1243, 1343, 1362, 1364, 1347, 1345, 1365,
                            1367, 1348, 1423, 1409, 1240, 1241, 1032, 0};
-const ClipReportControl kClipControls[] = {
+const ClipTestRow kClipControls[] = {
     {1410, CLIP_MARKED_CONTROL}, {1242, CLIP_RADIO_BUTTON}, {1243, CLIP_RADIO_BUTTON}, {1343, CLIP_STATIC},
     {1347, CLIP_STATIC}, {1345, CLIP_STATIC}, {1348, CLIP_STATIC}, {1423, CLIP_CHECK_BOX},
     {1409, CLIP_MARKED_CONTROL}, {1240, CLIP_RADIO_BUTTON}, {1241, CLIP_RADIO_BUTTON}, {IDOK, CLIP_PUSH_BUTTON},
@@ -978,7 +955,7 @@ BOOL OnCommand(HWND dialog, WPARAM wParam)
 }
 
 const LayoutDialog kDialog = {&s_Kind, {OnOk, nullptr, OnDefault}, OnInitDialog, OnCommand, OnNotify, DrawItem,
-                              nullptr, nullptr, nullptr};
+                              nullptr};
 
 }  // namespace binding
 
@@ -1013,14 +990,14 @@ const DWORD kHelp[] = {
 };
 const INT32 kReadOnly[] = {1412, 1244, 1245, 1409, 1240, 1241, 1262, 1246, 1247, 1258, 1259, 1257, 1248, 1249, 1269,
                            1256, 1261, 1263, 1250, 1251, 1265, 1266, 1264, 1252, 1253, 1363, 1649, 1268, 1607, 1032, 0};
-const ClipReportControl kClipControls[] = {
+const ClipTestRow kClipControls[] = {
     {1412, CLIP_MARKED_CONTROL}, {1262, CLIP_MARKED_CONTROL}, {1263, CLIP_MARKED_CONTROL}, {1409, CLIP_MARKED_CONTROL},
     {1244, CLIP_RADIO_BUTTON},   {1245, CLIP_RADIO_BUTTON},   {1246, CLIP_RADIO_BUTTON},   {1247, CLIP_RADIO_BUTTON},
     {1248, CLIP_RADIO_BUTTON},   {1249, CLIP_RADIO_BUTTON},   {1250, CLIP_RADIO_BUTTON},   {1251, CLIP_RADIO_BUTTON},
     {1252, CLIP_RADIO_BUTTON},   {1253, CLIP_RADIO_BUTTON},   {1240, CLIP_RADIO_BUTTON},   {1241, CLIP_RADIO_BUTTON},
     {1257, CLIP_STATIC},         {1261, CLIP_STATIC},         {1264, CLIP_STATIC},         {1268, CLIP_STATIC},
     {1607, CLIP_CHECK_BOX},      {IDOK, CLIP_PUSH_BUTTON},    {IDCANCEL, CLIP_PUSH_BUTTON},
-    {IDC_SETTING_DEFAULT, CLIP_PUSH_BUTTON}, {IDC_SETTING_HELP, CLIP_PUSH_BUTTON}, {0, 0},
+    {IDC_SETTING_DEFAULT, CLIP_PUSH_BUTTON}, {IDC_SETTING_HELP, CLIP_PUSH_BUTTON}, CLIP_ROW_END,
 };
 const ClipReport kClipReport = {L"Image Shift Settings Dialog", kClipControls};
 
@@ -1300,7 +1277,7 @@ BOOL OnCommand(HWND dialog, WPARAM wParam)
 
 // The stop/info icon is the frame's.
 const LayoutDialog kDialog = {&s_Kind, {OnOk, nullptr, OnDefault}, OnInitDialog, OnCommand, OnNotify, nullptr,
-                              nullptr, nullptr, nullptr};
+                              nullptr};
 
 }  // namespace shift
 

@@ -43,7 +43,7 @@ const DWORD kNameHelp[] = {
     IDC_NAME_LABEL, 3400, IDC_NAME, 3400, IDC_SETTING_SEPARATOR, HELP_TOPIC_NONE,
     IDC_SETTING_DEFAULT, HELP_TOPIC_DEFAULT_BUTTON, 0, 0,
 };
-const ClipReportControl kNameClip[] = {
+const ClipTestRow kNameClip[] = {
     {IDC_NAME_LABEL, 2}, {IDOK, 1}, {IDCANCEL, 1}, {IDC_SETTING_DEFAULT, 1}, {IDC_SETTING_HELP, 1}, {0, 0},
 };
 const ClipReport kNameReport = {L"Per Page List Name Dialog", kNameClip};
@@ -134,11 +134,13 @@ const DWORD kStapleHelp[] = {
 };
 const INT32 kPunchReadOnly[] = {1628, 1050, IDC_SETTING_DEFAULT, 0};
 const INT32 kStapleReadOnly[] = {1838, 1047, IDC_SETTING_DEFAULT, 0};
-const ClipReportControl kPunchClip[] = {
-    {1628, 2}, {1050, 3}, {IDOK, 1}, {IDCANCEL, 1}, {IDC_SETTING_DEFAULT, 1}, {IDC_SETTING_HELP, 1}, {0, 0},
+const ClipTestRow kPunchClip[] = {
+    {1628, 2}, CLIP_COMBO(1050, L"PerPagePunch Combo", 20), {IDOK, 1}, {IDCANCEL, 1}, {IDC_SETTING_DEFAULT, 1},
+    {IDC_SETTING_HELP, 1}, CLIP_ROW_END,
 };
-const ClipReportControl kStapleClip[] = {
-    {1838, 2}, {1047, 3}, {IDOK, 1}, {IDCANCEL, 1}, {IDC_SETTING_DEFAULT, 1}, {IDC_SETTING_HELP, 1}, {0, 0},
+const ClipTestRow kStapleClip[] = {
+    {1838, 2}, CLIP_COMBO(1047, L"PerPageStaple Combo", 20), {IDOK, 1}, {IDCANCEL, 1}, {IDC_SETTING_DEFAULT, 1},
+    {IDC_SETTING_HELP, 1}, CLIP_ROW_END,
 };
 const ClipReport kPunchReport = {L"Hole-Punch Settings Dialog", kPunchClip};
 const ClipReport kStapleReport = {L"Staple Settings Dialog", kStapleClip};

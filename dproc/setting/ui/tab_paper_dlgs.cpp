@@ -134,9 +134,10 @@ const INT32 kTabPaperReadOnly[] = {
     IDC_TP_ADJUST_GROUP, 1642, 1645, 1646, 1647, 1648, 1650, 1651, 1652, 1653, 1654, 1659, 1655, 1657, 1656, 1658,
     1660, IDC_SETTING_DEFAULT, 0,
 };
-const ClipReportControl kTabPaperClip[] = {
-    {IDC_TP_GROUP, 5}, {IDC_TP_PAPER_GROUP, 5}, {IDC_TP_SIZE_LABEL, 2}, {IDC_TP_SIZE, 3}, {IDC_TP_COUNT_LABEL, 2},
-    {IDC_TP_COUNT, 3}, {IDC_TP_ADJUST_GROUP, 5}, {1642, 2}, {1647, 2}, {1648, 2}, {1652, 2}, {1653, 2}, {1655, 2},
+const ClipTestRow kTabPaperClip[] = {
+    {IDC_TP_GROUP, 5}, {IDC_TP_PAPER_GROUP, 5}, {IDC_TP_SIZE_LABEL, 2},
+    CLIP_COMBO(IDC_TP_SIZE, L"TabPaperPaperSize Combo", 20), {IDC_TP_COUNT_LABEL, 2},
+    CLIP_COMBO(IDC_TP_COUNT, L"TabPaperNumofTab Combo", 20), {IDC_TP_ADJUST_GROUP, 5}, {1642, 2}, {1647, 2}, {1648, 2}, {1652, 2}, {1653, 2}, {1655, 2},
     {1657, 2}, {1660, 2}, {IDOK, 1}, {IDCANCEL, 1}, {IDC_SETTING_DEFAULT, 1}, {IDC_SETTING_HELP, 1}, {0, 0},
 };
 const ClipReport kTabPaperReport = {L"Tab Paper Settings Dialog", kTabPaperClip};
@@ -408,10 +409,12 @@ const INT32 kTabTextReadOnly[] = {
     IDC_TT_POS_H, IDC_TT_FONT_GROUP, IDC_TT_FACE_LABEL, IDC_TT_FACE, IDC_TT_STYLE_LABEL, IDC_TT_STYLE,
     IDC_TT_SIZE_LABEL, IDC_TT_SIZE, IDC_TT_SIZE_SPIN, IDC_SETTING_DEFAULT, 0,
 };
-const ClipReportControl kTabTextClip[] = {
-    {IDC_TT_GROUP, 5}, {IDC_TT_ORIENT_LABEL, 2}, {IDC_TT_ORIENT, 3}, {IDC_TT_POS_V_LABEL, 2}, {IDC_TT_POS_V, 3},
-    {IDC_TT_POS_H_LABEL, 2}, {IDC_TT_POS_H, 3}, {IDC_TT_FONT_GROUP, 5}, {IDC_TT_FACE_LABEL, 2}, {IDC_TT_FACE, 3},
-    {IDC_TT_STYLE_LABEL, 2}, {IDC_TT_STYLE, 3}, {IDC_TT_SIZE_LABEL, 2}, {IDOK, 1}, {IDCANCEL, 1},
+const ClipTestRow kTabTextClip[] = {
+    {IDC_TT_GROUP, 5}, {IDC_TT_ORIENT_LABEL, 2}, CLIP_COMBO(IDC_TT_ORIENT, L"TabTextOrientation Combo", 20),
+    {IDC_TT_POS_V_LABEL, 2}, CLIP_COMBO(IDC_TT_POS_V, L"TabTextPositionV Combo", 20), {IDC_TT_POS_H_LABEL, 2},
+    CLIP_COMBO(IDC_TT_POS_H, L"TabTextPositionH Combo", 20), {IDC_TT_FONT_GROUP, 5}, {IDC_TT_FACE_LABEL, 2},
+    CLIP_COMBO(IDC_TT_FACE, L"TabTextFontName Combo", 0), {IDC_TT_STYLE_LABEL, 2},
+    CLIP_COMBO(IDC_TT_STYLE, L"TabTextFontStyle Combo", 20), {IDC_TT_SIZE_LABEL, 2}, {IDOK, 1}, {IDCANCEL, 1},
     {IDC_SETTING_DEFAULT, 1}, {IDC_SETTING_HELP, 1}, {0, 0},
 };
 const ClipReport kTabTextReport = {L"Tab Text Details Dialog", kTabTextClip};

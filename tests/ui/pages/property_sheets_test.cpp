@@ -239,14 +239,17 @@ protected:
     ComPropSheetLog cps_;
 };
 
-// Printing preferences as an application opens them: seven pages titled from the description,
-// the templates of the template library; Cancel writes nothing into the caller's DEVMODE.
+// Printing preferences as an application opens them: captioned with the printer's name, seven
+// pages titled from the description, the templates of the template library; Cancel writes
+// nothing into the caller's DEVMODE.
 TEST_F(PropertySheets, PreferencesOpenAndCancel)
 {
     std::vector<BYTE> out(DRVDEVMODE_SIZE, 0xAB);
     std::vector<std::string> tabs;
+    std::string caption;
     ui::OnDialog(ui::kPropertySheet, [&](HWND sheet) {
         tabs = Tabs(sheet);
+        caption = ui::WindowText(sheet);
         HWND basics = PropSheet_GetCurrentPageHwnd(sheet);
         EXPECT_EQ("お気に入り:", ui::ItemText(basics, 1131)) << "the template's own text";
         EXPECT_FALSE(IsWindowVisible(GetDlgItem(sheet, 0x3021))) << "no Apply button";
@@ -261,6 +264,7 @@ TEST_F(PropertySheets, PreferencesOpenAndCancel)
     EXPECT_EQ((std::vector<std::string>{"基本設定", "レイアウト", "フィニッシング", "表紙/差し込み",
                                         "ウォーターマーク/フォーム", "画質", "その他"}),
               tabs);
+    EXPECT_EQ("Sheet Printerのプロパティ", caption);
     EXPECT_EQ(std::vector<BYTE>(DRVDEVMODE_SIZE, 0xAB), out);
 }
 
@@ -303,15 +307,18 @@ TEST_F(PropertySheets, LongTitleCutOnItsTab)
     RemoveDirectoryW(WP(dir));
 }
 
-// The printer's properties through the driver's PrinterProperties: the Configure and Settings
-// pages; a printer whose installation never reached the driver is initialised before they show.
+// The printer's properties through the driver's PrinterProperties: captioned with the name of
+// the printer its handle opens, the Configure and Settings pages; a printer whose installation
+// never reached the driver is initialised before they show.
 TEST_F(PropertySheets, PrinterPropertiesOpenAndInitialiseOnce)
 {
     DeletePrinterDataW(printer_, (LPWSTR)L"InitializeData");
     ForgetPrivateDevMode();
     std::vector<std::string> tabs;
+    std::string caption;
     ui::OnDialog(ui::kPropertySheet, [&](HWND sheet) {
         tabs = Tabs(sheet);
+        caption = ui::WindowText(sheet);
         EXPECT_TRUE(ui::SavePicture(sheet, "property-sheet-printer"));
         PropSheet_SetCurSel(sheet, NULL, 1);
         ui::Pump();
@@ -321,6 +328,7 @@ TEST_F(PropertySheets, PrinterPropertiesOpenAndInitialiseOnce)
     // No page reported a result: the sheet ran but gives nothing.
     EXPECT_FALSE(printerProperties_(NULL, printer_));
     EXPECT_EQ((std::vector<std::string>{"機器構成", "動作設定"}), tabs);
+    EXPECT_EQ("Sheet Printerのプロパティ", caption);
     DWORD initialized = 0, permission = 0;
     EXPECT_EQ((DWORD)ERROR_SUCCESS, ReadDword(L"InitializeData", &initialized));
     EXPECT_EQ(1u, initialized);

@@ -295,22 +295,20 @@ protected:
             keys[vk] = 0x80;
         ASSERT_TRUE(SetKeyboardState(keys));
     }
-    // A dialog's report routine as the dialogs run it: 1 when the report was written, 0 when help
-    // would be shown.
+    // The dialogs' report routine over the window's controls: 1 when the report was written, 0
+    // when help would be shown. The list's items keep the even base width plus 16.
     int Report()
     {
-        DWORD mode = ClipTestMode(window_, printer_);
-        if (!mode)
-            return 0;
-        ClipTestBanner(L"Test Dialog", TRUE);
-        ClipTestControlText(window_, 10, CLIP_PUSH_BUTTON, 0, mode);
-        ClipTestControlText(window_, 11, CLIP_STATIC, 0, mode);
-        ClipTestControlText(window_, 12, CLIP_CHECK_BOX, 0, mode);
-        ClipTestControlText(window_, 13, CLIP_PUSH_BUTTON, 0, mode);
-        ClipTestComboItems(window_, 14, L"Paper", 4, mode);
-        ClipTestListItems(window_, 15, L"List", 0, mode);
-        ClipTestBanner(L"Test Dialog", FALSE);
-        return 1;
+        static const ClipTestRow kRows[] = {
+            {10, CLIP_PUSH_BUTTON},
+            {11, CLIP_STATIC},
+            {12, CLIP_CHECK_BOX},
+            {13, CLIP_PUSH_BUTTON},
+            CLIP_COMBO(14, L"Paper", 4),
+            {15, CLIP_LIST_ITEM, L"List", 16, CLIP_ADD_EVEN_BASE},
+            CLIP_ROW_END,
+        };
+        return WriteClipTestReport(window_, printer_, L"Test Dialog", kRows) ? 1 : 0;
     }
     int TextWidth(LPCWSTR text)
     {
@@ -385,6 +383,11 @@ TEST_F(ClipReport, Mode2WritesOnlyWhatDoesNotFit)
     int width = TextWidth(L"A very long paper size name that does not fit");
     std::string line = "Check!!   Paper -- \"A very long paper size name that does not fit\"        #[DisplayWidth: 88, CharWidth: " +
                        std::to_string(width) + ", Ctrl: 120, Mrgn: 23, MrgnAdd: 4]#\n";
+    EXPECT_NE(std::find(ui::DebugLines().begin(), ui::DebugLines().end(), line), ui::DebugLines().end()) << line;
+    int listMargin = (LOWORD(GetDialogBaseUnits()) & ~1) + 16;
+    line = "Check!!   List -- \"A very long paper size name that does not fit\"        #[DisplayWidth: " +
+           std::to_string(ClipTestDisplayWidth(120, 23, listMargin)) + ", CharWidth: " + std::to_string(width) +
+           ", Ctrl: 120, Mrgn: 23, MrgnAdd: " + std::to_string(listMargin) + "]#\n";
     EXPECT_NE(std::find(ui::DebugLines().begin(), ui::DebugLines().end(), line), ui::DebugLines().end()) << line;
 }
 

@@ -1,0 +1,527 @@
+// Printing preferences as a user reaches them (TQDRLAVC's DrvDocumentProperties over a printer of
+// the sample description with perfect binding, with its Japanese texts): every page and every
+// setting dialog its buttons open is measured by the text-clipping report, and no control's text
+// and no item of a combo or list box may be cut. The pages and dialogs that write a report of their
+// own write it through their help with the report's keys held; every window is also measured
+// control by control with the report's routine. Pictured. The dialogs reached from the Overlay and
+// Finishing pages bring their OK's value back in the DEVMODE the sheet returns.
+#include <string.h>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+#include "harness/test_printer.h"
+#include "harness/ui_harness.h"
+#include <winspool.h>
+#include <plat/spooler.h>
+#include <winddiui.h>
+#include "clip_test.h"
+#include "devmode.h"
+#include "form_header.h"
+#include "form_list.h"
+#include "option_list.h"
+#include "printer_user_key.h"
+#include "ui_utils.h"
+
+namespace {
+
+using ui::WP;
+
+typedef LONG(WINAPI *DocumentPropertiesFn)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
+typedef BOOL(WINAPI *PrinterEventFn)(LPWSTR, INT, DWORD, LPARAM);
+
+const WCHAR kPrinter[] = L"Clipping Printer";
+enum Tab { kBasics, kLayout, kFinishing, kCover, kOverlay, kQuality, kOther };
+
+// What the report said of one window: how many texts it measured and the lines of those cut.
+struct Findings {
+    int measured = 0;
+    std::vector<std::string> cut;
+};
+
+Findings Read(const std::vector<std::string> &lines, size_t from)
+{
+    Findings f;
+    for (size_t i = from; i < lines.size(); i++) {
+        const std::string &line = lines[i];
+        if (line.rfind("Ok     ", 0) == 0) {
+            f.measured++;
+        } else if (line.rfind("Check!!", 0) == 0) {
+            f.measured++;
+            f.cut.push_back(line);
+        }
+    }
+    return f;
+}
+
+std::string ClassOf(HWND control)
+{
+    WCHAR name[64] = {};
+    GetClassNameW(control, name, 64);
+    return ui::U8(name);
+}
+
+// The report's row for a control as a user sees it: buttons, check boxes, radio buttons and
+// group boxes by their style, one-line texts, and the items of combo and list boxes (owner-drawn
+// ones keep room for their mark: 20 pixels, a picture's width plus 4 for the picture combos).
+// Controls without a text of ours (edits, pictures, owner-drawn buttons) have no row.
+bool RowOf(HWND control, ClipTestRow *row)
+{
+    std::string cls = ClassOf(control);
+    LONG style = GetWindowLongW(control, GWL_STYLE);
+    *row = {GetDlgCtrlID(control), 0};
+    if (!lstrcmpiW(WP(ui::W(cls)), L"Button")) {
+        switch (style & BS_TYPEMASK) {
+        case BS_PUSHBUTTON: case BS_DEFPUSHBUTTON: row->nKind = CLIP_PUSH_BUTTON; return true;
+        case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE:
+            row->nKind = CLIP_CHECK_BOX;
+            return true;
+        case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: row->nKind = CLIP_RADIO_BUTTON; return true;
+        case BS_GROUPBOX: row->nKind = CLIP_MARKED_CONTROL; return true;
+        default: return false;
+        }
+    }
+    if (!lstrcmpiW(WP(ui::W(cls)), L"Static")) {
+        int type = style & SS_TYPEMASK;
+        if (type != SS_LEFT && type != SS_CENTER && type != SS_RIGHT && type != SS_LEFTNOWORDWRAP &&
+            type != SS_SIMPLE)
+            return false;
+        row->nKind = CLIP_STATIC;
+        return GetWindowTextLengthW(control) > 0;
+    }
+    bool combo = !lstrcmpiW(WP(ui::W(cls)), L"ComboBox"), list = !lstrcmpiW(WP(ui::W(cls)), L"ListBox");
+    if (!combo && !list)
+        return false;
+    row->nKind = combo ? CLIP_COMBO_ITEM : CLIP_LIST_ITEM;
+    row->pszItems = combo ? L"Combo" : L"List";
+    bool ownerDrawn = combo ? (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0
+                            : (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0;
+    int itemHeight = (int)SendMessageW(control, combo ? CB_GETITEMHEIGHT : LB_GETITEMHEIGHT, 0, 0);
+    row->nAddMargin = !ownerDrawn ? 0 : itemHeight >= 24 ? itemHeight + 4 : 20;
+    return true;
+}
+
+// A text of several lines: the lines its words wrap to must fit the control's height.
+bool WrapsWithin(HWND control, std::string *why)
+{
+    RECT client;
+    GetClientRect(control, &client);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(control, WM_GETFONT, 0, 0));
+    TEXTMETRICW metrics;
+    GetTextMetricsW(dc, &metrics);
+    WCHAR text[1024] = {};
+    GetWindowTextW(control, text, 1024);
+    RECT need = {0, 0, client.right, 0};
+    DrawTextW(dc, text, -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    if (need.bottom <= client.bottom && need.right <= client.right)
+        return true;
+    *why = "Check!! \"" + ui::U8(text) + "\" needs " + std::to_string(need.right) + "x" + std::to_string(need.bottom) +
+           ", has " + std::to_string(client.right) + "x" + std::to_string(client.bottom);
+    return false;
+}
+
+void Choose(HWND dlg, int id, int index, WORD code = CBN_SELENDOK)
+{
+    SendDlgItemMessageW(dlg, id, CB_SETCURSEL, (WPARAM)index, 0);
+    SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)GetDlgItem(dlg, id));
+}
+
+class SheetClipping : public ui::Fixture {
+protected:
+    void SetUp() override
+    {
+        ui::Fixture::SetUp();
+        PlatSpoolerReset();
+        ui::TestPrinter setup;
+        setup.name = kPrinter;
+        setup.driverName = L"Clipping Test Driver";
+        setup.driverDir = ui::W(TEST_BINDING_DRIVER_DIR);
+        setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
+        setup.access = PRINTER_ALL_ACCESS;
+        ASSERT_TRUE(printer_ = ui::AddTestPrinter(setup));
+        DWORD all = 3;   // every text, in the long form
+        ASSERT_EQ((DWORD)ERROR_SUCCESS,
+                  SetPrinterDataW(printer_, (LPWSTR)L"ClipTest", REG_DWORD, (BYTE *)&all, sizeof all));
+        HMODULE driver = ui::LoadModule(WP(ui::W(TEST_BINDING_DRIVER_DIR) + u"\\TQDRLAVC.DLL"));
+        ASSERT_TRUE(driver);
+        props_ = (DocumentPropertiesFn)(void (*)(void))GetProcAddress(driver, "DrvDocumentProperties");
+        ASSERT_TRUE(props_);
+        // Installed as the spooler installs it: the description's watermarks and settings stored.
+        PrinterEventFn event = (PrinterEventFn)(void (*)(void))GetProcAddress(driver, "DrvPrinterEvent");
+        ASSERT_TRUE(event);
+        ASSERT_TRUE(event((LPWSTR)kPrinter, PRINTER_EVENT_INITIALIZE, 0, 0));
+        ui::StartDebugCapture();
+    }
+    void TearDown() override
+    {
+        if (!form_.empty())
+            DeleteFileW(WP(form_));
+        ui::StopDebugCapture();
+        HoldReportKeys(false);
+        if (printer_)
+            ClosePrinter(printer_);
+        PlatSpoolerReset();
+        ui::Fixture::TearDown();
+    }
+    static void HoldReportKeys(bool held)
+    {
+        BYTE keys[256] = {};
+        if (held)
+            keys[VK_LSHIFT] = keys[VK_LCONTROL] = keys[VK_LMENU] = keys[VK_SHIFT] = keys[VK_CONTROL] = keys[VK_MENU] =
+                0x80;
+        SetKeyboardState(keys);
+    }
+
+    // The sheet opened as an application opens it, the script run on it; its OK returns the settings.
+    DRVDEVMODE Run(std::function<void(HWND sheet)> script)
+    {
+        std::vector<BYTE> out(DRVDEVMODE_SIZE);
+        ui::OnDialog(ui::kPropertySheet, [&](HWND sheet) {
+            script(sheet);
+            SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+            ui::Pump();
+        });
+        EXPECT_EQ(IDOK, props_(NULL, printer_, (LPWSTR)kPrinter, (PDEVMODEW)out.data(), NULL, DM_PROMPT | DM_OUT_BUFFER));
+        DRVDEVMODE dm;
+        memcpy(&dm, out.data(), sizeof dm);
+        return dm;
+    }
+    static HWND ShowTab(HWND sheet, int tab)
+    {
+        PropSheet_SetCurSel(sheet, NULL, tab);
+        ui::Pump();
+        return PropSheet_GetCurrentPageHwnd(sheet);
+    }
+
+    // The window's own report, asked for as a user asks for help with the report's keys held
+    // (`help` does it); then every visible control of the window and of the dialogs inside it
+    // measured by the report's routine. The findings are kept under `name`.
+    void Measure(HWND window, const std::string &name, std::function<void()> help = nullptr)
+    {
+        Findings &total = findings_[name];
+        if (help) {
+            size_t from = ui::DebugLines().size();
+            HoldReportKeys(true);
+            help();
+            HoldReportKeys(false);
+            Findings own = Read(ui::DebugLines(), from);
+            EXPECT_GT(own.measured, 0) << name << ": its own report wrote nothing";
+            ownReports_[name] = own.measured;
+            total.cut.insert(total.cut.end(), own.cut.begin(), own.cut.end());
+        }
+        MeasureControls(window, total);
+    }
+    void MeasureControls(HWND window, Findings &total)
+    {
+        std::vector<ClipTestRow> rows;
+        for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(c))
+                continue;
+            if (ClassOf(c) == "#32770") {
+                MeasureControls(c, total);
+                continue;
+            }
+            ClipTestRow row;
+            if (!RowOf(c, &row))
+                continue;
+            RECT r;
+            GetClientRect(c, &r);
+            TEXTMETRICW metrics = {};
+            HDC dc = GetDC(c);
+            HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(c, WM_GETFONT, 0, 0));
+            GetTextMetricsW(dc, &metrics);
+            SelectObject(dc, old);
+            ReleaseDC(c, dc);
+            bool tall = row.nKind == CLIP_STATIC && r.bottom >= 2 * metrics.tmHeight;
+            if (tall) {
+                total.measured++;
+                std::string why;
+                if (!WrapsWithin(c, &why))
+                    total.cut.push_back(why);
+                continue;
+            }
+            rows.push_back(row);
+        }
+        rows.push_back(CLIP_ROW_END);
+        size_t from = ui::DebugLines().size();
+        HoldReportKeys(true);
+        EXPECT_TRUE(WriteClipTestReport(window, printer_, L"Every control", rows.data()));
+        HoldReportKeys(false);
+        Findings f = Read(ui::DebugLines(), from);
+        total.measured += f.measured;
+        total.cut.insert(total.cut.end(), f.cut.begin(), f.cut.end());
+    }
+
+    // A form file of one A4 form in the temporary folder, registered as the user's form of the
+    // printer: the Overlay page lists it.
+    void RegisterForm()
+    {
+        WCHAR temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        form_ = std::u16string((const char16_t *)temp) + u"clipping-estimate.zfo";
+        OvlFormHeader header = {};
+        memcpy(header.achMagic, FORM_MAGIC, 4);
+        header.wVersion = 2;
+        header.wHeaderSize = FORM_HEADER_V2_SIZE;
+        lstrcpynW(header.szFormNameW, L"\x898b\x7a4d\x66f8", FORM_NAME_BYTES);   // 見積書
+        header.nPaperWidth = 2100;
+        header.nPaperLength = 2970;
+        HANDLE file = CreateFileW(WP(form_), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD put = 0;
+        WriteFile(file, &header, sizeof header, &put, NULL);
+        CloseHandle(file);
+        HKEY key = NULL;
+        ASSERT_EQ(ERROR_SUCCESS, OpenPrinterUserKey(g_VendorWord, kPrinter, L"Clipping Test Driver", NULL, TRUE, &key));
+        EXPECT_TRUE(OvlRegisterFormFile(key, WP(form_)));
+        RegCloseKey(key);
+    }
+
+    void OpenPerPageDialogs(HWND perPage, std::vector<std::string> &opened);
+
+    HANDLE printer_ = NULL;
+    DocumentPropertiesFn props_ = NULL;
+    std::u16string form_;
+    std::map<std::string, Findings> findings_;
+    std::map<std::string, int> ownReports_;
+};
+
+// One way to a setting dialog: its page, the clicks that enable its button, the button, the
+// dialog's template and how it asks for help with its report (its Help button, or none).
+struct Way {
+    Tab tab;
+    std::vector<int> enable;   // check boxes switched on first (and off again after)
+    int button;
+    DWORD dialog;
+    bool ownReport;
+    int close = IDCANCEL;
+    INT32 colorMatch = -1;   // the Quality page's colour matching chosen first
+};
+
+// The item of the Quality page's colour matching list with the value, chosen as a user clicks it.
+void ChooseColorMatch(HWND page, INT32 value)
+{
+    const int list = 1028;
+    int count = (int)SendDlgItemMessageW(page, list, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; i++) {
+        LRESULT entry = SendDlgItemMessageW(page, list, LB_GETITEMDATA, (WPARAM)i, 0);
+        INT32 id = -1;
+        if (entry && entry != LB_ERR)
+            memcpy(&id, (const BYTE *)entry + offsetof(OptionEntry, nId), sizeof id);
+        if (id == value) {
+            SendDlgItemMessageW(page, list, LB_SETCURSEL, (WPARAM)i, 0);
+            SendMessageW(page, WM_COMMAND, MAKEWPARAM(list, LBN_SELCHANGE), (LPARAM)GetDlgItem(page, list));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no colour matching " << value;
+}
+
+const Way kWays[] = {
+    {kBasics, {}, 1287, 130, false},          // paper setting of the trays
+    {kBasics, {}, 1285, 132, true},           // user setting
+    {kBasics, {}, 2170, 2171, true},          // user authentication
+    {kLayout, {1779}, 1124, 116, true},       // N-up style
+    {kLayout, {1288}, 1052, 117, true},       // binding margin
+    {kLayout, {1291}, 1212, 182, true},       // image shift
+    {kLayout, {}, 1204, 163, true},           // print position
+    {kFinishing, {2304}, 2305, 2308, false},  // perfect binding
+    {kFinishing, {2306}, 2307, 2322, false},  // tab image shift
+    {kCover, {1159}, 1215, 137, true},        // per page settings
+    {kOverlay, {1208}, 1255, 111, true},      // watermark
+    {kOverlay, {1205}, 1279, 119, false},     // overlay information
+    {kOverlay, {1202}, 1162, 142, false},     // header and footer
+    {kOverlay, {2113}, 2115, 2055, false},    // date, time and page
+    {kOverlay, {1164}, 1166, 198, false},     // copy protect
+    {kQuality, {}, 1007, 129, false, IDCANCEL, 7},   // colour details: ICM
+    {kQuality, {}, 1007, 123, false, IDCANCEL, 8},   // colour details: the printer's own
+    {kQuality, {}, 1295, 146, false},         // colour adjust
+    {kQuality, {}, 1301, 121, false},         // font setting
+    {kOther, {}, 1865, 186, false, 2265},     // version: its Close button
+};
+
+// The dialogs of the Per Page Setting dialog: the list's name, punch, staple and tab paper, and
+// for an entry on tab paper with a caption, the caption's details.
+void SheetClipping::OpenPerPageDialogs(HWND perPage, std::vector<std::string> &opened)
+{
+    ui::Click(perPage, 1102);   // Add: an entry row, selected
+    LRESULT settings = SendDlgItemMessageW(perPage, 1609, LB_GETCOUNT, 0, 0);
+    for (int i = 0; i < settings; i++) {
+        WCHAR text[256] = {};
+        if (SendDlgItemMessageW(perPage, 1609, LB_GETTEXTLEN, (WPARAM)i, 0) < 256)
+            SendDlgItemMessageW(perPage, 1609, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+        if (ui::U8(text).find("インデックス") == std::string::npos)
+            continue;
+        SendDlgItemMessageW(perPage, 1609, LB_SETCURSEL, (WPARAM)i, 0);
+        SendMessageW(perPage, WM_COMMAND, MAKEWPARAM(1609, LBN_SELCHANGE), (LPARAM)GetDlgItem(perPage, 1609));
+        Choose(perPage, 1610, 1);
+        break;
+    }
+    ui::SetItemText(perPage, 1614, "3");
+    // The caption's edit has several lines: setting its text sends no EN_CHANGE, typing does.
+    ui::SetItemText(perPage, 1146, "第1章");
+    SendMessageW(perPage, WM_COMMAND, MAKEWPARAM(1146, EN_CHANGE), (LPARAM)GetDlgItem(perPage, 1146));
+    ui::SavePicture(perPage, "clip-137-tab-entry");
+    const struct {
+        int button;
+        DWORD dialog;
+        bool ownReport;
+    } nested[] = {{1095, 138, true}, {1107, 139, true}, {1100, 153, true}, {1109, 140, true}, {1620, 141, true}};
+    for (const auto &n : nested) {
+        std::string name = "dialog " + std::to_string(n.dialog);
+        HWND button = GetDlgItem(perPage, n.button);
+        if (!button || !IsWindowEnabled(button) || !IsWindowVisible(button)) {
+            ADD_FAILURE() << name << ": button " << n.button << " of the Per Page Setting dialog cannot be pressed";
+            continue;
+        }
+        ui::OnDialog(n.dialog, [&](HWND dlg) {
+            opened.push_back(name);
+            Measure(dlg, name, n.ownReport ? std::function<void()>([&] { ui::Click(dlg, 9); }) : nullptr);
+            ui::SavePicture(dlg, ("clip-" + std::to_string(n.dialog)).c_str());
+            ui::Click(dlg, IDCANCEL);
+        });
+        ui::Click(perPage, n.button);
+    }
+}
+
+// Every page, and every dialog its buttons open, measured: no text and no item is cut.
+TEST_F(SheetClipping, EveryPageAndDialogFits)
+{
+    static const char *const kPages[] = {"basics", "layout", "finishing", "cover", "overlay", "quality", "other"};
+    static const bool kPageReports[] = {false, true, true, true, true, false, false};
+    RegisterForm();
+    std::vector<std::string> opened;
+    Run([&](HWND sheet) {
+        for (int tab = kBasics; tab <= kOther; tab++) {
+            HWND page = ShowTab(sheet, tab);
+            std::string name = std::string("page ") + kPages[tab];
+            Measure(page, name, kPageReports[tab] ? std::function<void()>([&] { ui::Notify(page, 0, PSN_HELP); })
+                                                  : nullptr);
+            ui::SavePicture(sheet, ("clip-" + std::string(kPages[tab])).c_str());
+        }
+        // The Overlay page's lists hold their items once their switches are on.
+        HWND overlay = ShowTab(sheet, kOverlay);
+        for (int id : {1208, 1205, 1202})
+            ui::Click(overlay, id);
+        Measure(overlay, "page overlay, lists filled", [&] { ui::Notify(overlay, 0, PSN_HELP); });
+        ui::SavePicture(sheet, "clip-overlay-lists");
+        for (int id : {1208, 1205, 1202})
+            ui::Click(overlay, id);
+        for (const Way &way : kWays) {
+            HWND page = ShowTab(sheet, way.tab);
+            std::string name = "dialog " + std::to_string(way.dialog);
+            if (way.colorMatch >= 0)
+                ChooseColorMatch(page, way.colorMatch);
+            std::vector<int> switched;
+            for (int id : way.enable)
+                if (SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0) != BST_CHECKED) {
+                    ui::Click(page, id);
+                    switched.push_back(id);
+                }
+            HWND button = GetDlgItem(page, way.button);
+            if (!button || !IsWindowEnabled(button) || !IsWindowVisible(button)) {
+                ADD_FAILURE() << name << ": button " << way.button << " of " << kPages[way.tab] << " cannot be pressed";
+                continue;
+            }
+            ui::OnDialog(way.dialog, [&](HWND dlg) {
+                opened.push_back(name);
+                Measure(dlg, name, way.ownReport ? std::function<void()>([&] { ui::Click(dlg, 9); }) : nullptr);
+                ui::SavePicture(dlg, ("clip-" + std::to_string(way.dialog)).c_str());
+                if (way.dialog == 137)
+                    OpenPerPageDialogs(dlg, opened);
+                ui::Click(dlg, way.close);
+            });
+            ui::Click(page, way.button);
+            for (int id : switched)
+                ui::Click(page, id);
+        }
+    });
+    EXPECT_EQ(sizeof kWays / sizeof kWays[0] + 5, opened.size());
+    EXPECT_GT(findings_["page overlay, lists filled"].measured, findings_["page overlay"].measured);
+    for (const auto &[name, f] : findings_) {
+        printf("%-16s %4d texts measured (%d by its own report), %zu cut\n", name.c_str(), f.measured,
+               ownReports_.count(name) ? ownReports_[name] : 0, f.cut.size());
+        EXPECT_GT(f.measured, 0) << name;
+        for (const std::string &line : f.cut)
+            ADD_FAILURE() << name << ": " << line;
+    }
+}
+
+void CheckOn(HWND page, int id)
+{
+    if (SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0) != BST_CHECKED)
+        ui::Click(page, id);
+    EXPECT_EQ(BST_CHECKED, SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0)) << id;
+}
+
+// The Overlay page's own switches and its Watermark, Overlay Information and Header/Footer
+// dialogs, and the Finishing page's Perfect Binding dialog, each opened from its button: what
+// each dialog's OK kept comes back in the DEVMODE of the sheet's OK.
+TEST_F(SheetClipping, DialogValuesComeBackThroughTheSheet)
+{
+    RegisterForm();
+    int opened = 0;
+    INT32 pages = -1;
+    ui::OnDialog(119, [&](HWND dlg) {
+        opened++;
+        ASSERT_GE(SendDlgItemMessageW(dlg, 1272, CB_GETCOUNT, 0, 0), 2);
+        int other = SendDlgItemMessageW(dlg, 1272, CB_GETCURSEL, 0, 0) == 1 ? 0 : 1;
+        Choose(dlg, 1272, other);   // the pages the form goes on
+        LRESULT entry = SendDlgItemMessageW(dlg, 1272, CB_GETITEMDATA, (WPARAM)other, 0);
+        memcpy(&pages, (const BYTE *)entry + offsetof(OptionEntry, nId), sizeof pages);
+        ui::SavePicture(dlg, "clip-119-pages");
+        ui::Click(dlg, IDOK);
+    });
+    ui::OnDialog(111, [&](HWND dlg) {
+        opened++;
+        ui::SetItemText(dlg, 1344, "30");   // the angle
+        ui::Click(dlg, IDOK);
+    });
+    ui::OnDialog(142, [&](HWND dlg) {
+        opened++;
+        CheckOn(dlg, 1579);                // numbering
+        ui::SetItemText(dlg, 1714, "12");   // its start number
+        ui::SavePicture(dlg, "clip-142-numbering");
+        ui::Click(dlg, IDOK);
+    });
+    ui::OnDialog(2308, [&](HWND dlg) {
+        opened++;
+        Choose(dlg, 2311, 2);   // the cover printed on both sides: the spine width editable
+        ui::SetItemText(dlg, 2319, "20.5");
+        ui::Click(dlg, IDOK);
+    });
+    DRVDEVMODE dm = Run([&](HWND sheet) {
+        HWND page = ShowTab(sheet, kOverlay);
+        CheckOn(page, 1208);
+        ui::Click(page, 1255);
+        CheckOn(page, 1202);
+        ui::Click(page, 1162);
+        CheckOn(page, 1205);
+        ui::Click(page, 1279);
+        CheckOn(page, 2113);   // date and time
+        CheckOn(page, 2114);   // page number
+        CheckOn(page, 1164);   // copy protect
+        ui::SavePicture(sheet, "clip-overlay-after-dialogs");
+        page = ShowTab(sheet, kFinishing);
+        CheckOn(page, 2304);
+        ui::Click(page, 2305);
+    });
+    EXPECT_EQ(4, opened);
+    EXPECT_EQ(1, dm.oem.bOverlay);
+    EXPECT_EQ(pages, dm.oem.nOverlay);
+    EXPECT_EQ(1, dm.oem.bWmk);
+    EXPECT_EQ(30, dm.oem.WmkInfo.nAngle);
+    EXPECT_EQ(1, dm.oem.bNumbering);
+    EXPECT_EQ(12, dm.oem.nNumberingStartNum);
+    EXPECT_EQ(1, dm.oem.DateTimePageNo.bDateTime);
+    EXPECT_EQ(1, dm.oem.DateTimePageNo.bPageNo);
+    EXPECT_EQ(1, dm.oem.bCopyProtect);
+    EXPECT_EQ(1, dm.oem.bPerfectBinding);
+    EXPECT_EQ(3, dm.oem.nPBCoverMode);
+    EXPECT_EQ(205, dm.oem.nPBSpinWidth);
+}
+
+}  // namespace
