@@ -129,6 +129,13 @@ void Choose(HWND dlg, int id, int index, WORD code = CBN_SELENDOK)
     SendMessageW(dlg, WM_COMMAND, MAKEWPARAM(id, code), (LPARAM)GetDlgItem(dlg, id));
 }
 
+// A dialog opened from a button of another dialog.
+struct Nested {
+    int button;
+    DWORD dialog;
+    bool ownReport;
+};
+
 class SheetClipping : public ui::Fixture {
 protected:
     void SetUp() override
@@ -280,7 +287,7 @@ protected:
         RegCloseKey(key);
     }
 
-    void OpenPerPageDialogs(HWND perPage, std::vector<std::string> &opened);
+    void OpenNested(HWND owner, const std::vector<Nested> &nested, std::vector<std::string> &opened);
 
     HANDLE printer_ = NULL;
     DocumentPropertiesFn props_ = NULL;
@@ -299,6 +306,7 @@ struct Way {
     bool ownReport;
     int close = IDCANCEL;
     INT32 colorMatch = -1;   // the Quality page's colour matching chosen first
+    std::vector<Nested> nested = {};
 };
 
 // The item of the Quality page's colour matching list with the value, chosen as a user clicks it.
@@ -330,11 +338,12 @@ const Way kWays[] = {
     {kLayout, {}, 1204, 163, true},           // print position
     {kFinishing, {2304}, 2305, 2308, false},  // perfect binding
     {kFinishing, {2306}, 2307, 2322, false},  // tab image shift
-    {kCover, {1159}, 1215, 137, true},        // per page settings
+    {kCover, {1159}, 1215, 137, true, IDCANCEL, -1,   // per page settings, with an entry on tab paper
+     {{1095, 138, true}, {1107, 139, true}, {1100, 153, true}, {1109, 140, true}, {1620, 141, true}}},
     {kOverlay, {1208}, 1255, 111, true},      // watermark
     {kOverlay, {1205}, 1279, 119, false},     // overlay information
     {kOverlay, {1202}, 1162, 142, false},     // header and footer
-    {kOverlay, {2113}, 2115, 2055, false},    // date, time and page
+    {kOverlay, {2113}, 2115, 2055, false, IDCANCEL, -1, {{2060, 2083, false}}},   // date, time and page
     {kOverlay, {1164}, 1166, 198, false},     // copy protect
     {kQuality, {}, 1007, 129, false, IDCANCEL, 7},   // colour details: ICM
     {kQuality, {}, 1007, 123, false, IDCANCEL, 8},   // colour details: the printer's own
@@ -343,9 +352,9 @@ const Way kWays[] = {
     {kOther, {}, 1865, 186, false, 2265},     // version: its Close button
 };
 
-// The dialogs of the Per Page Setting dialog: the list's name, punch, staple and tab paper, and
-// for an entry on tab paper with a caption, the caption's details.
-void SheetClipping::OpenPerPageDialogs(HWND perPage, std::vector<std::string> &opened)
+// The Per Page Setting dialog with an entry on tab paper with a caption: every button of it
+// can be pressed.
+void PrepareTabEntry(HWND perPage)
 {
     ui::Click(perPage, 1102);   // Add: an entry row, selected
     LRESULT settings = SendDlgItemMessageW(perPage, 1609, LB_GETCOUNT, 0, 0);
@@ -365,16 +374,15 @@ void SheetClipping::OpenPerPageDialogs(HWND perPage, std::vector<std::string> &o
     ui::SetItemText(perPage, 1146, "第1章");
     SendMessageW(perPage, WM_COMMAND, MAKEWPARAM(1146, EN_CHANGE), (LPARAM)GetDlgItem(perPage, 1146));
     ui::SavePicture(perPage, "clip-137-tab-entry");
-    const struct {
-        int button;
-        DWORD dialog;
-        bool ownReport;
-    } nested[] = {{1095, 138, true}, {1107, 139, true}, {1100, 153, true}, {1109, 140, true}, {1620, 141, true}};
-    for (const auto &n : nested) {
+}
+
+void SheetClipping::OpenNested(HWND owner, const std::vector<Nested> &nested, std::vector<std::string> &opened)
+{
+    for (const Nested &n : nested) {
         std::string name = "dialog " + std::to_string(n.dialog);
-        HWND button = GetDlgItem(perPage, n.button);
+        HWND button = GetDlgItem(owner, n.button);
         if (!button || !IsWindowEnabled(button) || !IsWindowVisible(button)) {
-            ADD_FAILURE() << name << ": button " << n.button << " of the Per Page Setting dialog cannot be pressed";
+            ADD_FAILURE() << name << ": button " << n.button << " cannot be pressed";
             continue;
         }
         ui::OnDialog(n.dialog, [&](HWND dlg) {
@@ -383,7 +391,7 @@ void SheetClipping::OpenPerPageDialogs(HWND perPage, std::vector<std::string> &o
             ui::SavePicture(dlg, ("clip-" + std::to_string(n.dialog)).c_str());
             ui::Click(dlg, IDCANCEL);
         });
-        ui::Click(perPage, n.button);
+        ui::Click(owner, n.button);
     }
 }
 
@@ -431,7 +439,8 @@ TEST_F(SheetClipping, EveryPageAndDialogFits)
                 Measure(dlg, name, way.ownReport ? std::function<void()>([&] { ui::Click(dlg, 9); }) : nullptr);
                 ui::SavePicture(dlg, ("clip-" + std::to_string(way.dialog)).c_str());
                 if (way.dialog == 137)
-                    OpenPerPageDialogs(dlg, opened);
+                    PrepareTabEntry(dlg);
+                OpenNested(dlg, way.nested, opened);
                 ui::Click(dlg, way.close);
             });
             ui::Click(page, way.button);
@@ -439,7 +448,10 @@ TEST_F(SheetClipping, EveryPageAndDialogFits)
                 ui::Click(page, id);
         }
     });
-    EXPECT_EQ(sizeof kWays / sizeof kWays[0] + 5, opened.size());
+    size_t ways = 0;
+    for (const Way &way : kWays)
+        ways += 1 + way.nested.size();
+    EXPECT_EQ(ways, opened.size());
     EXPECT_GT(findings_["page overlay, lists filled"].measured, findings_["page overlay"].measured);
     for (const auto &[name, f] : findings_) {
         printf("%-16s %4d texts measured (%d by its own report), %zu cut\n", name.c_str(), f.measured,
