@@ -84,11 +84,13 @@ typedef struct SheetWorkArea {
     BYTE reserved969[52];
     INT32 nExcelJobCtrl;
     BYTE reserved1025[80];
-    INT32 nTextDriverProfiles;
+    // The rows of the profile management dialog's working lists (RGB source, simulation,
+    // destination) while it is open; its opening hint reads them.
+    INT32 nRgbSourceDriverProfiles;
     BYTE reserved1109[8];
-    INT32 nImageDriverProfiles;
+    INT32 nSimulationDriverProfiles;
     BYTE reserved1121[8];
-    INT32 nGraphicsDriverProfiles;
+    INT32 nDestinationDriverProfiles;
     // Lists loaded once per sheet (the form list's kind follows the model's overlay type).
     void *pOvlFormList;
     DWORD cPublicWm;
@@ -258,9 +260,9 @@ static_assert(offsetof(SheetWorkArea, szDeviceAddress) == 132 && offsetof(SheetW
                   offsetof(SheetWorkArea, UsbStatusHandle) == 263 &&
                   offsetof(SheetWorkArea, CustomPaperData) == 279 && offsetof(SheetWorkArea, pCustomPaperOpening) == 961 &&
                   offsetof(SheetWorkArea, nExcelJobCtrl) == 1021 &&
-                  offsetof(SheetWorkArea, nTextDriverProfiles) == 1105 &&
-                  offsetof(SheetWorkArea, nImageDriverProfiles) == 1117 &&
-                  offsetof(SheetWorkArea, nGraphicsDriverProfiles) == 1129 &&
+                  offsetof(SheetWorkArea, nRgbSourceDriverProfiles) == 1105 &&
+                  offsetof(SheetWorkArea, nSimulationDriverProfiles) == 1117 &&
+                  offsetof(SheetWorkArea, nDestinationDriverProfiles) == 1129 &&
                   offsetof(SheetWorkArea, bCredentialsLoaded) == 1205 &&
                   offsetof(SheetWorkArea, rgbSourceProfList) == 1209 &&
                   offsetof(SheetWorkArea, destinationProfList) == 1233 &&

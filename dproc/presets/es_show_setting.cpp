@@ -4,6 +4,7 @@
 #include <strsafe.h>
 
 #include <string.h>
+#include "copy_protect.h"
 #include "option_list.h"
 #include "option_list_read.h"
 #include "option_tables.h"
@@ -530,15 +531,28 @@ void PutDateTime(EsShowRow *row, WORD date, BOOL withTime, WORD time)
     }
 }
 
+// The copy-protect string or pattern that the settings choose, named as its combo names it: an
+// item the device registered shows with a "*" in front.
+void PutCopyProtectRow(EsShowRow *row, LPCSTR table, BOOL (*chosen)(const CpePatternRow *, const OEMDEV *),
+                       const OEMDEV *s)
+{
+    for (DWORD i = 0; row; i++) {
+        const CpePatternRow *r = CpeTableRow(table, i);
+        if (!r || !r->szKeyword[0])
+            return;
+        if (chosen(r, s)) {
+            CpeRowText(r, row->szValue[0], ES_SHOW_TEXT_UNITS);
+            return;
+        }
+    }
+}
+
 void CopyProtectRows(Builder &b)
 {
     const OEMDEV *s = b.s;
     Row(b, "ES_CopyProtect", 0, s->bCopyProtect != 0);
     Row(b, "ES_CPE_PrintItem", 1);
-    if (s->nStampType == 0)
-        PutTable(Row(b, "ES_CPE_String", 3, s->bStamp != 0), 0, "CP_FixedStamp_op", s->nFixedStamp);
-    else
-        PutTable(Row(b, "ES_CPE_String", 3, s->bStamp != 0), 0, "CP_RegistStamp_op", s->nRecordStamp);
+    PutCopyProtectRow(Row(b, "ES_CPE_String", 3, s->bStamp != 0), CPE_STRING_TABLE, CpeStringRowChosen, s);
     LONG withTime;
     WORD date, time;
     memcpy(&date, &s->CP_DateTime.wDateFormat, sizeof date);
@@ -559,7 +573,7 @@ void CopyProtectRows(Builder &b)
         Row(b, "ES_CPE_CopyProtect", 3);
         PutTable(Row(b, "ES_CPE_CP_Effect", 3), 0, "CPE_CP_Effect", s->nPattern);
         PutTable(Row(b, "ES_CPE_CP_Placement", 3), 0, "CPE_CP_Placement", s->nCPE_CP_Placement);
-        PutTable(Row(b, "ES_CPE_CP_Pattern", 3), 0, "CPE_CP_Pattern", s->nBackPattern);
+        PutCopyProtectRow(Row(b, "ES_CPE_CP_Pattern", 3), CPE_PATTERN_TABLE, CpePatternRowChosen, s);
         PutTable(Row(b, "ES_CPE_CP_Color", 3), 0, "CPE_CP_Color", s->nCPE_CP_Color);
         PutNumber(Row(b, "ES_CPE_CP_Density", 3), 0, L"%d", s->nCPE_CP_Density);
         PutNumber(Row(b, "ES_CPE_CP_Contrast", 3), 0, L"%d", s->nCPE_CP_Contrast);

@@ -263,6 +263,28 @@ LPCWSTR GetPerPageCellText(INT32 kind, const PerPageEntry *entry)
     return (LPCWSTR)(option + offsetof(NamedOptionEntry, szName));
 }
 
+BOOL BuildTabPositionRows(INT32 tabs)
+{
+    OptionTable *table = FindOptionTable("PerPageTabPosition");
+    if (!table || !table->entries || table->capacity < 2)
+        return FALSE;
+    // Row 0 stays "TabContinue"; the last row of the table's room stays empty.
+    INT32 rows = tabs < 0 ? 0 : tabs > TAB_COUNT_MAX ? TAB_COUNT_MAX : tabs;
+    if (rows > (INT32)table->capacity - 1)
+        rows = (INT32)table->capacity - 1;
+    for (INT32 i = 1; i <= (INT32)table->capacity; i++) {
+        BYTE *row = OptionTableEntry(table, (DWORD)i);
+        memset(row, 0, table->entrySize);
+        if (i > rows)
+            continue;
+        WCHAR text[24];
+        wsprintfW(text, L"%d/%d", i, tabs);
+        SetOptionEntryHead(row, table->entrySize, "DATASET", i, 0);
+        SetOptionEntryName(row, table->entrySize, text);
+    }
+    return TRUE;
+}
+
 BOOL PerPageKindOptions(INT32 kind, const BYTE **first, DWORD *stride)
 {
     EntryWalk walk = KindList(kind);

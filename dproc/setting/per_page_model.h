@@ -80,6 +80,10 @@ LPCWSTR GetPerPageCellText(INT32 kind, const PerPageEntry *entry);
 BOOL PerPageKindOptions(INT32 kind, const BYTE **first, DWORD *stride);
 BOOL GetPerPageKindValue(INT32 kind, const PerPageEntry *entry, INT32 *value);
 BOOL SetPerPageKindValue(INT32 kind, PerPageEntry *entry, INT32 value);
+// The caption-position choices of a list with `tabs` tab positions: "TabContinue" (id 0), then one
+// "DATASET" row per position i named "i/tabs" (at most 15 rows; none for a count below 1), then
+// the end row. FALSE when the table is missing.
+BOOL BuildTabPositionRows(INT32 tabs);
 // The image of an entry's row by print type and tab paper; -1 when it has none.
 INT32 GetPerPageIconIndex(INT32 nPrintType, INT32 fgUseTabPaper);
 // The tab positions of the current working list; with rewrite the caption-position cells too.

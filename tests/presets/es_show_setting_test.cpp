@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 #include <vector>
+#include "copy_protect.h"
 #include "es_show_setting.h"
 #include "form_header.h"
 #include "model_defaults.h"
@@ -374,6 +375,45 @@ TEST_F(EsShowSetting, RowsFollowTheSettings)
     EXPECT_TRUE(present("イメージ|"));
     EXPECT_TRUE(present("テキスト|"));
     EXPECT_TRUE(present("グラフィックス|イメージに合わせる"));
+}
+
+// The copy-protect string and background pattern are named as their combos name them: an item
+// the device registered carries a "*" (a fixed string and a slot the device left empty do not).
+TEST_F(EsShowSetting, DeviceRegisteredStampsAndPatternsAreMarked)
+{
+    CpeDevPatternInfo answer = {};
+    answer.dwCount = 1;
+    answer.entries[0].nSlot = 2;
+    answer.entries[0].bRegistered = 1;
+    strcpy(answer.entries[0].szName, "部外秘");
+    CpeMergeDevicePatterns(&answer);
+    auto value = [&](const char *name) {
+        for (const RowText &r : Rows(5))
+            if (r.text == name)
+                return r.v1;
+        return std::string("(no row)");
+    };
+    oem.bCopyProtect = 1;
+    oem.bStamp = 1;
+    oem.bCompositeMethod = 1;
+    const struct {
+        BYTE type, fixed, record;
+        const char *shown;
+    } strings[] = {{1, 0, 2, "*部外秘"}, {1, 0, 1, "本体登録1"}, {0, 3, 2, "無効"}, {1, 0, 7, ""}};
+    for (const auto &c : strings) {
+        oem.nStampType = c.type;
+        oem.nFixedStamp = c.fixed;
+        oem.nRecordStamp = c.record;
+        EXPECT_EQ(c.shown, value("文字列")) << +c.type << "/" << +c.fixed << "/" << +c.record;
+    }
+    oem.nBackPattern = 2;
+    EXPECT_EQ("パターン2", value("地紋パターン"));
+    CpePatternRow *pattern = CpeTableRow(CPE_PATTERN_TABLE, 1);
+    ASSERT_TRUE(pattern && pattern->bDeviceSlot);
+    pattern->bDeviceRegistered = 1;
+    EXPECT_EQ("*パターン2", value("地紋パターン"));
+    pattern->bDeviceRegistered = 0;
+    CpeMergeDevicePatterns(NULL);
 }
 
 // A description whose section lacks a key: the row stays, with an empty name.

@@ -228,6 +228,39 @@ TEST_F(PerPageModel, CellTextsAndIcons)
     }
 }
 
+// The caption-position choices follow the list's tab count: "続き" and one row per position,
+// rebuilt (shorter lists leave no stale rows), at most fifteen.
+TEST_F(PerPageModel, TabPositionRowsFollowTheTabCount)
+{
+    Attach();
+    auto rows = []() {
+        std::vector<std::string> out;
+        const BYTE *first;
+        DWORD stride;
+        if (!PerPageKindOptions(PPK_TAB_POSITION, &first, &stride))
+            return out;
+        for (const BYTE *p = first; ((const OptionEntry *)p)->szKeyword[0]; p += stride) {
+            WCHAR name[OPTION_NAME_LONG + 1] = {};
+            GetOptionEntryName(p, stride, name, ARRAYSIZE(name));
+            out.push_back(std::string(((const OptionEntry *)p)->szKeyword) + " " + std::to_string(OptionEntryId(p)) +
+                          " " + U8(name));
+        }
+        return out;
+    };
+    ASSERT_TRUE(BuildTabPositionRows(5));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"TabContinue 0 続き", "DATASET 1 1/5", "DATASET 2 2/5",
+                                                 "DATASET 3 3/5", "DATASET 4 4/5", "DATASET 5 5/5"}));
+    ASSERT_TRUE(BuildTabPositionRows(2));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"TabContinue 0 続き", "DATASET 1 1/2", "DATASET 2 2/2"}));
+    // A damaged count: no more rows than the table holds, none for a count below 1.
+    ASSERT_TRUE(BuildTabPositionRows(40));
+    std::vector<std::string> many = rows();
+    ASSERT_EQ(many.size(), 16u);
+    EXPECT_EQ(many.back(), "DATASET 15 15/40");
+    ASSERT_TRUE(BuildTabPositionRows(-3));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"TabContinue 0 続き"}));
+}
+
 TEST_F(PerPageModel, TabPositionsByStartPage)
 {
     Attach();

@@ -25,6 +25,8 @@ in Japanese (1041):
 - The dialog buttons (OK, Cancel, Help) sit in a row at the bottom right, Default at the bottom
   left, below the separator 1069.
 - "own=1" starts a row for the control whatever the rules above would join it to.
+- "over=<id>" puts a control (with the controls indented under it) on the place of the control
+  named, taking no room of its own: a frame the dialog shows instead of that control.
 - A template "like <id> [without <id> ...]" is a variant of an earlier one: its controls, less
   the ones named, laid out anew.
 
@@ -427,7 +429,8 @@ def layout(t):
     if side_rows and side_rows[0][0].id not in PICTURES:
         # A page without a preview keeps its common items under its own controls.
         side, side_rows = [], []
-    apart = set(map(id, bottom + default + line + side))
+    over = [c for c in flat if 'over' in c.attrs]
+    apart = set(map(id, bottom + default + line + side + over))
     body = [c for c in controls if isinstance(c, str) or id(c) not in apart]
     band = []
     if 'band' in body:
@@ -509,6 +512,13 @@ def layout(t):
         sep = line[0]
         sep.x, sep.y, sep.w, sep.h = MARGIN, height - 2, width - 2 * MARGIN, 2
         placed.append(sep)
+    for c in over:
+        target = [p for p in placed if p.id == int(c.attrs['over'])]
+        if not target:
+            sys.exit('template %d: control %d is over %s, which is not placed' % (t['id'], c.id, c.attrs['over']))
+        c.x, c.y, c.w, c.h = target[0].x, target[0].y, target[0].w, target[0].h
+        placed.append(c)
+        place_rows(make_rows(c.members), c.x + pad(c)[0], c.y + pad(c)[1], c.w - pad(c)[0] - pad(c)[2], placed)
     # Tab order: the template's own order.
     order = {id(c): n for n, c in enumerate(c for c in t['controls'] if not isinstance(c, str))}
     placed.sort(key=lambda c: order[id(c)])
@@ -575,10 +585,12 @@ def control_line(c, first_radio):
         return 'LISTBOX %d, %s, LBS_NOTIFY | %sLBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (
             cid, box, tabs)
     if cls == 'olistbox':
-        # sort=0: the items stay in the order the code adds them.
+        # sort=0: the items stay in the order the code adds them; integral=1: the list shows whole
+        # rows only (its height rounded down to them).
         sort = '' if c.attrs.get('sort') == '0' else 'LBS_SORT | '
-        return ('LISTBOX %d, %s, LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | %s'
-                'WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (cid, box, sort))
+        integral = '' if c.attrs.get('integral') == '1' else 'LBS_NOINTEGRALHEIGHT | '
+        return ('LISTBOX %d, %s, LBS_NOTIFY | %sLBS_OWNERDRAWFIXED | LBS_HASSTRINGS | %s'
+                'WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (cid, box, integral, sort))
     if cls in ('listview', 'olistview'):
         owner = 'LVS_OWNERDRAWFIXED | ' if cls == 'olistview' else ''
         return ('CONTROL "", %d, "SysListView32", LVS_REPORT | %sLVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | '

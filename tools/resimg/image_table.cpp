@@ -365,7 +365,7 @@ void AddComposedPictures(Builder &b)
         c.Pair(margins[i][0], margins[i][1], 60, 56, Pic::BindMargin, (i / 8) * 8 + (i / 4 % 2) * 4 + margins[i][2]);
 
     // Per-page and index-paper pictures: the sheets share one mask each.
-    c.Pair(1015, 1016, 84, 112, Pic::PerPageSheet, 0);
+    c.Pair(1015, 1016, 190, 168, Pic::PerPageSheet, 0);
     c.SharingMask(1019, 1015, Pic::PerPageSheet, 1);
     c.Pair(464, 465, 116, 146, Pic::TabPicture, 0);
     const int tabs[][2] = {{463, 2}, {466, 3}, {467, 4}, {468, 5}};

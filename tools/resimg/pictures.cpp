@@ -632,16 +632,18 @@ void DrawSheetWithTabs(const Pen &p, int tabs, double x0, double y0, double x1, 
 
 void DrawPerPageSheet(const Pen &p, bool duplex)
 {
-    // Units: the 84 x 112 picture, one outline for both forms.
-    Sheet(p, 2, 2, 80, 108);
+    // Units: the 190 x 168 picture. The sheet stands on the left; the room on its right stays
+    // clear for the tab that the per-page preview draws against the sheet's right edge (from
+    // about 112 to 186 across, 3 to 160 down).
+    Sheet(p, 6, 2, 114, 164);
     if (duplex) {
         // Two-sided: the turned corner shows the back.
-        for (int k = 0; k < 16; k++)
-            p.Line(80 - 16 + k, 108 - k, 80, 108 - k, k < 2 ? Black : Silver);
-        TurnArrow(p, 60, 90, 6, true, Red);
+        for (int k = 0; k < 22; k++)
+            p.Line(114 - 22 + k, 164 - k, 114, 164 - k, k < 2 ? Black : Silver);
+        TurnArrow(p, 86, 140, 8, true, Red);
     }
-    p.Fill(10, 10, 72, 16, Blue);
-    TextLines(p, 10, 22, 72, 96, Navy, 6);
+    p.Fill(16, 14, 102, 22, Blue);
+    TextLines(p, 16, 32, 102, 128, Navy, 8);
 }
 
 void DrawCopyProtectStrip(const Pen &p, int which, int cell)
@@ -1107,7 +1109,7 @@ void DrawComposed(Canvas &c, const ImageSpec &s)
     case Pic::BindMargin: DrawBindMargin(WholePen(c, 60, 56), s.variant); break;
     case Pic::PrintPosition: DrawPrintPosition(WholePen(c, 120, 100), s.variant); break;
     case Pic::FeedDirection: DrawFeedDirection(whole); break;
-    case Pic::PerPageSheet: DrawPerPageSheet(WholePen(c, 84, 112), s.variant == 1); break;
+    case Pic::PerPageSheet: DrawPerPageSheet(WholePen(c, 190, 168), s.variant == 1); break;
     case Pic::TabPicture: DrawSheetWithTabs(WholePen(c, 116, 146), s.variant, 2, 2, 92, 142, 20); break;
     case Pic::TabSheet: DrawTabSheet(WholePen(c, 64, 88), s.variant == 1); break;
     case Pic::CopyProtect: DrawCopyProtect(whole, s.variant == 1); break;

@@ -318,6 +318,19 @@ void FillLists(HWND dialog, ProfileDialog *st)
         }
 }
 
+// The working lists' row counts where the opening hint reads them (none while the dialog is
+// closed).
+void PublishCounts(HWND dialog, const ProfileDialog *st)
+{
+    SheetWorkArea *work = GetSheetWorkArea(GetPageContext(dialog));
+    if (!work)
+        return;
+    INT32 *counts[PROFILE_KINDS] = {&work->nRgbSourceDriverProfiles, &work->nSimulationDriverProfiles,
+                                    &work->nDestinationDriverProfiles};
+    for (int k = 0; k < PROFILE_KINDS; k++)
+        *counts[k] = st && k < st->variant->lists ? (INT32)st->workCount[k] : 0;
+}
+
 // The driver list's rows back into the working list of the tab in front.
 void StoreDriverList(HWND dialog, ProfileDialog *st)
 {
@@ -340,6 +353,7 @@ void StoreDriverList(HWND dialog, ProfileDialog *st)
             rows[i].dwSrcType = (DWORD)id;
     }
     st->workCount[st->front] = (DWORD)n;
+    PublishCounts(dialog, st);
 }
 
 // ---- enable states
@@ -488,6 +502,7 @@ BOOL Init(HWND dialog, const Variant *variant, LPARAM context)
     FillLocations(dialog, st);
     SelectLocationId(dialog, oem ? (INT32)oem->dwProfSrcType : 0);
     ApplyEnableRules(dialog, st);
+    PublishCounts(dialog, st);
     SettingDialogHint(kind, dialog);
     return TRUE;
 }
@@ -497,6 +512,7 @@ void Destroy(HWND dialog)
     ProfileDialog *st = (ProfileDialog *)RemovePropW(dialog, kStateProperty);
     if (!st)
         return;
+    PublishCounts(dialog, NULL);
     for (int k = 0; k < PROFILE_KINDS; k++)
         LocalFree(st->work[k]);
     FreeDeviceProfileLists(&st->device);

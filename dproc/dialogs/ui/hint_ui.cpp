@@ -193,7 +193,9 @@ static INT32 StateHintSlot(HWND dialog, PageContext *context, WORD dialogId)
     case 2287:
         if (!work)
             return 0;
-        return (work->nTextDriverProfiles || work->nImageDriverProfiles || work->nGraphicsDriverProfiles) ? 262 : 261;
+        return work->nRgbSourceDriverProfiles || work->nSimulationDriverProfiles || work->nDestinationDriverProfiles
+                   ? 262
+                   : 261;
     case 2516: {
         HWND list = GetDlgItem(dialog, IDC_FORM_LIST2);
         return list && SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) > 0 ? 201 : 200;

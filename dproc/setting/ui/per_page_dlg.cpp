@@ -11,6 +11,7 @@
 #include "do_constraints.h"
 #include "edit_rules_ui.h"
 #include "hint_ui.h"
+#include "layout_tables.h"
 #include "model_info.h"
 #include "option_tables.h"
 #include "per_page_dlgs.h"
@@ -285,22 +286,6 @@ LPCWSTR OptionName(const OptionEntry *list, INT32 id)
     return NULL;
 }
 
-LPCWSTR TableName(LPCSTR table, INT32 id)
-{
-    static WCHAR name[OPTION_NAME_LONG + 1];
-    OptionTable *t = FindOptionTable(table);
-    for (DWORD i = 0; t && t->entries; i++) {
-        const BYTE *row = OptionTableEntry(t, i);
-        if (!row || !((const OptionEntry *)row)->szKeyword[0])
-            break;
-        if (OptionEntryId(row) == id) {
-            GetOptionEntryName(row, t->entrySize, name, ARRAYSIZE(name));
-            return name;
-        }
-    }
-    return NULL;
-}
-
 // The start and end rows show the document's own settings.
 void SetDocumentRow(HWND dialog, int row, BOOL start)
 {
@@ -309,8 +294,11 @@ void SetDocumentRow(HWND dialog, int row, BOOL start)
     const ModelInfo *model = g_pModelInfo;
     if (!oem)
         return;
-    if (s_ColumnOfKind[PPK_PRINT_TYPE] > 0)
-        SetCell(list, row, s_ColumnOfKind[PPK_PRINT_TYPE], TableName("DoubleSides", oem->nDuplex));
+    if (s_ColumnOfKind[PPK_PRINT_TYPE] > 0) {
+        WCHAR duplex[OPTION_NAME_LONG + 1];
+        GetLayoutOptionName(LAYOUT_TABLE_DUPLEX, oem->nDuplex, duplex, ARRAYSIZE(duplex));
+        SetCell(list, row, s_ColumnOfKind[PPK_PRINT_TYPE], duplex);
+    }
     if (model && model->PPS_PaperSrc && s_ColumnOfKind[PPK_PAPER_SOURCE] > 0)
         SetCell(list, row, s_ColumnOfKind[PPK_PAPER_SOURCE], OptionName(model->InTrayList, oem->nDefaultSource));
     if (start && model && model->PPS_Staple && oem->bStaple && s_ColumnOfKind[PPK_STAPLE] > 0)
@@ -334,6 +322,45 @@ void FillRows(HWND dialog)
     SetDocumentRow(dialog, (int)n + 1, FALSE);
 }
 
+// The face of the start and end rows' labels: the default GUI font in italics, as high as the
+// icon area less 4 pixels.
+HFONT CreateDocumentRowFont(int iconWidth)
+{
+    LOGFONTW lf = {};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    lf.lfHeight = iconWidth - 4;
+    lf.lfWidth = 0;
+    lf.lfItalic = TRUE;
+    return CreateFontIndirectW(&lf);
+}
+
+// What the first column must hold beyond its title: the icon area and the start and end rows'
+// labels (drawn 4 pixels into the label area), with a little room after them.
+int DocumentRowLabelWidth(HWND list)
+{
+    int icon = GetSystemMetrics(SM_CXSMICON);
+    HDC dc = GetDC(list);
+    HFONT font = CreateDocumentRowFont(icon);
+    if (!dc || !font) {
+        if (font)
+            DeleteObject(font);
+        if (dc)
+            ReleaseDC(list, dc);
+        return 0;
+    }
+    HGDIOBJ old = SelectObject(dc, font);
+    LONG widest = 0;
+    for (LPCWSTR label : {(LPCWSTR)PPList_PrintTypeStart, (LPCWSTR)PPList_PrintTypeEnd}) {
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, label, lstrlenW(label), &size);
+        widest = size.cx > widest ? size.cx : widest;
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(list, dc);
+    return icon + 4 + 4 + (int)widest + 8;
+}
+
 void SetupColumns(HWND dialog)
 {
     HWND list = ListView(dialog);
@@ -341,6 +368,7 @@ void SetupColumns(HWND dialog)
     int margin = header ? (int)SendMessageW(header, HDM_GETBITMAPMARGIN, 0, 0) : 0;
     for (int &c : s_ColumnOfKind)
         c = -1;
+    int labels = DocumentRowLabelWidth(list);
     int column = 0;
     for (DWORD i = 0; i < PER_PAGE_COLUMNS; i++) {
         if (!IsPerPageColumnShown(i))
@@ -351,6 +379,8 @@ void SetupColumns(HWND dialog)
         lc.fmt = LVCFMT_LEFT;
         lc.pszText = (LPWSTR)pc.szTitle;
         lc.cx = (int)SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, (LPARAM)pc.szTitle) + 2 * margin + (column ? 0 : 20);
+        if (!column && lc.cx < labels)
+            lc.cx = labels;
         SendMessageW(list, LVM_INSERTCOLUMNW, (WPARAM)column, (LPARAM)&lc);
         if (pc.nKind > 0 && pc.nKind <= PPK_TAB_POSITION)
             s_ColumnOfKind[pc.nKind] = column;
@@ -475,6 +505,8 @@ void FillOptionCombo(HWND dialog)
     SendMessageW(combo, CB_SETCURSEL, (WPARAM)chosen, 0);
 }
 
+// The caption positions of the current list: its rows rebuilt for the list's tab count, each
+// item carrying its row, so that the constraint check and the item drawing read it.
 void FillTabPositionCombo(HWND dialog)
 {
     HWND combo = GetDlgItem(dialog, IDC_TAB_POS);
@@ -484,16 +516,23 @@ void FillTabPositionCombo(HWND dialog)
     PerPageEntry &edit = g_PerPageDlg.editEntry;
     if (edit.TabText.nTabPos > tabs)
         edit.TabText.nTabPos = DefaultPerPageEntry.TabText.nTabPos;
-    LPCWSTR cont = TableName("PerPageTabPosition", 0);
-    SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)(cont ? cont : L""));
-    SendMessageW(combo, CB_SETITEMDATA, 0, 0);
-    for (INT32 i = 1; i <= tabs && i <= 15; i++) {
-        WCHAR text[16];
-        wsprintfW(text, L"%d/%d", i, tabs);
-        LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)text);
-        SendMessageW(combo, CB_SETITEMDATA, (WPARAM)at, (LPARAM)i);
+    BuildTabPositionRows(tabs);
+    const BYTE *first;
+    DWORD stride;
+    if (!PerPageKindOptions(PPK_TAB_POSITION, &first, &stride))
+        return;
+    LRESULT chosen = -1;
+    for (const BYTE *p = first; ((const OptionEntry *)p)->szKeyword[0]; p += stride) {
+        WCHAR name[OPTION_NAME_LONG + 1] = {};
+        GetOptionEntryName(p, stride, name, ARRAYSIZE(name));
+        LRESULT at = SendMessageW(combo, CB_ADDSTRING, 0, (LPARAM)name);
+        if (at < 0)
+            continue;
+        SendMessageW(combo, CB_SETITEMDATA, (WPARAM)at, (LPARAM)p);
+        if (OptionEntryId(p) == edit.TabText.nTabPos)
+            chosen = at;
     }
-    SendMessageW(combo, CB_SETCURSEL, (WPARAM)edit.TabText.nTabPos, 0);
+    SendMessageW(combo, CB_SETCURSEL, (WPARAM)chosen, 0);
 }
 
 void FillListCombo(HWND dialog)
@@ -650,7 +689,10 @@ void OnCaptionDetail(HWND dialog)
 
 // ---- changes
 
-void OnListChange(HWND dialog)
+// The list in use becomes `chosen` (an id of the list table), checked as a change of `controlId`;
+// refused, the combo shows the list in use again. A new list fills the rows with the start row
+// selected.
+void ChangeList(HWND dialog, SHORT chosen, WORD controlId)
 {
     HWND combo = GetDlgItem(dialog, IDC_LIST_COMBO);
     OEMDEV *oem = SettingDialogOem(dialog);
@@ -660,17 +702,11 @@ void OnListChange(HWND dialog)
         SendMessageW(combo, CB_SETCURSEL, (WPARAM)g_PerPageDlg.currentList, 0);
         return;
     }
-    LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
-    const BYTE *row = at >= 0 ? (const BYTE *)SendMessageW(combo, CB_GETITEMDATA, (WPARAM)at, 0) : NULL;
-    if (!row || (LONG_PTR)row == CB_ERR)
-        return;
-    SHORT old = oem->CoverMFP.nPerPageList, chosen = (SHORT)OptionEntryId(row);
+    SHORT old = oem->CoverMFP.nPerPageList;
     oem->CoverMFP.nPerPageList = chosen;
-    int result = Check(dialog, IDC_LIST_COMBO);
-    if (result == CST_RESULT_DECLINED || result == CST_RESULT_CONFLICT) {
+    int result = Check(dialog, controlId);
+    if (result == CST_RESULT_DECLINED || result == CST_RESULT_CONFLICT)
         oem->CoverMFP.nPerPageList = old;
-        SendMessageW(combo, CB_SETCURSEL, (WPARAM)g_PerPageDlg.currentList, 0);
-    }
     DispHintControl(dialog, GetPageContext(dialog), IDD_PER_PAGE_SETTING);
     if (oem->CoverMFP.nPerPageList != old) {
         Renumber(CurList());
@@ -682,7 +718,28 @@ void OnListChange(HWND dialog)
         LoadEditArea(dialog, 0);
         NotifySettingsModified(dialog, oem);
     }
+    SendMessageW(combo, CB_SETCURSEL, (WPARAM)g_PerPageDlg.currentList, 0);
     ApplyEnableRules(dialog);
+    RedrawPreview(dialog);
+}
+
+void OnListChange(HWND dialog)
+{
+    HWND combo = GetDlgItem(dialog, IDC_LIST_COMBO);
+    LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    const BYTE *row = at >= 0 ? (const BYTE *)SendMessageW(combo, CB_GETITEMDATA, (WPARAM)at, 0) : NULL;
+    if (!row || (LONG_PTR)row == CB_ERR)
+        return;
+    ChangeList(dialog, (SHORT)OptionEntryId(row), IDC_LIST_COMBO);
+}
+
+// Default: the list in use goes back to the printer's default one; the lists keep their entries.
+void OnDefault(HWND dialog)
+{
+    SetDlgFocus(dialog, IDC_SETTING_DEFAULT);
+    const OEMDEV *defaults = GetDefaultOEMDevPtr(GetPageContext(dialog));
+    if (defaults)
+        ChangeList(dialog, defaults->CoverMFP.nPerPageList, 0);
 }
 
 void OnOptionChange(HWND dialog)
@@ -737,7 +794,10 @@ void OnTabPositionChange(HWND dialog)
     LRESULT at = SendMessageW(combo, CB_GETCURSEL, 0, 0);
     if (at < 0)
         return;
-    INT32 chosen = (INT32)SendMessageW(combo, CB_GETITEMDATA, (WPARAM)at, 0);
+    const BYTE *row = (const BYTE *)SendMessageW(combo, CB_GETITEMDATA, (WPARAM)at, 0);
+    if (!row || (LONG_PTR)row == CB_ERR)
+        return;
+    INT32 chosen = OptionEntryId(row);
     PerPageEntry *selected = RowEntry(g_PerPageDlg.selectedRow);
     INT32 old = g_PerPageDlg.editEntry.TabText.nTabPos, oldSelected = selected ? selected->TabText.nTabPos : 0;
     g_PerPageDlg.editEntry.TabText.nTabPos = chosen;
@@ -748,7 +808,7 @@ void OnTabPositionChange(HWND dialog)
         g_PerPageDlg.editEntry.TabText.nTabPos = old;
         if (selected)
             selected->TabText.nTabPos = oldSelected;
-        SendMessageW(combo, CB_SETCURSEL, (WPARAM)old, 0);
+        FillTabPositionCombo(dialog);
     }
     DispHintControl(dialog, GetPageContext(dialog), IDD_PER_PAGE_SETTING);
     if (selected && selected->TabText.nTabPos != oldSelected)
@@ -979,12 +1039,7 @@ void DrawEntryRow(HWND dialog, const DRAWITEMSTRUCT *item)
         textStart = 20;
     } else {
         ImageList_Draw(images, (int)item->itemData, dc, icon.left + 3, icon.top, ILD_TRANSPARENT);
-        LOGFONTW lf = {};
-        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-        lf.lfHeight = (icon.right - icon.left) - 4;
-        lf.lfWidth = 0;
-        lf.lfItalic = TRUE;
-        italic = CreateFontIndirectW(&lf);
+        italic = CreateDocumentRowFont(icon.right - icon.left);
         oldFont = italic ? SelectObject(dc, italic) : NULL;
         textStart = 4;
     }
@@ -1040,7 +1095,7 @@ void DrawOptionItem(HWND dialog, const DRAWITEMSTRUCT *item)
         if (length >= 0 && length < (LRESULT)ARRAYSIZE(text))
             SendDlgItemMessageW(dialog, (int)item->CtlID, CB_GETLBTEXT, item->itemID, (LPARAM)text);
         OptionEntry head = {};
-        if (item->CtlID == IDC_OPTION && item->itemData && (LONG_PTR)item->itemData != CB_ERR)
+        if (item->itemData && (LONG_PTR)item->itemData != CB_ERR)
             memcpy(&head, (const void *)item->itemData, sizeof head);
         DrawIconTextItem(item, head.dwMarked ? head.wIcon : 0, text);
     }
@@ -1199,7 +1254,7 @@ void OnDestroy(HWND dialog)
 
 INT_PTR OnCommand(HWND dialog, WPARAM wParam)
 {
-    static const SettingDialogButtons kButtons = {OnOk, OnCancel, nullptr};
+    static const SettingDialogButtons kButtons = {OnOk, OnCancel, OnDefault};
     if (SettingDialogFrameButton(&s_Kind, dialog, wParam, &kButtons))
         return 1;
     WORD id = LOWORD(wParam), code = HIWORD(wParam);
