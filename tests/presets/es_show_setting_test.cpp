@@ -194,7 +194,7 @@ TEST_F(EsShowSetting, RowsOfTheTabs)
         // The copy-protect tables of the sample name only the background patterns.
         {"コピープロテクト", 0, 1, "", ""},
         {"印刷する項目", 1, 0, "", ""},
-        {"文字列", 3, 2, "", ""},
+        {"文字列", 3, 2, "複製無効", ""},   // the fixed string the defaults choose
         {"日時", 3, 1, "YY/MM/DD", ""},
         {"シリアル番号", 3, 1, "", ""},
         {"文字サイズ", 3, 0, "標準", ""},
