@@ -11,9 +11,12 @@
 #include "pdd_reader.h"
 
 // Sections of the description that name the rows (keyword records with a display text).
-#define LAYOUT_SECTION_BINDING "BindingEdge_4Bind"
 #define LAYOUT_SECTION_DUPLEX "DoubleSides"
-#define LAYOUT_SECTION_BOOKLET "BookletOrder"
+#define LAYOUT_SECTION_BOOKLET_PORTRAIT "BookletBinding_Port"
+#define LAYOUT_SECTION_BOOKLET_LANDSCAPE "BookletBinding_Land"
+#define LAYOUT_SECTION_BINDING_PORTRAIT "BindingEdge_PRN_Portrait"
+#define LAYOUT_SECTION_BINDING_LANDSCAPE "BindingEdge_PRN_Landscape"
+#define LAYOUT_SECTION_BINDING_OTHER "BindingEdge_MFP"
 
 #define LAYOUT_DUPLEX_SIMPLEX 1
 #define LAYOUT_DUPLEX_DUPLEX 2

@@ -60,6 +60,20 @@ std::vector<std::string> Keywords(HWND page, int id)
     return out;
 }
 
+// The texts of a combo's items, as it draws them.
+std::vector<std::string> Texts(HWND dialog, int id)
+{
+    std::vector<std::string> out;
+    int n = (int)SendDlgItemMessageW(dialog, id, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < n; i++) {
+        WCHAR text[64] = {};
+        if (SendDlgItemMessageW(dialog, id, CB_GETLBTEXTLEN, (WPARAM)i, 0) < 64)
+            SendDlgItemMessageW(dialog, id, CB_GETLBTEXT, (WPARAM)i, (LPARAM)text);
+        out.push_back(U8(text));
+    }
+    return out;
+}
+
 int ItemIndex(HWND page, int id, INT32 value)
 {
     int n = (int)SendDlgItemMessageW(page, id, CB_GETCOUNT, 0, 0);
@@ -308,7 +322,7 @@ TEST_F(LayoutPage, PosterThenManualZoomGivesFourUpBack)
         &out, &in);
 }
 
-// The variant whose engine combines two pages.
+// The variant whose engine combines two pages and which binds by edge.
 class LayoutPageCombination : public LayoutPage {
 protected:
     void SetUp() override
@@ -347,6 +361,38 @@ TEST_F(LayoutPageCombination, ModesFollowTheOrientation)
             EXPECT_TRUE(ui::SavePicture(sheet, "layout-page-combination-landscape"));
         },
         &out, &in);
+}
+
+// Binding by edge, the binding positions and the booklet directions of each orientation show
+// the names the description gives them.
+TEST_F(LayoutPageCombination, BindingPositionsAndBookletDirectionsNamed)
+{
+    const struct {
+        bool landscape;
+        std::vector<std::string> positions, directions;
+        const char *picture;
+    } cases[] = {
+        {false, {"長辺左とじ", "長辺右とじ", "短辺上とじ", "短辺下とじ"}, {"左開き", "右開き"}, "layout-page-binding-portrait"},
+        {true, {"長辺上とじ", "長辺下とじ", "短辺左とじ", "短辺右とじ"}, {"上開き", "下開き"}, "layout-page-binding-landscape"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.picture);
+        std::vector<BYTE> in = c.landscape ? Landscape() : Defaults(), out;
+        std::vector<std::string> directions;
+        Run(
+            [&](HWND sheet, HWND page) {
+                EXPECT_EQ(c.positions, Texts(page, 1046));
+                EXPECT_TRUE(ui::SavePicture(sheet, c.picture));
+                Pick(page, 1286, 3);
+                ui::OnDialog(134, [&](HWND dlg) {
+                    directions = Texts(dlg, 1590);
+                    ui::Click(dlg, IDCANCEL);
+                });
+                ui::Click(page, 1128);
+            },
+            &out, &in);
+        EXPECT_EQ(c.directions, directions);
+    }
 }
 
 }  // namespace
