@@ -29,7 +29,7 @@ const FieldRow kOemFields[] = {
     {L"Orientation", OEM_AT(nOrientation), 4}, {L"Zoom", OEM_AT(bScaleAuto), 4}, {L"Collate", OEM_AT(bCollate), 4},
     {L"JobOffset", OEM_AT(bJobOffset), 4}, {L"PrintPosition", OEM_AT(nPrintPosition), 4},
     {L"OutputMethod", OEM_AT(nOutputMethod), 4}, {L"PaperOption1", OEM_AT(bPaperOption1), 4},
-    {L"PaperOption2", OEM_AT(bPaperOption2), 4}, {L"Nup", OEM_AT(bNup), 4}, {L"Nup_op", OEM_AT(nNup), 4},
+    {L"PaperOption2", OEM_AT(bPaperOption2), 4}, {L"FullBleed", OEM_AT(bBasicsCheck), 5}, {L"Nup", OEM_AT(bNup), 4}, {L"Nup_op", OEM_AT(nNup), 4},
     {L"NupStyle", OEM_AT(nPageLayout), 4}, {L"BorderLine", OEM_AT(bNupBorder_ui), 4},
     {L"BorderLine_op", OEM_AT(bPageBorder), 4}, {L"PosterMarginLine", OEM_AT(nPosterMarginLine), 4},
     {L"Rotate180", OEM_AT(bRotate180), 4}, {L"SaveBlankPaper", OEM_AT(bStopBlankPaper), 4},

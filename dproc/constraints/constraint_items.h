@@ -45,7 +45,7 @@ extern ConstraintItem *g_pConstraintItems;
 
 // The static table the items are built from: one row per setting control (radio buttons one per
 // value), ended by an all-zero row. Only the binding-edge row's keyword changes at run time.
-#define UI_ITEM_ROWS 373
+#define UI_ITEM_ROWS 374
 #define UI_ITEM_TEXT_BYTES 32
 #define CONTROL_BINDING_EDGE 1046
 #define CONTROL_CUSTOM_PAPER_LIST 1547

@@ -222,6 +222,7 @@ DWORD CopyBasicsDefaults(OEMDEV *oem, const OEMDEV *defaults, const DEVMODEW *dm
     COPY_FIELD(nOutputMethod, BASICS_DEF_OUTPUT_METHOD)
     COPY_FIELD(bPaperOption1, BASICS_DEF_PAPER_OPTION1)
     COPY_FIELD(bPaperOption2, BASICS_DEF_PAPER_OPTION2)
+    COPY_FIELD(bBasicsCheck, BASICS_DEF_BORDERLESS)
 #undef COPY_FIELD
     return changed;
 }

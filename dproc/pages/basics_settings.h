@@ -58,6 +58,7 @@ enum BasicsDefaultField : DWORD {
     BASICS_DEF_OUTPUT_METHOD = 0x1000,
     BASICS_DEF_PAPER_OPTION1 = 0x2000,
     BASICS_DEF_PAPER_OPTION2 = 0x4000,
+    BASICS_DEF_BORDERLESS = 0x8000,
 };
 // Copies each differing field of `defaults` into `oem`; the bits of the fields copied. The zoom
 // value follows the zoom mode copied first: with automatic zoom its target is the automatic zoom

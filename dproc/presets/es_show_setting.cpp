@@ -11,6 +11,7 @@
 #include "paper_geometry.h"
 #include "paper_view_logic.h"
 #include "settings_queries.h"
+#include "copy_protect.h"
 #include "form_header.h"
 #include "layout_tables.h"
 #include "tray_keywords.h"
@@ -588,7 +589,7 @@ void CopyProtectRows(Builder &b)
 void DateTimePageRows(Builder &b)
 {
     const OEMDEV *s = b.s;
-    BOOL full = b.m->DateTimePage_DlgType == 1;
+    BOOL full = IsDateTimePageFullForm(b.m);
     Row(b, "ES_DPE_DateTime", 0, s->DateTimePageNo.bDateTime != 0);
     if (full) {
         LONG withTime;

@@ -237,6 +237,13 @@ void CpeForceStringItem(OEMDEV *oem, BOOL chooseFirst)
     }
 }
 
+BOOL IsDateTimePageFullForm(const ModelInfo *model) { return model && model->DateTimePage_DlgType == 1; }
+
+UINT DateTimePageTemplate(const ModelInfo *model)
+{
+    return IsDateTimePageFullForm(model) ? DATE_TIME_PAGE_FULL_TEMPLATE : DATE_TIME_PAGE_REDUCED_TEMPLATE;
+}
+
 BOOL FormatDateTimeStampText(WORD dateFormat, LONG timeOn, WORD timeFormat, LPWSTR text, DWORD cch)
 {
     DWORD dateSize = 0, timeSize = 0;

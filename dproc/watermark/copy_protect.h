@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include "devmode.h"
+#include "model_info.h"
 #include "page_context.h"
 
 // The copy-protect string table (16 rows and the end row), its copy as the data file left it at
@@ -79,6 +80,15 @@ void CpeForceStringItem(OEMDEV *oem, BOOL chooseFirst);
 // and with the time on a blank and the time row's name cut alike. FALSE (text untouched) when
 // either format names no row.
 BOOL FormatDateTimeStampText(WORD dateFormat, LONG timeOn, WORD timeFormat, LPWSTR text, DWORD cch);
+
+// The two forms of the Date / Time / Page Edit dialog: the full one (date format, colours and
+// positions) for a model whose description asks for dialog type 1, the reduced one for any other
+// type or none. The Overlay page opens the form's template, the dialog takes its form from it, and
+// the preset contents view lists the full form's rows only with it.
+#define DATE_TIME_PAGE_FULL_TEMPLATE 2055
+#define DATE_TIME_PAGE_REDUCED_TEMPLATE 191
+BOOL IsDateTimePageFullForm(const ModelInfo *model);
+UINT DateTimePageTemplate(const ModelInfo *model);
 // A distribution start number: eight digits with leading zeros when `digit` is 0, else as needed.
 void FormatStartNumberText(DWORD number, LONG digit, LPWSTR text, DWORD cch);
 // A typed number within [minimum, maximum] (an optional minus and digits); FALSE otherwise.

@@ -41,7 +41,7 @@ const FieldValue kSampleFeatures[] = {
     FV(PPS_PunchSetting, 1), FV(PPS_StapleSetting, 1), FV(Overlay_DlgType, 1), FV(HeaderFooter, 1),
     FV(NumberDlg_Type, 1), FV(NumberDlg_Color, 1), FV(CopyProtect, 1), FV(Overlay, 1),
     FV(PrinterOverlay_MgrType, 1), FV(DateTimePage, 1), FV(HeaderFooterNumber_HF, 1),
-    FV(CopyProtect_DlgType, 3), FV(DateTimePage_DlgType, 2), FV(HeaderFooter_DlgType, 2), FV(TwoColor, 1),
+    FV(CopyProtect_DlgType, 3), FV(DateTimePage_DlgType, 1), FV(HeaderFooter_DlgType, 2), FV(TwoColor, 1),
     FV(GlossyMode, 1), FV(EMFSpool, 1), FV(UserAuthentication, 1), FV(AccountTrack, 1),
     FV(PaperSourceTraySetting, 1), FV(PrintPosition, 1), FV(FirstSheetAll, 1), FV(UserData, 1),
     FV(ExcelJobCtrl, 1), FV(RectOutMode, 1), FV(EncryptionKey, 1), FV(MediaTypeInfo, 1), FV(VerifyAuthentic, 1),

@@ -199,9 +199,12 @@ TEST_F(BasicsSettings, DefaultCopiesDifferingFields)
     Oem().nCopies = 3;
     Oem().nScale = 250;
     Oem().nOrientation = 2;
+    Oem().bBasicsCheck = 1;
     EXPECT_EQ(CopyBasicsDefaults(&Oem(), &defaults, &Dm(), 3),
-              (DWORD)(BASICS_DEF_PAPER | BASICS_DEF_COPIES | BASICS_DEF_SCALE | BASICS_DEF_ORIENTATION));
+              (DWORD)(BASICS_DEF_PAPER | BASICS_DEF_COPIES | BASICS_DEF_SCALE | BASICS_DEF_ORIENTATION |
+                      BASICS_DEF_BORDERLESS));
     EXPECT_EQ(+Oem().nScale, 100);
+    EXPECT_EQ(+Oem().bBasicsCheck, 0) << "borderless printing off again";
 
     // Automatic zoom: the zoom that fits A3 onto A4, whatever the default's number.
     defaults.bScaleAuto = 1;

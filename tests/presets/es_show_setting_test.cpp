@@ -207,12 +207,18 @@ TEST_F(EsShowSetting, RowsOfTheTabs)
         {"色", 3, 0, "黒", ""},
         {"濃度", 3, 0, "0", ""},
         {"コントラスト", 3, 0, "0", ""},
+        // The sample asks for the full form of Date / Time / Page Edit: its rows all.
         {"日時", 0, 1, "", ""},
+        {"書式", 1, 0, "YY/MM/DD", ""},
         {"印刷するページ", 1, 0, "すべてのページ", ""},
+        {"色", 1, 0, "黒", ""},
+        {"位置", 1, 0, "左上", ""},
         {"ページ番号", 0, 1, "", ""},
         {"開始ページ", 1, 0, "1", ""},
         {"開始番号", 1, 0, "1", ""},
         {"表紙に印刷する", 1, 2, "表紙と裏表紙", ""},
+        {"色", 1, 0, "黒", ""},
+        {"位置", 1, 0, "左上", ""},
         {dashes, 0, 0, dashes, dashes},
         {"ウォーターマーク一覧", 0, 0, "", ""},
         {"社外秘", 1, 0, "CONFIDENTIAL", "共有"},
@@ -228,6 +234,30 @@ TEST_F(EsShowSetting, RowsOfTheTabs)
     };
     EXPECT_EQ(other, Rows(7));
 }
+// The stamp rows follow the dialog's form: a model that asks for any other type than the full
+// form's lists neither the format nor the colours and positions it cannot set.
+TEST_F(EsShowSetting, DateTimeRowsFollowTheDialogForm)
+{
+    oem.DateTimePageNo.nDT_Color = 2;
+    oem.DateTimePageNo.nPN_PrintNumPos = 9;
+    auto count = [](const std::vector<RowText> &rows, const RowText &row) {
+        return std::count(rows.begin(), rows.end(), row);
+    };
+    const RowText format = {"書式", 1, 0, "YY/MM/DD", ""}, red = {"色", 1, 0, "赤", ""},
+                  bottomRight = {"位置", 1, 0, "右下", ""};
+    const DWORD sampleType = g_pModelInfo->DateTimePage_DlgType;
+    for (DWORD type : {1u, 0u, 2u}) {
+        SCOPED_TRACE(type);
+        g_pModelInfo->DateTimePage_DlgType = type;
+        std::vector<RowText> rows = Rows(5);
+        const long shown = type == 1 ? 1 : 0;
+        EXPECT_EQ(shown, count(rows, format));
+        EXPECT_EQ(shown, count(rows, red));
+        EXPECT_EQ(shown, count(rows, bottomRight));
+    }
+    g_pModelInfo->DateTimePage_DlgType = sampleType;
+}
+
 // A long form file name and a long form name together are cut to the value column and leave the
 // next column alone.
 TEST_F(EsShowSetting, LongFormNameStaysInItsColumn)

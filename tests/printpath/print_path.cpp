@@ -43,6 +43,16 @@ PrintRun RunDrvprint(const std::string &args)
     return run;
 }
 
+std::string PjlValue(const std::string &job, const std::string &name)
+{
+    std::string prefix = "@PJL SET " + name + "=";
+    size_t at = job.find(prefix);
+    if (at == std::string::npos)
+        return "(none)";
+    at += prefix.size();
+    return job.substr(at, job.find("\r\n", at) - at);
+}
+
 std::vector<std::string> DumpLines(const std::string &job, const char *op)
 {
     std::vector<std::string> lines;

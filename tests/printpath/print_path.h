@@ -20,6 +20,9 @@ struct PrintRun {
 // Runs the print command with `args` (shell words) and -o into a fresh directory.
 PrintRun RunDrvprint(const std::string &args);
 
+// The value of a PJL SET line of the job header, "(none)" without one.
+std::string PjlValue(const std::string &job, const std::string &name);
+
 // The decoded operator lines of a job's PCL XL stream that begin with `op` ("BeginPage").
 std::vector<std::string> DumpLines(const std::string &job, const char *op);
 // The value of attribute `name` on a decoded operator line; "(none)" without it.

@@ -13,17 +13,6 @@
 
 namespace {
 
-// The value of a PJL SET line of the job header, "(none)" without one.
-std::string PjlValue(const std::string &job, const std::string &name)
-{
-    std::string prefix = "@PJL SET " + name + "=";
-    size_t at = job.find(prefix);
-    if (at == std::string::npos)
-        return "(none)";
-    at += prefix.size();
-    return job.substr(at, job.find("\r\n", at) - at);
-}
-
 void Remove(const std::string &dir)
 {
     std::string cmd = "rm -rf '" + dir + "'";

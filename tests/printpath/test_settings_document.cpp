@@ -77,17 +77,6 @@ size_t Count(const std::vector<std::string> &lines, const std::string &part)
     return n;
 }
 
-// The value of a PJL SET line of the job header, "(none)" without one.
-std::string PjlValue(const std::string &job, const std::string &name)
-{
-    std::string prefix = "@PJL SET " + name + "=";
-    size_t at = job.find(prefix);
-    if (at == std::string::npos)
-        return "(none)";
-    at += prefix.size();
-    return job.substr(at, job.find("\r\n", at) - at);
-}
-
 }  // namespace
 
 // A user records a letterhead form, exports the settings, chooses a watermark of the exported

@@ -116,6 +116,7 @@ TEST(UiItemRows, TableRows)
         {310, "OptionSetting", "", 1081, 1, 2502, {156}, {1079}},
         {342, "Paper_Length", "", 1559, 4, 0, {115}, {1560, 1558, 1561}},
         {372, "EMFSpool", "", 2266, 5, 0, {157}, {}},
+        {373, "FullBleed", "", 2500, 5, 0, {100}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.row);
@@ -128,7 +129,7 @@ TEST(UiItemRows, TableRows)
         EXPECT_EQ(std::vector<INT32>(r.dialogIds, std::find(r.dialogIds, r.dialogIds + ITEM_ID_SLOTS, 0)), c.dialogs);
         EXPECT_EQ(std::vector<INT32>(r.relatedIds, std::find(r.relatedIds, r.relatedIds + ITEM_ID_SLOTS, 0)), c.related);
     }
-    // 373 rows and the zero row; every row on a dialog; radio rows carry their value; a
+    // 374 rows and the zero row; every row on a dialog; radio rows carry their value; a
     // keyword and value name stand once (the department password is on two dialogs).
     std::set<std::string> seen;
     for (int i = 0; i < UI_ITEM_ROWS; i++) {

@@ -69,6 +69,7 @@ enum BasicsControl : int {
     IDC_AUTO_PAPER_SETTING = 1898,
     IDC_AUTHENTICATION = 2170,
     IDC_JOB_OFFSET_MARK = 2242,
+    IDC_BORDERLESS = 2500,
     IDC_AUTHENTICATION_MARK = 2504,
 };
 
@@ -115,8 +116,7 @@ const INT32 kPermission[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1001, 100
 DocPageKind s_Kind = {{PAGE_ID, PAGE_ID, DispStr_Property_1, kHelp, 1000, kPermission, NULL, TRUE, TRUE, NULL},
                       1,
                       IDC_PAGE_PREVIEW,
-                      FALSE,
-                      TRUE};
+                      FALSE};
 
 // An Enter key held on a drop-down list sends its selection twice: the detail dialog opens on
 // every second one. One for each list, for the process.
@@ -214,6 +214,7 @@ void ShowAll(HWND page)
     CheckDlgButton(page, IDC_JOB_OFFSET, oem->bJobOffset ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(page, IDC_PAPER_OPTION1, oem->bPaperOption1 ? BST_CHECKED : BST_UNCHECKED);
     CheckDlgButton(page, IDC_PAPER_OPTION2, oem->bPaperOption2 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(page, IDC_BORDERLESS, oem->bBasicsCheck == 1 ? BST_CHECKED : BST_UNCHECKED);
 }
 
 // ---- store steps: controls to record; FALSE where leaving the page must stop
@@ -763,10 +764,11 @@ BOOL FinishChange(HWND page, int id, const T &field, T kept, Restore restore, in
     return EndChange(page, field != kept, picture);
 }
 
-// A check box that edits one byte of the record; `picture` is repainted after.
-BOOL OnCheckChange(HWND page, int id, BYTE *field, int picture)
+// A check box that edits one field of the record; `picture` is repainted after.
+template <typename T>
+BOOL OnCheckChange(HWND page, int id, T *field, int picture = 0)
 {
-    const BYTE kept = *field;
+    const T kept = *field;
     *field = Checked(page, id);
     return FinishChange(page, id, *field, kept, [&] {
         *field = kept;
@@ -962,6 +964,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
         case IDC_JOB_OFFSET: return OnCheckChange(page, id, &oem->bJobOffset, IDC_JOB_OFFSET_PICTURE);
         case IDC_PAPER_OPTION1: return OnCheckChange(page, id, &oem->bPaperOption1, IDC_COLLATE_PICTURE);
         case IDC_PAPER_OPTION2: return OnCheckChange(page, id, &oem->bPaperOption2, IDC_COLLATE_PICTURE);
+        case IDC_BORDERLESS: return OnCheckChange(page, id, &oem->bBasicsCheck);
         case IDC_PORTRAIT:
         case IDC_LANDSCAPE: return OnOrientationChange(page, id);
         case IDC_ZOOM_AUTO:
@@ -1012,6 +1015,7 @@ BOOL LeavePage(HWND page)
     if (failed < 0) {
         Oem(page)->bPaperOption1 = Checked(page, IDC_PAPER_OPTION1);
         Oem(page)->bPaperOption2 = Checked(page, IDC_PAPER_OPTION2);
+        Oem(page)->bBasicsCheck = Checked(page, IDC_BORDERLESS);
     }
     work->bValidating = 0;
     return failed < 0 ? FALSE : DocPageRefuseLeave(page, failed);

@@ -73,8 +73,7 @@ const INT32 kPermission[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1148, 130
 DocPageKind s_Kind = {{PAGE_ID, PAGE_ID, DispStr_Property_3, kHelp, 3001, kPermission, NULL, TRUE, TRUE, NULL},
                       3,
                       IDC_PAGE_PREVIEW,
-                      TRUE,
-                      FALSE};
+                      TRUE};
 
 #define FIELD(id, member, kind, printer) \
     {id, (WORD)offsetof(OEMDEV, member), (BYTE)sizeof(((OEMDEV *)0)->member), kind, 0, printer, 0}

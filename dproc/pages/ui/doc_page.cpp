@@ -4,6 +4,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 #include <string.h>
+#include <initializer_list>
 #include "auth_dialogs.h"
 #include "device_library.h"
 #include "dialog_ui.h"
@@ -227,6 +228,22 @@ static BOOL MeasureItem(const DocPageItemHeight *heights, MEASUREITEMSTRUCT *mea
     return FALSE;
 }
 
+// The selection field of a combo the template makes is not always measured through the page (under
+// Wine it keeps the font's height): the opening raises each field and its items to the table's
+// height, so that their pictures are not cut.
+static void ApplyItemHeights(HWND page, const DocPageItemHeight *heights)
+{
+    for (; heights && heights->wControlId; heights++) {
+        HWND combo = GetDlgItem(page, heights->wControlId);
+        WCHAR kind[16] = {};
+        if (!combo || !GetClassNameW(combo, kind, ARRAYSIZE(kind)) || lstrcmpiW(kind, L"ComboBox") != 0)
+            continue;
+        for (WPARAM part : {(WPARAM)-1, (WPARAM)0})
+            if (SendMessageW(combo, CB_GETITEMHEIGHT, part, 0) < heights->wHeight)
+                SendMessageW(combo, CB_SETITEMHEIGHT, part, heights->wHeight);
+    }
+}
+
 INT_PTR DocPageProc(DocPageKind *kind, const DocPageHandlers *handlers, HWND page, UINT message, WPARAM wParam,
                     LPARAM lParam)
 {
@@ -235,9 +252,10 @@ INT_PTR DocPageProc(DocPageKind *kind, const DocPageHandlers *handlers, HWND pag
         return result;
     switch (message) {
     case WM_INITDIALOG:
-        if (kind->bWarnCredentials)
-            WarnMissingAuthCredentials(page, wParam, (PageContext *)lParam);
+        // Whichever page a sheet opens on warns; the sheet warns once.
+        WarnMissingAuthCredentials(page, wParam, (PageContext *)lParam);
         handlers->pfnInit(page, lParam);
+        ApplyItemHeights(page, handlers->pItemHeights);
         return FALSE;
     case WM_COMMAND:
         return handlers->pfnCommand(page, wParam);

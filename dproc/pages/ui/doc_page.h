@@ -6,7 +6,7 @@
 // A page describes itself once, as data, and its procedure hands every message to the skeleton:
 //
 //     static DocPageKind s_Kind = {{100, 100, DispStr_Property_1, kHelp, 1000, kPermission, NULL,
-//                                   TRUE, TRUE, NULL}, 1, 1235, FALSE, TRUE};
+//                                   TRUE, TRUE, NULL}, 1, 1235, FALSE};
 //     static const DocPageItemHeight kItemHeights[] = {{IDC_PAPER, 16}, {0, 0}};
 //     static const DocPageHandlers kHandlers = {InitPage, OnCommand, OnNotify, DrawItem, NULL, kItemHeights};
 //     INT_PTR CALLBACK Prc_XxxProc(HWND page, UINT msg, WPARAM wp, LPARAM lp)
@@ -46,7 +46,6 @@ typedef struct DocPageKind {
     WORD wLogoKind;            // told to the device library's logo painter
     WORD wPreviewId;           // the owner-drawn preview
     BOOL bPaperListsFirst;     // the paper lists are built before the preview's common handler runs
-    BOOL bWarnCredentials;     // the missing-credential warning at the opening
 } DocPageKind;
 
 // The height of a page's owner-drawn combo items, per control; a table ends with control 0.

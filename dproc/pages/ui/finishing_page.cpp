@@ -95,8 +95,7 @@ const INT32 kPermission[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1026, 104
 DocPageKind s_Kind = {{PAGE_ID, PAGE_ID, DispStr_Property_12, kHelp, 12001, kPermission, NULL, TRUE, TRUE, NULL},
                       2,
                       IDC_PAGE_PREVIEW,
-                      TRUE,
-                      FALSE};
+                      TRUE};
 
 #define FIELD(id, member, kind, paper, printer, quiet) \
     {id, (WORD)offsetof(OEMDEV, member), (BYTE)sizeof(((OEMDEV *)0)->member), kind, paper, printer, quiet}

@@ -53,7 +53,6 @@ DocPageKind s_Kind = {{IDD_INITIALIZE_PAGE, IDD_INITIALIZE_PAGE, DispStr_Propert
                        TRUE, TRUE, NULL},
                       6,
                       IDC_PAGE_PREVIEW,
-                      TRUE,
                       TRUE};
 
 

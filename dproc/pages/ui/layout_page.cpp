@@ -93,7 +93,6 @@ const INT32 kPermission[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1779, 102
 DocPageKind s_Kind = {{PAGE_ID, PAGE_ID, DispStr_Property_2, kHelp, 2000, kPermission, NULL, TRUE, TRUE, NULL},
                       2,
                       IDC_PAGE_PREVIEW,
-                      TRUE,
                       TRUE};
 
 

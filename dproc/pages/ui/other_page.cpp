@@ -54,7 +54,6 @@ const INT32 kPermission[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 2263, 226
 DocPageKind s_Kind = {{PAGE_ID, PAGE_ID, DispStr_Property_Other, kHelp, 9200, kPermission, NULL, TRUE, TRUE, NULL},
                       1,
                       IDC_PAGE_PREVIEW,
-                      FALSE,
                       FALSE};
 
 

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include "clip_test.h"
 #include "constraint_items.h"
+#include "copy_protect.h"
 #include "dialog_routines.h"
 #include "dialog_ui.h"
 #include "disp_strings.h"
@@ -68,11 +69,8 @@ enum OverlayControl : int {
 #define TEMPLATE_WATERMARK 111
 #define TEMPLATE_COPY_PROTECT 2124
 #define TEMPLATE_COPY_PROTECT_PATTERN 198
-#define TEMPLATE_DATE_TIME_PAGE 2055
-#define TEMPLATE_DATE_TIME_PAGE_OLD 191
 #define TEMPLATE_NUMBERING 193
 #define COPY_PROTECT_PATTERN_TYPE 3
-#define DATE_TIME_PAGE_TYPE 2
 #define STAMP_ITEM_HEIGHT 16
 #define WM_CELL (imageshape::WatermarkScope.cellHeight)
 #define WM_IMAGE (imageshape::WatermarkScope.image)
@@ -93,7 +91,6 @@ const INT32 kPermission[] = {1235, 1123, 1130, 1131, 1132, 1133, 1134, 1326, 127
 DocPageKind s_Kind = {{PAGE_ID, PAGE_ID, DispStr_Property_4, kHelp, HELP_TOPIC, kPermission, NULL, TRUE, TRUE, NULL},
                       LOGO_KIND,
                       IDC_PAGE_PREVIEW,
-                      FALSE,
                       FALSE};
 
 // Set at every opening, read on the sheet's thread only.
@@ -677,13 +674,6 @@ void ShowDateTimePage(HWND page)
     SetCheck(page, IDC_PAGE_NUMBER, oem->DateTimePageNo.bPageNo);
 }
 
-// The full form of Date / Time / Page Edit unless the model asks for the older one.
-UINT DateTimePageTemplate(void)
-{
-    DWORD type = Model() ? Model()->DateTimePage_DlgType : 0;
-    return type == 0 || type == DATE_TIME_PAGE_TYPE ? TEMPLATE_DATE_TIME_PAGE : TEMPLATE_DATE_TIME_PAGE_OLD;
-}
-
 BOOL OnDefault(HWND page)
 {
     PageContext *context = Context(page);
@@ -807,7 +797,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     case IDC_HEADER_FOOTER_EDIT:
         return OnStampDialog(page, IDD_HEADER_FOOTER, Dlg_HeaderFooterProc, SelectHeaderFooterSetting);
     case IDC_DATE_TIME_EDIT:
-        return OnStampDialog(page, DateTimePageTemplate(), Dlg_DateTimePageEditProc, ShowDateTimePage);
+        return OnStampDialog(page, DateTimePageTemplate(Model()), Dlg_DateTimePageEditProc, ShowDateTimePage);
     case IDC_NUMBERING_EDIT: return OnStampDialog(page, TEMPLATE_NUMBERING, Dlg_NumberingEditProc, NULL);
     case IDC_COPY_PROTECT_EDIT:
         // The model's copy-protect type 3 edits the protect string and pattern in their own dialog.

@@ -86,7 +86,6 @@ const INT32 kPermission[] = {1236, 1123, 1130, 1131, 1132, 1133, 1134, 1292, 106
 DocPageKind s_Kind = {{PAGE_ID, PAGE_ID, DispStr_Property_6, kHelp, 6000, kPermission, NULL, TRUE, TRUE, NULL},
                       6,
                       IDC_PAGE_PREVIEW_QUALITY,
-                      FALSE,
                       FALSE};
 
 // Set at every opening: the sheet's printer has a monochrome driver.

@@ -23,8 +23,8 @@
 
 namespace {
 
-#define IDD_DATE_TIME_PAGE_FULL 2055
-#define IDD_DATE_TIME_PAGE_REDUCED 191
+#define IDD_DATE_TIME_PAGE_FULL DATE_TIME_PAGE_FULL_TEMPLATE
+#define IDD_DATE_TIME_PAGE_REDUCED DATE_TIME_PAGE_REDUCED_TEMPLATE
 
 #define IDC_DATE_GROUP 1703
 #define IDC_DATE 2237
@@ -56,6 +56,9 @@ namespace {
 #define IDC_NUM_COLOR 2080
 #define IDC_NUM_POSITION_LABEL 2081
 #define IDC_NUM_POSITION 2082
+// The stamps' check boxes on the Overlay page.
+#define IDC_PAGE_DATE_TIME 2113
+#define IDC_PAGE_PAGE_NUMBER 2114
 
 #define IDD_DATE_TIME_FORMAT 2083
 #define DATE_TARGET_STAMP_DIALOG 2
@@ -115,14 +118,17 @@ const ComboField kCombos[] = {
     {IDC_NUM_POSITION, "DPE_PageNumPosition", DTP_FIELD(nPN_PrintNumPos), true},
 };
 
+// A check box, its field and the control id its constraint check runs with: the date and page
+// boxes check as the Overlay page's stamp boxes do; 0: no check.
 struct CheckField {
     int id;
     size_t offset;
+    int checkId;
 };
 const CheckField kChecks[] = {
-    {IDC_DATE, DTP_FIELD(bDateTime)},
-    {IDC_PAGE, DTP_FIELD(bPageNo)},
-    {IDC_COVER, DTP_FIELD(bPN_PrintCoverCK)},
+    {IDC_DATE, DTP_FIELD(bDateTime), IDC_PAGE_DATE_TIME},
+    {IDC_PAGE, DTP_FIELD(bPageNo), IDC_PAGE_PAGE_NUMBER},
+    {IDC_COVER, DTP_FIELD(bPN_PrintCoverCK), 0},
 };
 
 // A start number: edit, up-down control and its 32-bit field.
@@ -162,7 +168,7 @@ bool IsFullForm(HWND dialog)
         return true;
     if (GetWindow(dialog, GW_CHILD))
         return false;
-    return g_pModelInfo && g_pModelInfo->DateTimePage_DlgType == 1;
+    return IsDateTimePageFullForm(g_pModelInfo);
 }
 
 SettingDialogKind *KindOf(HWND dialog) { return IsFullForm(dialog) ? &s_Full : &s_Reduced; }
@@ -319,7 +325,7 @@ void OnCheckBox(HWND dialog, const CheckField &check)
         // The cover box itself is stored at OK; the choice beside it now.
         const ComboField *mode = FindCombo(IDC_COVER_MODE);
         StoreCombo(dialog, *mode);
-    } else if (field && !ApplyChange(dialog, check.id, field, &value, sizeof value)) {
+    } else if (field && !ApplyChange(dialog, check.checkId, field, &value, sizeof value)) {
         CheckDlgButton(dialog, check.id, *field ? BST_CHECKED : BST_UNCHECKED);
     }
     Refresh(dialog);

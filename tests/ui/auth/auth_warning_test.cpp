@@ -170,4 +170,42 @@ TEST_F(AuthWarning, RegisteredUserWithoutNameWarnedOncePerSheet)
     }
 }
 
+// Whichever document page a sheet opens first warns at its opening: each page, first opened with
+// the sheet's warning still to come (as when the sheet starts on that page), warns once.
+TEST_F(AuthWarning, EveryDocumentPageWarnsAtItsOpening)
+{
+    ChooseDeviceAuthentication(kAuthDevice);
+    StoreUser(1, L"");
+    std::vector<std::string> boxes;
+    ui::OnMessageBox([&](const std::string &text, const std::string &caption, UINT) {
+        boxes.push_back(caption + "\n" + text);
+        return IDOK;
+    });
+    std::vector<std::string> silent;
+    int pages = 0;
+    Document(
+        [&](HWND sheet, HWND first) {
+            ASSERT_EQ(1u, boxes.size()) << "the first page";
+            SheetWorkArea *work = GetSheetWorkArea(Context(first));
+            int tabs = TabCtrl_GetItemCount(PropSheet_GetTabControl(sheet));
+            for (int i = 1; i < tabs; i++) {
+                size_t before = boxes.size();
+                work->bAuthCredentialsWarned = 0;
+                PropSheet_SetCurSel(sheet, NULL, i);
+                ui::Pump();
+                HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+                if (boxes.size() != before + 1)
+                    silent.push_back(ui::WindowText(page) + " (" + std::to_string(i) + ")");
+                EXPECT_EQ(1, work->bAuthCredentialsWarned);
+                pages++;
+            }
+        },
+        false);
+    EXPECT_EQ(6, pages) << "the six pages after Basics";
+    EXPECT_TRUE(silent.empty()) << silent.size() << " pages opened without a warning, the first: "
+                                << (silent.empty() ? "" : silent[0]);
+    for (const std::string &box : boxes)
+        EXPECT_EQ(0u, box.find("警告\nユーザー認証に使用するユーザー名が設定されていません。")) << box;
+}
+
 }  // namespace

@@ -1,8 +1,8 @@
 // The Basics page under Wine as an application opens it: TQDRLAVC's DrvDocumentProperties with
 // DM_PROMPT over a printer of the tests' spooler, the sheet from the tests' common property sheet
 // and the page procedure of TQDRLAVU. The sample model first; then a variant whose media follows
-// the tray (no per-tray media dialog) with a small constraint file that refuses A5 and tray 3 in
-// landscape. Pictured.
+// the tray (no per-tray media dialog) with a small constraint file that refuses A5 and tray 3 and
+// greys borderless printing in landscape. Pictured.
 #include <string.h>
 #include <functional>
 #include <string>
@@ -641,6 +641,76 @@ TEST_F(BasicsPageVariant, ManualZoomUnderPosterAsks)
         &out, 0, &in);
     ASSERT_EQ(2u, questions.size());
     EXPECT_NE(std::string::npos, questions[0].find("ポスター")) << questions[0];
+}
+
+// Borderless printing (2500) is a check box of the page: ticked, it comes back with OK in the
+// settings and shows again at the next opening; Default turns it off.
+TEST_F(BasicsPage, BorderlessBoxComesBackWithOk)
+{
+    std::vector<BYTE> out;
+    Run(
+        [&](HWND sheet, HWND page) {
+            HWND box = GetDlgItem(page, 2500);
+            ASSERT_TRUE(box);
+            EXPECT_EQ(BS_AUTOCHECKBOX, GetWindowLongW(box, GWL_STYLE) & BS_TYPEMASK);
+            EXPECT_EQ("フチなし印刷", ui::ItemText(page, 2500));
+            EXPECT_FALSE(Checked(page, 2500));
+            EXPECT_TRUE(Enabled(page, 2500));
+            g_changed = 0;
+            ui::Click(page, 2500);
+            EXPECT_EQ(1, Oem(page).bBasicsCheck);
+            EXPECT_GT(g_changed, 0);
+            EXPECT_TRUE(ui::SavePicture(sheet, "basics-page-borderless"));
+            Ok(sheet);
+        },
+        &out);
+    const DRVDEVMODE *dm = (const DRVDEVMODE *)out.data();
+    ASSERT_TRUE(IsValidDriverDevMode(&dm->dmPublic, out.size(), DMCHECK_UI));
+    EXPECT_EQ(1, dm->oem.bBasicsCheck);
+
+    std::vector<BYTE> again;
+    Run(
+        [&](HWND, HWND page) {
+            EXPECT_TRUE(Checked(page, 2500));
+            ui::Click(page, 1032);
+            EXPECT_FALSE(Checked(page, 2500));
+            EXPECT_EQ(0, Oem(page).bBasicsCheck);
+        },
+        &again, 0, &out);
+}
+
+// The output methods' 32-pixel pictures fit: the selection field and the items are 32 pixels
+// high, and the taller field keeps clear of the User Setting button below it.
+TEST_F(BasicsPage, OutputMethodPicturesFit)
+{
+    std::vector<BYTE> out;
+    Run(
+        [&](HWND sheet, HWND page) {
+            EXPECT_GE(SendDlgItemMessageW(page, 1138, CB_GETITEMHEIGHT, (WPARAM)-1, 0), 32);
+            EXPECT_EQ(32, SendDlgItemMessageW(page, 1138, CB_GETITEMHEIGHT, 0, 0));
+            RECT combo, button, overlap;
+            GetWindowRect(GetDlgItem(page, 1138), &combo);
+            GetWindowRect(GetDlgItem(page, 1285), &button);
+            EXPECT_GE(combo.bottom - combo.top, 32);
+            EXPECT_FALSE(IntersectRect(&overlap, &combo, &button));
+            EXPECT_TRUE(ui::SavePicture(sheet, "basics-page-output-method"));
+        },
+        &out);
+}
+
+// Borderless printing follows the rules as its neighbours do: the variant greys it in landscape.
+TEST_F(BasicsPageVariant, BorderlessGreyedByItsRule)
+{
+    std::vector<BYTE> out;
+    Run(
+        [&](HWND, HWND page) {
+            EXPECT_TRUE(Enabled(page, 2500));
+            ui::Click(page, 1023);
+            EXPECT_FALSE(Enabled(page, 2500));
+            ui::Click(page, 1020);
+            EXPECT_TRUE(Enabled(page, 2500));
+        },
+        &out);
 }
 
 }  // namespace

@@ -353,7 +353,8 @@ TEST_F(OverlayPage, SheetFontsAreTrueTypeFacesOnce)
     EXPECT_EQ(Work().pWmDrawInfo, nullptr);
 }
 
-// Date / Time / Page Edit opens in its full form; what it changes shows on the page at OK.
+// The sample model asks for the full form of Date / Time / Page Edit; what it changes shows on the
+// page at OK.
 TEST_F(OverlayPage, DateTimePageEditShowsItsChoices)
 {
     Oem().DateTimePageNo.bDateTime = 1;
@@ -417,6 +418,31 @@ TEST_F(OverlayPageNumbering, NumberingButtonOpensNumbering)
     });
     ui::Click(page, 2339);
     EXPECT_TRUE(opened);
+}
+
+// A model that asks for the Date / Time / Page Edit dialog's type 2: the page opens the reduced
+// form, which the preset contents view also follows.
+class OverlayPageReducedStamps : public OverlayPage {
+protected:
+    void PatchModel(std::vector<BYTE> &zpd) override
+    {
+        ASSERT_TRUE(SetDescriptionValue(zpd, "DateTimePage_DlgType", "TYPE2"));
+    }
+};
+
+TEST_F(OverlayPageReducedStamps, DateTimePageEditOpensTheReducedForm)
+{
+    Oem().DateTimePageNo.bDateTime = 1;
+    HWND page = OpenPage();
+    ASSERT_NE(page, nullptr);
+    std::vector<DWORD> opened;
+    for (DWORD form : {2055u, 191u})
+        ui::OnDialog(form, [&, form](HWND dlg) {
+            opened.push_back(form);
+            ui::Click(dlg, IDCANCEL);
+        });
+    ui::Click(page, 2115);
+    EXPECT_EQ(std::vector<DWORD>{191u}, opened);
 }
 
 // A model whose overlay forms are kept on the device: no Create New Overlay; everything off.

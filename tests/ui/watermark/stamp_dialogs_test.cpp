@@ -3,6 +3,8 @@
 // colours and positions alone, Cancel, and a colour row the constraint check marks drawn with its
 // warning icon.
 #include <string.h>
+#include <string>
+#include <vector>
 #include "copy_protect.h"
 #include "option_tables.h"
 #include "page_dialogs.h"
@@ -231,6 +233,37 @@ TEST_F(DateTimePageDialog, UnavailableColourDrawsWarningIcon)
         memcpy(red, &head, sizeof head);
         ui::Click(dlg, IDCANCEL);
     }));
+}
+
+// The date and page-number boxes are checked as the Overlay page's stamp boxes: a rule on those
+// (landscape refuses both here) puts the box back, with the rule's message.
+TEST_F(DateTimePageDialog, StampBoxesCheckAsThePageDoes)
+{
+    using Stamps = decltype(OEMDEV::DateTimePageNo);
+    const struct {
+        int box;
+        BYTE Stamps::*field;
+    } cases[] = {{IDC_DATE, &Stamps::bDateTime}, {IDC_PAGE, &Stamps::bPageNo}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        StampsOn();
+        Oem().DateTimePageNo.bDateTime = 0;
+        Oem().DateTimePageNo.bPageNo = 0;
+        Oem().nOrientation = 2;
+        std::vector<std::string> boxes;
+        ui::OnMessageBox([&](const std::string &text, const std::string &, UINT) {
+            boxes.push_back(text);
+            return IDOK;
+        });
+        EXPECT_EQ(IDCANCEL, Open(IDD_FULL, Dlg_DateTimePageEditProc, [&](HWND dlg) {
+            ui::Click(dlg, c.box);
+            EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(dlg, c.box));
+            EXPECT_EQ(0, Oem().DateTimePageNo.*c.field);
+            ui::Click(dlg, IDCANCEL);
+        }));
+        ASSERT_EQ(1u, boxes.size());
+        EXPECT_NE(std::string::npos, boxes[0].find("出力用紙に A3 は選べません。")) << boxes[0];
+    }
 }
 
 }  // namespace
