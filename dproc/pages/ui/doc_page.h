@@ -48,7 +48,8 @@ typedef struct DocPageKind {
     BOOL bPaperListsFirst;     // the paper lists are built before the preview's common handler runs
 } DocPageKind;
 
-// The height of a page's owner-drawn combo items, per control; a table ends with control 0.
+// The height of a page's owner-drawn combo items, per control, answered to WM_MEASUREITEM and
+// given to the combos' selection fields at the opening; a table ends with control 0.
 typedef struct DocPageItemHeight {
     WORD wControlId;
     WORD wHeight;
