@@ -10,6 +10,7 @@
 # (default build/fuzz); no TARGET: every target. The output ends with one line per target:
 # runs, coverage (libFuzzer's covered edges), crashes.
 set -eu
+caller=$(pwd)
 cd "$(dirname "$0")/.."
 src=$(pwd)
 seconds=60
@@ -26,6 +27,8 @@ while getopts "t:r:b:j:" opt; do
   esac
 done
 shift $((OPTIND - 1))
+# The runs start in their crashes folder: a build folder named from where the caller stands.
+case "$build" in /*) ;; *) build="$caller/$build" ;; esac
 
 command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (Debian package clang)" >&2; exit 2; }
 # The driver's libraries are shared objects: ASan's runtime is shared too, found by rpath.
