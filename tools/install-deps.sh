@@ -9,7 +9,7 @@ set -eu
 PRINT="cmake make g++ libfreetype-dev libpng-dev fonts-dejavu-core fonts-ipafont-gothic \
   binutils-mingw-w64-x86-64 mingw-w64-common"
 ALL="$PRINT pkg-config googletest libgtest-dev libjpeg62-turbo-dev libssl-dev \
-  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 locales ghostscript"
+  g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 locales ghostscript python3"
 
 case "${1:-all}" in
   print) PACKAGES="$PRINT" ;;

@@ -5,7 +5,8 @@
 #   wine-prefix.sh DIR stop    stop the prefix's server
 # The prefix: Mono and Gecko off, the null graphics driver (no X server), no crash dialog (a
 # crash exits with an error code), Wine's own fonts copied in, the Japanese dialog fonts replaced
-# by the IPA fonts, and a ja_JP.UTF-8 locale generated into DIR/locale.
+# by the IPA fonts, the faces the driver's data names made from free fonts (wine-fonts.py), and a
+# ja_JP.UTF-8 locale generated into DIR/locale.
 set -eu
 DIR="$1"
 export WINEPREFIX="$DIR/prefix"
@@ -39,16 +40,16 @@ if [ ! -f "$DIR/prefix.done" ]; then
   reg() { wine reg add "$@" /f >/dev/null 2>&1; }
   reg 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d null
   reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
-  for face in "MS UI Gothic" "MS PGothic" "MS Shell Dlg" "MS Shell Dlg 2"; do
+  for face in "MS UI Gothic" "MS Shell Dlg" "MS Shell Dlg 2"; do
     reg 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d IPAPGothic
   done
-  reg 'HKCU\Software\Wine\Fonts\Replacements' /v "MS Gothic" /t REG_SZ /d IPAGothic
   wineserver -w
   fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"
   for d in /usr/share/wine/fonts /usr/lib/wine/fonts; do
     [ -d "$d" ] && cp -f "$d"/* "$fonts"/ 2>/dev/null || true
   done
+  python3 "$(dirname "$0")/wine-fonts.py" "$fonts"
   touch "$DIR/prefix.done"
 fi
 # The lock ends with the making: the servers started below must not inherit it, or the next

@@ -180,6 +180,8 @@ void SyncEngine()
     e.nSettingKind = s.selectedKind;
 }
 
+void ApplyOptionGreying(HWND dialog);
+
 int Check(HWND dialog, WORD id)
 {
     SyncEngine();
@@ -191,6 +193,8 @@ int Check(HWND dialog, WORD id)
         g_PerPageDlg.editEntry.fgDeclined = g_PerPageDialogState.CurrentEntry.fgDeclined;
     }
     MarkPerPageStapleItems(dialog, GetPageContext(dialog));
+    ApplyOptionGreying(dialog);
+    SettingDialogApplyReadOnly(&s_Kind, dialog);
     return result;
 }
 
@@ -562,6 +566,30 @@ void Enable(HWND dialog, int id, BOOL enable)
     EnableIfVisible(control, enable);
 }
 
+// The option combo shows one setting kind at a time: the rules' greying of that kind's item
+// reaches it and its group, the greying of the kinds not shown does not.
+BOOL ShownKindGreyed()
+{
+    for (const PerPageKind &k : PerPageKindTable) {
+        if (k.nKind != s.selectedKind || !k.szKey[0])
+            continue;
+        char key[DISP_KEY_BYTES + 1] = {};
+        memcpy(key, k.szKey, DISP_KEY_BYTES);
+        WCHAR keyword[DISP_KEY_BYTES + 1] = {};
+        MultiByteToWideChar(CP_ACP, 0, key, -1, keyword, ARRAYSIZE(keyword));
+        INT32 at = FindConstraintItem(g_pConstraintItems, keyword, NULL, g_pModelInfo);
+        return at >= 0 && g_pConstraintItems[at].disabled;
+    }
+    return FALSE;
+}
+
+void ApplyOptionGreying(HWND dialog)
+{
+    BOOL enable = !g_PerPageDlg.pageFieldDisabled && !ShownKindGreyed();
+    Enable(dialog, IDC_OPTION, enable);
+    Enable(dialog, IDC_SETTING_GROUP, enable);
+}
+
 void ApplyEnableRules(HWND dialog)
 {
     const ModelInfo *model = g_pModelInfo;
@@ -584,6 +612,7 @@ void ApplyEnableRules(HWND dialog)
             Enable(dialog, id, tab);
         Enable(dialog, IDC_CAPTION_DETAIL, tab && edit.TabText.szText[0]);
     }
+    ApplyOptionGreying(dialog);
     SettingDialogApplyReadOnly(&s_Kind, dialog);
 }
 

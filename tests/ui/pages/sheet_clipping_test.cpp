@@ -376,6 +376,20 @@ void PrepareTabEntry(HWND perPage)
     ui::SavePicture(perPage, "clip-137-tab-entry");
 }
 
+// The face combos show the face their record names: the watermark's, and the caption's default
+// face of a Japanese model (both installed on a Japanese Windows).
+void CheckFaceShown(HWND dlg, DWORD dialog)
+{
+    static const struct {
+        DWORD dialog;
+        int combo;
+        const char *face;
+    } kFaces[] = {{111, 1350, "Arial"}, {141, 1669, "ＭＳ Ｐゴシック"}};
+    for (const auto &f : kFaces)
+        if (f.dialog == dialog)
+            EXPECT_EQ(f.face, ui::ItemText(dlg, f.combo)) << "dialog " << dialog;
+}
+
 void SheetClipping::OpenNested(HWND owner, const std::vector<Nested> &nested, std::vector<std::string> &opened)
 {
     for (const Nested &n : nested) {
@@ -388,6 +402,7 @@ void SheetClipping::OpenNested(HWND owner, const std::vector<Nested> &nested, st
         ui::OnDialog(n.dialog, [&](HWND dlg) {
             opened.push_back(name);
             Measure(dlg, name, n.ownReport ? std::function<void()>([&] { ui::Click(dlg, 9); }) : nullptr);
+            CheckFaceShown(dlg, n.dialog);
             ui::SavePicture(dlg, ("clip-" + std::to_string(n.dialog)).c_str());
             ui::Click(dlg, IDCANCEL);
         });
@@ -437,6 +452,7 @@ TEST_F(SheetClipping, EveryPageAndDialogFits)
             ui::OnDialog(way.dialog, [&](HWND dlg) {
                 opened.push_back(name);
                 Measure(dlg, name, way.ownReport ? std::function<void()>([&] { ui::Click(dlg, 9); }) : nullptr);
+                CheckFaceShown(dlg, way.dialog);
                 ui::SavePicture(dlg, ("clip-" + std::to_string(way.dialog)).c_str());
                 if (way.dialog == 137)
                     PrepareTabEntry(dlg);

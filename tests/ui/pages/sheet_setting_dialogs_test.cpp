@@ -268,6 +268,27 @@ TEST_F(SheetSettingDialogs, PerPageSettingFromTheCoverPage)
         EXPECT_GT((middle.right - middle.left) * (middle.bottom - middle.top) - face, 10) << "no caption on the tab";
         EXPECT_TRUE(ui::SavePicture(dialog, "per-page-137-tab-view"));
 
+        // The rules grey the staple end of an entry that is not stapled: the setting combo and
+        // its group are greyed while they show that setting, and only then.
+        auto line = [&](LRESULT kind) {
+            for (int i = 0; i < lines; i++)
+                if (SendDlgItemMessageW(dialog, 1609, LB_GETITEMDATA, (WPARAM)i, 0) == kind)
+                    return i;
+            return -1;
+        };
+        auto settingEnabled = [&] {
+            bool combo = IsWindowEnabled(GetDlgItem(dialog, 1610)) != FALSE;
+            EXPECT_EQ(combo, IsWindowEnabled(GetDlgItem(dialog, 1616)) != FALSE) << "the group follows its combo";
+            return combo;
+        };
+        EXPECT_TRUE(settingEnabled()) << "tab paper shown after a caption position was chosen";
+        ASSERT_GE(line(4), 0) << "no staple end line";
+        PickListIndex(dialog, 1609, line(4));
+        EXPECT_FALSE(settingEnabled()) << "staple end of an entry that is not stapled";
+        EXPECT_TRUE(ui::SavePicture(dialog, "per-page-137-staple-end-greyed"));
+        PickListIndex(dialog, 1609, line(6));
+        EXPECT_TRUE(settingEnabled()) << "tab paper shown again";
+
         // Default: from list 3 back to the printer's default list, its rows shown.
         PickIndex(dialog, 1092, 2);
         EXPECT_EQ(3, oem->CoverMFP.nPerPageList);
