@@ -350,8 +350,6 @@ void CreateFigurePage(HWND dialog)
     work->hColorAdjPages[CADJ_FIGURE_ROW] = page;
     RECT place = DlgItemRectIn(dialog, IDC_CADJ_FIGURE_PLACE, dialog);
     SetWindowPos(page, NULL, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    // The placeholder only marks the place: shown, it would paint over the page.
-    ShowWindow(GetDlgItem(dialog, IDC_CADJ_FIGURE_PLACE), SW_HIDE);
     SendMessageW(page, WM_CADJ_REFRESH, 0, 0);
     ShowAndEnableWindow(page, FALSE);
     SetWindowPos(page, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -562,6 +560,9 @@ void OnDialogInit(HWND dialog, LPARAM lParam)
     CreateTabPages(dialog);
     if (!IccProfiles())
         CreateFigurePage(dialog);
+    // The placeholder only marks the figure page's place, inside the tab control's: shown, it
+    // would paint over the tab pages as over the figure page.
+    ShowWindow(GetDlgItem(dialog, IDC_CADJ_FIGURE_PLACE), SW_HIDE);
     Check(dialog, 0);
     SettingDialogApplyReadOnly(&s_Dialog, dialog);
     if (work && work->hColorAdjPages[0])

@@ -347,7 +347,7 @@ const Way kWays[] = {
     {kOverlay, {1164}, 1166, 198, false},     // copy protect
     {kQuality, {}, 1007, 129, false, IDCANCEL, 7},   // colour details: ICM
     {kQuality, {}, 1007, 123, false, IDCANCEL, 8},   // colour details: the printer's own
-    {kQuality, {}, 1295, 146, false},         // colour adjust
+    {kQuality, {}, 1295, 146, false, IDCANCEL, -1, {{1528, 126, false}}},   // colour adjust, its profiles
     {kQuality, {}, 1301, 121, false},         // font setting
     {kOther, {}, 1865, 186, false, 2265},     // version: its Close button
 };

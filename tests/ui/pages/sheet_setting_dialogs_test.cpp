@@ -339,6 +339,45 @@ TEST_F(SheetSettingDialogs, ColourMatchingListShowsWholeRows)
         &out);
 }
 
+// Each tab of Colour Adjust shows its page with no other control of the dialog over it (the
+// figure page's placeholder, a control of the dialog, stood over the tab pages and painted over
+// the colour balance rows).
+TEST_F(SheetSettingDialogs, ColourAdjustTabPagesStandClear)
+{
+    UseDriver(ui::DriverDir());
+    int opened = 0;
+    ui::OnDialog(146, [&](HWND dialog) {
+        opened++;
+        HWND tabs = GetDlgItem(dialog, 1877);
+        int count = (int)SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0);
+        EXPECT_EQ(3, count);
+        for (int i = 0; i < count; i++) {
+            // As a click on the tab: the page in front asked first, then the change told.
+            NMHDR leaving = {tabs, 1877, (UINT)TCN_SELCHANGING}, change = {tabs, 1877, (UINT)TCN_SELCHANGE};
+            ASSERT_FALSE(SendMessageW(dialog, WM_NOTIFY, 1877, (LPARAM)&leaving)) << "tab " << i;
+            SendMessageW(tabs, TCM_SETCURSEL, (WPARAM)i, 0);
+            SendMessageW(dialog, WM_NOTIFY, 1877, (LPARAM)&change);
+            TCITEMW item = {};
+            item.mask = TCIF_PARAM;
+            SendMessageW(tabs, TCM_GETITEMW, (WPARAM)i, (LPARAM)&item);
+            HWND page = (HWND)item.lParam;
+            ASSERT_TRUE(page && IsWindowVisible(page)) << "tab " << i;
+            RECT shown = ItemRect(dialog, page);
+            for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                RECT r = ItemRect(dialog, c), over;
+                if (c != page && c != tabs && IsWindowVisible(c) && IntersectRect(&over, &r, &shown))
+                    ADD_FAILURE() << "tab " << i << ": control " << GetDlgCtrlID(c) << " stands over the page";
+            }
+            EXPECT_TRUE(ui::SavePicture(dialog, ("color-adjust-146-tab-" + std::to_string(i + 1)).c_str()));
+        }
+        ui::Click(dialog, IDCANCEL);
+    });
+    std::vector<BYTE> out;
+    sheet_.Run(
+        kQualityMark, [&](HWND, HWND page) { ui::Click(page, 1295); }, &out);
+    EXPECT_EQ(1, opened);
+}
+
 // On a model without ICC profiles the figure object's page stands where the tabs stood, in the
 // right half of the dialog; its choice comes back with OK.
 TEST_F(SheetSettingDialogs, ColourAdjustFigureModeFillsTheTabsPlace)
