@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <algorithm>
 
 namespace {
 
@@ -166,12 +167,42 @@ DWORD FeatureValue(const FeatureRow &row, LPCSTR value, const FeatureContext &ct
     }
 }
 
+// ASCII texts in order without regard to case (equal exactly when PddKeyEqual says so).
+int CompareNoCase(LPCSTR a, LPCSTR b)
+{
+    for (;; a++, b++) {
+        char x = (*a >= 'A' && *a <= 'Z') ? (char)(*a - 'A' + 'a') : *a;
+        char y = (*b >= 'A' && *b <= 'Z') ? (char)(*b - 'A' + 'a') : *b;
+        if (x != y || !x)
+            return (BYTE)x - (BYTE)y;
+    }
+}
+
+// The table's rows in key order, a key's rows in table order: a row of the file finds the rows of
+// its key by a binary search instead of a comparison with each of the table's rows.
+struct FeatureIndex {
+    WORD order[ARRAYSIZE(kFeatureRows)];
+    FeatureIndex()
+    {
+        // Insertion: stable, and made once.
+        for (WORD i = 0; i < ARRAYSIZE(order); i++) {
+            WORD j = i;
+            for (; j > 0 && CompareNoCase(kFeatureRows[order[j - 1]].key, kFeatureRows[i].key) > 0; j--)
+                order[j] = order[j - 1];
+            order[j] = i;
+        }
+    }
+};
+
 void ApplyFeature(void *context, LPCSTR key, LPCSTR value)
 {
+    static const FeatureIndex index;
     const FeatureContext &ctx = *(const FeatureContext *)context;
-    for (const FeatureRow &row : kFeatureRows)
-        if (PddKeyEqual(key, row.key))
-            PutDword(ctx.model, row.field, FeatureValue(row, value, ctx));
+    const WORD *end = index.order + ARRAYSIZE(index.order);
+    const WORD *row = std::lower_bound(index.order, end, key,
+                                       [](WORD r, LPCSTR k) { return CompareNoCase(kFeatureRows[r].key, k) < 0; });
+    for (; row != end && CompareNoCase(kFeatureRows[*row].key, key) == 0; row++)
+        PutDword(ctx.model, kFeatureRows[*row].field, FeatureValue(kFeatureRows[*row], value, ctx));
 }
 
 // DevInfo: numbers, a few coded texts and the PDL version.
@@ -294,13 +325,20 @@ DWORD BoundedCount(PddFile *file, DWORD offset, DWORD count, DWORD size)
     return PddBoundCount(file, offset, count, size);
 }
 
-void ReadMachine(PddFile *file, DWORD headAt, MachineEntry *entry)
+// budget: the attributes the file can still hold. In a sound file each machine's attributes lie
+// in a run of their own, so all of them together fit in the file; a damaged file whose machines
+// all claim one long run (a count and offset repeated, or runs that overlap) would otherwise ask
+// for a copy of that run per machine, memory growing with the square of the file's size.
+void ReadMachine(PddFile *file, DWORD headAt, MachineEntry *entry, DWORD *budget)
 {
     PddMachineHead head = {};
     if (headAt == 0 || PddRead(file, &head, sizeof head, headAt) <= 0)
         return;
     CopyField(entry->szName, head.szName, sizeof head.szName, 15);
     DWORD count = BoundedCount(file, head.dwFirstAttr, head.dwAttrCount, sizeof(MachineAttr));
+    if (count > *budget)
+        count = *budget;
+    *budget -= count;
     MachineAttr *attrs = (MachineAttr *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, (count + 1) * sizeof(MachineAttr));
     if (!attrs)
         return;
@@ -431,19 +469,29 @@ void ReadMachineInfo(PddFile *file, ModelInfo *model)
     if (!model || !ReadSectionCounts(file, "MachineInfo", &counts))
         return;
     DWORD count = BoundedCount(file, counts.dwIndex, counts.dwCount, sizeof(DWORD));
-    DWORD *heads = (DWORD *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, (count + 1) * sizeof(DWORD));
-    if (!heads)
-        return;
-    for (DWORD i = 0; i < count; i++)
-        PddReadU32(file, counts.dwIndex + i * (DWORD)sizeof(DWORD), &heads[i]);
-    MachineEntry *table = (MachineEntry *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, (count + 1) * sizeof(MachineEntry));
-    if (table) {
-        model->MachineTable = table;
-        model->MachineCount = count + 1;
-        for (DWORD i = 0; i < count; i++)
-            ReadMachine(file, heads[i], &table[i]);
+    // The table ends at the first machine without a name (its head missing, outside the file or
+    // named ""): every reader of the table stops there, so nothing after it is read or kept. A
+    // damaged count would otherwise make an entry of every four bytes of the file.
+    auto headAt = [&](DWORD i) {
+        DWORD at = 0;
+        PddReadU32(file, counts.dwIndex + i * (DWORD)sizeof(DWORD), &at);
+        return at;
+    };
+    DWORD named = 0;
+    for (; named < count; named++) {
+        PddMachineHead head = {};
+        DWORD at = headAt(named);
+        if (at == 0 || PddRead(file, &head, sizeof head, at) <= 0 || head.szName[0] == '\0')
+            break;
     }
-    HeapFree(GetProcessHeap(), 0, heads);
+    MachineEntry *table = (MachineEntry *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, (named + 1) * sizeof(MachineEntry));
+    if (!table)
+        return;
+    model->MachineTable = table;
+    model->MachineCount = named + 1;
+    DWORD budget = PddBoundCount(file, 0, 0xFFFFFFFFu, sizeof(MachineAttr));
+    for (DWORD i = 0; i < named; i++)
+        ReadMachine(file, headAt(i), &table[i], &budget);
 }
 
 void ReadPaperSizeFigure(PddFile *file, ModelInfo *model)

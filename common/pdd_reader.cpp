@@ -194,37 +194,54 @@ BOOL PddReadRecord148(PddFile *file, DWORD offset, void *dest) { return ReadFixe
 BOOL PddReadRecord156(PddFile *file, DWORD offset, void *dest) { return ReadFixed(file, offset, 156, dest); }
 BOOL PddReadRecord320(PddFile *file, DWORD offset, void *dest) { return ReadFixed(file, offset, 320, dest); }
 
+namespace {
+
+// The `count` units of `unit` bytes from offset as the unit-by-unit walks of the text readers see
+// them: a unit that lies wholly or partly beyond the end, or past 4 GB, holds zeros there. One read
+// of the whole span gives that; only when the file read fails are the units read one by one, so
+// that a failing unit is found where the walk would find it. Answers the units read before a unit
+// whose read failed (count when none failed).
+DWORD ReadTextSpan(PddFile *file, DWORD offset, void *work, DWORD count, DWORD unit)
+{
+    BYTE *bytes = (BYTE *)work;
+    memset(bytes, 0, (size_t)count * unit);
+    DWORD last = (0xFFFFFFFFu - offset) / unit;   // the last unit whose offset does not wrap
+    DWORD span = last < count ? last + 1 : count;
+    if (span == 0 || PddRead(file, bytes, span * unit, offset) != -1)
+        return count;
+    for (DWORD i = 0; i < span; i++) {
+        if (PddRead(file, bytes + (size_t)i * unit, unit, offset + i * unit) == -1) {
+            memset(bytes + (size_t)i * unit, 0, unit);
+            return i;
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
 BOOL PddReadAnsiText(PddFile *file, DWORD offset, LPSTR dest)
 {
     if (!dest)
         return FALSE;
     // Bytes beyond the end stay zero in the work buffer and so end the text there.
-    char work[PDD_TEXT_SCAN] = {};
-    for (DWORD i = 0; i < PDD_TEXT_SCAN; i++) {
-        DWORD at;
-        if (AddOffset(offset, i, &at) && PddRead(file, &work[i], 1, at) == -1)
-            return FALSE;
-        if (work[i] == '\0') {
-            memcpy(dest, work, i + 1);
-            return TRUE;
-        }
-    }
-    return FALSE;
+    char work[PDD_TEXT_SCAN];
+    DWORD good = ReadTextSpan(file, offset, work, PDD_TEXT_SCAN, 1);
+    const char *end = (const char *)memchr(work, 0, good);
+    if (!end)
+        return FALSE;   // no terminator in the scan, or a read failed before it
+    memcpy(dest, work, (size_t)(end - work) + 1);
+    return TRUE;
 }
 
 BOOL PddReadWideText(PddFile *file, DWORD offset, LPWSTR dest, DWORD cchDest)
 {
-    WCHAR work[PDD_TEXT_SCAN + 1] = {};
+    // A unit whose read failed reads as 0 and ends the text.
+    WCHAR work[PDD_TEXT_SCAN];
+    ReadTextSpan(file, offset, work, PDD_TEXT_SCAN, sizeof(WCHAR));
     DWORD len = 0;
-    for (; len < PDD_TEXT_SCAN; len++) {
-        DWORD at;
-        WORD unit = 0;
-        if (AddOffset(offset, len * 2, &at))
-            PddRead(file, &unit, sizeof unit, at);
-        if (unit == 0)
-            break;
-        work[len] = unit;
-    }
+    while (len < PDD_TEXT_SCAN && work[len])
+        len++;
     if (len == 0 || !dest || cchDest == 0)
         return FALSE;
     // The destination's size decides: a longer text is cut, never written past it.
@@ -239,28 +256,23 @@ void PddReadAnsiTextN(PddFile *file, DWORD offset, LPSTR dest)
 {
     if (!dest)
         return;
+    // A failed read ends the text where it failed.
+    char work[PDD_ANSI_TEXTN_ROOM - 1];
+    DWORD good = ReadTextSpan(file, offset, work, sizeof work, 1);
     memset(dest, 0, PDD_ANSI_TEXTN_ROOM);
-    for (DWORD i = 0; i < PDD_ANSI_TEXTN_ROOM - 1; i++) {
-        DWORD at;
-        char c = 0;
-        if (!AddOffset(offset, i, &at) || PddRead(file, &c, 1, at) == -1 || c == '\0')
-            return;
-        dest[i] = c;
-    }
+    const char *end = (const char *)memchr(work, 0, good);
+    memcpy(dest, work, end ? (size_t)(end - work) : good);
 }
 
 void PddReadWideTextN(PddFile *file, DWORD offset, LPWSTR dest)
 {
     if (!dest)
         return;
+    WCHAR work[PDD_WIDE_TEXTN_ROOM - 1];
+    DWORD good = ReadTextSpan(file, offset, work, ARRAYSIZE(work), sizeof(WCHAR));
     memset(dest, 0, PDD_WIDE_TEXTN_ROOM * sizeof(WCHAR));
-    for (DWORD i = 0; i < PDD_WIDE_TEXTN_ROOM - 1; i++) {
-        DWORD at;
-        WORD unit = 0;
-        if (!AddOffset(offset, i * 2, &at) || PddRead(file, &unit, sizeof unit, at) == -1 || unit == 0)
-            return;
-        dest[i] = unit;
-    }
+    for (DWORD i = 0; i < good && work[i]; i++)
+        dest[i] = work[i];
 }
 
 // Every one of the six reads must deliver; a failed read counts as a read that delivered nothing.

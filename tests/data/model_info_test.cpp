@@ -293,6 +293,56 @@ end
     EXPECT_EQ(+f.model.MachineTable[1].dwAttrCount, 1u);
 }
 
+// Machines that all claim one long run of attributes share what the file holds: the first gets
+// the run, the others what is left, so a damaged file costs memory in proportion to its size.
+TEST(ModelInfoSections, MachinesShareTheAttributesTheFileHolds)
+{
+    std::string source = "layout long\ninclude \"records.zps\"\nsection MachineInfo\n";
+    for (int i = 0; i < 200; i++)
+        source += "  record machine M" + std::to_string(i) + " 1000000 @attr\n";
+    source += "  @attr block attr PrintableWidth 4000\n  block attr PrintRate 35\nend\n";
+    std::string path = CompileSource(source);
+    ASSERT_FALSE(path.empty());
+    ModelFile f(path);
+    ASSERT_TRUE(f.file);
+    ReadMachineInfo(f.file.get(), &f.model);
+    ASSERT_EQ(+f.model.MachineCount, 201u);
+    const MachineEntry *table = f.model.MachineTable;
+    EXPECT_STREQ(table[0].pAttrs[0].szKey, "PrintableWidth");
+    EXPECT_STREQ(table[0].pAttrs[1].szValue, "35");
+    DWORD attrs = 0;
+    for (DWORD i = 0; i < 200; i++) {
+        EXPECT_EQ(table[i].szName, "M" + std::to_string(i));
+        attrs += table[i].dwAttrCount - 1;
+    }
+    EXPECT_GE(table[0].dwAttrCount, 3u);
+    EXPECT_LE(attrs * sizeof(MachineAttr), f.file->dwSize);
+}
+
+// The machine table ends at the first machine without a name, as its readers do: nothing after it
+// is kept.
+TEST(ModelInfoSections, MachineTableEndsAtAMachineWithoutName)
+{
+    std::string path = CompileSource(R"(layout long
+include "records.zps"
+section MachineInfo
+  record machine A 1 @attr
+  record machine "" 1 @attr
+  record machine C 1 @attr
+  @attr block attr PrintRate 35
+end
+)");
+    ASSERT_FALSE(path.empty());
+    ModelFile f(path);
+    ASSERT_TRUE(f.file);
+    ReadMachineInfo(f.file.get(), &f.model);
+    ASSERT_EQ(+f.model.MachineCount, 2u);
+    EXPECT_STREQ(f.model.MachineTable[0].szName, "A");
+    EXPECT_STREQ(f.model.MachineTable[0].pAttrs[0].szValue, "35");
+    EXPECT_EQ(+f.model.MachineTable[1].szName[0], 0);
+    EXPECT_EQ(+f.model.MachineTable[1].pAttrs, nullptr);
+}
+
 // A section of rows with 256-byte values, then a text so that the rows do not end the file.
 std::string LongKeyValueFile(const std::string &rows)
 {

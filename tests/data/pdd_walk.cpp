@@ -2,12 +2,36 @@
 #include "pdd_walk.h"
 
 #include <string.h>
+#include <vector>
 #include "model_info.h"
 
 namespace {
 
-void ReadRecordTexts(PddFile *file, DWORD at)
+// The record offsets a walk has read: every reader's result depends on the offset and the file
+// alone, so a record is read once however many links and index entries lead to it (in a sound
+// file the chain and the index reach the same records; a damaged index may name one offset
+// thousands of times). Offsets at or past the end all read alike and count as one.
+class ReadOnce {
+public:
+    explicit ReadOnce(PddFile *file) : size_(PddBoundCount(file, 0, 0xFFFFFFFFu, 1)), seen_(size_ + 1) {}
+    bool First(DWORD at)
+    {
+        DWORD i = at < size_ ? at : size_;
+        if (seen_[i])
+            return false;
+        seen_[i] = true;
+        return true;
+    }
+
+private:
+    DWORD size_;
+    std::vector<bool> seen_;
+};
+
+void ReadRecordTexts(PddFile *file, DWORD at, ReadOnce &once)
 {
+    if (!once.First(at))
+        return;
     PddTextRecord record = {};
     PddRead(file, &record, sizeof record, at);
     char ansi[PDD_ANSI_TEXT_ROOM], ansiN[PDD_ANSI_TEXTN_ROOM];
@@ -24,9 +48,11 @@ void ReadRecordTexts(PddFile *file, DWORD at)
     PddReadRecord320(file, at, block);
 }
 
-void WalkSection(PddFile *file, const char *name)
+// The section whose header lies at `at` (the one the chain walk stands on: every section is
+// walked, also one whose name an earlier section has; the search by name is made by
+// PddGetDefaultKey below).
+void WalkSection(PddFile *file, DWORD at, const char *name, ReadOnce &once)
 {
-    DWORD at = PddFindSection(file, name);
     PddSection header;
     if (!PddReadSectionHeader(file, at, &header))
         return;
@@ -36,16 +62,18 @@ void WalkSection(PddFile *file, const char *name)
     // The list walk follows the chain for at most count records, as the callers do.
     DWORD next = header.dwFirstRecord;
     for (DWORD i = 0; i < count && next; i++) {
-        ReadRecordTexts(file, next);
+        ReadRecordTexts(file, next, once);
         PddTextRecord record = {};
         PddRead(file, &record, sizeof record, next);
         next = record.dwNext;
     }
-    for (DWORD i = 0; i < count; i++) {
-        DWORD recordAt = 0;
-        PddReadU32(file, counts.dwIndex + 4 * i, &recordAt);
-        ReadRecordTexts(file, recordAt);
-    }
+    // The index in one read (the count is bounded by the file, so it fits); one read per entry
+    // made the walk of a damaged count cost thousands of calls per section.
+    std::vector<DWORD> index(count);
+    if (count)
+        PddReadBlock(file, counts.dwIndex, count * 4, index.data());
+    for (DWORD recordAt : index)
+        ReadRecordTexts(file, recordAt, once);
     char key[64];
     PddGetDefaultKey(file, name, key, sizeof key);
     INT32 maximum, minimum, def;
@@ -69,6 +97,7 @@ int WalkEverything(PddFile *file, int maxSections)
     PddFileHeader head = {};
     PddRead(file, &head, sizeof head, 0);
     int visited = 0;
+    ReadOnce once(file);
     DWORD at = PDD_FIRST_SECTION;
     while (visited < maxSections) {
         PddSection header = {};
@@ -76,7 +105,7 @@ int WalkEverything(PddFile *file, int maxSections)
             break;
         char name[PDD_SECTION_NAME_LEN + 1] = {};
         memcpy(name, header.szName, PDD_SECTION_NAME_LEN);
-        WalkSection(file, name);
+        WalkSection(file, at, name, once);
         PddFindShortSection(file, name);
         visited++;
         if (header.dwNextSection >= head.dwAreaEnd || header.dwNextSection == at)
