@@ -87,27 +87,29 @@ size_t HashText(LPCWSTR s)
     return (size_t)(h ^ (h >> 32));   // the table takes the low bits: fold the high ones in
 }
 
-// The slot holding the node of that name, or the empty slot where it would go.
+// The slot holding the node of that name, or the empty slot where it would go. Nodes keep their
+// name's hash: a probe past a node of another name (keys share long prefixes) compares no text.
 template <class T>
-T **IndexSlot(T **slots, size_t size, LPCWSTR name)
+T **IndexSlot(T **slots, size_t size, LPCWSTR name, size_t hash)
 {
     size_t mask = size - 1;
-    for (size_t i = HashText(name) & mask;; i = (i + 1) & mask)
-        if (!slots[i] || SameText(IndexName(slots[i]), name))
+    for (size_t i = hash & mask;; i = (i + 1) & mask)
+        if (!slots[i] || (slots[i]->hash == hash && SameText(IndexName(slots[i]), name)))
             return &slots[i];
 }
 
 template <class T>
-T *IndexFind(T *const *slots, size_t size, LPCWSTR name)
+T *IndexFind(T *const *slots, size_t size, LPCWSTR name, size_t hash)
 {
-    return size ? *IndexSlot(const_cast<T **>(slots), size, name) : NULL;
+    return size ? *IndexSlot(const_cast<T **>(slots), size, name, hash) : NULL;
 }
 
-// Adds a node unless one of its name is there; false (with the cause) when the table cannot grow.
+// Adds a node (its hash set) unless one of its name is there; false (with the cause) when the
+// table cannot grow.
 template <class T>
 bool IndexAdd(T ***slots, size_t *size, size_t *count, T *node)
 {
-    T **slot = *size ? IndexSlot(*slots, *size, IndexName(node)) : NULL;
+    T **slot = *size ? IndexSlot(*slots, *size, IndexName(node), node->hash) : NULL;
     if (slot && *slot)
         return true;
     if ((*count + 1) * 2 > *size) {
@@ -115,13 +117,20 @@ bool IndexAdd(T ***slots, size_t *size, size_t *count, T *node)
         T **table = (T **)NodeAlloc(grown * sizeof(T *));
         if (!table)
             return false;
-        for (size_t i = 0; i < *size; i++)
-            if ((*slots)[i])
-                *IndexSlot(table, grown, IndexName((*slots)[i])) = (*slots)[i];
+        // Every name of the old table is there once: its node goes to the first free slot.
+        for (size_t i = 0; i < *size; i++) {
+            T *moved = (*slots)[i];
+            if (!moved)
+                continue;
+            size_t j = moved->hash & (grown - 1);
+            while (table[j])
+                j = (j + 1) & (grown - 1);
+            table[j] = moved;
+        }
         NodeFree(*slots);
         *slots = table;
         *size = grown;
-        slot = IndexSlot(*slots, *size, IndexName(node));
+        slot = IndexSlot(*slots, *size, IndexName(node), node->hash);
     }
     *slot = node;
     (*count)++;
@@ -205,6 +214,7 @@ IniLine *MakeLine(LPCWSTR text, size_t cch)
     line->raw[cch] = line->key[cKey] = line->value[cVal] = 0;
     line->cchRaw = cch;
     line->kind = kind;
+    line->hash = kind == INI_LINE_KEY ? HashText(line->key) : 0;
     line->prev = line->next = NULL;
     return line;
 }
@@ -236,6 +246,7 @@ IniSection *AppendSection(IniDoc *doc, LPCWSTR name, size_t cch)
         return NULL;
     sec->name = (LPWSTR)(sec + 1);
     memcpy(sec->name, name, cch * sizeof(WCHAR));
+    sec->hash = HashText(sec->name);
     if (!IndexAdd(&doc->sectionIndex, &doc->sectionIndexSize, &doc->sectionCount, sec)) {
         FreeKeepError(sec);
         return NULL;
@@ -289,12 +300,17 @@ bool IniParseLine(IniDoc *doc, LPCWSTR text, size_t cch, IniSection **current)
 
 IniSection *FindSection(const IniDoc *doc, LPCWSTR name)
 {
-    return IndexFind(doc->sectionIndex, doc->sectionIndexSize, name);
+    return doc->sectionIndexSize ? IndexFind(doc->sectionIndex, doc->sectionIndexSize, name, HashText(name)) : NULL;
+}
+
+IniLine *FindKey(const IniSection *sec, LPCWSTR key, size_t hash)
+{
+    return sec ? IndexFind(sec->keyIndex, sec->keyIndexSize, key, hash) : NULL;
 }
 
 IniLine *FindKey(const IniSection *sec, LPCWSTR key)
 {
-    return sec ? IndexFind(sec->keyIndex, sec->keyIndexSize, key) : NULL;
+    return sec && sec->keyIndexSize ? FindKey(sec, key, HashText(key)) : NULL;
 }
 
 BOOL WriteAllBytes(HANDLE file, const BYTE *bytes, size_t cb)
@@ -619,14 +635,18 @@ BOOL IniSetValue(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)
     }
     IniLine *line = sec ? MakeLine(text, cKey + 1 + cVal) : NULL;
     if (line) {
-        IniLine *old = FindKey(sec, key);
+        // The line's key is the one asked for unless blanks around it or an '=' in it split it
+        // otherwise: then its hash is not the key's.
+        bool sameKey = line->kind == INI_LINE_KEY && SameText(line->key, key);
+        size_t keyHash = sameKey ? line->hash : HashText(key);
+        IniLine *old = FindKey(sec, key, keyHash);
         if (old) {
             line->prev = old->prev;
             line->next = old->next;
             (old->prev ? old->prev->next : sec->first) = line;
             (old->next ? old->next->prev : sec->last) = line;
-            if (line->kind == INI_LINE_KEY && SameText(line->key, old->key)) {
-                *IndexSlot(sec->keyIndex, sec->keyIndexSize, key) = line;
+            if (sameKey) {
+                *IndexSlot(sec->keyIndex, sec->keyIndexSize, key, keyHash) = line;
                 ok = TRUE;
             } else {
                 // The line as split has another key than the one asked for (blanks around it
@@ -735,13 +755,8 @@ namespace {
 // The quoted text of a key's value (at most INI_STRING_BUF - 1 characters of it, as the engine
 // has always read it) into dest, terminated; with clear, the rest of dest is zeroed first, as a
 // record's field wants it. A missing or empty key leaves dest as it was.
-BOOL GetQuoted(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPWSTR dest, DWORD cch, bool clear)
+BOOL GetQuotedLine(const IniLine *line, LPWSTR dest, DWORD cch, bool clear)
 {
-    if (!doc || !dest || cch == 0 || BadArgs(section, key)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
-    const IniLine *line = FindKey(FindSection(doc, section), key);
     if (!line || !line->value[0])
         return TRUE;
     LPCWSTR s = line->value;
@@ -775,23 +790,18 @@ BOOL GetQuoted(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPWSTR dest, DWO
     return TRUE;
 }
 
-}  // namespace
-
-BOOL IniGetString(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPWSTR dest, DWORD cch)
+BOOL GetQuoted(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPWSTR dest, DWORD cch, bool clear)
 {
-    return GetQuoted(doc, section, key, dest, cch, true);
-}
-
-BOOL IniGetStringA(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPSTR dest, DWORD cb)
-{
-    if (!dest || cb == 0 || cb > INT_MAX) {
+    if (!doc || !dest || cch == 0 || BadArgs(section, key)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    WCHAR text[INI_STRING_BUF];
-    text[0] = 0;   // a missing key leaves it empty
-    if (!GetQuoted(doc, section, key, text, ARRAYSIZE(text), false))
-        return FALSE;
+    return GetQuotedLine(FindKey(FindSection(doc, section), key), dest, cch, clear);
+}
+
+// The ANSI form of a quoted text already read (text[0] == 0 for a missing key).
+BOOL QuotedToAnsi(LPCWSTR text, LPSTR dest, DWORD cb)
+{
     // Measure first: a text that does not fit leaves the field as it was, never half written.
     int need = WideCharToMultiByte(CP_ACP, 0, text, -1, NULL, 0, NULL, NULL);
     if (need <= 0)
@@ -804,11 +814,61 @@ BOOL IniGetStringA(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPSTR dest, 
     return WideCharToMultiByte(CP_ACP, 0, text, -1, dest, (int)cb, NULL, NULL) > 0;
 }
 
+}  // namespace
+
+BOOL IniGetString(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPWSTR dest, DWORD cch)
+{
+    return GetQuoted(doc, section, key, dest, cch, true);
+}
+
+BOOL IniLineGetString(const IniLine *line, LPWSTR dest, DWORD cch)
+{
+    if (!dest || cch == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return GetQuotedLine(line, dest, cch, true);
+}
+
+BOOL IniLineGetStringA(const IniLine *line, LPSTR dest, DWORD cb)
+{
+    if (!dest || cb == 0 || cb > INT_MAX) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    WCHAR text[INI_STRING_BUF];
+    text[0] = 0;   // a missing key leaves it empty
+    GetQuotedLine(line, text, ARRAYSIZE(text), false);
+    return QuotedToAnsi(text, dest, cb);
+}
+
+BOOL IniGetStringA(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPSTR dest, DWORD cb)
+{
+    if (!dest || cb == 0 || cb > INT_MAX) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    WCHAR text[INI_STRING_BUF];
+    text[0] = 0;   // a missing key leaves it empty
+    if (!GetQuoted(doc, section, key, text, ARRAYSIZE(text), false))
+        return FALSE;
+    return QuotedToAnsi(text, dest, cb);
+}
+
 BOOL IniSetInt(IniDoc *doc, LPCWSTR section, LPCWSTR key, INT32 value)
 {
+    // Decimal with a sign when negative, as "%d" writes it.
     WCHAR text[16];
-    wsprintfW(text, L"%d", value);
-    return IniSetValue(doc, section, key, text);
+    WCHAR *p = text + ARRAYSIZE(text);
+    *--p = 0;
+    UINT32 n = value < 0 ? 0u - (UINT32)value : (UINT32)value;
+    do {
+        *--p = (WCHAR)('0' + n % 10);
+        n /= 10;
+    } while (n);
+    if (value < 0)
+        *--p = '-';
+    return IniSetValue(doc, section, key, p);
 }
 
 BOOL IniGetInt(const IniDoc *doc, LPCWSTR section, LPCWSTR key, INT32 *value)

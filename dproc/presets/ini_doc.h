@@ -27,6 +27,7 @@ typedef struct tagIniLine {
     LPWSTR value;
     size_t cchRaw;
     int kind;
+    size_t hash;    // the engine's own: the key's hash, for a key line
     struct tagIniLine *prev, *next;
 } IniLine;
 
@@ -37,6 +38,7 @@ typedef struct tagIniSection {
     // The engine's own: the first key line of each key, hashed (keyIndexSize slots, a power of two).
     IniLine **keyIndex;
     size_t keyIndexSize, keyCount;
+    size_t hash;    // the name's hash
 } IniSection;
 
 typedef struct tagIniDoc {
@@ -69,6 +71,11 @@ BOOL IniSetValue(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR value);
 // The first key line of that key in the first section of that name, or NULL: tells a key the
 // document lacks from one it holds with an empty value (IniGetValue gives the default for both).
 const IniLine *IniFindKeyLine(const IniDoc *doc, LPCWSTR section, LPCWSTR key);
+
+// The value of a key line found by IniFindKeyLine read as IniGetString and IniGetStringA read it
+// (one lookup for a caller that asked whether the key is there).
+BOOL IniLineGetString(const IniLine *line, LPWSTR dest, DWORD cch);
+BOOL IniLineGetStringA(const IniLine *line, LPSTR dest, DWORD cb);
 
 // Quoted strings with the escapes \" \' \\ \n \r.
 BOOL IniSetString(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR text);

@@ -464,12 +464,10 @@ void OemKeyAt(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore
             (gate == SG_TRAY_MEDIA && !restore[ES_RESTORE_TRAY_MEDIA]))
             return;
     }
-    char name[64];
-    if (k.count > 1)
-        wsprintfA(name, k.key, index);
-    else
-        lstrcpynA(name, k.key, sizeof name);
-    if (k.kind == OFK_next) {
+    // The index goes into the key of an array's field ("[%d]"); other keys have no index.
+    WCHAR name[64];
+    size_t used = 0;
+    if (k.kind == OFK_next || !SdocAppendKey(name, ARRAYSIZE(name), &used, k.key, index)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         result->failed = TRUE;
         result->lastError = ERROR_INVALID_PARAMETER;
@@ -477,10 +475,10 @@ void OemKeyAt(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore
     }
     if (gate == SG_SECRET) {
         static const CHAR kEmpty[1] = {0};
-        SdocKey(SDOC_WRITE, doc, L"OEMDEV", name, (void *)kEmpty, OFK_CHARS, sizeof kEmpty, result);
+        SdocKeyW(SDOC_WRITE, doc, L"OEMDEV", name, (void *)kEmpty, OFK_CHARS, sizeof kEmpty, result);
         return;
     }
-    SdocKey(mode, doc, L"OEMDEV", name, (BYTE *)oem + k.offset + index * k.stride, k.kind, k.size, result);
+    SdocKeyW(mode, doc, L"OEMDEV", name, (BYTE *)oem + k.offset + index * k.stride, k.kind, k.size, result);
 }
 
 }  // namespace

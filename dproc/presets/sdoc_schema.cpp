@@ -79,29 +79,67 @@ bool ParseFieldNumber(LPCWSTR text, OemFieldKind kind, INT32 *out)
 
 }  // namespace
 
+bool SdocAppendKey(WCHAR *out, size_t cch, size_t *used, LPCSTR pattern, UINT index)
+{
+    size_t at = *used;
+    for (LPCSTR p = pattern; *p; p++) {
+        if (p[0] == '%' && (p[1] == 'u' || p[1] == 'd')) {
+            WCHAR digits[10];
+            int n = 0;
+            do {
+                digits[n++] = (WCHAR)('0' + index % 10);
+                index /= 10;
+            } while (index);
+            if (at + n >= cch)
+                return false;
+            while (n)
+                out[at++] = digits[--n];
+            p++;
+            continue;
+        }
+        if (at + 1 >= cch)
+            return false;
+        out[at++] = (WCHAR)(BYTE)*p;
+    }
+    out[at] = 0;
+    *used = at;
+    return true;
+}
+
 void SdocKey(int mode, IniDoc *doc, LPCWSTR section, LPCSTR key, void *field, OemFieldKind kind, UINT size,
              SdocResult *result)
 {
     WCHAR wkey[128];
-    BYTE *p = (BYTE *)field;
-    BOOL ok;
     if (!WideKey(key, wkey, ARRAYSIZE(wkey))) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        ok = FALSE;
-    } else if (mode == SDOC_READ && !IniFindKeyLine(doc, section, wkey)) {
-        ok = TRUE;   // a key the document lacks keeps the record's value
+        result->failed = TRUE;
+        result->lastError = GetLastError();
+        return;
+    }
+    SdocKeyW(mode, doc, section, wkey, field, kind, size, result);
+}
+
+void SdocKeyW(int mode, IniDoc *doc, LPCWSTR section, LPCWSTR wkey, void *field, OemFieldKind kind, UINT size,
+              SdocResult *result)
+{
+    BYTE *p = (BYTE *)field;
+    BOOL ok;
+    // Reading looks the key up once: a key the document lacks keeps the record's value.
+    const IniLine *line = NULL;
+    if (mode == SDOC_READ && !(line = IniFindKeyLine(doc, section, wkey))) {
+        ok = TRUE;
     } else if (kind == OFK_CHARS) {
         ok = mode == SDOC_WRITE ? IniSetStringAN(doc, section, wkey, (LPCSTR)p, size)
-                                : IniGetStringA(doc, section, wkey, (LPSTR)p, size);
+                                : IniLineGetStringA(line, (LPSTR)p, size);
     } else if (kind == OFK_WCHARS) {
         // The record's own buffer may lack its NUL: never read past it.
         ok = mode == SDOC_WRITE ? IniSetStringN(doc, section, wkey, (LPCWSTR)p, size / sizeof(WCHAR))
-                                : IniGetString(doc, section, wkey, (LPWSTR)p, size / sizeof(WCHAR));
+                                : IniLineGetString(line, (LPWSTR)p, size / sizeof(WCHAR));
     } else if (mode == SDOC_WRITE) {
         ok = IniSetInt(doc, section, wkey, ReadNumber(p, kind));
     } else {
         INT32 v = 0;
-        ok = ParseFieldNumber(IniFindKeyLine(doc, section, wkey)->value, kind, &v);
+        ok = ParseFieldNumber(line->value, kind, &v);
         if (ok)
             StoreNumber(p, kind, v);
         else

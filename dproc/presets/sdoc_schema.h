@@ -34,6 +34,13 @@ typedef struct tagSdocResult {
 // (ERROR_INVALID_DATA, ERROR_INSUFFICIENT_BUFFER) and leaves the field as it is.
 void SdocKey(int mode, IniDoc *doc, LPCWSTR section, LPCSTR key, void *field, OemFieldKind kind, UINT size,
              SdocResult *result);
+// The same with the key already in UTF-16.
+void SdocKeyW(int mode, IniDoc *doc, LPCWSTR section, LPCWSTR key, void *field, OemFieldKind kind, UINT size,
+              SdocResult *result);
+// Appends an ASCII key pattern to out (UTF-16, at *used of cch units, kept terminated), its one
+// "%u" or "%d" replaced by index in decimal: the keys of indexed records without a formatting
+// call per key. False, and nothing appended, when it does not fit.
+bool SdocAppendKey(WCHAR *out, size_t cch, size_t *used, LPCSTR pattern, UINT index);
 // 1 when no key failed; else 0 with the last failure's cause.
 BOOL SdocFinish(const SdocResult *result);
 

@@ -128,13 +128,18 @@ void RecordKeys(int mode, IniDoc *doc, LPCWSTR section, LPCSTR prefix, const Sdo
     if (!record || size > sizeof scratch)
         return;
     memcpy(scratch, record, size);
+    WCHAR key[SDOC_KEY_CHARS];
+    size_t stem = 0;
+    if (prefix && !SdocAppendKey(key, ARRAYSIZE(key), &stem, prefix, index))
+        stem = 0;
     for (const SdocField *f = fields; f->key; f++) {
-        char key[SDOC_KEY_CHARS];
-        int used = prefix ? snprintf(key, sizeof key, prefix, index) : 0;
-        if (used < 0 || (size_t)used >= sizeof key)
-            used = 0;
-        snprintf(key + used, sizeof key - used, f->key, index);
-        SdocKey(mode, doc, section, key, scratch + f->offset, f->kind, f->size, result);
+        size_t used = stem;
+        if (SdocAppendKey(key, ARRAYSIZE(key), &used, f->key, index)) {
+            SdocKeyW(mode, doc, section, key, scratch + f->offset, f->kind, f->size, result);
+        } else {   // no key of the tables is that long
+            result->failed = TRUE;
+            result->lastError = ERROR_INVALID_PARAMETER;
+        }
     }
     if (mode == SDOC_READ)
         memcpy(record, scratch, size);

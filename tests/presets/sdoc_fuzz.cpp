@@ -64,6 +64,19 @@ bool SameDocData(const SettingsDocData &a, const SettingsDocData &b)
            memcmp(&a.customPaper, &b.customPaper, sizeof a.customPaper) == 0;
 }
 
+// A list's entries past the last one with anything in it, but one: the entries the document named
+// no key of. Each writes and reads back as the one kept does (all its keys zero or empty), and a
+// count of hundreds of them made the round trip below write and read thousands of identical keys
+// per input.
+void DropSurplusEmptyEntries(InterSheetListRec *list)
+{
+    static const PerPageEntry kEmpty = {};
+    while (list->ISPerPageNum >= 2 &&
+           memcmp(&list->pEntries[list->ISPerPageNum - 1], &kEmpty, sizeof kEmpty) == 0 &&
+           memcmp(&list->pEntries[list->ISPerPageNum - 2], &kEmpty, sizeof kEmpty) == 0)
+        list->ISPerPageNum--;
+}
+
 // The whole document read as a full settings document: its counts within the limits, and the
 // record written and read back the same.
 void CheckFullSettings(IniDoc *doc)
@@ -73,9 +86,12 @@ void CheckFullSettings(IniDoc *doc)
     SettingsDocData *a = new SettingsDocData(), *b = new SettingsDocData();
     a->pOEMDEV = &oemA;
     SdocFullSettings(SDOC_READ, doc, a);
-    for (const InterSheetListRec *list : a->pInterSheet)
+    for (InterSheetListRec *list : a->pInterSheet) {
         if (list && list->ISPerPageNum > INTER_SHEET_ENTRIES_MAX)
             abort();
+        if (list)
+            DropSurplusEmptyEntries(list);
+    }
     if (a->nWmPublic > SDOC_PUBLIC_WM_MAX || a->nWmPrivate > SDOC_USER_WM_MAX || a->nWmOrder > SDOC_WM_ORDER_MAX ||
         a->devOption.OptionCount > DEVICE_OPTION_MAX || a->customPaper.PaperCount < 0 ||
         a->customPaper.PaperCount > CUSTOM_PAPER_MAX)
