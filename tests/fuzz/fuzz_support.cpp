@@ -64,8 +64,12 @@ void RemoveTemps()
 
 void TqFuzzTempFile(const char *tag, char *linuxPath, size_t cbLinux, WCHAR *dosPath, DWORD cchDos)
 {
+    // A target writes its file once per input: in memory (/dev/shm) unless TMPDIR says otherwise,
+    // since a disk's file system spends more time on the rewrite than the target on the input.
     const char *base = getenv("TMPDIR");
-    snprintf(linuxPath, cbLinux, "%s/tq-fuzz-%s-%d", base && *base ? base : "/tmp", tag, (int)getpid());
+    if (!base || !*base)
+        base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    snprintf(linuxPath, cbLinux, "%s/tq-fuzz-%s-%d", base, tag, (int)getpid());
     if (dosPath)
         PlatToWindowsPath(linuxPath, dosPath, cchDos);
     if (g_tempPaths.empty())

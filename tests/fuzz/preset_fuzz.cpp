@@ -1,10 +1,10 @@
 // Fuzz target: a preset file's bytes of any size and content as the preset stores meet them: read
 // as a settings document file (.ZSF) into a preset, and appended as a store's joined values
 // (each preset its header and text) to a sheet's preset list; the list written to the printer's
-// shared store and read back; every preset of the list applied to the working settings of a
-// sheet of the sample model; the list freed. Checks besides the sanitizers: every preset of the
-// list is whole (magic, version, an even text that ends inside its record), and the store gives
-// back what was written to it.
+// shared store, read back and removed again; every preset of the list applied to the working
+// settings of a sheet of the sample model; the list freed. Checks besides the sanitizers: every
+// preset of the list is whole (magic, version, an even text that ends inside its record), and the
+// store gives back what was written to it.
 #include <stdlib.h>
 #include <string.h>
 #include <vector>
@@ -153,7 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const EsPreset *p = list->first; p; p = p->next)
         CheckWhole(p);
 
-    // Through the printer's shared store and back.
+    // Through the printer's shared store and back; the store is emptied again, so that every
+    // input starts from the same printer and frees what it allocated (an input that leaves more
+    // values behind than it found is run twice by the leak check).
     if (EsWriteSharedPresets(list, f.printer)) {
         EsPresetList *back = EsNewPresetList();
         if (!back)
@@ -162,6 +164,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!SameShared(list, back))
             abort();
         FreeList(back);
+        if (!EsWritePresetBlob(f.printer, NULL, 0))
+            abort();
     }
 
     int applied = 0;

@@ -63,6 +63,41 @@ TEST(CodePageTest, ShortBuffersInvalidInputAndDefaults)
     EXPECT_EQ('\xe9', mb[0]);
 }
 
+// Long ASCII runs are taken eight bytes at a time: a character outside ASCII at any place of a
+// run, and buffers that end inside one, give what the byte-by-byte rules give.
+TEST(CodePageTest, AsciiRunsAroundOtherCharactersAndShortBuffers)
+{
+    for (size_t at = 0; at <= 20; at++) {
+        SCOPED_TRACE(at);
+        std::string text(20, 'a');
+        for (size_t i = 0; i < text.size(); i++)
+            text[i] = (char)('a' + i);
+        text.insert(at, "\xc3\xa9");   // é: two bytes, one unit
+        const int units = (int)text.size() - 1;
+        for (DWORD flags : {(DWORD)0, (DWORD)MB_ERR_INVALID_CHARS})
+            EXPECT_EQ(units, MultiByteToWideChar(CP_UTF8, flags, text.data(), (int)text.size(), NULL, 0));
+        WCHAR w[32];
+        ASSERT_EQ(units, MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), (int)text.size(), w, units));
+        EXPECT_EQ(text, U8(w, units));
+        WCHAR short_[32];
+        for (WCHAR &c : short_)
+            c = L'#';
+        SetLastError(0);
+        EXPECT_EQ(0, MultiByteToWideChar(CP_UTF8, 0, text.data(), (int)text.size(), short_, units - 1));
+        EXPECT_EQ((DWORD)ERROR_INSUFFICIENT_BUFFER, GetLastError());
+        EXPECT_EQ(L'#', short_[units - 1]);   // nothing past the buffer
+        // A bad byte anywhere in the run refuses the text and leaves the buffer as it was.
+        std::string bad = text;
+        bad[at] = '\xff';
+        for (WCHAR &c : short_)
+            c = L'#';
+        EXPECT_EQ(0, MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bad.data(), (int)bad.size(), NULL, 0));
+        EXPECT_EQ(0, MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bad.data(), (int)bad.size(), short_, 32));
+        EXPECT_EQ((DWORD)ERROR_NO_UNICODE_TRANSLATION, GetLastError());
+        EXPECT_EQ(L'#', short_[0]);
+    }
+}
+
 // Code page 932 has several codes for some characters (JIS X 0208, NEC row 13, the IBM extensions
 // and their NEC-selected copies): each decodes, and each character encodes to the one Windows
 // chooses. Bytes that are no character decode to the katakana middle dot.

@@ -2,6 +2,7 @@
 // short buffers, invalid input and default characters.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <atomic>
 #include <mutex>
 #include "cp932_table.h"
@@ -40,7 +41,30 @@ struct Sink {
             out[n] = c;
         n++;
     }
+    // Bytes below 0x80, each one unit.
+    void PutAscii(const BYTE *s, size_t count)
+    {
+        const size_t fit = n < room ? (count < room - n ? count : room - n) : 0;
+        for (size_t k = 0; k < fit; k++)
+            out[n + k] = (T)s[k];
+        n += count;
+    }
 };
+
+// The length of the run of bytes below 0x80 at s, eight at a time while it lasts: most texts
+// converted are mostly ASCII.
+size_t AsciiRun(const BYTE *s, size_t n)
+{
+    size_t i = 0;
+    for (unsigned long long w; n - i >= sizeof w; i += sizeof w) {
+        memcpy(&w, s + i, sizeof w);
+        if (w & 0x8080808080808080ULL)
+            break;
+    }
+    while (i < n && s[i] < 0x80)
+        i++;
+    return i;
+}
 
 // Code page 1252's bytes 0x80-0x9F; the five undefined ones decode to the C1 code point of the
 // same value and nothing encodes to them.
@@ -148,8 +172,9 @@ void Decode(UINT cp, const BYTE *s, size_t n, Sink<WCHAR> &out, bool *bad)
     while (i < n) {
         const BYTE b = s[i];
         if (b < 0x80) {   // ASCII is itself in all three
-            out.Put(b);
-            i++;
+            const size_t run = AsciiRun(s + i, n - i);
+            out.PutAscii(s + i, run);
+            i += run;
         } else if (cp == CP_UTF8) {
             i += DecodeUtf8(s + i, n - i, out, bad);
         } else if (cp == 932) {
@@ -268,6 +293,8 @@ int WINAPI MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteS
             SetLastError(ERROR_NO_UNICODE_TRANSLATION);
             return 0;
         }
+        if (cchWideChar == 0)   // the size alone: this pass counted it
+            return (int)count.n;
     }
     Sink<WCHAR> out = {lpWideCharStr, (size_t)cchWideChar, 0};
     Decode(cp, s, n, out, &bad);
