@@ -112,4 +112,32 @@ TEST(MemoryTest, HeapOfManyBlocks)
     EXPECT_TRUE(HeapDestroy(heap));
 }
 
+// A heap that allocates and frees in waves, as a parser's lines come and go: the blocks freed
+// in the middle of others never hide those behind them, whatever order they go in.
+TEST(MemoryTest, HeapBlocksFreedInWavesLeaveTheOthersFound)
+{
+    HANDLE heap = HeapCreate(0, 0, 0);
+    ASSERT_NE(nullptr, heap);
+    std::vector<BYTE *> live;
+    unsigned seed = 7;
+    for (int wave = 0; wave < 40; wave++) {
+        for (int i = 0; i < 300; i++)
+            live.push_back((BYTE *)HeapAlloc(heap, 0, 1 + (live.size() % 61)));
+        // Free about two of three, picked at random.
+        for (size_t i = 0; i < live.size();) {
+            seed = seed * 1103515245u + 12345u;
+            if ((seed >> 16) % 3) {
+                ASSERT_TRUE(HeapFree(heap, 0, live[i]));
+                live[i] = live.back();
+                live.pop_back();
+            } else {
+                i++;
+            }
+        }
+        for (BYTE *p : live)
+            ASSERT_NE((SIZE_T)-1, HeapSize(heap, 0, p)) << "wave " << wave;
+    }
+    EXPECT_TRUE(HeapDestroy(heap));
+}
+
 }  // namespace

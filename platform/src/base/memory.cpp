@@ -189,7 +189,9 @@ namespace {
 
 // The live blocks of a heap and their sizes: an open-addressed table in one array, so that a
 // block costs no allocation of its own to record (with a node per block, recording it cost more
-// than the block).
+// than the block). A freed block's slot is filled again from the blocks behind it, so the table
+// holds no markers of freed blocks: it grows with the blocks live at once only, and a heap that
+// allocates and frees without end never rebuilds it.
 class BlockTable {
 public:
     // The size recorded for a block, or null when it is not one.
@@ -200,13 +202,11 @@ public:
     }
     void Add(void *p, SIZE_T size)
     {
-        if ((used_ + 1) * 2 > slots_.size())
+        if ((live_ + 1) * 2 > slots_.size())
             Grow();
         size_t i = Home(p);
-        while (slots_[i].block && slots_[i].block != Gone())
-            i = (i + 1) & (slots_.size() - 1);
-        if (!slots_[i].block)
-            used_++;
+        while (slots_[i].block)
+            i = (i + 1) & Mask();
         slots_[i] = {p, size};
         live_++;
     }
@@ -216,29 +216,39 @@ public:
         Slot *slot = SlotOf(p);
         if (!slot)
             return false;
-        slot->block = Gone();
+        // The blocks up to the next empty slot that may stand in the hole (their home is not
+        // between the hole and where they stand) move back into it, so that every walk from a
+        // block's home still reaches the block before an empty slot.
+        size_t hole = (size_t)(slot - slots_.data());
+        for (size_t i = (hole + 1) & Mask(); slots_[i].block; i = (i + 1) & Mask()) {
+            if (((i - Home(slots_[i].block)) & Mask()) >= ((i - hole) & Mask())) {
+                slots_[hole] = slots_[i];
+                hole = i;
+            }
+        }
+        slots_[hole] = {nullptr, 0};
         live_--;
         return true;
     }
     template <typename Fn> void ForEach(Fn fn)
     {
         for (const Slot &slot : slots_)
-            if (slot.block && slot.block != Gone())
+            if (slot.block)
                 fn(slot.block);
     }
 
 private:
     struct Slot {
-        void *block;   // null: never used; Gone(): freed
+        void *block;   // null: empty
         SIZE_T size;
     };
-    static void *Gone() { return (void *)(uintptr_t)1; }
+    size_t Mask() const { return slots_.size() - 1; }
     // At most half the slots are ever used, so a walk from a block's home ends at an empty slot.
     Slot *SlotOf(const void *p)
     {
-        if (slots_.empty() || !p || p == Gone())
+        if (slots_.empty() || !p)
             return nullptr;
-        for (size_t i = Home(p);; i = (i + 1) & (slots_.size() - 1)) {
+        for (size_t i = Home(p);; i = (i + 1) & Mask()) {
             if (slots_[i].block == p)
                 return &slots_[i];
             if (!slots_[i].block)
@@ -247,25 +257,24 @@ private:
     }
     size_t Home(const void *p) const
     {
-        return (size_t)(((uintptr_t)p >> 4) * 0x9E3779B97F4A7C15ull >> 20) & (slots_.size() - 1);
+        return (size_t)(((uintptr_t)p >> 4) * 0x9E3779B97F4A7C15ull >> 20) & Mask();
     }
-    // Twice the live blocks' room (at least 64 slots), freed slots dropped.
+    // Twice the room (at least 64 slots), the blocks placed again.
     void Grow()
     {
         std::vector<Slot> old;
         old.swap(slots_);
-        size_t n = 64;
+        size_t n = old.empty() ? 64 : old.size() * 2;
         while (n < (live_ + 1) * 4)
             n *= 2;
         slots_.assign(n, Slot{nullptr, 0});
-        used_ = live_ = 0;
+        live_ = 0;
         for (const Slot &slot : old)
-            if (slot.block && slot.block != Gone())
+            if (slot.block)
                 Add(slot.block, slot.size);
     }
 
     std::vector<Slot> slots_;
-    size_t used_ = 0;   // slots live or freed
     size_t live_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "../base/internal.h"
 #include "../../include/winreg.h"
@@ -32,7 +33,7 @@ struct RegKey {
 // Key and value names compare without regard to case.
 std::u16string RegUpper(const std::u16string &s);
 RegKeyPtr RegNewKey(const std::u16string &name, bool isVolatile);
-RegKeyPtr RegFindChild(const RegKeyPtr &key, const std::u16string &name);
+RegKeyPtr RegFindChild(const RegKeyPtr &key, std::u16string_view name);
 RegKeyPtr RegAddChild(const RegKeyPtr &key, const std::u16string &name, bool isVolatile);
 RegValue *RegFindValue(const RegKeyPtr &key, const std::u16string &name);
 void RegTouch(const RegKeyPtr &key);

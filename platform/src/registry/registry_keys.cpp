@@ -97,20 +97,21 @@ REGSAM MapAccess(REGSAM sam)
     return out;
 }
 
-// Splits a sub-key path at backslashes. A trailing backslash is ignored; a leading one or an empty
-// component is ERROR_BAD_PATHNAME.
-LSTATUS SplitPath(LPCWSTR path, std::vector<std::u16string> &parts)
+// Splits a sub-key path at backslashes, into views of the caller's text (no copies: every key call
+// walks a path). A trailing backslash is ignored; a leading one or an empty component is
+// ERROR_BAD_PATHNAME.
+LSTATUS SplitPath(LPCWSTR path, std::vector<std::u16string_view> &parts)
 {
     parts.clear();
     if (!path || !*path)
         return ERROR_SUCCESS;
-    std::u16string p((const char16_t *)path);
+    std::u16string_view p((const char16_t *)path);
     if (p.back() == u'\\')
-        p.pop_back();
+        p.remove_suffix(1);
     size_t start = 0;
     while (start <= p.size()) {
         size_t end = p.find(u'\\', start);
-        if (end == std::u16string::npos)
+        if (end == std::u16string_view::npos)
             end = p.size();
         if (end == start)
             return ERROR_BAD_PATHNAME;
@@ -125,7 +126,7 @@ LSTATUS SplitPath(LPCWSTR path, std::vector<std::u16string> &parts)
 struct Walk {
     plat::RegKeyPtr key, parent;
     REGSAM access;
-    std::vector<std::u16string> parts;
+    std::vector<std::u16string_view> parts;   // views of the sub-key path of the call
     size_t walked;
     bool complete() const { return walked == parts.size(); }
 };
@@ -141,8 +142,8 @@ LSTATUS WalkPath(HKEY h, LPCWSTR subKey, Walk &w)
         plat::RegKeyPtr child = plat::RegFindChild(w.key, w.parts[w.walked]);
         if (!child)
             break;
-        w.parent = w.key;
-        w.key = child;
+        w.parent = std::move(w.key);
+        w.key = std::move(child);
     }
     return ERROR_SUCCESS;
 }
@@ -207,9 +208,25 @@ plat::RegKeyPtr plat::RegNewKey(const std::u16string &name, bool isVolatile)
     return key;
 }
 
-plat::RegKeyPtr plat::RegFindChild(const RegKeyPtr &key, const std::u16string &name)
+namespace {
+
+// A name in upper case in one buffer kept between calls (under the registry's lock, and never
+// destroyed: handlers at the process's end still look keys up): looking a key or value up
+// allocates nothing.
+const std::u16string &UpperScratch(std::u16string_view name)
 {
-    auto it = key->children.find(RegUpper(name));
+    static std::u16string *upper = new std::u16string;
+    upper->assign(name);
+    if (!upper->empty())
+        CharUpperBuffW((LPWSTR)&(*upper)[0], (DWORD)upper->size());
+    return *upper;
+}
+
+}  // namespace
+
+plat::RegKeyPtr plat::RegFindChild(const RegKeyPtr &key, std::u16string_view name)
+{
+    auto it = key->children.find(UpperScratch(name));
     return it == key->children.end() ? nullptr : it->second;
 }
 
@@ -223,10 +240,19 @@ plat::RegKeyPtr plat::RegAddChild(const RegKeyPtr &key, const std::u16string &na
 
 plat::RegValue *plat::RegFindValue(const RegKeyPtr &key, const std::u16string &name)
 {
-    std::u16string upper = RegUpper(name);
-    for (RegValue &v : key->values)
-        if (RegUpper(v.name) == upper)
+    const std::u16string &upper = UpperScratch(name);
+    for (RegValue &v : key->values) {
+        if (v.name.size() != upper.size())
+            continue;
+        size_t i = 0;
+        for (; i < upper.size(); i++) {
+            WCHAR c = (WCHAR)v.name[i];
+            if ((char16_t)c != upper[i] && (CharUpperBuffW(&c, 1), (char16_t)c != upper[i]))
+                break;
+        }
+        if (i == upper.size())
             return &v;
+    }
     return nullptr;
 }
 
@@ -332,7 +358,7 @@ LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWS
         if (w.key->isVolatile && !isVolatile)
             return ERROR_CHILD_MUST_BE_VOLATILE;
         for (size_t i = w.walked; i < w.parts.size(); i++)
-            w.key = plat::RegAddChild(w.key, w.parts[i], isVolatile);
+            w.key = plat::RegAddChild(w.key, std::u16string(w.parts[i]), isVolatile);
         plat::RegCommit();
     }
     if (lpdwDisposition)
@@ -417,7 +443,7 @@ LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
     if (!w.key->children.empty())
         return ERROR_ACCESS_DENIED;
     w.key->deleted = true;
-    w.parent->children.erase(plat::RegUpper(w.parts.back()));
+    w.parent->children.erase(plat::RegUpper(std::u16string(w.parts.back())));
     plat::RegTouch(w.parent);
     plat::RegCommit();
     return ERROR_SUCCESS;
@@ -433,7 +459,7 @@ LSTATUS WINAPI RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey)
         return rc;
     if (w.parent) {
         MarkDeleted(w.key);
-        w.parent->children.erase(plat::RegUpper(w.parts.back()));
+        w.parent->children.erase(plat::RegUpper(std::u16string(w.parts.back())));
         plat::RegTouch(w.parent);
     } else {
         if (!(w.access & KEY_SET_VALUE))
