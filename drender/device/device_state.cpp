@@ -6,6 +6,7 @@
 #include <string.h>
 #include <winspool.h>
 #include "device/band_surface.h"
+#include "device/command_tables.h"
 #include "device_option_defs.h"
 #include "hooks/escape_hooks.h"
 #include "option_list_read.h"
@@ -180,22 +181,25 @@ void ResetForSurface(PDEV *pdev, const DevModeWorkBlock *block)
         pdev->job.hFormFile = INVALID_HANDLE_VALUE;
 }
 
+void FreeCommandTables(PDEV *pdev)
+{
+    ReleaseCommandTables(pdev->pCommandTables);
+    pdev->pCommandTables = NULL;
+    memset(&pdev->commands, 0, sizeof pdev->commands);
+    pdev->pColorSettingCommands = NULL;
+}
+
 // FALSE when the command data file is damaged: a job from it would lose its PJL.
 BOOL LoadCommandTables(PDEV *pdev)
 {
-    FreePjlCommandTables(&pdev->commands);
-    WCHAR path[PDD_PATH_LEN];
-    if (PddCompanionPath(g_hModule, PJL_COMMAND_DATA_FILE, path) && !LoadPjlCommandTables(path, &pdev->commands))
+    FreeCommandTables(pdev);
+    const CommandTables *tables = AcquireCommandTables();
+    if (!tables)
         return FALSE;
-    LoadColorSettingCommands(pdev);
+    pdev->pCommandTables = tables;
+    pdev->commands = tables->pjl;
+    pdev->pColorSettingCommands = tables->pColorSettings;
     return TRUE;
-}
-
-void FreeCommandTables(PDEV *pdev)
-{
-    FreePjlCommandTables(&pdev->commands);
-    FreePjlCommandTable(pdev->pColorSettingCommands);
-    pdev->pColorSettingCommands = NULL;
 }
 
 }  // namespace
@@ -429,16 +433,3 @@ PjlCommandEntry *ReadColorSettingCommands(PddFile *file)
     return table;
 }
 
-void LoadColorSettingCommands(PDEV *pdev)
-{
-    FreePjlCommandTable(pdev->pColorSettingCommands);
-    pdev->pColorSettingCommands = NULL;
-    WCHAR path[PDD_PATH_LEN];
-    if (!PddCompanionPath(g_hModule, L"TQDRLAVD.ZPD", path))
-        return;
-    PddFile *file = PddOpen(path);
-    if (!file)
-        return;
-    pdev->pColorSettingCommands = ReadColorSettingCommands(file);
-    PddClose(file);
-}

@@ -44,8 +44,6 @@ void FreePdevResources(PDEV* pdev);
 void FillGdiInfo(void* buffer, ULONG size, PDEV* pdev);
 void FillDevInfo(void* buffer, ULONG size, PDEV* pdev);
 
-// The colour-setting command table of TQDRLAVD.ZPD beside the renderer into the record;
-// a missing file or section leaves it empty.
-void LoadColorSettingCommands(PDEV* pdev);
-// The same from an open description file (null table when the section is missing).
+// The colour-setting command table of an open description file (null when the section is
+// missing).
 PjlCommandEntry* ReadColorSettingCommands(PddFile* file);

@@ -247,8 +247,8 @@ typedef struct tagPDEV {
     PdevHandles handles;
     OutputBuffer out;
     HalftoneDefaults halftone;
-    PjlCommandTables commands;       // BeginPage, PJL_StartCommand, PJL_EndCommand
-    PjlCommandEntry* pColorSettingCommands;
+    PjlCommandTables commands;       // BeginPage, PJL_StartCommand, PJL_EndCommand (shared)
+    PjlCommandEntry* pColorSettingCommands;   // shared
     DeviceFontEntry* pDeviceFonts;   // table of the font module's fonts
     FontDownloadEntry* pFontCache;   // downloaded-font cache
     DWORD dwPageDrawn;               // something was drawn on this page
@@ -283,7 +283,9 @@ typedef struct tagPDEV {
     JobPageState job;
     BYTE reserved26848[27816 - 26848];
     WORD wSignature2;                // PDEV_SIGNATURE again
-    BYTE reserved27818[PDEV_SIZE - 27818];
+    const struct CommandTables* pCommandTables;   // the shared tables `commands` and
+                                                  // pColorSettingCommands point into
+    BYTE reserved27826[PDEV_SIZE - 27826];
 } PDEV, *PPDEV;
 
 #pragma pack(pop)

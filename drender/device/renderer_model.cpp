@@ -8,6 +8,7 @@
 #include "model_build.h"
 #include "option_list.h"
 #include "option_list_read.h"
+#include "device/command_tables.h"
 #include "device/pdev.h"
 #include "ui_utils.h"
 
@@ -146,6 +147,7 @@ void ReleaseRendererModel()
     g_pModelInfo = NULL;
     FreeDevOptionDefs(g_pDevOptionDefs);
     g_pDevOptionDefs = NULL;
+    DropCommandTables();
 }
 
 DWORD GetModelFeatureFlag(DWORD index)

@@ -24,15 +24,20 @@ protected:
         spoolDir_ = MakeTempDir("rendererprinter");
         PlatSetConfig("WINPLAT_SPOOL_DIR", spoolDir_.c_str());
         std::u16string dir = DriverDirW();
+        ASSERT_TRUE(AddRendererPrinter(PrinterName(), WP(dir))) << GetLastError();
+    }
+    // Another printer of the real renderer, from the driver directory `driverDir` (DOS form).
+    static bool AddRendererPrinter(LPCWSTR name, LPCWSTR driverDir)
+    {
         PlatPrinterSetup setup = {};
-        setup.printerName = PrinterName();
+        setup.printerName = name;
         setup.driverName = L"TQDRLAV Driver";
-        setup.driverDirectory = WP(dir);
+        setup.driverDirectory = driverDir;
         setup.driverFile = L"TQDRLAVX.DLL";
         setup.configFile = L"TQDRLAVC.DLL";
         setup.portName = L"IP_10.0.0.9";
         setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
-        ASSERT_TRUE(PlatAddPrinter(&setup)) << GetLastError();
+        return PlatAddPrinter(&setup);
     }
     void TearDown() override
     {

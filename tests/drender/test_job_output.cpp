@@ -208,3 +208,49 @@ TEST_F(JobOutput, AResetBetweenPagesContinuesTheJob)
     std::vector<std::string> frame = Frame(job);
     EXPECT_EQ(1, std::count(frame.begin(), frame.end(), std::string("BeginSession")));
 }
+
+// The renderer reads its command tables once for all its device contexts: a command data file
+// changed in place (same size, one byte) or replaced is seen by the next device context, while a
+// device context made before keeps the tables it was given and prints its job whole.
+TEST_F(JobOutput, AChangedCommandFileIsSeenByTheNextDeviceContext)
+{
+    std::string dir = CopyDriverDir("command-tables");
+    ASSERT_FALSE(dir.empty());
+    std::u16string winDir = WinPath(dir);
+    const LPCWSTR copied = L"Copied Driver";
+    ASSERT_TRUE(AddRendererPrinter(copied, WP(winDir))) << GetLastError();
+    const std::string commandFile = dir + "/TQDRLAVM.ZPD";
+    const std::vector<BYTE> whole = ReadAll(commandFile);
+    const char word[] = "@PJL SET OUTPUTMETHOD";
+    auto at = std::search(whole.begin(), whole.end(), word, word + sizeof word - 1);
+    ASSERT_NE(whole.end(), at);
+    std::vector<BYTE> misspelt = whole;
+    misspelt[(size_t)(at - whole.begin()) + 3] = 'K';   // "@PJK": the file is damaged
+
+    HDC before = CreateDCW(L"WINSPOOL", copied, nullptr, nullptr);
+    ASSERT_TRUE(before != nullptr) << GetLastError();
+    ASSERT_TRUE(WriteAll(commandFile, misspelt));
+    EXPECT_TRUE(CreateDCW(L"WINSPOOL", copied, nullptr, nullptr) == nullptr) << "the damaged file was not read";
+    DOCINFOW di = {sizeof di, L"Kept tables", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(before, &di), 0) << GetLastError();
+    ASSERT_GT(StartPage(before), 0);
+    ASSERT_GT(EndPage(before), 0);
+    ASSERT_GT(EndDoc(before), 0);
+    DeleteDC(before);
+    PlatFinishedJob jobs[8] = {};
+    DWORD n = PlatEnumFinishedJobs(copied, jobs, 8);
+    ASSERT_EQ(1u, n);
+    DWORD need = 0;
+    PlatReadJob(jobs[0].jobId, nullptr, 0, &need);
+    std::string job(need, '\0');
+    ASSERT_TRUE(need && PlatReadJob(jobs[0].jobId, (BYTE *)&job[0], need, &need));
+    EXPECT_NE(std::string::npos, job.find("@PJL SET OUTPUTMETHOD")) << job.substr(0, 400);
+
+    // Replaced by the whole file again: device contexts are made from it once more.
+    ASSERT_TRUE(WriteAll(commandFile, whole));
+    HDC after = CreateDCW(L"WINSPOOL", copied, nullptr, nullptr);
+    EXPECT_TRUE(after != nullptr) << GetLastError();
+    if (after)
+        DeleteDC(after);
+    PlatDeletePrinter(copied);
+}

@@ -450,6 +450,33 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR lpFileName)
     return (st.st_mode & S_IWUSR) ? FILE_ATTRIBUTE_ARCHIVE : FILE_ATTRIBUTE_READONLY;
 }
 
+// The creation time is the Linux change time: a file replaced or rewritten has a new one.
+BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation)
+{
+    if (fInfoLevelId != GetFileExInfoStandard || !lpFileInformation) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::string path;
+    if (!plat::WinToLinux(lpFileName, path))
+        return FALSE;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : plat::ErrnoToWin32(errno));
+        return FALSE;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA *data = (WIN32_FILE_ATTRIBUTE_DATA *)lpFileInformation;
+    memset(data, 0, sizeof *data);
+    data->dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY
+                             : (st.st_mode & S_IWUSR) ? FILE_ATTRIBUTE_ARCHIVE : FILE_ATTRIBUTE_READONLY;
+    ToFileTime(st.st_ctim, &data->ftCreationTime);
+    ToFileTime(st.st_atim, &data->ftLastAccessTime);
+    ToFileTime(st.st_mtim, &data->ftLastWriteTime);
+    data->nFileSizeLow = (DWORD)st.st_size;
+    data->nFileSizeHigh = (DWORD)((ULONGLONG)st.st_size >> 32);
+    return TRUE;
+}
+
 BOOL WINAPI CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes)
 {
     (void)lpSecurityAttributes;

@@ -6,6 +6,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <link.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
@@ -463,9 +464,15 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
     if (standIn != g_standIns.end())
         return standIn->second;
     void *sym = dlsym(m->dl, name.c_str());
-    // dlsym also searches the object's dependencies; an export must be the module's own.
+    // dlsym also searches the object's dependencies; an export must be the module's own: the
+    // object that holds the symbol is the module's (its link map, else its file's real path).
     Dl_info info;
-    if (!sym || !dladdr(sym, &info) || !info.dli_fname || RealPath(info.dli_fname) != m->path) {
+    struct link_map *own = nullptr, *holder = nullptr;
+    bool mine = sym && dlinfo(m->dl, RTLD_DI_LINKMAP, &own) == 0 && own &&
+                dladdr1(sym, &info, (void **)&holder, RTLD_DL_LINKMAP) && holder
+                    ? holder == own
+                    : sym && dladdr(sym, &info) && info.dli_fname && RealPath(info.dli_fname) == m->path;
+    if (!mine) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return NULL;
     }

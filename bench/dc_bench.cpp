@@ -1,0 +1,113 @@
+// Device-context benchmark: what an application pays for a printer device context of the real
+// renderer and one page (CreateDCW, StartDocW, a rectangle and a line of text, EndDoc, DeleteDC)
+// while the driver's libraries stay loaded, as in a spooler that prints job after job. The reference keeps
+// the renderer's command tables between device contexts (the files unchanged); the other row
+// moves the data files' change time before each device context, which the renderer takes for
+// changed files and reads them again, as every device context did before the tables were shared.
+// Prints the time per device context and the ratio to the reference.
+// Usage: dc_bench [batches]
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include <plat/platform.h>
+#include <plat/registry.h>
+#include <plat/spooler.h>
+#include <winspool.h>
+
+#include "bench_run.h"
+
+namespace {
+
+const WCHAR kPrinter[] = L"Bench Printer";
+
+// One device context, a page and the job; false when any step failed.
+bool PrintPage()
+{
+    HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, NULL, NULL);
+    if (!hdc)
+        return false;
+    DOCINFOW doc = {sizeof doc, L"bench", NULL, NULL, 0};
+    bool ok = StartDocW(hdc, &doc) > 0 && StartPage(hdc) > 0;
+    if (ok) {
+        Rectangle(hdc, 100, 100, 900, 700);
+        TextOutW(hdc, 120, 120, L"Bench", 5);
+        ok = EndPage(hdc) > 0 && EndDoc(hdc) > 0;
+    }
+    DeleteDC(hdc);
+    return ok;
+}
+
+// The printer alone in a fresh spooler: each row starts without the jobs of the one before.
+bool AddPrinter()
+{
+    PlatSpoolerReset();
+    WCHAR dir[MAX_PATH];
+    PlatToWindowsPath(TQ_DRIVER_DIR, dir, MAX_PATH);
+    PlatPrinterSetup setup = {};
+    setup.printerName = kPrinter;
+    setup.driverName = L"TQDRLAV Driver";
+    setup.driverDirectory = dir;
+    setup.driverFile = L"TQDRLAVX.DLL";
+    setup.configFile = L"TQDRLAVC.DLL";
+    setup.portName = L"IP_10.0.0.9";
+    setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
+    return PlatAddPrinter(&setup);
+}
+
+// The file's change time moves; its contents and modification time stay.
+void Touch(const char *path)
+{
+    struct stat st;
+    if (stat(path, &st) == 0)
+        chmod(path, st.st_mode & 07777);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    int batches = 5;
+    if (argc > 2 || (argc == 2 && !ParseNumber(argv[1], 1, 1000, &batches))) {
+        fprintf(stderr, "Usage: dc_bench [batches]\n");
+        return 2;
+    }
+    char spool[] = "/tmp/dc-bench-XXXXXX";
+    if (!mkdtemp(spool)) {
+        fprintf(stderr, "dc_bench: no spool folder\n");
+        return 1;
+    }
+    PlatSetConfig("WINPLAT_SPOOL_DIR", spool);
+    // The driver's libraries stay loaded between device contexts, as a spooler keeps them.
+    HMODULE kept[3] = {};
+    const char *const libraries[3] = {TQ_DRIVER_DIR "/TQDRLAVX.DLL", TQ_DRIVER_DIR "/TQDRLAVC.DLL",
+                                      TQ_DRIVER_DIR "/TQDRLAVU.DLL"};
+    for (int i = 0; i < 3; i++) {
+        WCHAR path[MAX_PATH];
+        PlatToWindowsPath(libraries[i], path, MAX_PATH);
+        kept[i] = LoadLibraryW(path);
+    }
+    if (!kept[0] || !kept[1] || !kept[2] || !AddPrinter() || !PrintPage()) {
+        fprintf(stderr, "dc_bench: no page could be printed with the driver of %s\n", TQ_DRIVER_DIR);
+        return 1;
+    }
+    AddPrinter();
+    double warm = BestSeconds(batches, [] { PrintPage(); });
+    AddPrinter();
+    double cold = BestSeconds(batches, [] {
+        Touch(TQ_DRIVER_DIR "/TQDRLAVM.ZPD");
+        Touch(TQ_DRIVER_DIR "/TQDRLAVD.ZPD");
+        PrintPage();
+    });
+    printf("%-46s %9s %7s\n", "CreateDC, one page, EndDoc, DeleteDC", "time", "ratio");
+    printf("%-46s %6.2f ms %6.2fx\n", "command tables kept (reference)", warm * 1e3, 1.0);
+    printf("%-46s %6.2f ms %6.2fx\n", "command tables read for each DC (as before)", cold * 1e3, cold / warm);
+    for (int i = 3; i-- > 0;)
+        FreeLibrary(kept[i]);
+    PlatSpoolerReset();
+    PlatRegistryReset();
+    std::string rm = std::string("rm -rf '") + spool + "'";
+    return system(rm.c_str()) == 0 ? 0 : 1;
+}

@@ -1,0 +1,121 @@
+// The shared command tables: one current set, checked against the files' size and times at each
+// acquisition, and the sets that device states still hold after a newer one replaced them.
+#include "device/command_tables.h"
+
+#include <string.h>
+#include "device/device_state.h"
+#include "device/renderer_model.h"
+
+namespace {
+
+// What identifies a version of a file: there or not, its size, creation and last-write times
+// (a file copied over it may bring an older last-write time along, but not the creation time).
+struct FileStamp {
+    BOOL bPresent;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+};
+
+struct SharedTables {
+    CommandTables tables;                // first: a CommandTables pointer is the set's pointer
+    WCHAR szPjlPath[PDD_PATH_LEN];
+    WCHAR szModelPath[PDD_PATH_LEN];
+    FileStamp pjlStamp, modelStamp;
+    LONG nRefs;                          // device states holding it, plus 1 while current
+};
+
+// Process-wide, no lock: like the model, used by one thread of the process at a time.
+SharedTables *g_current;
+
+void Stamp(LPCWSTR path, FileStamp *stamp)
+{
+    memset(stamp, 0, sizeof *stamp);
+    stamp->bPresent = path[0] && GetFileAttributesExW(path, GetFileExInfoStandard, &stamp->data);
+    if (!stamp->bPresent)
+        memset(&stamp->data, 0, sizeof stamp->data);
+    stamp->data.ftLastAccessTime = FILETIME();   // reading the file is no change
+}
+
+bool SameStamp(const FileStamp &a, const FileStamp &b) { return memcmp(&a, &b, sizeof a) == 0; }
+
+bool IsCurrent(const SharedTables *set, LPCWSTR pjlPath, LPCWSTR modelPath, const FileStamp &pjl,
+               const FileStamp &model)
+{
+    return set && !lstrcmpW(set->szPjlPath, pjlPath) && !lstrcmpW(set->szModelPath, modelPath) &&
+           SameStamp(set->pjlStamp, pjl) && SameStamp(set->modelStamp, model);
+}
+
+void FreeSet(SharedTables *set)
+{
+    FreePjlCommandTables(&set->tables.pjl);
+    FreePjlCommandTable(set->tables.pColorSettings);
+    HeapFree(GetProcessHeap(), 0, set);
+}
+
+void Release(SharedTables *set)
+{
+    if (set && --set->nRefs == 0)
+        FreeSet(set);
+}
+
+// Both files read as they stand; null (ERROR_INVALID_DATA) when the command data file is damaged.
+SharedTables *ReadSet(LPCWSTR pjlPath, LPCWSTR modelPath)
+{
+    SharedTables *set = (SharedTables *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(SharedTables));
+    if (!set) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
+    lstrcpynW(set->szPjlPath, pjlPath, PDD_PATH_LEN);
+    lstrcpynW(set->szModelPath, modelPath, PDD_PATH_LEN);
+    // The stamps are taken first: a file changed while it is read is read again next time.
+    Stamp(pjlPath, &set->pjlStamp);
+    Stamp(modelPath, &set->modelStamp);
+    if (pjlPath[0] && !LoadPjlCommandTables(pjlPath, &set->tables.pjl)) {
+        FreeSet(set);
+        SetLastError(ERROR_INVALID_DATA);
+        return NULL;
+    }
+    if (modelPath[0])
+        if (PddFile *file = PddOpen(modelPath)) {
+            set->tables.pColorSettings = ReadColorSettingCommands(file);
+            PddClose(file);
+        }
+    set->nRefs = 1;
+    return set;
+}
+
+}  // namespace
+
+const CommandTables *AcquireCommandTables()
+{
+    WCHAR pjlPath[PDD_PATH_LEN] = {}, modelPath[PDD_PATH_LEN] = {};
+    if (!PddCompanionPath(g_hModule, PJL_COMMAND_DATA_FILE, pjlPath))
+        pjlPath[0] = 0;
+    if (!PddCompanionPath(g_hModule, L"TQDRLAVD.ZPD", modelPath))
+        modelPath[0] = 0;
+    FileStamp pjl, model;
+    Stamp(pjlPath, &pjl);
+    Stamp(modelPath, &model);
+    if (!IsCurrent(g_current, pjlPath, modelPath, pjl, model)) {
+        SharedTables *fresh = ReadSet(pjlPath, modelPath);
+        if (!fresh)
+            return NULL;
+        Release(g_current);
+        g_current = fresh;
+    }
+    g_current->nRefs++;
+    return &g_current->tables;
+}
+
+void ReleaseCommandTables(const CommandTables *tables)
+{
+    if (!tables)
+        return;
+    Release((SharedTables *)tables);
+}
+
+void DropCommandTables()
+{
+    Release(g_current);
+    g_current = NULL;
+}
