@@ -1,8 +1,9 @@
 // The command tables of the device states: the PJL tables of the command data file (TQDRLAVM.ZPD)
 // and the colour-setting commands of the model description (TQDRLAVD.ZPD), read once and shared
-// by every device state of the process rather than read for each device context. A file whose size or times differ from when it was read is read again, so that a
-// changed driver file is seen by the next device context; a device state keeps the tables it
-// was given until it lets them go.
+// by every device state of the process rather than read for each device context. A file whose
+// size or times differ from when it was read is read again, so that a changed driver file is
+// seen by the next device context; a device state keeps the tables it was given until it lets
+// them go.
 #pragma once
 
 #include <windows.h>
