@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 
 #include <plat/platform.h>
@@ -93,14 +94,18 @@ int main(int argc, char **argv)
         fprintf(stderr, "dc_bench: no page could be printed with the driver of %s\n", TQ_DRIVER_DIR);
         return 1;
     }
-    AddPrinter();
-    double warm = BestSeconds(batches, [] { PrintPage(); });
-    AddPrinter();
-    double cold = BestSeconds(batches, [] {
-        Touch(TQ_DRIVER_DIR "/TQDRLAVM.ZPD");
-        Touch(TQ_DRIVER_DIR "/TQDRLAVD.ZPD");
-        PrintPage();
-    });
+    // The two rows take turns, batch by batch, so that a busy machine weighs on both alike.
+    double warm = 1e30, cold = 1e30;
+    for (int b = 0; b < batches; b++) {
+        AddPrinter();
+        warm = std::min(warm, BestSeconds(1, [] { PrintPage(); }));
+        AddPrinter();
+        cold = std::min(cold, BestSeconds(1, [] {
+            Touch(TQ_DRIVER_DIR "/TQDRLAVM.ZPD");
+            Touch(TQ_DRIVER_DIR "/TQDRLAVD.ZPD");
+            PrintPage();
+        }));
+    }
     printf("%-46s %9s %7s\n", "CreateDC, one page, EndDoc, DeleteDC", "time", "ratio");
     printf("%-46s %6.2f ms %6.2fx\n", "command tables kept (reference)", warm * 1e3, 1.0);
     printf("%-46s %6.2f ms %6.2fx\n", "command tables read for each DC (as before)", cold * 1e3, cold / warm);
