@@ -139,9 +139,10 @@ void FuzzAddPrinter(LPCWSTR name, LPCWSTR port, DWORD attributes)
 void FuzzPrinterReset()
 {
     SetUpOnce();
-    PlatFinishedJob jobs[16];
-    DWORD n = PlatEnumFinishedJobs(NULL, jobs, 16);
-    for (DWORD i = 0; i < n && i < 16; i++)
+    // Every finished job's spool file goes (a target may print many jobs between resets).
+    std::vector<PlatFinishedJob> jobs(PlatEnumFinishedJobs(NULL, NULL, 0));
+    DWORD n = jobs.empty() ? 0 : PlatEnumFinishedJobs(NULL, jobs.data(), (DWORD)jobs.size());
+    for (DWORD i = 0; i < n && i < jobs.size(); i++)
         if (jobs[i].spoolFile[0])
             unlink(jobs[i].spoolFile);
     PlatSpoolerReset();
