@@ -97,8 +97,9 @@ TEST(MemoryTest, HeapOfManyBlocks)
         } else if (i % 3 == 1) {
             BYTE *moved = (BYTE *)HeapReAlloc(heap, 0, blocks[i], 4000);
             ASSERT_NE(nullptr, moved);
-            if (moved != blocks[i])
+            if (moved != blocks[i]) {
                 EXPECT_EQ((SIZE_T)-1, HeapSize(heap, 0, blocks[i]));
+            }
             blocks[i] = moved;
         }
     }

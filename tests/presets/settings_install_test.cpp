@@ -141,8 +141,9 @@ protected:
         HANDLE h = NULL;
         PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
         PRINTER_DEFAULTSW use = {NULL, NULL, PRINTER_ACCESS_USE};
-        if (!OpenPrinterW((LPWSTR)name, &h, &all))
+        if (!OpenPrinterW((LPWSTR)name, &h, &all)) {
             EXPECT_TRUE(OpenPrinterW((LPWSTR)name, &h, &use));
+        }
         return h;
     }
 
@@ -152,8 +153,9 @@ protected:
         HANDLE h = Open(name);
         LONG cb = DocumentPropertiesW(NULL, h, (LPWSTR)name, NULL, NULL, 0);
         std::vector<BYTE> dm(cb > 0 ? cb : 0);
-        if (cb > 0)
+        if (cb > 0) {
             EXPECT_EQ(IDOK, DocumentPropertiesW(NULL, h, (LPWSTR)name, (DEVMODEW *)dm.data(), NULL, DM_OUT_BUFFER));
+        }
         ClosePrinter(h);
         return dm;
     }
