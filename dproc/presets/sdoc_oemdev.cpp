@@ -437,13 +437,33 @@ OemKey Resolve(const OemKeyRow &row)
     return k;
 }
 
+const size_t kNameChars = 64;
+typedef WCHAR KeyName[kNameChars];
+
+// The rows resolved, and every key's document name made once: a record is some 700 keys, and
+// making each name anew per key was a sixth of a document's reading and writing.
 struct OemKeyTable {
     OemKey keys[ARRAYSIZE(kOemKeys)];
+    UINT firstName[ARRAYSIZE(kOemKeys)];   // where a row's names start in `names`, one per index
+    KeyName *names;                        // empty for a row that names no field or is too long
     OemKeyTable()
     {
-        for (size_t i = 0; i < ARRAYSIZE(kOemKeys); i++)
+        size_t count = 0;
+        for (size_t i = 0; i < ARRAYSIZE(kOemKeys); i++) {
             keys[i] = Resolve(kOemKeys[i]);
+            firstName[i] = (UINT)count;
+            count += keys[i].count;
+        }
+        names = new KeyName[count]();
+        for (size_t i = 0; i < ARRAYSIZE(kOemKeys); i++) {
+            for (UINT index = 0; index < keys[i].count; index++) {
+                size_t used = 0;
+                if (keys[i].kind == OFK_next || !SdocAppendKey(names[firstName[i] + index], kNameChars, &used, keys[i].key, index))
+                    names[firstName[i] + index][0] = 0;
+            }
+        }
     }
+    LPCWSTR Name(size_t row, UINT index) const { return names[firstName[row] + index]; }
 };
 
 const OemKeyTable &Keys()
@@ -452,9 +472,10 @@ const OemKeyTable &Keys()
     return table;
 }
 
-void OemKeyAt(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore, const OemKey &k, UINT index,
-              SdocResult *result)
+void OemKeyAt(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore, const OemKeyTable &table, size_t row,
+              UINT index, SdocResult *result)
 {
+    const OemKey &k = table.keys[row];
     BYTE gate = k.flags & SG_GATE;
     if (gate == SG_FULL && !full)
         return;
@@ -464,10 +485,8 @@ void OemKeyAt(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore
             (gate == SG_TRAY_MEDIA && !restore[ES_RESTORE_TRAY_MEDIA]))
             return;
     }
-    // The index goes into the key of an array's field ("[%d]"); other keys have no index.
-    WCHAR name[64];
-    size_t used = 0;
-    if (k.kind == OFK_next || !SdocAppendKey(name, ARRAYSIZE(name), &used, k.key, index)) {
+    LPCWSTR name = table.Name(row, index);
+    if (!name[0]) {
         SetLastError(ERROR_INVALID_PARAMETER);
         result->failed = TRUE;
         result->lastError = ERROR_INVALID_PARAMETER;
@@ -503,12 +522,12 @@ BOOL SdocOEMDEV(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *resto
                 end++;
             for (UINT index = 0; index < k.count; index++)
                 for (size_t r = i; r < end; r++)
-                    OemKeyAt(mode, doc, full, oem, restore, table.keys[r], index, &result);
+                    OemKeyAt(mode, doc, full, oem, restore, table, r, index, &result);
             i = end;
             continue;
         }
         for (UINT index = 0; index < k.count; index++)
-            OemKeyAt(mode, doc, full, oem, restore, k, index, &result);
+            OemKeyAt(mode, doc, full, oem, restore, table, i, index, &result);
         i++;
     }
     // An output paper "same as the paper" follows the paper just read.

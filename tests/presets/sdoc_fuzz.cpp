@@ -1,9 +1,11 @@
 // libFuzzer target: arbitrary bytes as a settings document (the file's UTF-8 when the first byte
-// is odd, else the UTF-16 text that presets keep in printer data) read through the [OEMDEV] and
-// header schema, and as a whole settings document with its list and device sections. Checks
-// besides the sanitizers: a record read from any document, written and read back, is the same
-// record; counts stay within the system's limits; a document written, parsed and written again
-// is the same text.
+// is odd, else the UTF-16 text that presets keep in printer data) read either through the
+// [OEMDEV] and header schema as a preset is, or as a whole settings document with its list and
+// device sections (bit 5 of the first byte). Checks besides the sanitizers: a record read from
+// any document, written and read back, is the same record; counts stay within the system's
+// limits; a document written, parsed and written again is the same text.
+// Each input takes one of the two readings: a round trip writes and reads back every key of the
+// record (some 700), and doing both for every input cost four fifths of the target's time.
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -64,6 +66,54 @@ bool SameDocData(const SettingsDocData &a, const SettingsDocData &b)
            memcmp(&a.customPaper, &b.customPaper, sizeof a.customPaper) == 0;
 }
 
+const OEMDEV &TemplateRecord()
+{
+    static OEMDEV record;
+    static const bool made = (OemDevFillTemplate(&record), true);
+    (void)made;
+    return record;
+}
+
+// The data read from a document that holds none of the keys: the template record and empty
+// lists. Its round trip is the same for every input, so it is checked once, with the first input
+// that reads it. (The blank data is kept by value: blocks kept from one input to the next would be
+// taken for leaks.)
+bool IsBlankData(const SettingsDocData &a)
+{
+    static SettingsDocData blank;
+    static InterSheetListRec blankLists[INTER_SHEET_LISTS];
+    static bool made = false, checked = false;
+    if (!made) {
+        static OEMDEV oem;
+        oem = TemplateRecord();
+        SettingsDocData read = {};
+        read.pOEMDEV = &oem;
+        IniDoc *empty = IniDocCreate();
+        if (!empty || !SdocFullSettings(SDOC_READ, empty, &read) || read.nFormRows || read.nWmPublic ||
+            read.nWmPrivate || read.nWmOrder)
+            abort();
+        IniDocFree(empty);
+        blank.header = read.header;
+        blank.devOption = read.devOption;
+        blank.customPaper = read.customPaper;
+        for (int n = 0; n < INTER_SHEET_LISTS; n++) {
+            if (!read.pInterSheet[n] || read.pInterSheet[n]->ISPerPageNum)
+                abort();
+            blankLists[n] = *read.pInterSheet[n];
+            blank.pInterSheet[n] = &blankLists[n];
+        }
+        SettingsDocDataFree(&read);
+        made = true;
+    }
+    bool same = memcmp(a.pOEMDEV, &TemplateRecord(), sizeof(OEMDEV)) == 0 &&
+                memcmp(&a.header, &blank.header, sizeof a.header) == 0 && SameDocData(a, blank);
+    if (same && !checked) {
+        checked = true;
+        return false;
+    }
+    return same;
+}
+
 // A list's entries past the last one with anything in it, but one: the entries the document named
 // no key of. Each writes and reads back as the one kept does (all its keys zero or empty), and a
 // count of hundreds of them made the round trip below write and read thousands of identical keys
@@ -96,18 +146,30 @@ void CheckFullSettings(IniDoc *doc)
         a->devOption.OptionCount > DEVICE_OPTION_MAX || a->customPaper.PaperCount < 0 ||
         a->customPaper.PaperCount > CUSTOM_PAPER_MAX)
         abort();
-    IniDoc *out = IniDocCreate();
-    if (!out || !SdocFullSettings(SDOC_WRITE, out, a))
-        abort();
-    oemB = oemA;
-    b->pOEMDEV = &oemB;
-    if (!SdocFullSettings(SDOC_READ, out, b) || memcmp(&oemA, &oemB, sizeof oemA) != 0 || !SameDocData(*a, *b))
-        abort();
-    IniDocFree(out);
+    if (!IsBlankData(*a)) {
+        IniDoc *out = IniDocCreate();
+        if (!out || !SdocFullSettings(SDOC_WRITE, out, a))
+            abort();
+        oemB = oemA;
+        b->pOEMDEV = &oemB;
+        if (!SdocFullSettings(SDOC_READ, out, b) || memcmp(&oemA, &oemB, sizeof oemA) != 0 || !SameDocData(*a, *b))
+            abort();
+        IniDocFree(out);
+    }
     SettingsDocDataFree(a);
     SettingsDocDataFree(b);
     delete a;
     delete b;
+}
+
+// The text of a document parses to a document of the same text.
+void CheckSerialisingIsStable(const IniDoc *doc)
+{
+    std::vector<WCHAR> first = Serialized(doc);
+    IniDoc *again = first.empty() ? NULL : IniDocParse(first.data(), first.size());
+    if (!first.empty() && (!again || Serialized(again) != first))
+        abort();
+    IniDocFree(again);
 }
 
 }  // namespace
@@ -124,7 +186,7 @@ bool TqFuzzWriteSeeds()
     IniDoc *doc = IniDocCreate();
     bool ok = doc && SdocDriverInfo(SDOC_WRITE, doc, NULL, &header, NULL) &&
               SdocOEMDEV(SDOC_WRITE, doc, TRUE, &oem, NULL) && PutDoc("full-utf8.zsf", 0x1F, doc) &&
-              PutDoc("full-utf16.zsf", 0x1E, doc);
+              PutDoc("full-utf16.zsf", 0x3E, doc);
     IniDocFree(doc);
     static const WCHAR kEdges[] = L"; c\r\n[OEMDEV]\r\nnCopies=-1\r\nbCollate=300\r\nnOutPaperSize=356\r\n"
                                   L"szVZUserName=\"a\\qb\\\r\nSubTTFontName[27]=\"x\"\r\n[]\r\nk = v\rz\n\r\n"
@@ -142,7 +204,7 @@ bool TqFuzzWriteSeeds()
                                   L"[DeviceOption]\r\nOptionCount=65\r\nOption64=3\r\n[SourceTraySetting]\r\nPaperSize10=9\r\n"
                                   L"[AcquistionSetting]\r\nIPAddress=\"\"\r\n[CustomPaper]\r\nPaperCount=70000\r\nname1=\"P\"\r\n";
     IniDoc *lists = IniDocParse(kLists, ARRAYSIZE(kLists) - 1);
-    ok = ok && lists && PutDoc("lists.zsf", 0x1E, lists);
+    ok = ok && lists && PutDoc("lists.zsf", 0x3E, lists);
     IniDocFree(lists);
     return ok;
 }
@@ -165,6 +227,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!doc)
         return 0;
 
+    if ((how >> 5) & 1) {
+        CheckFullSettings(doc);
+        CheckSerialisingIsStable(doc);
+        IniDocFree(doc);
+        return 0;
+    }
+
     // Restore flags and the full-document flag from the selector byte.
     BYTE restore[ES_RESTORE_FLAGS] = {};
     for (int i = 0; i < 3; i++)
@@ -180,23 +249,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     BOOL replaced = FALSE;
     SdocDriverInfo(SDOC_READ, doc, &fallback, &header, &replaced);
 
-    // The record as read survives a write and a read with the same flags.
+    // The record as read survives a write and a read with the same flags. The template record's
+    // round trip is the same for every input: it is checked once per set of flags.
+    static bool templateChecked[16];
+    const int flags = (how >> 1) & 0x0F;
+    bool roundTrip = memcmp(&a, &TemplateRecord(), sizeof a) != 0 || !templateChecked[flags];
+    templateChecked[flags] = true;
     IniDoc *out = IniDocCreate();
-    if (!out || !SdocOEMDEV(SDOC_WRITE, out, full, &a, restore) || !SdocDriverInfo(SDOC_WRITE, out, NULL, &header, NULL))
+    if (!out || (roundTrip && !SdocOEMDEV(SDOC_WRITE, out, full, &a, restore)) ||
+        !SdocDriverInfo(SDOC_WRITE, out, NULL, &header, NULL))
         abort();
-    b = a;
-    memset(&b.WmkInfo, 0x5A, sizeof b.WmkInfo);   // keyed fields must all come back from the document
-    if (!SdocOEMDEV(SDOC_READ, out, full, &b, restore) || memcmp(&a, &b, sizeof a) != 0)
-        abort();
+    if (roundTrip) {
+        b = a;
+        memset(&b.WmkInfo, 0x5A, sizeof b.WmkInfo);   // keyed fields must all come back from the document
+        if (!SdocOEMDEV(SDOC_READ, out, full, &b, restore) || memcmp(&a, &b, sizeof a) != 0)
+            abort();
+    }
     IniDocFree(out);
-    CheckFullSettings(doc);
-
-    // Serialising is stable: the text of a document parses to a document of the same text.
-    std::vector<WCHAR> first = Serialized(doc);
-    IniDoc *again = first.empty() ? NULL : IniDocParse(first.data(), first.size());
-    if (!first.empty() && (!again || Serialized(again) != first))
-        abort();
-    IniDocFree(again);
+    CheckSerialisingIsStable(doc);
     IniDocFree(doc);
     return 0;
 }
