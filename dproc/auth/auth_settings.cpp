@@ -127,6 +127,9 @@ INT EmailCutLength(LPCSTR text, INT length, INT limit)
 BOOL IsAuthCredentialMissing(const ModelInfo *model, const DeviceOption *options, const DeviceOptionDef *defs,
                              const OEMDEV *oem)
 {
+    // A middle-server choice leaves nothing missing whether the model offers middle-server
+    // authentication (its own form asks) or not (the choice reads as off): the model decides nothing.
+    (void)model;
     if (!options || !defs || !oem)
         return FALSE;
     if (IsDevOptionValue(options, defs, "DevUserAuthentication", "DevUserAuthentic_Dis"))

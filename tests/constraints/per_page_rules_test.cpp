@@ -145,8 +145,9 @@ TEST_F(PerPageRulesTest, InTheDialogTheUserDecides)
     EXPECT_EQ(boxes[0].type, (UINT)(MB_ICONQUESTION | MB_YESNO));
     std::string text = U8(boxes[0].text), line = Text(MSGTBL_CHANGE, 149);
     EXPECT_EQ(text.find(Text(MSGTBL_CHANGE, 147)), 0u);
-    if (!line.empty())
+    if (!line.empty()) {
         EXPECT_EQ(text.find(line), text.rfind(line));   // once
+    }
 }
 
 // An entry stapled where the binding position rules it out: staple 255 in its copy, message 148.

@@ -38,7 +38,8 @@ std::vector<BYTE> GoodBody()
 void PutHeader(std::vector<BYTE> *file, DWORD at, const char *name, DWORD next)
 {
     PddSection h = {};
-    strncpy(h.szName, name, sizeof h.szName);
+    size_t cb = strlen(name);   // the name fills its field, without a NUL when it is that long
+    memcpy(h.szName, name, cb < sizeof h.szName ? cb : sizeof h.szName);
     h.dwNextSection = next;
     memcpy(&(*file)[at], &h, sizeof h);
 }
@@ -168,7 +169,7 @@ bool PutRuleSeed(unsigned rowIndex, bool behind, const BYTE *body, DWORD cb, con
     seed.insert(seed.end(), body, body + cb);
     seed.insert(seed.end(), (const uint8_t *)text, (const uint8_t *)(text + lstrlenW(text)));
     char name[96];
-    snprintf(name, sizeof name, "%s%s.rule", Row(rowIndex)->keyword, behind ? "-behind" : "");
+    snprintf(name, sizeof name, "%.64s%s.rule", Row(rowIndex)->keyword, behind ? "-behind" : "");
     return TqFuzzPutSeed(name, seed.data(), seed.size());
 }
 

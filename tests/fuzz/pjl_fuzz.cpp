@@ -111,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         size_t got;
         in.Take(nul ? cch + 1 : cch, &got);
         TqFuzzPatch(&in, &pdev->dmBlock, sizeof pdev->dmBlock);
-        PjlResolveContext ctx = {pdev, NULL, 0, 0};
+        PjlResolveContext ctx = {pdev, NULL, 0, 0, NULL};
         BYTE out[PJL_COMMAND_BUFFER_SIZE];
         DWORD cb = 0;
         ExpandPjlTemplate(text.c_str(), ResolvePjlVariable, &ctx, out, sizeof out, &cb);
@@ -139,8 +139,10 @@ bool TqFuzzWriteSeeds()
             for (const PjlCommandOption *o = e->pOptions; o && o->szName[0]; o++) {
                 if (!strchr(o->szText, '%'))
                     continue;
-                std::vector<uint8_t> seed(1, 0);
-                seed.insert(seed.end(), o->szText, o->szText + strlen(o->szText) + 1);
+                // The selector byte 0, then the template with its NUL.
+                size_t cb = strlen(o->szText) + 1;
+                std::vector<uint8_t> seed(1 + cb, 0);
+                memcpy(&seed[1], o->szText, cb);
                 char name[32];
                 snprintf(name, sizeof name, "template-%03d", n++);
                 ok = ok && TqFuzzPutSeed(name, seed.data(), seed.size());

@@ -280,8 +280,9 @@ TEST_F(LayoutSettings, ChapterPagesCheck)
             GlobalFree(conflict);
         } else {
             EXPECT_FALSE(conflict);
-            if (!c.message)
+            if (!c.message) {
                 EXPECT_EQ(U8(text), c.result);
+            }
         }
     }
 }
