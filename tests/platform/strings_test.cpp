@@ -142,6 +142,13 @@ TEST(CodePageTest, Cp932DuplicateCodesUserAreaAndInvalidBytes)
     ASSERT_EQ(6, WideCharToMultiByte(932, 0, text, ARRAYSIZE(text), mb, sizeof mb, NULL, &used));
     EXPECT_STREQ("\\\x81\x5c??z", mb);
     EXPECT_TRUE(used);
+    // Lone surrogates (a low alone, highs in a row, a high before the NUL) are one default
+    // character each, and the NUL stays: measuring and converting give the same count.
+    const WCHAR lone[] = {'a', 0xDC00, 0xDBDB, 0xDBDB, 0xDBDB, 0};
+    ASSERT_EQ(6, WideCharToMultiByte(932, 0, lone, -1, NULL, 0, NULL, NULL));
+    memset(mb, 0x55, sizeof mb);
+    ASSERT_EQ(6, WideCharToMultiByte(932, 0, lone, -1, mb, 6, NULL, NULL));
+    EXPECT_STREQ("a????", mb);
     WCHAR w[4] = {};
     ASSERT_EQ(3, MultiByteToWideChar(1252, MB_ERR_INVALID_CHARS, "\x80\x81\x9f", 3, w, ARRAYSIZE(w)));
     EXPECT_EQ(0x20AC, (WORD)w[0]);

@@ -223,7 +223,9 @@ void EncodeAnsi(UINT cp, const WCHAR *s, size_t n, const char *defChar, Sink<cha
         const WORD c = (WORD)s[i];
         WORD code = c;
         if (c >= 0x80) {
-            if (c >= 0xD800 && c < 0xDC00 && i + 1 < n) {
+            // A pair is a high surrogate and a low one; a lone surrogate is a character without
+            // a code of its own (it must not take the next unit, which may be the NUL).
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && (WORD)s[i + 1] >= 0xDC00 && (WORD)s[i + 1] < 0xE000) {
                 code = 0;
                 i++;
             } else {
