@@ -463,6 +463,10 @@ struct OemKeyTable {
             }
         }
     }
+    // Freed when the library is unloaded: nothing of it may outlive the module.
+    ~OemKeyTable() { delete[] names; }
+    OemKeyTable(const OemKeyTable &) = delete;
+    OemKeyTable &operator=(const OemKeyTable &) = delete;
     LPCWSTR Name(size_t row, UINT index) const { return names[firstName[row] + index]; }
 };
 
