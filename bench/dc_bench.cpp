@@ -1,6 +1,7 @@
 // Device-context benchmark: what an application pays for a printer device context of the real
 // renderer and one page (CreateDCW, StartDocW, a rectangle and a line of text, EndDoc, DeleteDC)
-// while the driver's libraries stay loaded, as in a spooler that prints job after job. The reference keeps
+// while the driver's libraries stay loaded, as in a spooler that prints job after job; and for the
+// job alone on a device context kept from job to job, as an application prints. The reference keeps
 // the renderer's command tables between device contexts (the files unchanged); the other row
 // moves the data files' change time before each device context, which the renderer takes for
 // changed files and reads them again, as every device context did before the tables were shared.
@@ -24,12 +25,9 @@ namespace {
 
 const WCHAR kPrinter[] = L"Bench Printer";
 
-// One device context, a page and the job; false when any step failed.
-bool PrintPage()
+// A job of one page on the device context; false when any step failed.
+bool PrintJob(HDC hdc)
 {
-    HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, NULL, NULL);
-    if (!hdc)
-        return false;
     DOCINFOW doc = {sizeof doc, L"bench", NULL, NULL, 0};
     bool ok = StartDocW(hdc, &doc) > 0 && StartPage(hdc) > 0;
     if (ok) {
@@ -37,6 +35,16 @@ bool PrintPage()
         TextOutW(hdc, 120, 120, L"Bench", 5);
         ok = EndPage(hdc) > 0 && EndDoc(hdc) > 0;
     }
+    return ok;
+}
+
+// One device context, a page and the job; false when any step failed.
+bool PrintPage()
+{
+    HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, NULL, NULL);
+    if (!hdc)
+        return false;
+    bool ok = PrintJob(hdc);
     DeleteDC(hdc);
     return ok;
 }
@@ -95,8 +103,12 @@ int main(int argc, char **argv)
         return 1;
     }
     // The two rows take turns, batch by batch, so that a busy machine weighs on both alike.
-    double warm = 1e30, cold = 1e30;
+    double warm = 1e30, cold = 1e30, job = 1e30;
     for (int b = 0; b < batches; b++) {
+        AddPrinter();
+        HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, NULL, NULL);
+        job = std::min(job, BestSeconds(1, [hdc] { PrintJob(hdc); }));
+        DeleteDC(hdc);
         AddPrinter();
         warm = std::min(warm, BestSeconds(1, [] { PrintPage(); }));
         AddPrinter();
@@ -109,6 +121,7 @@ int main(int argc, char **argv)
     printf("%-46s %9s %7s\n", "CreateDC, one page, EndDoc, DeleteDC", "time", "ratio");
     printf("%-46s %6.2f ms %6.2fx\n", "command tables kept (reference)", warm * 1e3, 1.0);
     printf("%-46s %6.2f ms %6.2fx\n", "command tables read for each DC (as before)", cold * 1e3, cold / warm);
+    printf("%-46s %6.2f ms %6.2fx\n", "StartDoc, one page, EndDoc on a kept DC", job * 1e3, job / warm);
     for (int i = 3; i-- > 0;)
         FreeLibrary(kept[i]);
     PlatSpoolerReset();

@@ -22,7 +22,8 @@ void GetAcquisitionDeviceAddress(HANDLE hPrinter, const DeviceOption *options, L
     if (!options)
         return;
     if (options->DestCustomize == ACQUIRE_FROM_PORT) {
-        PRINTER_INFO_2W *info = (PRINTER_INFO_2W *)ReadPrinterInfo(hPrinter, 2);
+        // Level 4 names the printer as level 2 does, without its DEVMODE and port to look up.
+        PRINTER_INFO_4W *info = (PRINTER_INFO_4W *)ReadPrinterInfo(hPrinter, 4);
         // An address that does not fit is not written: the buffer stays empty.
         if (!info || !info->pPrinterName ||
             !GetPrinterDeviceAddress(info->pPrinterName, address, AUTH_ADDRESS_BYTES, NULL))

@@ -4,7 +4,8 @@
 
 BYTE* ReadJobBlock(HDC hdc)
 {
-    BYTE* block = (BYTE*)GlobalAlloc(GPTR, JOB_BLOCK_SIZE);
+    // Not zero-filled: the renderer writes the whole block or the block is not given out.
+    BYTE* block = (BYTE*)GlobalAlloc(GMEM_FIXED, JOB_BLOCK_SIZE);
     if (!block)
         return nullptr;
     if (ExtEscape(hdc, ESC_READ_PDEV, 0, nullptr, JOB_BLOCK_SIZE, (LPSTR)block) <= 0) {

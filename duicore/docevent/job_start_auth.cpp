@@ -99,9 +99,6 @@ INT RunPrintAuthentication(const ModelInfo *model, DeviceOption *options, const 
         return AUTH_CANCEL;
     }
     LPCWSTR caption = AuthText(MSG_AUTH_CAPTION), retry = AuthText(MSG_AUTH_RETRY), failed = AuthText(MSG_AUTH_FAILED);
-    CHAR address[AUTH_ADDRESS_BYTES];
-    GetAcquisitionDeviceAddress(hPrinter, options, address);
-
     BOOL interSV = IsDevOptionValue(options, defs, "DevUserAuthentication", "DevUserAuthentic_InterSV");
     BOOL userAuth = model && model->UserAuthentication2 &&
                     !IsDevOptionValue(options, defs, "DevUserAuthentication", "DevUserAuthentic_Dis") &&
@@ -109,11 +106,14 @@ INT RunPrintAuthentication(const ModelInfo *model, DeviceOption *options, const 
     BOOL accountTrack = model && model->AccountTrackSetting &&
                         !IsDevOptionValue(options, defs, "DevAccountTrack", "DevAccountTrack_Dis");
     BOOL middle = model && model->InterimAuthenticSetting && interSV;
-    BOOL verify = address[0] && options && options->VerifyAuthentic;
     BOOL popup = options && options->PopupAuthenticDlg;
 
     INT result = AUTH_GO;
     if (userAuth || accountTrack) {
+        // The device's address only where the job is authenticated: finding it asks the port.
+        CHAR address[AUTH_ADDRESS_BYTES];
+        GetAcquisitionDeviceAddress(hPrinter, options, address);
+        BOOL verify = address[0] && options && options->VerifyAuthentic;
         BOOL answered = FALSE;
         WORD type = 0;
         if (address[0] && (verify || middle) && QueryDeviceAuthType(uiModule, hPrinter, address, &type)) {
@@ -187,8 +187,7 @@ int AcquireAndAuthenticate(HANDLE hPrinter, HDC hdc)
         FreeLibrary(ui);
     }
     ExtEscape(hdc, ESC_REPLACE_DEVICE_OPTION, DEVICE_OPTION_SIZE, (LPCSTR)options, 0, NULL);
-    // The copy held the user's credentials as entered.
-    CryptoWipe(block, JOB_BLOCK_SIZE);
+    // The copy held the user's credentials as entered: FreeJobBlock wipes it.
     FreeJobBlock(block);
     return result;
 }

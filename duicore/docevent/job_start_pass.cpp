@@ -120,7 +120,6 @@ int SendPrintDataPassphrase(HANDLE hPrinter, HDC hdc)
     // The job's copy goes to the renderer only: a clear passphrase may travel there.
     RefreshPrintDataPassphrase(hPrinter, options, JobBlockOemDev(block), FALSE);
     ExtEscape(hdc, ESC_REPLACE_DEVICE_OPTION, DEVICE_OPTION_SIZE, (LPCSTR)options, 0, NULL);
-    CryptoWipe(block, JOB_BLOCK_SIZE);
     FreeJobBlock(block);
     return result;
 }
@@ -142,7 +141,6 @@ LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc)
     if (middle)
         memcpy(middle, &oem->MiddleServerInput, sizeof(MiddleServerInputRec));
     DWORD jobId = JobBlockU32(block, JOB_BLOCK_START_DOC_JOB_ID);
-    CryptoWipe(block, JOB_BLOCK_SIZE);
     FreeJobBlock(block);
 
     LPCWSTR name = printer;

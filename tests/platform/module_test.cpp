@@ -72,6 +72,42 @@ TEST_F(ModuleTest, ReferenceCountingCallsDllMainOnceEachWay)
     EXPECT_EQ((DWORD)ERROR_INVALID_HANDLE, GetLastError());
 }
 
+// A loaded library asked for again by its path in another spelling is the loaded module, as on
+// Windows; a platform DLL asked for by its path in the system directory is the stand-in, unless
+// a real file of that name (in any case) lies there.
+TEST_F(ModuleTest, PathsOfLoadedAndSystemLibraries)
+{
+    HMODULE a = LoadLibraryW(WP(TestDllPath()));
+    ASSERT_NE(nullptr, a);
+    std::u16string other = TestDllPath();
+    for (char16_t &c : other)
+        c = c == u'\\' ? u'/' : (c >= u'A' && c <= u'Z' ? (char16_t)(c + 32) : c);
+    EXPECT_EQ(a, LoadLibraryW(WP(other)));
+    auto count = (int (*)(void))GetProcAddress(a, "TestDll_AttachCount");
+    ASSERT_NE(nullptr, count);
+    EXPECT_EQ(1, count());
+    EXPECT_TRUE(FreeLibrary(a));
+    EXPECT_TRUE(FreeLibrary(a));
+    EXPECT_EQ(2u, g_calls.size());
+
+    std::string sysdir = PlatGetConfig("WINPLAT_SYSDIR");
+    std::string dir = MakeTempDir("sysdir");
+    PlatSetConfig("WINPLAT_SYSDIR", dir.c_str());
+    WCHAR path[MAX_PATH];
+    UINT n = GetSystemDirectoryW(path, MAX_PATH);
+    lstrcpyW(path + n, L"\\WINSPOOL.DRV");
+    HMODULE spooler = LoadLibraryW(path);
+    ASSERT_NE(nullptr, spooler);
+    EXPECT_EQ(nullptr, GetProcAddress(spooler, "TestDll_AttachCount"));
+    EXPECT_TRUE(FreeLibrary(spooler));
+    ASSERT_TRUE(WriteAll(dir + "/winspool.drv", ReadAll(TEST_DLL_DIR "/PLATTEST.DLL")));
+    HMODULE copy = LoadLibraryW(path);
+    ASSERT_NE(nullptr, copy) << GetLastError();
+    EXPECT_NE(nullptr, GetProcAddress(copy, "TestDll_AttachCount"));
+    EXPECT_TRUE(FreeLibrary(copy));
+    PlatSetConfig("WINPLAT_SYSDIR", sysdir.c_str());
+}
+
 TEST_F(ModuleTest, ExportsByOrdinalAndOnlyTheModulesOwn)
 {
     HMODULE h = LoadLibraryW(WP(TestDllPath()));

@@ -2,6 +2,7 @@
 // load and last free, exports by name and by the ordinals of the image's .def, and module
 // file names in DOS form. The platform's own DLL names (kernel32.dll ...) resolve to this
 // stand-in library.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
@@ -111,19 +112,23 @@ std::string PlatformLibraryPath()
     return std::string();
 }
 
+// Whether a lower-case file name, with or without ".dll", is one of the list's.
+template <size_t N>
+bool NamedIn(const std::string &lower, const char *const (&list)[N])
+{
+    for (const char *s : list)
+        if (lower == s || lower + ".dll" == s)
+            return true;
+    return false;
+}
+
 // The module of a platform DLL name; `load` admits a DLL that is only there once loaded.
 Module *SystemModule(const std::u16string &name, bool load)
 {
     std::string lower = LowerUtf8(name);
-    bool known = false, onDemand = false;
-    for (const char *s : kSystemDlls)
-        if (lower == s || lower + ".dll" == s)
-            known = true;
-    for (const char *s : kOnDemandDlls)
-        if (lower == s || lower + ".dll" == s)
-            onDemand = true;
-    if (!known)
+    if (!NamedIn(lower, kSystemDlls))
         return nullptr;
+    bool onDemand = NamedIn(lower, kOnDemandDlls);
     for (Module *m : g_modules)
         if (m->system && SameNameW(m->baseName, name)) {
             if (m->onDemand && load)
@@ -140,18 +145,56 @@ Module *SystemModule(const std::u16string &name, bool load)
     return m;
 }
 
+// Whether the Linux directory holds a file of that name, in any case.
+bool DirHoldsName(const std::string &dir, const std::string &name)
+{
+    DIR *d = opendir(dir.c_str());
+    if (!d)
+        return false;
+    bool found = false;
+    while (dirent *e = readdir(d))
+        if (strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = true;
+            break;
+        }
+    closedir(d);
+    return found;
+}
+
 // A platform DLL asked for by its path in the system directory (as GetSystemDirectoryW builds
-// it), where no real file of that name exists.
+// it), where no real file of that name exists. Only a platform DLL's name is looked for on disk,
+// and for the path GetSystemDirectoryW gives, only in that directory.
 Module *SystemModuleByPath(const std::u16string &name)
 {
-    std::string path;
+    std::u16string base = BaseName(name);
+    if (!NamedIn(LowerUtf8(base), kSystemDlls))
+        return nullptr;
+    std::string sysdir = PlatGetConfig("WINPLAT_SYSDIR");
+    std::u16string given = name.substr(0, name.size() - base.size());
+    if (!given.empty() && SameNameW(given.substr(0, given.size() - 1), plat::LinuxToWin(sysdir)))
+        return DirHoldsName(sysdir, plat::Utf16ToUtf8((LPCWSTR)base.c_str())) ? nullptr : SystemModule(base, true);
     struct stat st;
+    std::string path;
     if (!plat::WinToLinux((LPCWSTR)name.c_str(), path) || stat(path.c_str(), &st) == 0)
         return nullptr;
     std::string dir = path.substr(0, path.find_last_of('/'));
-    if (strcasecmp(dir.c_str(), PlatGetConfig("WINPLAT_SYSDIR")) != 0)
+    if (strcasecmp(dir.c_str(), sysdir.c_str()) != 0)
         return nullptr;
-    return SystemModule(BaseName(name), true);
+    return SystemModule(base, true);
+}
+
+// A library already loaded from the path as given: Windows looks no further than its list of
+// loaded modules, and neither the disk nor the path's spelling is looked at again.
+Module *LoadedByPath(const std::u16string &name)
+{
+    std::u16string wanted = name;
+    for (char16_t &c : wanted)
+        if (c == u'/')
+            c = u'\\';
+    for (Module *m : g_modules)
+        if (!m->system && !m->winPath.empty() && SameNameW(m->winPath, wanted))
+            return m;
+    return nullptr;
 }
 
 BOOL CallDllMain(Module *m, DWORD reason)
@@ -271,6 +314,9 @@ HMODULE Load(std::u16string name, DWORD flags)
         if (Module *m = SystemModule(base, true))
             return (HMODULE)m;
     } else if (Module *m = SystemModuleByPath(name)) {
+        return (HMODULE)m;
+    } else if (Module *m = LoadedByPath(name)) {
+        m->refs++;
         return (HMODULE)m;
     }
     std::string path;
