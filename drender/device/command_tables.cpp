@@ -4,16 +4,10 @@
 
 #include <string.h>
 #include "device/device_state.h"
+#include "device/file_stamp.h"
 #include "device/renderer_model.h"
 
 namespace {
-
-// What identifies a version of a file: there or not, its size, creation and last-write times
-// (a file copied over it may bring an older last-write time along, but not the creation time).
-struct FileStamp {
-    BOOL bPresent;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-};
 
 struct SharedTables {
     CommandTables tables;                // first: a CommandTables pointer is the set's pointer
@@ -26,22 +20,11 @@ struct SharedTables {
 // Process-wide, no lock: like the model, used by one thread of the process at a time.
 SharedTables *g_current;
 
-void Stamp(LPCWSTR path, FileStamp *stamp)
-{
-    memset(stamp, 0, sizeof *stamp);
-    stamp->bPresent = path[0] && GetFileAttributesExW(path, GetFileExInfoStandard, &stamp->data);
-    if (!stamp->bPresent)
-        memset(&stamp->data, 0, sizeof stamp->data);
-    stamp->data.ftLastAccessTime = FILETIME();   // reading the file is no change
-}
-
-bool SameStamp(const FileStamp &a, const FileStamp &b) { return memcmp(&a, &b, sizeof a) == 0; }
-
 bool IsCurrent(const SharedTables *set, LPCWSTR pjlPath, LPCWSTR modelPath, const FileStamp &pjl,
                const FileStamp &model)
 {
     return set && !lstrcmpW(set->szPjlPath, pjlPath) && !lstrcmpW(set->szModelPath, modelPath) &&
-           SameStamp(set->pjlStamp, pjl) && SameStamp(set->modelStamp, model);
+           SameFileStamp(set->pjlStamp, pjl) && SameFileStamp(set->modelStamp, model);
 }
 
 void FreeSet(SharedTables *set)
@@ -68,8 +51,8 @@ SharedTables *ReadSet(LPCWSTR pjlPath, LPCWSTR modelPath)
     lstrcpynW(set->szPjlPath, pjlPath, PDD_PATH_LEN);
     lstrcpynW(set->szModelPath, modelPath, PDD_PATH_LEN);
     // The stamps are taken first: a file changed while it is read is read again next time.
-    Stamp(pjlPath, &set->pjlStamp);
-    Stamp(modelPath, &set->modelStamp);
+    TakeFileStamp(pjlPath, &set->pjlStamp);
+    TakeFileStamp(modelPath, &set->modelStamp);
     if (pjlPath[0] && !LoadPjlCommandTables(pjlPath, &set->tables.pjl)) {
         FreeSet(set);
         SetLastError(ERROR_INVALID_DATA);
@@ -94,8 +77,8 @@ const CommandTables *AcquireCommandTables()
     if (!PddCompanionPath(g_hModule, L"TQDRLAVD.ZPD", modelPath))
         modelPath[0] = 0;
     FileStamp pjl, model;
-    Stamp(pjlPath, &pjl);
-    Stamp(modelPath, &model);
+    TakeFileStamp(pjlPath, &pjl);
+    TakeFileStamp(modelPath, &model);
     if (!IsCurrent(g_current, pjlPath, modelPath, pjl, model)) {
         SharedTables *fresh = ReadSet(pjlPath, modelPath);
         if (!fresh)

@@ -136,6 +136,8 @@ BOOL LoadFontModule(PDEV *pdev)
             lstrcpynW(path + dir, FONT_MODULE_FILE, MAX_PATH - dir);
             pdev->handles.hFontModule = EngLoadModule(path);
             ok = pdev->handles.hFontModule != NULL;
+            if (ok)
+                lstrcpynW(pdev->szFontModulePath, path, MAX_PATH);
         } else {
             SetLastError(ERROR_FILENAME_EXCED_RANGE);
         }

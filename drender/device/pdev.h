@@ -249,7 +249,7 @@ typedef struct tagPDEV {
     HalftoneDefaults halftone;
     PjlCommandTables commands;       // BeginPage, PJL_StartCommand, PJL_EndCommand (shared)
     PjlCommandEntry* pColorSettingCommands;   // shared
-    DeviceFontEntry* pDeviceFonts;   // table of the font module's fonts
+    DeviceFontEntry* pDeviceFonts;   // the shared table of the font module's fonts
     FontDownloadEntry* pFontCache;   // downloaded-font cache
     DWORD dwPageDrawn;               // something was drawn on this page
     DWORD dwReservedFlags[3];
@@ -285,7 +285,8 @@ typedef struct tagPDEV {
     WORD wSignature2;                // PDEV_SIGNATURE again
     const struct CommandTables* pCommandTables;   // the shared tables `commands` and
                                                   // pColorSettingCommands point into
-    BYTE reserved27826[PDEV_SIZE - 27826];
+    WCHAR szFontModulePath[MAX_PATH];             // the font library the device fonts come from
+    BYTE reserved28346[PDEV_SIZE - 28346];
 } PDEV, *PPDEV;
 
 #pragma pack(pop)

@@ -10,6 +10,7 @@
 #include "option_list_read.h"
 #include "device/command_tables.h"
 #include "device/pdev.h"
+#include "text/device_fonts.h"
 #include "ui_utils.h"
 
 HINSTANCE g_hModule;
@@ -148,6 +149,7 @@ void ReleaseRendererModel()
     FreeDevOptionDefs(g_pDevOptionDefs);
     g_pDevOptionDefs = NULL;
     DropCommandTables();
+    DropDeviceFontTable();
 }
 
 DWORD GetModelFeatureFlag(DWORD index)

@@ -1,10 +1,11 @@
-// The resident-font table of a device state, built from the device-font library's metrics
-// resources, and the engine's device-font queries answered from it.
+// The resident-font table of the device states, built from the device-font library's metrics
+// resources and shared between them, and the engine's device-font queries answered from it.
 #include "text/device_fonts.h"
 
 #include <math.h>
 #include <string.h>
 
+#include "device/file_stamp.h"
 #include "device/pdev.h"
 #include "text/xl_text_writers.h"
 #include "xlfont_format.h"
@@ -120,38 +121,23 @@ LONG RoundFix(LONG v) { return (v + 8) & ~15; }
 
 }  // namespace
 
-DWORD DeviceFontCount(const PDEV* pdev) { return pdev->pDeviceFonts ? pdev->fonts.cDeviceFonts : 0; }
+namespace {
 
-DeviceFontEntry* DeviceFontAt(PDEV* pdev, DWORD index)
+// One entry from the font library's metrics resource index + 1; an entry it lacks stays empty.
+void LoadDeviceFont(HANDLE hModule, DeviceFontEntry* pEntry, DWORD index)
 {
-    return index < DeviceFontCount(pdev) ? &pdev->pDeviceFonts[index] : NULL;
-}
-
-void LoadDeviceFonts(PDEV* pdev)
-{
-    DWORD count = pdev->dmBlock.dm.oem.byDeviceFontCount;
-    pdev->pDeviceFonts = count ? (DeviceFontEntry*)AllocZeroed(count * sizeof(DeviceFontEntry)) : NULL;
-    pdev->fonts.cDeviceFonts = pdev->pDeviceFonts ? count : 0;
-    for (DWORD i = 0; pdev->pDeviceFonts && i < count; i++)
-        LoadDeviceFont(pdev, &pdev->pDeviceFonts[i], i);
-}
-
-BOOL LoadDeviceFont(PDEV* pdev, DeviceFontEntry* pEntry, DWORD index)
-{
-    if (!pdev->handles.hFontModule)
-        return FALSE;
     ULONG cb = 0;
-    const BYTE* pRes = (const BYTE*)EngFindResource(pdev->handles.hFontModule, (int)index + 1, XL_RT_METRICS, &cb);
+    const BYTE* pRes = (const BYTE*)EngFindResource(hModule, (int)index + 1, XL_RT_METRICS, &cb);
     DWORD offIfi, cjThis;
     if (!pRes || cb < sizeof(XLFontMetricsHeader) || !XLFindIfiMetrics(pRes, cb, &offIfi, &cjThis))
-        return FALSE;
+        return;
     XLFontMetricsHeader head;
     memcpy(&head, pRes, sizeof head);
 
     DWORD cjCopy = cjThis > sizeof(IFIMETRICS) ? cjThis : sizeof(IFIMETRICS);
     IFIMETRICS* pifi = (IFIMETRICS*)AllocZeroed(cjCopy);
     if (!pifi)
-        return TRUE;
+        return;
     CopyBytes(pifi, pRes + offIfi, cjThis);
     pifi->cjThis = cjThis;
     AdjustMetrics(pifi);
@@ -183,28 +169,101 @@ BOOL LoadDeviceFont(PDEV* pdev, DeviceFontEntry* pEntry, DWORD index)
             pEntry->bSimItalic = 1;
     }
     pEntry->wSymbolSet = SymbolSetOf(index + 1);
-    return TRUE;
+}
+
+// The most entries a table can have: the settings' count is a byte.
+#define FONT_TABLE_ENTRIES 255
+
+// One version of the font library's table, shared by the device states that hold it.
+struct FontTable {
+    DeviceFontEntry entries[FONT_TABLE_ENTRIES];   // first: a device state's pDeviceFonts is the table
+    WCHAR szPath[MAX_PATH];
+    FileStamp stamp;
+    HANDLE hModule;                                // the library, mapped while the table lives
+    DWORD cRead;                                   // entries read so far, from the first
+    LONG nRefs;                                    // device states holding it, plus 1 while current
+};
+
+// Process-wide, no lock: like the model, used by one thread of the process at a time.
+FontTable* g_fontTable;
+
+void FreeFontTable(FontTable* table)
+{
+    for (DWORD i = 0; i < table->cRead; i++) {
+        DeviceFontEntry* pEntry = &table->entries[i];
+        GlobalFree(pEntry->pWidths);
+        if (pEntry->pGlyphSet)
+            FreeEngineMemory(pEntry->pGlyphSet);
+        GlobalFree(pEntry->pifi);
+    }
+    if (table->hModule)
+        EngFreeModule(table->hModule);
+    GlobalFree(table);
+}
+
+void ReleaseFontTable(FontTable* table)
+{
+    if (table && --table->nRefs == 0)
+        FreeFontTable(table);
+}
+
+// One reference to the table of the library at that path as it stands now, with at least
+// `count` entries read; null when the library cannot be mapped.
+FontTable* AcquireFontTable(LPCWSTR path, DWORD count)
+{
+    FileStamp stamp;
+    TakeFileStamp(path, &stamp);
+    FontTable* table = g_fontTable;
+    if (!table || lstrcmpiW(table->szPath, path) || !SameFileStamp(table->stamp, stamp)) {
+        table = (FontTable*)AllocZeroed(sizeof(FontTable));
+        if (!table)
+            return NULL;
+        lstrcpynW(table->szPath, path, MAX_PATH);
+        table->stamp = stamp;
+        table->hModule = EngLoadModule(table->szPath);
+        if (!table->hModule) {
+            GlobalFree(table);
+            return NULL;
+        }
+        table->nRefs = 1;
+        ReleaseFontTable(g_fontTable);
+        g_fontTable = table;
+    }
+    for (; table->cRead < count && table->cRead < FONT_TABLE_ENTRIES; table->cRead++)
+        LoadDeviceFont(table->hModule, &table->entries[table->cRead], table->cRead);
+    table->nRefs++;
+    return table;
+}
+
+}  // namespace
+
+DWORD DeviceFontCount(const PDEV* pdev) { return pdev->pDeviceFonts ? pdev->fonts.cDeviceFonts : 0; }
+
+DeviceFontEntry* DeviceFontAt(PDEV* pdev, DWORD index)
+{
+    return index < DeviceFontCount(pdev) ? &pdev->pDeviceFonts[index] : NULL;
+}
+
+void LoadDeviceFonts(PDEV* pdev)
+{
+    DWORD count = pdev->dmBlock.dm.oem.byDeviceFontCount;
+    FontTable* table = count && pdev->szFontModulePath[0] ? AcquireFontTable(pdev->szFontModulePath, count) : NULL;
+    pdev->pDeviceFonts = table ? table->entries : NULL;
+    pdev->fonts.cDeviceFonts = table ? count : 0;
 }
 
 void FreeDeviceFonts(PDEV* pdev)
 {
-    DeviceFontEntry* pTable = pdev->pDeviceFonts;
-    if (!pTable)
-        return;
-    for (DWORD i = 0; i < pdev->fonts.cDeviceFonts; i++) {
-        DeviceFontEntry* pEntry = &pTable[i];
-        GlobalFree(pEntry->pWidths);
-        pEntry->pWidths = NULL;
-        pEntry->cbWidths = 0;
-        if (pEntry->pGlyphSet)
-            FreeEngineMemory(pEntry->pGlyphSet);
-        pEntry->pGlyphSet = NULL;
-        GlobalFree(pEntry->pifi);
-        pEntry->pifi = NULL;
-    }
-    GlobalFree(pTable);
+    // The entries are the table's first member.
+    ReleaseFontTable((FontTable*)pdev->pDeviceFonts);
     pdev->pDeviceFonts = NULL;
     pdev->fonts.cDeviceFonts = 0;
+}
+
+void DropDeviceFontTable()
+{
+    ReleaseFontTable(g_fontTable);
+    g_fontTable = NULL;
 }
 
 LONG DeviceFontWidth(const DeviceFontEntry* pEntry, HGLYPH hg)

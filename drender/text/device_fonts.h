@@ -13,7 +13,7 @@ struct tagPDEV;
 #define DEVICE_FONT_PCL_NAME 16
 
 // The device state's font area: the download cache's bookkeeping and the number of entries
-// the resident-font table was built with (the settings may change after that).
+// of the resident-font table it was given (the settings may change after that).
 struct PdevFontState
 {
     FontDownloadState dl;
@@ -39,9 +39,16 @@ DWORD DeviceFontCount(const tagPDEV* pdev);
 // The entry of a 0-based index, or null past the table.
 DeviceFontEntry* DeviceFontAt(tagPDEV* pdev, DWORD index);
 
+// The table of the font library the device state loaded (szFontModulePath), as many entries as
+// the settings' device-font count. One table per version of the library is read and shared by
+// every device state of the process, its entries read the first time a device state asks for
+// them; a library whose size or times differ from when it was read is read again for the next
+// device state.
 void LoadDeviceFonts(tagPDEV* pdev);
-BOOL LoadDeviceFont(tagPDEV* pdev, DeviceFontEntry* pEntry, DWORD index);
+// Gives the device state's table back; a table that was replaced is freed with its last holder.
 void FreeDeviceFonts(tagPDEV* pdev);
+// Frees the current table when no device state holds it (the last model reference went).
+void DropDeviceFontTable();
 
 // The advance width in design units of a character code, kept inside the width table.
 LONG DeviceFontWidth(const DeviceFontEntry* pEntry, HGLYPH hg);

@@ -4,6 +4,7 @@
 // job, the reset to a new state, and a printer DC of the driver directory.
 #include <gtest/gtest.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "device/output_sink.h"
 #include "device/pdev.h"
 #include "render_model_fixture.h"
+#include "text/device_fonts.h"
 
 namespace {
 
@@ -105,6 +107,39 @@ protected:
     std::vector<DHPDEV> enabled_;
     std::vector<HDEV> devices_;
 };
+
+// The device fonts are read once for the device states of the process: a font library changed
+// since (its change time moved) is read again for the next device state, while the one made
+// before keeps the table it was given until it goes.
+TEST_F(DeviceStateTest, DeviceStatesShareTheFontTableUntilTheLibraryChanges)
+{
+    PDEV *first = Enable();
+    ASSERT_NE(nullptr, first) << GetLastError();
+    ASSERT_NE(nullptr, +first->pDeviceFonts);
+    EXPECT_EQ(128u, DeviceFontCount(first));
+    ASSERT_NE(nullptr, DeviceFontAt(first, 0)->pifi);
+    PDEV *second = Enable();
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ(+first->pDeviceFonts, +second->pDeviceFonts);
+
+    char path[1024];
+    ASSERT_TRUE(PlatToLinuxPath(first->szFontModulePath, path, sizeof path));
+    struct stat st;
+    ASSERT_EQ(0, stat(path, &st));
+    ASSERT_EQ(0, chmod(path, st.st_mode & 07777));
+    PDEV *third = Enable();
+    ASSERT_NE(nullptr, third);
+    EXPECT_NE(+first->pDeviceFonts, +third->pDeviceFonts);
+    ASSERT_NE(nullptr, DeviceFontAt(third, 0)->pifi);
+    EXPECT_EQ(0, memcmp(DeviceFontAt(first, 0)->pifi, DeviceFontAt(third, 0)->pifi,
+                        DeviceFontAt(third, 0)->pifi->cjThis));
+    // The replaced table stays whole for the states that hold it.
+    Disable((DHPDEV)second);
+    Forget(second);
+    EXPECT_EQ(128u, DeviceFontCount(first));
+    EXPECT_NE(nullptr, DeviceFontAt(first, 127));
+    EXPECT_EQ(DeviceFontAt(first, 40)->wSymbolSet, DeviceFontAt(third, 40)->wSymbolSet);
+}
 
 TEST_F(DeviceStateTest, EnableFillsTheRecordAndTakesOneModelReference)
 {

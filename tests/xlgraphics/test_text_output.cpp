@@ -65,6 +65,8 @@ struct TextOutputTest : ::testing::Test
         }
         FreeFontCache(pdev);
         FreeDeviceFonts(pdev);
+        // Each test starts from a table read afresh (some rename an entry).
+        DropDeviceFontTable();
         HANDLE hModule = pdev->handles.hFontModule;
         if (hModule)
             EngFreeModule(hModule);
@@ -87,6 +89,7 @@ struct TextOutputTest : ::testing::Test
         HANDLE hModule = EngLoadModule((LPWSTR)path.c_str());
         ASSERT_NE(hModule, nullptr);
         pdev->handles.hFontModule = hModule;
+        lstrcpynW(pdev->szFontModulePath, (LPCWSTR)path.c_str(), MAX_PATH);
         LoadDeviceFonts(pdev);
         DeviceFontEntry* pTable = pdev->pDeviceFonts;  // packed record: read by value
         ASSERT_NE(pTable, nullptr);
