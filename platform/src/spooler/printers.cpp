@@ -117,8 +117,10 @@ BOOL BadLevel()
     return FALSE;
 }
 
-// Levels 1, 2, 4 and 5 of a list of printers (GetPrinter's one, EnumPrinters' many).
-BOOL GetInfoList(const std::vector<plat::PrinterPtr> &ps, DWORD level, LPBYTE out, DWORD cb, LPDWORD need)
+// Levels 1, 2, 4 and 5 of a list of printers (GetPrinter's one, EnumPrinters' many). stored: the
+// default DEVMODE of a single printer when the caller has read it already.
+BOOL GetInfoList(const std::vector<plat::PrinterPtr> &ps, DWORD level, LPBYTE out, DWORD cb, LPDWORD need,
+                 const std::vector<BYTE> *stored = nullptr)
 {
     using plat::Pack;
     DWORD n = (DWORD)ps.size();
@@ -129,7 +131,7 @@ BOOL GetInfoList(const std::vector<plat::PrinterPtr> &ps, DWORD level, LPBYTE ou
     case 2: {
         std::vector<std::vector<BYTE>> dms(n);
         for (DWORD i = 0; i < n; i++)
-            dms[i] = plat::SpoolDefaultDevMode(*ps[i]);
+            dms[i] = stored && n == 1 ? *stored : plat::SpoolDefaultDevMode(*ps[i]);
         return plat::PackRecords<PRINTER_INFO_2W>(
             n, out, cb, need, [&](Pack &pk, DWORD i, PRINTER_INFO_2W &r) { Fill2(pk, *ps[i], dms[i], r); });
     }
@@ -151,7 +153,8 @@ BOOL GetInfoList(const std::vector<plat::PrinterPtr> &ps, DWORD level, LPBYTE ou
     }
 }
 
-BOOL GetInfo(const plat::PrinterPtr &p, DWORD level, bool ansi, LPBYTE out, DWORD cb, LPDWORD need)
+BOOL GetInfo(const plat::PrinterPtr &p, DWORD level, bool ansi, LPBYTE out, DWORD cb, LPDWORD need,
+             const std::vector<BYTE> *stored = nullptr)
 {
     using plat::Pack;
     if (ansi) {
@@ -170,14 +173,14 @@ BOOL GetInfo(const plat::PrinterPtr &p, DWORD level, bool ansi, LPBYTE out, DWOR
         });
     case 8:
     case 9: {
-        std::vector<BYTE> dm = level == 8 ? plat::SpoolDefaultDevMode(*p) : plat::SpoolUserDevMode(*p);
+        std::vector<BYTE> dm = level == 9 ? plat::SpoolUserDevMode(*p) : stored ? *stored : plat::SpoolDefaultDevMode(*p);
         return plat::PackRecords<PRINTER_INFO_8W>(1, out, cb, need, [&](Pack &pk, DWORD, PRINTER_INFO_8W &r) {
             if (!dm.empty())
                 r.pDevMode = (LPDEVMODEW)plat::PackBlob(pk, dm);
         });
     }
     default:
-        return GetInfoList(std::vector<plat::PrinterPtr>(1, p), level, out, cb, need);
+        return GetInfoList(std::vector<plat::PrinterPtr>(1, p), level, out, cb, need, stored);
     }
 }
 
@@ -513,20 +516,26 @@ BOOL WINAPI ClosePrinter(HANDLE hPrinter)
 
 BOOL WINAPI GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded)
 {
-    if (Level == 2 || Level == 8) {
-        plat::PrinterPtr printer;
-        {
-            std::lock_guard<std::recursive_mutex> guard(g_lock);
-            plat::PrinterHandle *h = plat::SpoolQueryHandle(hPrinter, pcbNeeded);
-            if (!h)
-                return FALSE;
-            printer = h->printer;
-        }
-        plat::SpoolEnsureDefaultDevMode(printer);
-    }
-    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    std::unique_lock<std::recursive_mutex> guard(g_lock);
     plat::PrinterHandle *h = plat::SpoolQueryHandle(hPrinter, pcbNeeded);
-    return h && GetInfo(h->printer, Level, false, pPrinter, cbBuf, pcbNeeded);
+    if (!h)
+        return FALSE;
+    if (Level != 2 && Level != 8)
+        return GetInfo(h->printer, Level, false, pPrinter, cbBuf, pcbNeeded);
+    // The stored default is read once for the answer; only a printer without one has the driver
+    // asked (outside the lock, as the driver calls back).
+    std::vector<BYTE> stored = plat::SpoolDefaultDevMode(*h->printer);
+    if (stored.empty() && !h->printer->defaultAsked && !h->printer->deleted) {
+        plat::PrinterPtr printer = h->printer;
+        guard.unlock();
+        plat::SpoolEnsureDefaultDevMode(printer);
+        guard.lock();
+        h = plat::SpoolQueryHandle(hPrinter, pcbNeeded);
+        if (!h)
+            return FALSE;
+        stored = plat::SpoolDefaultDevMode(*h->printer);
+    }
+    return GetInfo(h->printer, Level, false, pPrinter, cbBuf, pcbNeeded, &stored);
 }
 
 BOOL WINAPI GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded)
