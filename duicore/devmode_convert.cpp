@@ -7,6 +7,7 @@
 #include <winspool.h>
 #include <winver.h>
 #include "devmode_check.h"
+#include "printer_info2.h"
 #include "printer_queries.h"
 #include "private_devmode.h"
 #include "ui_binding.h"
@@ -17,20 +18,6 @@ namespace {
 #define PRIVATE_CHUNK1 1024
 #define HOST_NAME_UNITS 16
 #define HOST_NAME_CHARS 15
-
-PRINTER_INFO_2W *ReadPrinterInfo2(HANDLE hPrinter, DWORD *size)
-{
-    DWORD needed = 0;
-    if (GetPrinterW(hPrinter, 2, NULL, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || !needed)
-        return NULL;
-    BYTE *info = (BYTE *)LocalAlloc(LPTR, needed);
-    if (info && !GetPrinterW(hPrinter, 2, info, needed, &needed)) {
-        LocalFree(info);
-        return NULL;
-    }
-    *size = needed;
-    return (PRINTER_INFO_2W *)info;
-}
 
 // One printer-data chunk of at most `offer` bytes; the bytes the spooler reports, or -1.
 LONG ReadChunk(HANDLE hPrinter, LPCWSTR name, BYTE *dest, DWORD offer)

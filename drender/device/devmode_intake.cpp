@@ -10,6 +10,7 @@
 #include "oemdev_table.h"
 #include "option_list.h"
 #include "paper_geometry.h"
+#include "printer_info2.h"
 #include "private_devmode.h"
 #include "device/renderer_model.h"
 #include "settings_queries.h"
@@ -59,24 +60,20 @@ void ReadPublicPart(const DEVMODEW *app, DEVMODEW *out)
 // Copies the printer's default DEVMODE, at most the block's DEVMODE size; FALSE without one.
 BOOL ReadStoredDevmode(DevModeWorkBlock *block, HANDLE hPrinter)
 {
-    DWORD needed = 0;
-    GetPrinterW(hPrinter, 2, NULL, 0, &needed);
-    if (needed < sizeof(PRINTER_INFO_2W))
-        return FALSE;
-    BYTE *buffer = (BYTE *)LocalAlloc(LPTR, needed);
-    if (!buffer)
+    DWORD size = 0;
+    PRINTER_INFO_2W *info = ReadPrinterInfo2(hPrinter, &size);
+    if (!info)
         return FALSE;
     BOOL ok = FALSE;
-    const PRINTER_INFO_2W *info = (const PRINTER_INFO_2W *)buffer;
-    if (GetPrinterW(hPrinter, 2, buffer, needed, &needed) && info->pDevMode) {
+    if (size >= sizeof(PRINTER_INFO_2W) && info->pDevMode) {
         const DEVMODEW *dm = info->pDevMode;
-        SIZE_T size = (SIZE_T)dm->dmSize + dm->dmDriverExtra;
-        if (size > sizeof block->dm)
-            size = sizeof block->dm;
-        memcpy(&block->dm, dm, size);
+        SIZE_T copy = (SIZE_T)dm->dmSize + dm->dmDriverExtra;
+        if (copy > sizeof block->dm)
+            copy = sizeof block->dm;
+        memcpy(&block->dm, dm, copy);
         ok = TRUE;
     }
-    LocalFree(buffer);
+    LocalFree(info);
     return ok;
 }
 

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <winspool.h>
 
+#include "printer_info2.h"
 #include "ui_utils.h"
 
 namespace {
@@ -175,39 +176,35 @@ BOOL GetPrinterInfoItem(HANDLE hPrinter, void *out, DWORD size, DWORD selector)
     if (!out || !size)
         return FALSE;
     DWORD need = 0;
-    if (GetPrinterW(hPrinter, 2, nullptr, 0, &need) || GetLastError() != ERROR_INSUFFICIENT_BUFFER || !need)
-        return FALSE;
-    PRINTER_INFO_2W *info = (PRINTER_INFO_2W *)LocalAlloc(LPTR, need);
+    PRINTER_INFO_2W *info = ReadPrinterInfo2(hPrinter, &need);
     if (!info)
         return FALSE;
     BOOL ok = FALSE;
-    if (GetPrinterW(hPrinter, 2, (LPBYTE)info, need, &need)) {
-        LPCWSTR text = nullptr;
-        switch (selector) {
-        case 0:
-        case 11: text = info->pDriverName; break;
-        case 4: text = info->pPrintProcessor; break;
-        case 12: text = info->pPortName; break;
-        case 14: text = info->pPrinterName; break;
-        case 10:
-            if (info->pDevMode) {
-                DWORD cb = (DWORD)info->pDevMode->dmSize + info->pDevMode->dmDriverExtra;
-                memcpy(out, info->pDevMode, cb < size ? cb : size);
-                ok = TRUE;
-            }
-            break;
-        case 13:
-            if (size >= sizeof(DWORD)) {
-                memcpy(out, &info->Attributes, sizeof(DWORD));
-                ok = TRUE;
-            }
-            break;
-        default: break;
-        }
-        if (text && size >= 2 * sizeof(WCHAR)) {
-            lstrcpynW((LPWSTR)out, text, (int)(size / 2));
+    LPCWSTR text = nullptr;
+    switch (selector) {
+    case 0:
+    case 11: text = info->pDriverName; break;
+    case 4: text = info->pPrintProcessor; break;
+    case 12: text = info->pPortName; break;
+    case 14: text = info->pPrinterName; break;
+    case 10:
+        if (info->pDevMode) {
+            DWORD cb = (DWORD)info->pDevMode->dmSize + info->pDevMode->dmDriverExtra;
+            memcpy(out, info->pDevMode, cb < size ? cb : size);
             ok = TRUE;
         }
+        break;
+    case 13:
+        if (size >= sizeof(DWORD)) {
+            memcpy(out, &info->Attributes, sizeof(DWORD));
+            ok = TRUE;
+        }
+        break;
+    default: break;
+    }
+    if (text && size >= 2 * sizeof(WCHAR)) {
+        lstrcpynW((LPWSTR)out, text, (int)(size / 2));
+        ok = TRUE;
     }
     LocalFree(info);
     return ok;
