@@ -261,6 +261,25 @@ TEST_F(OwnerRegistryTest, PrinterInfoItemsAndConversions)
     EXPECT_TRUE(GetPrinterInfoItem(printer_.handle, &attributes, sizeof attributes, 13));
     EXPECT_FALSE(GetPrinterInfoItem(printer_.handle, text, sizeof text, 99));
 
+    // A stored DEVMODE larger than any of the driver's is still read whole.
+    HANDLE admin = NULL;
+    PRINTER_DEFAULTSW access = {NULL, NULL, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)L"PJL Office", &admin, &access));
+    std::vector<BYTE> big(sizeof(DEVMODEW) + 20000, 0x5A);
+    DEVMODEW *dm = (DEVMODEW *)big.data();
+    memset(dm, 0, sizeof *dm);
+    dm->dmSize = sizeof *dm;
+    dm->dmDriverExtra = 20000;
+    PRINTER_INFO_8W info8 = {dm};
+    ASSERT_TRUE(SetPrinterW(admin, 8, (LPBYTE)&info8, 0)) << GetLastError();
+    std::vector<BYTE> back(big.size() + 16, 0);
+    ASSERT_TRUE(GetPrinterInfoItemCleared(printer_.handle, back.data(), (DWORD)back.size(), 10));
+    EXPECT_EQ(0, memcmp(big.data(), back.data(), big.size()));
+    EXPECT_EQ(0, back[big.size()]);
+    ASSERT_TRUE(GetPrinterInfoItemCleared(printer_.handle, text, sizeof text, 14));
+    EXPECT_EQ("PJL Office", U8(text));
+    ClosePrinter(admin);
+
     char bytes[8];
     EXPECT_EQ(6, WideToMultiByteCp(L"\u5c71\u7530", -1, bytes, sizeof bytes, CP_UTF8));
     EXPECT_EQ("\xe5\xb1\xb1\xe7\x94\xb0", std::string(bytes));
