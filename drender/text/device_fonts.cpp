@@ -179,7 +179,6 @@ struct FontTable {
     DeviceFontEntry entries[FONT_TABLE_ENTRIES];   // first: a device state's pDeviceFonts is the table
     WCHAR szPath[MAX_PATH];
     FileStamp stamp;
-    HANDLE hModule;                                // the library, mapped while the table lives
     DWORD cRead;                                   // entries read so far, from the first
     LONG nRefs;                                    // device states holding it, plus 1 while current
 };
@@ -196,8 +195,6 @@ void FreeFontTable(FontTable* table)
             FreeEngineMemory(pEntry->pGlyphSet);
         GlobalFree(pEntry->pifi);
     }
-    if (table->hModule)
-        EngFreeModule(table->hModule);
     GlobalFree(table);
 }
 
@@ -208,8 +205,10 @@ void ReleaseFontTable(FontTable* table)
 }
 
 // One reference to the table of the library at that path as it stands now, with at least
-// `count` entries read; null when the library cannot be mapped.
-FontTable* AcquireFontTable(LPCWSTR path, DWORD count)
+// `count` entries read from the library as the device state mapped it (the entries are copies:
+// the table does not keep the library mapped, and frees nothing but memory when it goes, even
+// as the renderer detaches). Null when there is no memory.
+FontTable* AcquireFontTable(LPCWSTR path, HANDLE hModule, DWORD count)
 {
     FileStamp stamp;
     TakeFileStamp(path, &stamp);
@@ -220,17 +219,12 @@ FontTable* AcquireFontTable(LPCWSTR path, DWORD count)
             return NULL;
         lstrcpynW(table->szPath, path, MAX_PATH);
         table->stamp = stamp;
-        table->hModule = EngLoadModule(table->szPath);
-        if (!table->hModule) {
-            GlobalFree(table);
-            return NULL;
-        }
         table->nRefs = 1;
         ReleaseFontTable(g_fontTable);
         g_fontTable = table;
     }
     for (; table->cRead < count && table->cRead < FONT_TABLE_ENTRIES; table->cRead++)
-        LoadDeviceFont(table->hModule, &table->entries[table->cRead], table->cRead);
+        LoadDeviceFont(hModule, &table->entries[table->cRead], table->cRead);
     table->nRefs++;
     return table;
 }
@@ -247,7 +241,9 @@ DeviceFontEntry* DeviceFontAt(PDEV* pdev, DWORD index)
 void LoadDeviceFonts(PDEV* pdev)
 {
     DWORD count = pdev->dmBlock.dm.oem.byDeviceFontCount;
-    FontTable* table = count && pdev->szFontModulePath[0] ? AcquireFontTable(pdev->szFontModulePath, count) : NULL;
+    FontTable* table = count && pdev->handles.hFontModule && pdev->szFontModulePath[0]
+                           ? AcquireFontTable(pdev->szFontModulePath, pdev->handles.hFontModule, count)
+                           : NULL;
     pdev->pDeviceFonts = table ? table->entries : NULL;
     pdev->fonts.cDeviceFonts = table ? count : 0;
 }
