@@ -1,6 +1,7 @@
 // Settings-document benchmark: the read an import makes of a full settings document (the file
 // parsed, then every section expanded into the settings record and its lists, then freed), for
-// an export of the template settings and for one whose lists are all filled. Prints the document
+// an export of the template settings, for one whose lists are all filled and for one whose lists
+// claim every entry a list holds but name one key each. Prints the document
 // sizes, the time per read (best of several batches) and its ratio to the reference: reading the
 // same file's bytes and converting them to UTF-16, the least any reader of the file pays.
 // Usage: settings_doc_bench [batches]
@@ -99,6 +100,19 @@ bool WriteDocument(const char *path, int lists, int entries, int marks, int form
     return ok;
 }
 
+// A document whose ten lists each claim the most entries a list holds and name a key of the
+// last one only: what a hand-edited or damaged document can ask a reader to expand.
+bool WriteCountedLists(const char *path)
+{
+    FILE *f = fopen(path, "wb");
+    if (!f)
+        return false;
+    for (int n = 1; n <= INTER_SHEET_LISTS; n++)
+        fprintf(f, "[InterSheet%d]\r\nISPerPageNum=%d\r\nISPerPage%d.nIndex=1\r\n", n, INTER_SHEET_ENTRIES_MAX,
+                INTER_SHEET_ENTRIES_MAX);
+    return fclose(f) == 0;
+}
+
 // The import's read of the document.
 bool ReadAsImport(LPCWSTR path)
 {
@@ -135,10 +149,11 @@ int main(int argc, char **argv)
         batches = 1;
     struct Case {
         const char *name;
-        int lists, entries, marks, forms;
+        int lists, entries, marks, forms;   // lists -1: the counted lists below
     } cases[] = {
         {"export of the template settings", 2, 4, 3, 2},
         {"every list filled", INTER_SHEET_LISTS, 40, SHEET_USER_WM_MAX, 20},
+        {"lists counted full, one key each", -1, 0, 0, 0},
     };
     char dir[] = "/tmp/settings-doc-bench-XXXXXX";
     if (!mkdtemp(dir)) {
@@ -151,7 +166,9 @@ int main(int argc, char **argv)
         std::string path = std::string(dir) + "/doc.zsf";
         WCHAR dosPath[MAX_PATH];
         PlatToWindowsPath(path.c_str(), dosPath, MAX_PATH);
-        if (!WriteDocument(path.c_str(), c.lists, c.entries, c.marks, c.forms) || !ReadAsImport(dosPath)) {
+        bool written = c.lists < 0 ? WriteCountedLists(path.c_str())
+                                   : WriteDocument(path.c_str(), c.lists, c.entries, c.marks, c.forms);
+        if (!written || !ReadAsImport(dosPath)) {
             fprintf(stderr, "%s: the document could not be written or read\n", c.name);
             status = 1;
             continue;

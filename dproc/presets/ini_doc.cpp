@@ -611,6 +611,11 @@ const IniLine *IniFindKeyLine(const IniDoc *doc, LPCWSTR section, LPCWSTR key)
     return FindKey(FindSection(doc, section), key);
 }
 
+const IniSection *IniFindSection(const IniDoc *doc, LPCWSTR name)
+{
+    return doc && name ? FindSection(doc, name) : NULL;
+}
+
 BOOL IniSetValue(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)
 {
     if (!doc || BadArgs(section, key) || !value || !*value) {

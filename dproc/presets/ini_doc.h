@@ -71,6 +71,8 @@ BOOL IniSetValue(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR value);
 // The first key line of that key in the first section of that name, or NULL: tells a key the
 // document lacks from one it holds with an empty value (IniGetValue gives the default for both).
 const IniLine *IniFindKeyLine(const IniDoc *doc, LPCWSTR section, LPCWSTR key);
+// The first section of that name (case-sensitive), the one the lookups above read, or NULL.
+const IniSection *IniFindSection(const IniDoc *doc, LPCWSTR name);
 
 // The value of a key line found by IniFindKeyLine read as IniGetString and IniGetStringA read it
 // (one lookup for a caller that asked whether the key is there).

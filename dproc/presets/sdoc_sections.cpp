@@ -182,15 +182,38 @@ BOOL OutOfMemory(void)
 // rows are read than the section has lines.
 DWORD SectionLines(const IniDoc *doc, LPCWSTR name)
 {
-    for (const IniSection *s = doc->first; s; s = s->next) {
-        if (!s->name || lstrcmpW(s->name, name) != 0)
+    DWORD n = 0;
+    const IniSection *s = IniFindSection(doc, name);
+    for (const IniLine *l = s ? s->first : NULL; l; l = l->next)
+        n++;
+    return n;
+}
+
+// Reading a per-page list: marks the entries (1 to count) that its section names a key of, keys
+// spelled as the writer spells them ("ISPerPage<n>.", n without leading zeroes). A list whose count
+// is far above its keys then costs the keys it holds, not a lookup of every field of every entry;
+// an entry without keys keeps the zeroes it was allocated with, as those lookups would leave it.
+void MarkNamedEntries(const IniDoc *doc, LPCWSTR name, DWORD count, BYTE *named)
+{
+    static const char kStem[] = "ISPerPage";
+    const IniSection *s = IniFindSection(doc, name);
+    for (const IniLine *l = s ? s->first : NULL; l; l = l->next) {
+        if (l->kind != INI_LINE_KEY)
+            continue;
+        LPCWSTR p = l->key;
+        const char *c = kStem;
+        while (*c && *p == (WCHAR)*c) {
+            p++;
+            c++;
+        }
+        if (*c || *p < '1' || *p > '9')
             continue;
         DWORD n = 0;
-        for (const IniLine *l = s->first; l; l = l->next)
-            n++;
-        return n;
+        while (*p >= '0' && *p <= '9' && n <= count)
+            n = n * 10 + (DWORD)(*p++ - '0');
+        if (*p == '.' && n <= count)
+            named[n - 1] = 1;
     }
-    return 0;
 }
 
 BOOL UsesFormFiles(void) { return g_pModelInfo && g_pModelInfo->Overlay_DlgType; }
@@ -230,8 +253,14 @@ BOOL SdocInterSheet(int mode, IniDoc *doc, SettingsDocData *data, const BYTE *re
                 }
             }
         }
-        for (DWORD i = 0; i < count; i++)
-            RecordKeys(mode, doc, section, NULL, kEntryFields, i + 1, &list->pEntries[i], sizeof(PerPageEntry), &result);
+        BYTE named[INTER_SHEET_ENTRIES_MAX] = {};
+        if (mode == SDOC_READ)
+            MarkNamedEntries(doc, section, count, named);
+        for (DWORD i = 0; i < count; i++) {
+            if (mode == SDOC_WRITE || named[i])
+                RecordKeys(mode, doc, section, NULL, kEntryFields, i + 1, &list->pEntries[i], sizeof(PerPageEntry),
+                           &result);
+        }
         RecordKeys(mode, doc, section, NULL, kTabPaperFields, 0, list, sizeof *list, &result);
     }
     return SdocFinish(&result);

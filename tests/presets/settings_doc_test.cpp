@@ -332,6 +332,33 @@ TEST(SettingsDoc, MissingKeysAndShortLists)
     EXPECT_EQ(Field(second.data.devOption.IPAddress, 126), "");
 }
 
+// A list's entries are read from the keys its first section holds, spelled as the writer spells
+// them: an entry named only in a later section of the same name, with a leading zero, past the
+// count or without the dot is not read; a bad value of an entry named fails the read.
+TEST(SettingsDoc, EntriesAreReadWhereTheListNamesThem)
+{
+    DocPtr doc = Parse("[InterSheet1]\r\nISPerPageNum=6\r\nISPerPage6.nIndex=6\r\nISPerPage02.nIndex=9\r\n"
+                       "ISPerPage1.TabText.nOrient=2\r\nISPerPage7.nIndex=7\r\nISPerPage3nIndex=3\r\n"
+                       "ISPerPage4.nIndex=4\r\nISPerPage.nIndex=1\r\nisperpage5.nIndex=5\r\n"
+                       "[InterSheet1]\r\nISPerPage2.nIndex=2\r\n"
+                       "[InterSheet2]\r\nISPerPageNum=256\r\nISPerPage256.nStaple=1\r\nISPerPage40.nIndex=x\r\n");
+    ASSERT_TRUE(doc);
+    ReadDoc read;
+    SetLastError(0);
+    EXPECT_FALSE(SdocFullSettings(SDOC_READ, doc.get(), &read.data));
+    EXPECT_EQ((DWORD)ERROR_INVALID_DATA, GetLastError());
+    const InterSheetListRec &first = *read.data.pInterSheet[0];
+    ASSERT_EQ(+first.ISPerPageNum, 6u);
+    const INT32 index[] = {0, 0, 0, 4, 0, 6};
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(+first.pEntries[i].nIndex, index[i]) << "entry " << i + 1;
+    EXPECT_EQ(+first.pEntries[0].TabText.nOrient, 2);
+    const InterSheetListRec &second = *read.data.pInterSheet[1];
+    ASSERT_EQ(+second.ISPerPageNum, 256u);
+    EXPECT_EQ(+second.pEntries[255].nStaple, 1);
+    EXPECT_EQ(+second.pEntries[39].nIndex, 0);
+}
+
 // Counts from a document allocate no more than the system keeps: -1 is 0, larger counts are cut.
 TEST(SettingsDoc, HostileCountsAreCut)
 {
