@@ -255,8 +255,8 @@ template <typename Fn> void ForEachRow(LPCSTR rows, Fn fn)
             *hash = 0;
             for (int n = first; n <= last; n++) {
                 char keyword[OPTION_KEYWORD_LEN];
-                snprintf(keyword, sizeof keyword, "%s%0*d", token, digits, n);
-                fn(keyword, (INT32)(id + n - first));
+                if (snprintf(keyword, sizeof keyword, "%s%0*d", token, digits, n) < (int)sizeof keyword)
+                    fn(keyword, (INT32)(id + n - first));
             }
             continue;
         }

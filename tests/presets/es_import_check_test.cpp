@@ -26,8 +26,8 @@ std::string Doc(const std::string &from, const std::string &to)
 std::string WriteDoc(const std::string &dir, const char *name, const std::string &text)
 {
     std::string path = dir + "/" + name;
-    std::vector<BYTE> bytes = {0xEF, 0xBB, 0xBF};
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    const std::string file = "\xEF\xBB\xBF" + text;
+    std::vector<BYTE> bytes(file.begin(), file.end());
     EXPECT_TRUE(WriteAll(path, bytes));
     return path;
 }

@@ -64,7 +64,8 @@ int ComboItemsHeight(HWND combo, int top, int sel)
 
 HWND ComboDroppedList(HWND combo)
 {
-    COMBOBOXINFO info = {sizeof info};
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
     if (GetComboBoxInfo(combo, &info) && info.hwndList && IsWindowVisible(info.hwndList))
         return info.hwndList;
     return NULL;
@@ -174,7 +175,8 @@ void RestoreComboSelOnCancel(HWND, WPARAM wParam, HWND control)
 void FollowComboSelWithCursor(HWND dialog, int controlId)
 {
     // Newer platforms keep the cursor on the list themselves.
-    OSVERSIONINFOW version = {sizeof version};
+    OSVERSIONINFOW version = {};
+    version.dwOSVersionInfoSize = sizeof version;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     if (!GetVersionExW(&version) || (version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion > 4))

@@ -378,14 +378,16 @@ LPVOID WINAPI HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBy
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return NULL;
     }
+    // The block leaves the table before realloc may free it, and comes back when it stays.
+    heap->blocks.Remove(lpMem);
     void *p = realloc(lpMem, dwBytes ? dwBytes : 1);
     if (!p) {
+        heap->blocks.Add(lpMem, old);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return NULL;
     }
     if ((dwFlags & HEAP_ZERO_MEMORY) && dwBytes > old)
         memset((BYTE *)p + old, 0, dwBytes - old);
-    heap->blocks.Remove(lpMem);
     heap->blocks.Add(p, dwBytes);
     return p;
 }

@@ -165,8 +165,9 @@ TEST_F(AuthWarning, RegisteredUserWithoutNameWarnedOncePerSheet)
         EXPECT_EQ(c.type, typeSeen) << "the stored credentials reach the sheet";
         EXPECT_EQ(1, warned) << "the sheet's flag is set once the first page has looked";
         ASSERT_EQ((size_t)c.warnings, boxes.size());
-        if (c.warnings)
+        if (c.warnings) {
             EXPECT_EQ(0u, boxes[0].find("警告\nユーザー認証に使用するユーザー名が設定されていません。")) << boxes[0];
+        }
     }
 }
 

@@ -214,10 +214,11 @@ TEST_F(InitializePage, EmailAddressChecks)
         });
         EXPECT_EQ(c.warnings.empty() ? 1 : 2, result) << c.text;
         ASSERT_EQ(c.warnings.size(), boxes_.size()) << c.text;
-        if (!c.warnings.empty() && c.warnings[0] == 3)
+        if (!c.warnings.empty() && c.warnings[0] == 3) {
             EXPECT_EQ(MessageText(3) + MessageText(110), boxes_[0]);
-        else if (!c.warnings.empty())
+        } else if (!c.warnings.empty()) {
             EXPECT_EQ(MessageText(221), boxes_[0]) << c.text;
+        }
     }
     // Typed past 128 bytes: cut before a double-byte character that would be split.
     EXPECT_EQ(2, Open(IDD_EMAIL_SETTING, Dlg_EmailProc, [&](HWND dlg) {

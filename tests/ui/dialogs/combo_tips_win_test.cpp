@@ -210,7 +210,8 @@ TEST_F(ComboTips, ItemTipFollowsTheSelection)
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(TipText(shown, dialog_), "両面印刷は使用できません。 \n用紙の種類が厚紙のため");
     // Beside the list: its left edge at the list's right edge, its top at the item's.
-    COMBOBOXINFO info = {sizeof info};
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
     ASSERT_TRUE(GetComboBoxInfo(combo, &info));
     RECT list, tipRect;
     GetWindowRect(info.hwndList, &list);
@@ -240,7 +241,8 @@ TEST_F(ComboTips, FinishingComboTracksItsItem)
     host_->WorkArea.pfnFinishingComboProc = (void *)GetWindowLongPtrW(combo, GWLP_WNDPROC);
     SetWindowLongPtrW(combo, GWLP_WNDPROC, (LONG_PTR)ComboTipSubclassProc);
     SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
-    COMBOBOXINFO info = {sizeof info};
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
     ASSERT_TRUE(GetComboBoxInfo(combo, &info));
     RedrawWindow(info.hwndList, NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
     ui::Pump();

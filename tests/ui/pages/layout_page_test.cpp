@@ -39,7 +39,6 @@ LRESULT CALLBACK CountChanged(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 PageContext *Context(HWND page) { return (PageContext *)GetWindowLongPtrW(page, DWLP_USER); }
 OEMDEV &Oem(HWND page) { return *GetOEMDevPtr(Context(page)); }
-DEVMODEW &PublicDm(HWND page) { return GetPublicDevModePtr(Context(page))->dmPublic; }
 
 INT32 EntryValue(LRESULT data)
 {

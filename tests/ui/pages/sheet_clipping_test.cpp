@@ -385,9 +385,11 @@ void CheckFaceShown(HWND dlg, DWORD dialog)
         int combo;
         const char *face;
     } kFaces[] = {{111, 1350, "Arial"}, {141, 1669, "ＭＳ Ｐゴシック"}};
-    for (const auto &f : kFaces)
-        if (f.dialog == dialog)
+    for (const auto &f : kFaces) {
+        if (f.dialog == dialog) {
             EXPECT_EQ(f.face, ui::ItemText(dlg, f.combo)) << "dialog " << dialog;
+        }
+    }
 }
 
 void SheetClipping::OpenNested(HWND owner, const std::vector<Nested> &nested, std::vector<std::string> &opened)

@@ -454,8 +454,9 @@ TEST_F(SheetSettingDialogs, ProfileManagerHintFollowsTheDriverList)
             opened++;
             EXPECT_EQ(c.stored ? 1 : 0, (int)SendDlgItemMessageW(dialog, 1538, LVM_GETITEMCOUNT, 0, 0));
             EXPECT_EQ(c.hint, ui::ItemText(dialog, 1016));
-            if (c.stored)
+            if (c.stored) {
                 EXPECT_TRUE(ui::SavePicture(dialog, "manage-profile-126-registered"));
+            }
             ui::Click(dialog, IDCANCEL);
         });
         std::vector<BYTE> out;

@@ -354,7 +354,8 @@ TEST_F(PresetBand, CommentTooltip)
     HWND combo = GetDlgItem(page, IDC_ES_PRESET_COMBO);
     SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
     ASSERT_NE(tip->idTimer, 0u);
-    COMBOBOXINFO info = {sizeof info};
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
     ASSERT_TRUE(GetComboBoxInfo(combo, &info));
 
     auto shows = [&](const char *text) {

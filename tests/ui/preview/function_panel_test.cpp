@@ -159,9 +159,11 @@ TEST_F(PanelSheet, AllOffAndOneToolPerCell)
         }
         EXPECT_GE(shown, 4);   // output method, covers, watermark or overlay, colour at least
         // The colour cell (row 2, column 0, tool 11) says the colour mode's state.
-        for (const TTTOOLINFOW &tool : tools)
-            if (tool.uId == 11)
+        for (const TTTOOLINFOW &tool : tools) {
+            if (tool.uId == 11) {
                 EXPECT_EQ(ToolText(tip, tool).rfind("カラー", 0), 0u) << ToolText(tip, tool);
+            }
+        }
         EXPECT_TRUE(ui::SavePicture(GetDlgItem(page, kPanel), "function-panel-all-off"));
 
         // Many functions on: the same number of tools, their texts replaced.
@@ -189,9 +191,11 @@ TEST_F(PanelSheet, AllOffAndOneToolPerCell)
         ASSERT_EQ(PanelTip(page, &after), tip);
         EXPECT_EQ(after.size(), tools.size());
         EXPECT_EQ((int)SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), (int)after.size());
-        for (const TTTOOLINFOW &tool : after)
-            if (tool.uId == 11)
+        for (const TTTOOLINFOW &tool : after) {
+            if (tool.uId == 11) {
                 EXPECT_EQ(ToolText(tip, tool).rfind("白黒: 文書", 0), 0u) << ToolText(tip, tool);
+            }
+        }
         EXPECT_TRUE(ui::SavePicture(GetDlgItem(page, kPanel), "function-panel-many-on"));
         EXPECT_TRUE(ui::SavePicture(sheet, "function-panel-basics-page"));
     });

@@ -561,8 +561,9 @@ TEST_F(PrinterPagesVariant, SingleValueOptionsAndHiddenEmfBox)
             EXPECT_FALSE(Visible(page, 2503));
             EXPECT_EQ(0, Leave(page));
             EXPECT_EQ(emf, Record(page).EMFSpool) << "kept through the hidden box";
-            if (emf)
+            if (emf) {
                 EXPECT_TRUE(ui::SavePicture(sheet, "printer-page-157-no-emf"));
+            }
             PropSheet_SetCurSel(sheet, NULL, 0);
             ui::Pump();
         }
