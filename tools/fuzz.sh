@@ -34,7 +34,9 @@ command -v clang++ >/dev/null || { echo "fuzz.sh: clang++ is needed (Debian pack
 # The driver's libraries are shared objects: ASan's runtime is shared too, found by rpath.
 asan_so=$(clang -print-file-name=libclang_rt.asan-x86_64.so)
 asan_dir=$(dirname "$asan_so")
+# Coverage feedback is for the driver's code: tools/fuzz-coverage-ignore.txt names what goes without.
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -shared-libasan"
+flags="$flags -fsanitize-coverage-ignorelist=$src/tools/fuzz-coverage-ignore.txt"
 link="-fsanitize=address,undefined -shared-libasan -Wl,-rpath,$asan_dir"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <plat/platform.h>
+#include <plat/prompt.h>
 #include <vector>
 #include "test_support.h"
 
@@ -108,6 +109,8 @@ TEST_F(ModuleTest, PathsOfLoadedAndSystemLibraries)
     PlatSetConfig("WINPLAT_SYSDIR", sysdir.c_str());
 }
 
+int StandInTwice(int n) { return n; }
+
 TEST_F(ModuleTest, ExportsByOrdinalAndOnlyTheModulesOwn)
 {
     HMODULE h = LoadLibraryW(WP(TestDllPath()));
@@ -123,6 +126,21 @@ TEST_F(ModuleTest, ExportsByOrdinalAndOnlyTheModulesOwn)
     // Internal symbols and the platform functions the DLL imports are not its exports.
     EXPECT_EQ(nullptr, GetProcAddress(h, "DllMain"));
     EXPECT_EQ(nullptr, GetProcAddress(h, "GetLastError"));
+    EXPECT_EQ(nullptr, GetProcAddress(h, "GetLastError"));
+
+    // An export found before still gives way to a stand-in set later, and comes back after it.
+    ASSERT_TRUE(PlatSetExportStandIn(L"PLATTEST.DLL", "TestDll_Twice", (FARPROC)StandInTwice));
+    EXPECT_EQ((FARPROC)StandInTwice, GetProcAddress(h, "TestDll_Twice"));
+    PlatClearExportStandIns();
+    EXPECT_EQ((FARPROC)twice, GetProcAddress(h, "TestDll_Twice"));
+    FreeLibrary(h);
+
+    // Loaded again (perhaps elsewhere), the library's exports are its new image's.
+    h = LoadLibraryW(WP(TestDllPath()));
+    ASSERT_NE(nullptr, h);
+    twice = (int (*)(int))GetProcAddress(h, "TestDll_Twice");
+    ASSERT_NE(nullptr, twice);
+    EXPECT_EQ(42, twice(21));
     FreeLibrary(h);
 }
 

@@ -32,6 +32,9 @@ struct Module {
     bool system;               // a platform DLL name served by this library
     bool main;                 // the program itself
     bool onDemand;             // a platform DLL that is only there while loaded (LoadLibrary)
+    // Exports found so far, by name: a loaded image's exports do not change, and telling a
+    // module's own export from its dependencies' walks every loaded object's symbols.
+    std::map<std::string, FARPROC> exports = {};
 };
 
 struct Registration {
@@ -46,6 +49,8 @@ std::vector<Module *> &g_modules = *new std::vector<Module *>;
 std::map<std::string, Registration> &g_images = *new std::map<std::string, Registration>;
 PLAT_DLLMAIN_OBSERVER g_observer;
 std::atomic<unsigned> g_imageGeneration;
+// Exports of the platform's own DLL names, found so far: they are all this library's.
+std::map<std::string, FARPROC> &g_systemExports = *new std::map<std::string, FARPROC>;
 // Test stand-ins for exports: lower-case module file name and export name to the stand-in.
 std::map<std::pair<std::string, std::string>, FARPROC> &g_standIns =
     *new std::map<std::pair<std::string, std::string>, FARPROC>;
@@ -506,9 +511,15 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
     } else {
         name = lpProcName;
     }
-    auto standIn = g_standIns.find(std::make_pair(LowerUtf8(m->baseName), name));
-    if (standIn != g_standIns.end())
-        return standIn->second;
+    if (!g_standIns.empty()) {
+        auto standIn = g_standIns.find(std::make_pair(LowerUtf8(m->baseName), name));
+        if (standIn != g_standIns.end())
+            return standIn->second;
+    }
+    std::map<std::string, FARPROC> &exports = m->system ? g_systemExports : m->exports;
+    auto found = exports.find(name);
+    if (found != exports.end())
+        return found->second;
     void *sym = dlsym(m->dl, name.c_str());
     // dlsym also searches the object's dependencies; an export must be the module's own: the
     // object that holds the symbol is the module's (its link map, else its file's real path).
@@ -522,6 +533,7 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         SetLastError(ERROR_PROC_NOT_FOUND);
         return NULL;
     }
+    exports.emplace(name, (FARPROC)sym);
     return (FARPROC)sym;
 }
 

@@ -65,12 +65,14 @@ static std::vector<BYTE> Query(F call)
 // Loads the renderer through the entry library; FALSE with the error set.
 static BOOL BindRenderer(Driver *drv, LPCWSTR rendererPath)
 {
-    Dl_info info;
-    std::string dir;
-    if (dladdr((void *)&CreateDCW, &info) && info.dli_fname) {
-        dir = info.dli_fname;
-        dir = dir.substr(0, dir.find_last_of('/') + 1);
-    }
+    // The entry library lies beside this one.
+    static const std::string dir = [] {
+        Dl_info info;
+        if (!dladdr((void *)&CreateDCW, &info) || !info.dli_fname)
+            return std::string();
+        std::string path = info.dli_fname;
+        return path.substr(0, path.find_last_of('/') + 1);
+    }();
     std::u16string entryPath = plat::LinuxToWin(dir + kEntryLibrary);
     drv->entry = LoadLibraryW((LPCWSTR)entryPath.c_str());
     if (!drv->entry) return FALSE;
