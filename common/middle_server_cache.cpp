@@ -13,6 +13,7 @@
 
 #include "cipher.h"
 #include "crypto_wipe.h"
+#include "printer_info2.h"
 #include "ui_utils.h"
 #include "user_registry.h"
 
@@ -143,20 +144,16 @@ BYTE ChoiceCount(BYTE count) { return count > MS_CHOICES_MAX ? (BYTE)MS_CHOICES_
 // The printer's name and driver name, from PRINTER_INFO_2.
 BOOL PrinterNames(HANDLE hPrinter, WCHAR (&printer)[PRINTER_KEY_NAME_CHARS], WCHAR (&driver)[MAX_PATH])
 {
-    DWORD need = 0;
-    GetPrinterW(hPrinter, 2, NULL, 0, &need);
-    if (need < sizeof(PRINTER_INFO_2W))
-        return FALSE;
-    PRINTER_INFO_2W *info = (PRINTER_INFO_2W *)GlobalAlloc(GPTR, need);
-    BOOL ok = info && GetPrinterW(hPrinter, 2, (LPBYTE)info, need, &need) && info->pPrinterName &&
-              info->pDriverName && lstrlenW(info->pPrinterName) < PRINTER_KEY_NAME_CHARS &&
-              lstrlenW(info->pDriverName) < MAX_PATH;
+    DWORD size = 0;
+    PRINTER_INFO_2W *info = ReadPrinterInfo2(hPrinter, &size);
+    BOOL ok = info && info->pPrinterName && info->pDriverName &&
+              lstrlenW(info->pPrinterName) < PRINTER_KEY_NAME_CHARS && lstrlenW(info->pDriverName) < MAX_PATH;
     if (ok) {
         lstrcpynW(printer, info->pPrinterName, PRINTER_KEY_NAME_CHARS);
         lstrcpynW(driver, info->pDriverName, MAX_PATH);
     }
     if (info)
-        GlobalFree(info);
+        LocalFree(info);
     return ok;
 }
 
