@@ -7,9 +7,12 @@
 
 #include <immintrin.h>
 
-// Everything below is compiled for AVX2; it is only called when the processor has it.
+// Everything below is compiled for AVX2; it is only called when the processor has it. (clang
+// has no target pragma: the build gives it the whole file for AVX2.)
+#ifndef __clang__
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -302,8 +305,10 @@ void TransformBlocks(const JpegBlockJob *pJobs, INT nBlocks, JpegQuantBlock *pBl
 // The entropy coder (jpeg_entropy.inc) with the bit-manipulation instructions that every
 // processor with AVX2 has: LZCNT for the size of a value, BZHI for its bits, and shifts that
 // leave the flags alone.
+#ifndef __clang__
 #pragma GCC push_options
 #pragma GCC target("avx2,bmi,bmi2,lzcnt")
+#endif
 
 #include "jpeg_entropy.inc"
 
@@ -312,7 +317,9 @@ BOOL EncodeBlocks(JpegCompressRecord *pRec, const JpegQuantBlock *pBlocks, INT n
     return CodeBlocksDirect<true>(pRec, pBlocks, nCount) || JpegEncodeBlocks(pRec, pBlocks, nCount);
 }
 
+#ifndef __clang__
 #pragma GCC pop_options
+#endif
 
 // Two chunks per step into two sums, added at the end.
 void HashChunks(const BYTE *p, size_t cb, ULONGLONG aqwLanes[4])
@@ -337,7 +344,9 @@ void HashChunks(const BYTE *p, size_t cb, ULONGLONG aqwLanes[4])
 
 }  // namespace
 
+#ifndef __clang__
 #pragma GCC pop_options
+#endif
 
 const JpegKernels g_jpegAvx2Kernels = {
     {{ReadPixels<2, false>, ReadPixels<2, true>},
