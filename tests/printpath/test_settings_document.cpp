@@ -148,6 +148,44 @@ TEST(SettingsDocument, EachSetChangesTheDocumentsSettings)
     EXPECT_EQ(2u, DumpLines(twoUp.job, "BeginPage").size());
 }
 
+// A per-page list of the document, printed on tab paper: an entry is read where the list names
+// a key of it, as the driver writes them (numbered from 1, no leading zero, within the count),
+// however many entries the list counts. Page 2 of three is then on the list's Letter tab stock.
+TEST(SettingsDocument, APerPageListEntryReachesItsPage)
+{
+    Workspace w;
+    const std::string state = w / "state.reg", doc = w / "per-page.ini";
+    // The first list's count and tab paper are the document's first of each.
+    const std::string text =
+        WithValues(Exported(w, state), {{"CoverMFP.bUsePerPageSet", "1"}, {"TabPaper.nPaperSize", "1"}});
+    const char *const kA4 = "2", *const kLetter = "0";
+    const struct {
+        const char *what, *count, *entry, *second;
+    } cases[] = {
+        {"entry 3 of 40", "40", "ISPerPage3", kLetter},
+        {"an entry past the count", "2", "ISPerPage3", kA4},
+        {"a number with a leading zero", "40", "ISPerPage03", kA4},
+    };
+    for (const auto &c : cases) {
+        const std::string e = c.entry;
+        WriteText(doc, WithValues(text, {{"ISPerPageNum", std::string(c.count) + "\r\n" + e +
+                                                              ".szPageNumber=\"2\"\r\n" + e + ".nPrintType=1\r\n" +
+                                                              e + ".fgUseTabPaper=1"}}));
+        PrintRun run = RunDrvprint("--state " + state + " --settings " + doc + " --pages 3");
+        ASSERT_EQ(0, run.status) << c.what << ": " << run.said;
+        std::vector<std::string> pages = DumpLines(run.job, "BeginPage");
+        ASSERT_EQ(3u, pages.size()) << c.what;
+        const char *const expected[] = {kA4, c.second, kA4};
+        for (size_t i = 0; i < 3; i++) {
+            size_t at = pages[i].find("MediaSize=");
+            ASSERT_NE(std::string::npos, at) << pages[i];
+            at += strlen("MediaSize=");
+            EXPECT_EQ(expected[i], pages[i].substr(at, pages[i].find(' ', at) - at))
+                << c.what << ", page " << i + 1 << ": " << pages[i];
+        }
+    }
+}
+
 // A document the driver's import refuses stops the print with the import's message: nothing is
 // printed and the printer's kept settings stay byte for byte.
 TEST(SettingsDocument, ARefusedDocumentChangesNothing)
