@@ -36,10 +36,13 @@ BOOL IsPrintableDevMode(const DEVMODEW* dm)
     if (!dm->dmDriverExtra)
         return TRUE;
     SIZE_T size = (SIZE_T)dm->dmSize + dm->dmDriverExtra;
-    BOOL valid = GetUiDriverVersion() ? IsValidUiDevMode(dm, size) : IsValidDriverDevMode(dm, size, DMCHECK_RENDERER);
+    if (!(GetUiDriverVersion() ? IsValidUiDevMode(dm, size) : IsValidDriverDevMode(dm, size, DMCHECK_RENDERER)))
+        return FALSE;
     // A number the job header would carry outside its rule refuses the job here, with a clear
-    // failure, rather than reaching the printer as another number.
-    return valid && OemJobNumbersInRange(FindOEMDevPtrInBuffer(dm, size));
+    // failure, rather than reaching the printer as another number. The numbers are read from the
+    // record just validated, at its place, as the renderer reads them: a search by header could
+    // find another one further on, whose record runs past the DEVMODE.
+    return OemJobNumbersInRange(&((const DRVDEVMODE*)dm)->oem);
 }
 
 // The answer before a device context is made (CREATEDCPRE) or reset (RESETDCPRE): -1 refuses

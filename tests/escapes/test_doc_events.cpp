@@ -255,6 +255,29 @@ TEST_F(DocEvents, ADevmodeThatCannotPrintRefusesTheDc)
     DeleteDC(plain);
 }
 
+// The check before a DC is made reads the header numbers from the record it validated. Here that
+// record's own size word (which validation does not read) is cleared and a copy of its header
+// lies near the end, where a record would run 600 bytes short of its size: the DEVMODE, in a heap
+// block of its own size, makes a DC and nothing past it is read.
+TEST_F(DocEvents, TheValidatedRecordIsTheOneChecked)
+{
+    DRVDEVMODE dm = JobDevmode();
+    BYTE *bytes = (BYTE *)&dm;
+    const size_t decoy = sizeof dm - 600;
+    memcpy(bytes + decoy, &dm.oem, 12);
+    dm.oem.dwSize = 0;
+    UpdateOEMDevChecksum(&dm.oem);
+    ASSERT_TRUE(IsValidDriverDevMode(&dm.dmPublic, sizeof dm, DMCHECK_RENDERER));
+    ASSERT_EQ((OEMDEV *)(bytes + decoy), FindOEMDevPtrInBuffer(&dm.dmPublic, sizeof dm));
+
+    std::vector<BYTE> block(bytes, bytes + sizeof dm);
+    DEVMODEW *own = (DEVMODEW *)block.data();
+    HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, nullptr, own);
+    ASSERT_TRUE(hdc != nullptr);
+    EXPECT_TRUE(ResetDCW(hdc, own) != nullptr);
+    DeleteDC(hdc);
+}
+
 // A form job: the user's file is headed (the ANSI name at 16), entered in the list (a missing
 // count counting 0), handed over once and filled by the renderer.
 TEST_F(DocEvents, AFormJobHeadsRegistersAndFillsTheChosenFile)
