@@ -121,9 +121,13 @@ std::string PlatformLibraryPath()
 template <size_t N>
 bool NamedIn(const std::string &lower, const char *const (&list)[N])
 {
-    for (const char *s : list)
-        if (lower == s || lower + ".dll" == s)
+    for (const char *s : list) {
+        if (lower == s)
             return true;
+        size_t n = strlen(s);
+        if (n == lower.size() + 4 && strcmp(s + lower.size(), ".dll") == 0 && lower.compare(0, lower.size(), s, lower.size()) == 0)
+            return true;
+    }
     return false;
 }
 
