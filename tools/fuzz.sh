@@ -44,6 +44,13 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$link" -DCMAKE_SHARED_LINKER_FLAGS="$link" >/dev/null
 fi
+# The build does not track the ignore list: when it changed since the last build, everything
+# is built again.
+ignored="$build/coverage-ignore.built"
+if ! cmp -s "$src/tools/fuzz-coverage-ignore.txt" "$ignored"; then
+  cmake --build "$build" --target clean >/dev/null
+  cp "$src/tools/fuzz-coverage-ignore.txt" "$ignored"
+fi
 cmake --build "$build" -j "$jobs" --target fuzz >/dev/null
 
 all=$(cat "$build/fuzz/targets.txt")

@@ -5,7 +5,8 @@
 // any document, written and read back, is the same record; counts stay within the system's
 // limits; a document written, parsed and written again is the same text.
 // Each input takes one of the two readings: a round trip writes and reads back every key of the
-// record (some 700), and doing both for every input cost four fifths of the target's time.
+// record (some 700), and doing both for every input cost four fifths of the target's time. For
+// the same reason a round trip runs once per record read (FirstSeen below).
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -66,52 +67,97 @@ bool SameDocData(const SettingsDocData &a, const SettingsDocData &b)
            memcmp(&a.customPaper, &b.customPaper, sizeof a.customPaper) == 0;
 }
 
-const OEMDEV &TemplateRecord()
+// The records whose round trip was checked, by a 64-bit digest of what was read and of how it is
+// written. A round trip is a function of those, not of the text they came from, and most inputs
+// the fuzzer makes differ from an earlier one only where the record keeps nothing (a comment, a
+// key the schema does not know, a value the reader refuses or saturates): writing and reading
+// back some 700 keys for them again exercised nothing new and was most of the target's time.
+// The digests lie in a fixed table (a block kept from one input to the next would be taken for
+// a leak), emptied when half full. The hashing is built without coverage feedback: it is the
+// harness's, and its loop's comparison hooks cost more than the hashing.
+#if defined(__clang__)
+#define HARNESS_ONLY __attribute__((noinline, no_sanitize("coverage")))
+#else
+#define HARNESS_ONLY
+#endif
+
+struct Digest {
+    uint64_t h = 0x9E3779B97F4A7C15ULL;
+
+    HARNESS_ONLY void Add(const void *p, size_t cb)
+    {
+        const BYTE *b = (const BYTE *)p;
+        for (; cb >= 8; b += 8, cb -= 8) {
+            uint64_t w;
+            memcpy(&w, b, 8);
+            Mix(w);
+        }
+        uint64_t tail = 0;
+        if (cb)
+            memcpy(&tail, b, cb);
+        Mix(tail ^ ((uint64_t)cb << 56));
+    }
+    template <class T>
+    void Add(const T &v)
+    {
+        Add(&v, sizeof v);
+    }
+    void Mix(uint64_t w)
+    {
+        h ^= w;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 32;
+    }
+};
+
+// True the first time a digest is offered.
+HARNESS_ONLY bool FirstSeen(const Digest &d)
 {
-    static OEMDEV record;
-    static const bool made = (OemDevFillTemplate(&record), true);
-    (void)made;
-    return record;
+    static uint64_t slots[1 << 17];
+    static size_t count = 0;
+    const size_t mask = ARRAYSIZE(slots) - 1;
+    const uint64_t key = d.h ? d.h : 1;
+    size_t i = key & mask;
+    for (; slots[i]; i = (i + 1) & mask)
+        if (slots[i] == key)
+            return false;
+    if (++count > ARRAYSIZE(slots) / 2) {
+        memset(slots, 0, sizeof slots);
+        count = 1;
+        i = key & mask;
+    }
+    slots[i] = key;
+    return true;
 }
 
-// The data read from a document that holds none of the keys: the template record and empty
-// lists. Its round trip is the same for every input, so it is checked once, with the first input
-// that reads it. (The blank data is kept by value: blocks kept from one input to the next would be
-// taken for leaks.)
-bool IsBlankData(const SettingsDocData &a)
+// What a full settings document's round trip writes: the record, the header and every list and
+// device section's data (the lists' entries, not their addresses).
+Digest FullDigest(const SettingsDocData &a)
 {
-    static SettingsDocData blank;
-    static InterSheetListRec blankLists[INTER_SHEET_LISTS];
-    static bool made = false, checked = false;
-    if (!made) {
-        static OEMDEV oem;
-        oem = TemplateRecord();
-        SettingsDocData read = {};
-        read.pOEMDEV = &oem;
-        IniDoc *empty = IniDocCreate();
-        if (!empty || !SdocFullSettings(SDOC_READ, empty, &read) || read.nFormRows || read.nWmPublic ||
-            read.nWmPrivate || read.nWmOrder)
-            abort();
-        IniDocFree(empty);
-        blank.header = read.header;
-        blank.devOption = read.devOption;
-        blank.customPaper = read.customPaper;
-        for (int n = 0; n < INTER_SHEET_LISTS; n++) {
-            if (!read.pInterSheet[n] || read.pInterSheet[n]->ISPerPageNum)
-                abort();
-            blankLists[n] = *read.pInterSheet[n];
-            blank.pInterSheet[n] = &blankLists[n];
-        }
-        SettingsDocDataFree(&read);
-        made = true;
+    Digest d;
+    d.Add(*a.pOEMDEV);
+    d.Add(a.header);
+    for (const InterSheetListRec *list : a.pInterSheet) {
+        d.Add(list != NULL);
+        if (!list)
+            continue;
+        // The name and count, then the tab paper (packed: added by their bytes).
+        const BYTE *bytes = (const BYTE *)list;
+        d.Add(bytes, offsetof(InterSheetListRec, pEntries));
+        d.Add(bytes + offsetof(InterSheetListRec, TabPaper), sizeof(TabPaperInfo));
+        d.Add(list->pEntries, list->ISPerPageNum * sizeof(PerPageEntry));
     }
-    bool same = memcmp(a.pOEMDEV, &TemplateRecord(), sizeof(OEMDEV)) == 0 &&
-                memcmp(&a.header, &blank.header, sizeof a.header) == 0 && SameDocData(a, blank);
-    if (same && !checked) {
-        checked = true;
-        return false;
-    }
-    return same;
+    d.Add(a.nFormRows);
+    d.Add(a.pFormRows, a.nFormRows * sizeof(OvlFormRow));
+    d.Add(a.nWmPublic);
+    d.Add(a.pWmPublic, a.nWmPublic * sizeof(WMInfo));
+    d.Add(a.nWmPrivate);
+    d.Add(a.pWmPrivate, a.nWmPrivate * sizeof(WMInfo));
+    d.Add(a.nWmOrder);
+    d.Add(a.pWmOrder, a.nWmOrder * sizeof(WMOrder));
+    d.Add(a.devOption);
+    d.Add(a.customPaper);
+    return d;
 }
 
 // A list's entries past the last one with anything in it, but one: the entries the document named
@@ -146,7 +192,7 @@ void CheckFullSettings(IniDoc *doc)
         a->devOption.OptionCount > DEVICE_OPTION_MAX || a->customPaper.PaperCount < 0 ||
         a->customPaper.PaperCount > CUSTOM_PAPER_MAX)
         abort();
-    if (!IsBlankData(*a)) {
+    if (FirstSeen(FullDigest(*a))) {
         IniDoc *out = IniDocCreate();
         if (!out || !SdocFullSettings(SDOC_WRITE, out, a))
             abort();
@@ -249,12 +295,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     BOOL replaced = FALSE;
     SdocDriverInfo(SDOC_READ, doc, &fallback, &header, &replaced);
 
-    // The record as read survives a write and a read with the same flags. The template record's
-    // round trip is the same for every input: it is checked once per set of flags.
-    static bool templateChecked[16];
-    const int flags = (how >> 1) & 0x0F;
-    bool roundTrip = memcmp(&a, &TemplateRecord(), sizeof a) != 0 || !templateChecked[flags];
-    templateChecked[flags] = true;
+    // The record as read survives a write and a read with the same flags, checked once per record
+    // and flags.
+    Digest digest;
+    digest.Add(BYTE(how & 0x1E));
+    digest.Add(a);
+    bool roundTrip = FirstSeen(digest);
     IniDoc *out = IniDocCreate();
     if (!out || (roundTrip && !SdocOEMDEV(SDOC_WRITE, out, full, &a, restore)) ||
         !SdocDriverInfo(SDOC_WRITE, out, NULL, &header, NULL))
