@@ -115,7 +115,7 @@ TEST(PjlCommandData, SampleFileReadsBackEqualToItsSource)
     EXPECT_NE(FindCommandEntry(t.pBeginPage, "BP_DoubleSides"), nullptr);
     EXPECT_STREQ(Option(t.pEnd, "Trailer", "EndJob")->szText, "\"\\x1B%-12345X@PJL EOJ\\r\\n\\x1B%-12345X\"");
     EXPECT_STREQ(t.pStart[0].szName, "NonUI1");
-    for (const char *entry : {"JobName", "Collate", "Duplex", "Staple", "HolePunch", "OutputTray", "SelectColor",
+    for (const char *entry : {"JobName", "Collate", "Duplex", "Staple", "HolePunch", "OutputTray", "SelectColorMFP",
                               "Resolution", "OutputMethod", "AccountTrack", "UserAuthentication"})
         EXPECT_NE(FindCommandEntry(t.pStart, entry), nullptr) << entry;
 }
