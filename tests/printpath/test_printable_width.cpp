@@ -1,7 +1,10 @@
-// A long user-size paper on a printer DC of the real renderer: the printable extent along the
-// feed is the printable width of the machine the printer's device options choose.
+// The page a printer DC of the real renderer reports to an application: every paper of the model
+// whole, in both orientations; a long user-size paper printed no further along the feed than the
+// machine the printer's device options choose allows.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
+#include <string>
 #include <windows.h>
 #include <winspool.h>
 #include "devmode_check.h"
@@ -39,14 +42,15 @@ protected:
 
 TEST_F(PrintableWidth, LongUserPaperPrintsNoFurtherThanTheChosenMachineAllows)
 {
-    // TQ-C4535 prints 291.4 mm wide, TQ-C5545 296.4 mm; at 600 dpi that is 6,883 and 7,001 dots.
+    // A 300 x 483 mm sheet could print 474.4 mm along its length; TQ-C4535 prints at most
+    // 457.2 mm along the feed, TQ-C5545 470 mm: at 600 dpi 10,800 and 11,102 dots.
     const struct {
         DWORD machine;
         int mm, dots;
     } cases[] = {
-        {1, 291, 6883},
-        {2, 296, 7001},
-        {1, 291, 6883},
+        {1, 457, 10800},
+        {2, 470, 11102},
+        {1, 457, 10800},
     };
     for (const auto &c : cases) {
         InstallMachine(c.machine);
@@ -54,13 +58,58 @@ TEST_F(PrintableWidth, LongUserPaperPrintsNoFurtherThanTheChosenMachineAllows)
         dm.dmPublic.dmFields |= DM_PAPERSIZE | DM_PAPERWIDTH | DM_PAPERLENGTH | DM_ORIENTATION;
         dm.dmPublic.dmPaperSize = 256;
         dm.dmPublic.dmPaperWidth = 3000;
-        dm.dmPublic.dmPaperLength = 4500;
+        dm.dmPublic.dmPaperLength = 4830;
         dm.dmPublic.dmOrientation = DMORIENT_PORTRAIT;
         HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, nullptr, &dm.dmPublic);
         ASSERT_TRUE(hdc != nullptr) << GetLastError();
         EXPECT_EQ(c.mm, GetDeviceCaps(hdc, VERTSIZE)) << "machine " << c.machine;
         EXPECT_EQ(c.dots, GetDeviceCaps(hdc, VERTRES)) << "machine " << c.machine;
         DeleteDC(hdc);
+    }
+}
+
+// The print command's page, as the driver reports it to the application that draws on it, for
+// every paper of the model's paper table in both orientations: the whole sheet, and the printable
+// area inside its 4.3 mm margins (101 dots at 600 dpi). A3, B4 and Legal are longer than the
+// machine's longest printable length only for long user-size paper: they are not cut.
+TEST(PaperReport, EveryPaperIsReportedWholeInBothOrientations)
+{
+    const struct {
+        const char *paper;
+        int width, length;        // 0.1 mm
+        int widthDots, lengthDots;
+    } papers[] = {
+        {"A3", 2970, 4200, 7016, 9921},     {"A4", 2100, 2970, 4960, 7016}, {"A5", 1480, 2100, 3496, 4960},
+        {"B4", 2570, 3640, 6071, 8598},     {"B5", 1820, 2570, 4299, 6071}, {"Letter", 2159, 2794, 5100, 6600},
+        {"Legal", 2159, 3556, 5100, 8400},
+    };
+    const int kMargin = 43, kMarginDots = 101;
+    for (const auto &p : papers) {
+        for (bool landscape : {false, true}) {
+            std::string args = std::string("--paper ") + p.paper + (landscape ? " --orientation landscape" : "");
+            PrintRun run = RunDrvprint(args);
+            ASSERT_EQ(0, run.status) << args << ": " << run.said;
+            int page[2], dpi[2], area[2], from[2], mm[2];
+            size_t at = run.said.find("drvprint: page ");
+            ASSERT_NE(std::string::npos, at) << run.said;
+            ASSERT_EQ(10, sscanf(run.said.c_str() + at,
+                                 "drvprint: page %d x %d dots (%d x %d dpi), printable area %d x %d dots from %d,%d "
+                                 "(%d x %d mm)",
+                                 &page[0], &page[1], &dpi[0], &dpi[1], &area[0], &area[1], &from[0], &from[1], &mm[0],
+                                 &mm[1]))
+                << run.said;
+            const int across = landscape ? 1 : 0, along = 1 - across;   // the sheet's width, its length
+            EXPECT_EQ(600, dpi[0]) << args;
+            EXPECT_EQ(600, dpi[1]) << args;
+            EXPECT_EQ(p.widthDots, page[across]) << args;
+            EXPECT_EQ(p.lengthDots, page[along]) << args;
+            EXPECT_EQ(p.widthDots - 2 * kMarginDots, area[across]) << args;
+            EXPECT_EQ(p.lengthDots - 2 * kMarginDots, area[along]) << args;
+            EXPECT_EQ(kMarginDots, from[0]) << args;
+            EXPECT_EQ(kMarginDots, from[1]) << args;
+            EXPECT_EQ((p.width - 2 * kMargin) / 10, mm[across]) << args;
+            EXPECT_EQ((p.length - 2 * kMargin) / 10, mm[along]) << args;
+        }
     }
 }
 
