@@ -226,7 +226,11 @@ TEST_F(CustomPaperDialog, WidthKeepsRightMargin)
 TEST_F(CustomPaperDialog, TheWidestPaperKeepsItsPrintableArea)
 {
     Store({Entry("Banner", 320000, 483000, 512)});
-    EXPECT_EQ(IDOK, Open(IDD_CUSTOM_PAPER, Dlg_CustomPaperProc, [&](HWND dlg) { ui::Click(dlg, IDOK); }));
+    EXPECT_EQ(IDOK, Open(IDD_CUSTOM_PAPER, Dlg_CustomPaperProc, [&](HWND dlg) {
+        EXPECT_EQ("320.0", ui::ItemText(dlg, IDC_WIDTH));
+        ui::SavePicture(dlg, "custom-paper-115-widest");
+        ui::Click(dlg, IDOK);
+    }));
     BYTE buffer[512];
     DWORD needed = 0;
     ASSERT_TRUE(GetFormW(admin_, (LPWSTR)L"Banner", 1, buffer, sizeof buffer, &needed));
