@@ -68,49 +68,66 @@ TEST_F(PrintableWidth, LongUserPaperPrintsNoFurtherThanTheChosenMachineAllows)
     }
 }
 
-// The print command's page, as the driver reports it to the application that draws on it, for
-// every paper of the model's paper table in both orientations: the whole sheet, and the printable
-// area inside its 4.3 mm margins (101 dots at 600 dpi). A3, B4 and Legal are longer than the
-// machine's longest printable length only for long user-size paper: they are not cut.
-TEST(PaperReport, EveryPaperIsReportedWholeInBothOrientations)
+// The page the driver reports to the application that draws on it (GetDeviceCaps on a printer
+// DC made as the print command makes it), for every paper of the model's paper table in both
+// orientations: the whole sheet, and the printable area inside its 4.3 mm margins (101 dots at
+// 600 dpi). A3, B4 and Legal are longer than the machine's longest printable length only for long
+// user-size paper: they are not cut. The print command says the same of its own DC.
+class PaperReport : public RendererPrinter {
+protected:
+    LPCWSTR PrinterName() const override { return L"Paper Report Printer"; }
+};
+
+TEST_F(PaperReport, EveryPaperIsReportedWholeInBothOrientations)
 {
     const struct {
         const char *paper;
+        short code;
         int width, length;        // 0.1 mm
         int widthDots, lengthDots;
     } papers[] = {
-        {"A3", 2970, 4200, 7016, 9921},     {"A4", 2100, 2970, 4960, 7016}, {"A5", 1480, 2100, 3496, 4960},
-        {"B4", 2570, 3640, 6071, 8598},     {"B5", 1820, 2570, 4299, 6071}, {"Letter", 2159, 2794, 5100, 6600},
-        {"Legal", 2159, 3556, 5100, 8400},
+        {"A3", 8, 2970, 4200, 7016, 9921},     {"A4", 9, 2100, 2970, 4960, 7016},
+        {"A5", 11, 1480, 2100, 3496, 4960},    {"B4", 12, 2570, 3640, 6071, 8598},
+        {"B5", 13, 1820, 2570, 4299, 6071},    {"Letter", 1, 2159, 2794, 5100, 6600},
+        {"Legal", 5, 2159, 3556, 5100, 8400},
     };
     const int kMargin = 43, kMarginDots = 101;
+    char a3Landscape[200] = {};
     for (const auto &p : papers) {
         for (bool landscape : {false, true}) {
-            std::string args = std::string("--paper ") + p.paper + (landscape ? " --orientation landscape" : "");
-            PrintRun run = RunDrvprint(args);
-            ASSERT_EQ(0, run.status) << args << ": " << run.said;
-            int page[2], dpi[2], area[2], from[2], mm[2];
-            size_t at = run.said.find("drvprint: page ");
-            ASSERT_NE(std::string::npos, at) << run.said;
-            ASSERT_EQ(10, sscanf(run.said.c_str() + at,
-                                 "drvprint: page %d x %d dots (%d x %d dpi), printable area %d x %d dots from %d,%d "
-                                 "(%d x %d mm)",
-                                 &page[0], &page[1], &dpi[0], &dpi[1], &area[0], &area[1], &from[0], &from[1], &mm[0],
-                                 &mm[1]))
-                << run.said;
+            const std::string what = std::string(p.paper) + (landscape ? " landscape" : " portrait");
+            DRVDEVMODE dm = TemplateDevmode();
+            dm.dmPublic.dmFields |= DM_PAPERSIZE | DM_ORIENTATION;
+            dm.dmPublic.dmPaperSize = p.code;
+            dm.dmPublic.dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+            HDC hdc = CreateDCW(L"WINSPOOL", PrinterName(), nullptr, &dm.dmPublic);
+            ASSERT_TRUE(hdc != nullptr) << what << ": " << GetLastError();
             const int across = landscape ? 1 : 0, along = 1 - across;   // the sheet's width, its length
-            EXPECT_EQ(600, dpi[0]) << args;
-            EXPECT_EQ(600, dpi[1]) << args;
-            EXPECT_EQ(p.widthDots, page[across]) << args;
-            EXPECT_EQ(p.lengthDots, page[along]) << args;
-            EXPECT_EQ(p.widthDots - 2 * kMarginDots, area[across]) << args;
-            EXPECT_EQ(p.lengthDots - 2 * kMarginDots, area[along]) << args;
-            EXPECT_EQ(kMarginDots, from[0]) << args;
-            EXPECT_EQ(kMarginDots, from[1]) << args;
-            EXPECT_EQ((p.width - 2 * kMargin) / 10, mm[across]) << args;
-            EXPECT_EQ((p.length - 2 * kMargin) / 10, mm[along]) << args;
+            const int page[2] = {GetDeviceCaps(hdc, PHYSICALWIDTH), GetDeviceCaps(hdc, PHYSICALHEIGHT)};
+            const int area[2] = {GetDeviceCaps(hdc, HORZRES), GetDeviceCaps(hdc, VERTRES)};
+            const int mm[2] = {GetDeviceCaps(hdc, HORZSIZE), GetDeviceCaps(hdc, VERTSIZE)};
+            EXPECT_EQ(600, GetDeviceCaps(hdc, LOGPIXELSX)) << what;
+            EXPECT_EQ(600, GetDeviceCaps(hdc, LOGPIXELSY)) << what;
+            EXPECT_EQ(p.widthDots, page[across]) << what;
+            EXPECT_EQ(p.lengthDots, page[along]) << what;
+            EXPECT_EQ(p.widthDots - 2 * kMarginDots, area[across]) << what;
+            EXPECT_EQ(p.lengthDots - 2 * kMarginDots, area[along]) << what;
+            EXPECT_EQ(kMarginDots, GetDeviceCaps(hdc, PHYSICALOFFSETX)) << what;
+            EXPECT_EQ(kMarginDots, GetDeviceCaps(hdc, PHYSICALOFFSETY)) << what;
+            EXPECT_EQ((p.width - 2 * kMargin) / 10, mm[across]) << what;
+            EXPECT_EQ((p.length - 2 * kMargin) / 10, mm[along]) << what;
+            if (p.code == DMPAPER_A3 && landscape)
+                snprintf(a3Landscape, sizeof a3Landscape,
+                         "drvprint: page %d x %d dots (600 x 600 dpi), printable area %d x %d dots from 101,101 "
+                         "(%d x %d mm)",
+                         page[0], page[1], area[0], area[1], mm[0], mm[1]);
+            DeleteDC(hdc);
         }
     }
+    // The print command's own DC reports the same page.
+    PrintRun run = RunDrvprint("--paper A3 --orientation landscape");
+    ASSERT_EQ(0, run.status) << run.said;
+    EXPECT_NE(std::string::npos, run.said.find(a3Landscape)) << a3Landscape << "\n" << run.said;
 }
 
 }  // namespace
