@@ -220,9 +220,10 @@ TEST(PrintCommandInput, DamagedDataFilesAreNamedAndWriteNothing)
     Remove(intact);
 }
 
-// A default record of the description that lies past the end of the file gives no default: the
-// print command's settings keep the built-in one, exactly as when the section names no default.
-TEST(PrintCommandInput, ADefaultRecordPastTheEndGivesNoDefault)
+// A default record of the description that lies past the end of the file: the description is
+// not whole, and the renderer does not start on it (its readers would take the record as zeros,
+// a default of nothing); without a default record the section is whole and prints.
+TEST(PrintCommandInput, ADefaultRecordPastTheEndIsADamagedDescription)
 {
     std::vector<BYTE> description = ReadAll(std::string(TQ_DRIVER_DIR) + "/TQDRLAVD.ZPD");
     // The "MediaType" section's count block names its default record.
@@ -234,18 +235,18 @@ TEST(PrintCommandInput, ADefaultRecordPastTheEndGivesNoDefault)
     }
     ASSERT_NE(0u, section);
     const size_t field = section + PDD_COUNT_BLOCK_AT + offsetof(PddCountBlock, dwDefaultRecord);
-    std::vector<PrintRun> runs;
     for (DWORD record : {0u, (DWORD)description.size() + 64}) {
         std::string dir = CopyDriverDir("default-record");
         memcpy(&description[field], &record, 4);
         WriteAll(dir + "/TQDRLAVD.ZPD", description);
-        runs.push_back(RunDrvprint("--driver-dir " + dir));
+        PrintRun run = RunDrvprint("--driver-dir " + dir);
         Remove(dir);
-        ASSERT_EQ(0, runs.back().status) << runs.back().said;
+        if (record == 0) {
+            EXPECT_EQ(0, run.status) << run.said;
+            continue;
+        }
+        EXPECT_EQ(256, run.status) << run.said;
+        EXPECT_NE(std::string::npos, run.said.find("TQDRLAVD.ZPD' is damaged")) << run.said;
+        EXPECT_FALSE(run.wroteFile);
     }
-    EXPECT_EQ(PjlValue(runs[0].job, "MEDIATYPE"), PjlValue(runs[1].job, "MEDIATYPE"));
-    std::vector<std::string> a = DumpLines(runs[0].job, "BeginPage"), b = DumpLines(runs[1].job, "BeginPage");
-    ASSERT_FALSE(a.empty());
-    ASSERT_FALSE(b.empty());
-    EXPECT_EQ(a[0], b[0]);
 }
