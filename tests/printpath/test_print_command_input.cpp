@@ -163,8 +163,8 @@ TEST(PrintCommandInput, PrinterNameLengthIsCountedInCharacters)
     EXPECT_FALSE(tooLong.wroteFile);
 }
 
-// Damaged or missing data files: a clear message naming the file and nothing written, or a job
-// without PJL that the command says is one.
+// Damaged or missing data files, listed as they are (the driver's own handling of them): a clear
+// message naming the file, and nothing written.
 TEST(PrintCommandInput, DamagedDataFilesAreNamedAndWriteNothing)
 {
     std::string intact = CopyDriverDir("intact-driver");
@@ -183,7 +183,7 @@ TEST(PrintCommandInput, DamagedDataFilesAreNamedAndWriteNothing)
         size_t width;              // 1: a byte; 4: a u32 (an offset)
         const char *said;
     } cases[] = {
-        {"command file missing", "TQDRLAVM.ZPD", {}, 0, 0, 0, nullptr},
+        {"command file missing", "TQDRLAVM.ZPD", {}, 0, 0, 0, "TQDRLAVM.ZPD' is missing"},
         {"command sections in a circle", "TQDRLAVM.ZPD", commands, PDD_FIRST_SECTION + 36, PDD_FIRST_SECTION, 4,
          "TQDRLAVM.ZPD' is damaged"},
         {"command text with ESC", "TQDRLAVM.ZPD", commands, option + 10, 0x1B, 1, "TQDRLAVM.ZPD' is damaged"},
@@ -203,18 +203,11 @@ TEST(PrintCommandInput, DamagedDataFilesAreNamedAndWriteNothing)
             memcpy(&bytes[c.at], &c.value, c.width);
             WriteAll(dir + "/" + c.file, bytes);
         }
+        ASSERT_TRUE(RelistDriverDir(dir));
         PrintRun run = RunDrvprint("--driver-dir " + dir);
-        if (c.said) {
-            EXPECT_NE(0, run.status) << c.what;
-            EXPECT_NE(std::string::npos, run.said.find(c.said)) << c.what << ": " << run.said;
-            EXPECT_FALSE(run.wroteFile) << c.what;
-        } else {
-            // The job is the bare PCL XL stream, and the command says it has no PJL.
-            EXPECT_EQ(0, run.status) << c.what << ": " << run.said;
-            EXPECT_NE(0u, run.job.find("\x1b%-12345X")) << c.what;
-            EXPECT_NE(std::string::npos, run.said.find("no PJL job control")) << c.what << ": " << run.said;
-            EXPECT_NE(std::string::npos, run.said.find("TQDRLAVM.ZPD' is missing")) << c.what << ": " << run.said;
-        }
+        EXPECT_NE(0, run.status) << c.what;
+        EXPECT_NE(std::string::npos, run.said.find(c.said)) << c.what << ": " << run.said;
+        EXPECT_FALSE(run.wroteFile) << c.what;
         Remove(dir);
     }
     Remove(intact);
@@ -239,6 +232,7 @@ TEST(PrintCommandInput, ADefaultRecordPastTheEndIsADamagedDescription)
         std::string dir = CopyDriverDir("default-record");
         memcpy(&description[field], &record, 4);
         WriteAll(dir + "/TQDRLAVD.ZPD", description);
+        ASSERT_TRUE(RelistDriverDir(dir));
         PrintRun run = RunDrvprint("--driver-dir " + dir);
         Remove(dir);
         if (record == 0) {
