@@ -193,10 +193,11 @@ TEST(DamagedInstallation, TheDriverRefusesWhatTheListPasses)
     for (const Case &c : cases) {
         const std::string path = dir + "/" + c.file;
         const std::vector<BYTE> whole = ReadAll(path);
-        if (c.bytes.empty())
+        if (c.bytes.empty()) {
             ASSERT_EQ(0, remove(path.c_str()));
-        else
+        } else {
             ASSERT_TRUE(WriteAll(path, c.bytes));
+        }
         ASSERT_TRUE(RelistDriverDir(dir));
         PrintRun run = RunDrvprint("--driver-dir " + dir + c.args);
         ASSERT_TRUE(WIFEXITED(run.status)) << c.what << ": " << run.said;

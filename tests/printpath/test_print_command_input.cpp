@@ -4,6 +4,7 @@
 // writes nothing.
 #include <gtest/gtest.h>
 #include <string.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "pdd_format.h"
@@ -243,4 +244,39 @@ TEST(PrintCommandInput, ADefaultRecordPastTheEndIsADamagedDescription)
         EXPECT_NE(std::string::npos, run.said.find("TQDRLAVD.ZPD' is damaged")) << run.said;
         EXPECT_FALSE(run.wroteFile);
     }
+}
+
+// A print that fails while the job is being written (the file may grow to 50 KB, the job is
+// about a megabyte): the file asked for keeps what it held, or is not made, and no half job is
+// left beside it.
+TEST(PrintCommandInput, AFailedPrintLeavesNoHalfJob)
+{
+    const std::string dir = MakeTempDir("half-job"), out = dir + "/job.prn";
+    const std::vector<BYTE> older = {'o', 'l', 'd', 'e', 'r', '\n'};
+    for (bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "over an older job" : "a new file");
+        if (existed) {
+            ASSERT_TRUE(WriteAll(out, older));
+        }
+        std::string cmd = "trap '' XFSZ; ulimit -f 100; '" + std::string(DRVPRINT_EXE) + "' -o '" + out + "' 2>&1";
+        std::string said;
+        FILE *p = popen(cmd.c_str(), "r");
+        ASSERT_NE(nullptr, p);
+        char buf[512];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            said.append(buf, n);
+        int status = pclose(p);
+        EXPECT_NE(0, status) << said;
+        EXPECT_NE(std::string::npos, said.find("printing failed")) << said;
+        if (existed) {
+            EXPECT_EQ(older, ReadAll(out));
+        } else {
+            EXPECT_NE(0, access(out.c_str(), F_OK));
+        }
+        std::string left = "ls -A '" + dir + "' | grep -v '^job.prn$' | wc -l | grep -qx 0";
+        EXPECT_EQ(0, system(left.c_str())) << "a file beside the job's";
+        remove(out.c_str());
+    }
+    Remove(dir);
 }
