@@ -106,10 +106,11 @@ bool HasFirstSettings(const std::string &state)
 
 }  // namespace
 
-// Every file of the driver directory, its file list among them, missing, cut short (to half its
-// size, and by its last byte) and with bytes inverted (sixteen at a quarter, one at three
-// quarters): the install names the file and prints nothing. Made whole again, the copy prints
-// the job the build's own directory prints, byte for byte.
+// Every file of the driver directory, its file list among them, missing, cut short and with bytes
+// inverted: the install names the file and prints nothing. The lengths and places go round the
+// files (a run costs a process, and under the sanitizers a second): cut to half, to 64 bytes and
+// by the last byte; sixteen bytes inverted at a quarter, one at three quarters and the last. Made
+// whole again, the copy prints the job the build's own directory prints, byte for byte.
 TEST(DamagedInstallation, EveryFileIsCheckedBeforeTheDriverIsInstalled)
 {
     std::string dir = CopyDriverDir("package");
@@ -120,27 +121,26 @@ TEST(DamagedInstallation, EveryFileIsCheckedBeforeTheDriverIsInstalled)
         ASSERT_NE(files.end(), std::find(files.begin(), files.end(), expected)) << expected;
     struct Damage {
         const char *what;
-        size_t keep, keepLess;   // the file cut to size / keep - keepLess; 0, 0: not cut
-        size_t flipAt, flips;    // flips bytes inverted from size * flipAt / 4
+        size_t keepParts, keepBytes;   // cut to size / keepParts, or to keepBytes
+        size_t flipQuarters, flips;    // flips bytes inverted from the quarter given (4: the last)
     };
-    const Damage damages[] = {
-        {"cut to half", 2, 0, 0, 0},
-        {"cut by its last byte", 1, 1, 0, 0},
-        {"16 bytes inverted at a quarter", 0, 0, 1, 16},
-        {"a byte inverted at three quarters", 0, 0, 3, 1},
-    };
-    for (const std::string &name : files) {
-        const std::string path = dir + "/" + name;
+    const Damage cuts[] = {{"cut to half", 2, 0, 0, 0}, {"cut to 64 bytes", 0, 64, 0, 0}, {"cut by its last byte", 1, 0, 0, 0}};
+    const Damage flips[] = {{"16 bytes inverted at a quarter", 0, 0, 1, 16},
+                            {"a byte inverted at three quarters", 0, 0, 3, 1},
+                            {"its last byte inverted", 0, 0, 4, 1}};
+    for (size_t i = 0; i < files.size(); i++) {
+        const std::string &name = files[i], path = dir + "/" + name;
         const std::vector<BYTE> whole = ReadAll(path);
-        ASSERT_GT(whole.size(), 16u) << name;
+        ASSERT_GT(whole.size(), 64u) << name;
         ASSERT_EQ(0, remove(path.c_str()));
         ExpectRefused(RunDrvprint("--driver-dir " + dir), name, name + " missing", "missing");
-        for (const Damage &d : damages) {
+        for (const Damage &d : {cuts[i % 3], flips[(i + 1) % 3]}) {
             std::vector<BYTE> bytes = whole;
-            if (d.keep)
-                bytes.resize(whole.size() / d.keep - d.keepLess);
-            for (size_t i = 0, at = whole.size() * d.flipAt / 4; i < d.flips; i++)
-                bytes[at + i] = (BYTE)~bytes[at + i];
+            if (d.keepParts || d.keepBytes)
+                bytes.resize(d.keepParts ? whole.size() / d.keepParts - (d.keepParts == 1) : d.keepBytes);
+            size_t at = d.flipQuarters == 4 ? whole.size() - d.flips : whole.size() * d.flipQuarters / 4;
+            for (size_t k = 0; k < d.flips; k++)
+                bytes[at + k] = (BYTE)~bytes[at + k];
             ASSERT_TRUE(WriteAll(path, bytes));
             ExpectRefused(RunDrvprint("--driver-dir " + dir), name, name + " " + d.what);
         }
