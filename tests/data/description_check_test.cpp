@@ -34,7 +34,8 @@ int WholeInMemory(const std::vector<BYTE> &bytes)
     BYTE *copy = (BYTE *)HeapAlloc(GetProcessHeap(), 0, bytes.size() + 1);
     if (!f || !copy)
         return -1;
-    memcpy(copy, bytes.data(), bytes.size());
+    if (!bytes.empty())
+        memcpy(copy, bytes.data(), bytes.size());
     f->hFile = INVALID_HANDLE_VALUE;
     f->pBuffer = copy;
     f->dwSize = (DWORD)bytes.size();

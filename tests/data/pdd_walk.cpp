@@ -3,7 +3,6 @@
 
 #include <string.h>
 #include <vector>
-#include "description_check.h"
 #include "model_info.h"
 
 namespace {
@@ -115,7 +114,6 @@ int WalkEverything(PddFile *file, int maxSections)
     }
     PddSectionsInFile(file, FALSE, nullptr, nullptr);
     PddSectionsInFile(file, TRUE, nullptr, nullptr);
-    PddDescriptionWhole(file);
     ModelInfo *model = (ModelInfo *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(ModelInfo));
     if (model) {
         ReadFeatureSettings(file, model, MODEL_READ_JA_LOCALE);
