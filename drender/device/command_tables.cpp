@@ -40,7 +40,8 @@ void Release(SharedTables *set)
         FreeSet(set);
 }
 
-// Both files read as they stand; null (ERROR_INVALID_DATA) when the command data file is damaged.
+// Both files read as they stand; null with the cause when the command data file is missing,
+// damaged or without its job header.
 SharedTables *ReadSet(LPCWSTR pjlPath, LPCWSTR modelPath)
 {
     SharedTables *set = (SharedTables *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(SharedTables));
@@ -53,9 +54,10 @@ SharedTables *ReadSet(LPCWSTR pjlPath, LPCWSTR modelPath)
     // The stamps are taken first: a file changed while it is read is read again next time.
     TakeFileStamp(pjlPath, &set->pjlStamp);
     TakeFileStamp(modelPath, &set->modelStamp);
-    if (pjlPath[0] && !LoadPjlCommandTables(pjlPath, &set->tables.pjl)) {
+    if (!pjlPath[0] || !LoadPjlCommandTables(pjlPath, &set->tables.pjl)) {
+        DWORD error = pjlPath[0] ? GetLastError() : ERROR_FILE_NOT_FOUND;
         FreeSet(set);
-        SetLastError(ERROR_INVALID_DATA);
+        SetLastError(error);
         return NULL;
     }
     if (modelPath[0])

@@ -21,10 +21,11 @@ typedef struct PjlCommandTables {
 // others are still read. Nothing is kept that the file does not hold.
 void ReadPjlCommandTables(PddFile *file, PjlCommandTables *pTables);
 
-// Opens the command data file at pszPath, reads the tables and closes it. A file that is not
-// there leaves every table null (a job without PJL). A file that is there but not whole (see
-// PjlCommandDataWhole), or cannot be read, leaves every table null and answers FALSE with
-// ERROR_INVALID_DATA; TRUE otherwise.
+// Opens the command data file at pszPath, reads the tables and closes it: TRUE with the job
+// header's and trailer's tables. Otherwise every table is null and the answer FALSE: with
+// ERROR_FILE_NOT_FOUND when the file is not there, ERROR_INVALID_DATA when it is not whole (see
+// PjlCommandDataWhole) or cannot be read, ERROR_NOT_ENOUGH_MEMORY when a table could not be
+// built.
 BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables);
 
 // Frees each entry's option list, then the entry block; null is allowed.
