@@ -251,6 +251,7 @@ TEST_F(PrinterDialogs, PaperSettingRowsAndCancel)
         sourceOpen = Oem().nDefaultSource;
         EXPECT_EQ(0, Row(dlg));
         EXPECT_EQ(5, (int)SendDlgItemMessageW(dlg, 1848, LVM_GETITEMCOUNT, 0, 0)) << "trays 1-4 and the manual feed";
+        ui::ExpectNoHiddenRowGap(dlg, 1846);
         SelectRow(dlg, 1);
         EXPECT_EQ(kTray2, Oem().nDefaultSource);
         Pick(dlg, 1003, kThick1);
