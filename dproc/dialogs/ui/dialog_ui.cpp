@@ -343,6 +343,9 @@ void CloseHiddenRows(HWND dialog, int groupId)
     if (!group || !IsShown(group))
         return;
     RECT frame = DlgItemRectIn(dialog, groupId, dialog);
+    // A dialog window shrinks with the group: everything below it moves up. On a page only what
+    // stands below the group, in its columns.
+    BOOL window = !(GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD);
     RowControl inside[ROW_CONTROLS_MAX], below[ROW_CONTROLS_MAX];
     int n = 0, m = 0;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -360,7 +363,8 @@ void CloseHiddenRows(HWND dialog, int groupId)
                 at--;
             }
             inside[at] = RowControl{c, r};
-        } else if (r.top >= frame.bottom && r.left < frame.right && r.right > frame.left && m < ROW_CONTROLS_MAX) {
+        } else if (r.top >= frame.bottom && (window || (r.left < frame.right && r.right > frame.left)) &&
+                   m < ROW_CONTROLS_MAX) {
             below[m++] = RowControl{c, r};
         }
     }
@@ -391,10 +395,10 @@ void CloseHiddenRows(HWND dialog, int groupId)
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (int k = 0; k < m; k++)
         MoveControlUp(below[k], shift);
-    if (!(GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD)) {
-        RECT window;
-        GetWindowRect(dialog, &window);
-        SetWindowPos(dialog, NULL, 0, 0, window.right - window.left, window.bottom - window.top - shift,
+    if (window) {
+        RECT outer;
+        GetWindowRect(dialog, &outer);
+        SetWindowPos(dialog, NULL, 0, 0, outer.right - outer.left, outer.bottom - outer.top - shift,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }

@@ -294,8 +294,13 @@ static void MoveControl(HWND dialog, int id, const RECT *rect)
         MoveWindow(control, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, TRUE);
 }
 
-// The height a dialog window gave up while its hint area is hidden (a window property).
-static const WCHAR kHintBandGiven[] = L"TqHintBandGiven";
+// The height a dialog window gave up while its hint area is hidden: a window property named by an
+// atom added once, so that a property a window still holds when it goes costs nothing.
+static LPCWSTR HintBandProperty(void)
+{
+    static ATOM atom = GlobalAddAtomW(L"TqHintBandGiven");
+    return MAKEINTATOM(atom);
+}
 
 static BOOL IsHintControl(HWND control)
 {
@@ -320,22 +325,24 @@ static void ShiftBelow(HWND dialog, LONG from, int dy)
 }
 
 // A dialog window (not a page, whose size the sheet sets) whose hint area has a band of its own
-// gives the band up while there is no hint: the controls below move up over it and the window
-// shrinks; they move back before a hint shows.
+// gives the band up while no hint has shown yet: the controls below move up over it and the
+// window shrinks; they move back when a hint shows, and the band then stays (a window that grows
+// and shrinks as the user types would be restless).
+#define HINT_BAND_KEPT (-1)
 static void FitDialogToHint(HWND dialog, const HintLayout *layout, BOOL show)
 {
     if (GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD)
         return;
-    int given = (int)(INT_PTR)GetPropW(dialog, kHintBandGiven);
+    int given = (int)(INT_PTR)GetPropW(dialog, HintBandProperty());
     RECT band;
     UnionRect(&band, &layout->rcMark, &layout->rcText);
     if (show) {
         if (given > 0)
             ShiftBelow(dialog, band.top, given);
-        RemovePropW(dialog, kHintBandGiven);
+        SetPropW(dialog, HintBandProperty(), (HANDLE)(INT_PTR)HINT_BAND_KEPT);
         return;
     }
-    if (given > 0)
+    if (given != 0)
         return;
     LONG next = -1;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -354,28 +361,25 @@ static void FitDialogToHint(HWND dialog, const HintLayout *layout, BOOL show)
         return;
     given = next - band.top;
     ShiftBelow(dialog, band.bottom, -given);
-    SetPropW(dialog, kHintBandGiven, (HANDLE)(INT_PTR)given);
-}
-
-void HideHintArea(HWND dialog)
-{
-    HintLayout here = {};
-    GetControlClientRect(dialog, IDC_HINT_MARK, &here.rcMark);
-    GetControlClientRect(dialog, IDC_HINT_TEXT, &here.rcText);
-    for (int id : {IDC_HINT_TEXT, IDC_HINT_MARK})
-        ShowDlgItem(dialog, id, FALSE);
-    if (!IsRectEmpty(&here.rcText))
-        FitDialogToHint(dialog, &here, FALSE);
+    SetPropW(dialog, HintBandProperty(), (HANDLE)(INT_PTR)given);
 }
 
 static void PlaceHintArea(HWND dialog, HintTableEntry *row, BOOL show)
 {
     HintLayout *layout = TakeHintLayout(dialog, row);
     if (!layout) {
-        // Without a place of its own (no row for the dialog) the area is only shown or hidden.
+        // Without places kept for it (no row for the dialog) the area stays where it stands and is
+        // shown or hidden there, its band given up or taken back with it.
+        HintLayout here = {};
+        GetControlClientRect(dialog, IDC_HINT_MARK, &here.rcMark);
+        GetControlClientRect(dialog, IDC_HINT_TEXT, &here.rcText);
+        if (show)
+            FitDialogToHint(dialog, &here, TRUE);
         for (int id : {IDC_HINT_TEXT, IDC_HINT_MARK})
             if (HWND control = GetDlgItem(dialog, id))
                 ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
+        if (!show && !IsRectEmpty(&here.rcText))
+            FitDialogToHint(dialog, &here, FALSE);
         return;
     }
     RECT none = {0, 0, 0, 0};
@@ -387,6 +391,8 @@ static void PlaceHintArea(HWND dialog, HintTableEntry *row, BOOL show)
         FitDialogToHint(dialog, layout, FALSE);
     GlobalUnlock(row->hLayout);
 }
+
+void HideHintArea(HWND dialog) { PlaceHintArea(dialog, NULL, FALSE); }
 
 static void SetHintText(HWND dialog, LPCWSTR buffer)
 {

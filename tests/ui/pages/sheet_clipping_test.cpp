@@ -34,6 +34,7 @@ namespace {
 using ui::WP;
 
 typedef LONG(WINAPI *DocumentPropertiesFn)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
+typedef BOOL(WINAPI *PrinterPropertiesFn)(HWND, HANDLE);
 typedef BOOL(WINAPI *PrinterEventFn)(LPWSTR, INT, DWORD, LPARAM);
 
 const WCHAR kPrinter[] = L"Clipping Printer";
@@ -279,9 +280,18 @@ protected:
     void MeasureControls(HWND window, Findings &total)
     {
         std::vector<ClipTestRow> rows;
+        RECT client;
+        GetClientRect(window, &client);
         for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             if (!IsWindowVisible(c))
                 continue;
+            // Nothing shown stands out of the window.
+            RECT at, inside;
+            GetWindowRect(c, &at);
+            MapWindowPoints(NULL, window, (POINT *)&at, 2);
+            if (!IsRectEmpty(&at) && (!IntersectRect(&inside, &at, &client) || !EqualRect(&inside, &at)))
+                total.cut.push_back("Check!! control " + std::to_string(GetDlgCtrlID(c)) + " (" + ClassOf(c) +
+                                    ") stands out of its window");
             if (ClassOf(c) == "#32770") {
                 MeasureControls(c, total);
                 continue;
@@ -310,6 +320,14 @@ protected:
             }
             rows.push_back(row);
         }
+        // A hint mark stands only beside a hint.
+        HWND mark = GetDlgItem(window, 1015), hint = GetDlgItem(window, 1016);
+        RECT markAt = {};
+        if (mark)
+            GetWindowRect(mark, &markAt);
+        if (mark && IsWindowVisible(mark) && !IsRectEmpty(&markAt) &&
+            (!hint || !IsWindowVisible(hint) || !GetWindowTextLengthW(hint)))
+            total.cut.push_back("Check!! a hint mark beside no hint");
         rows.push_back(CLIP_ROW_END);
         size_t from = ui::DebugLines().size();
         HoldReportKeys(true);
@@ -583,6 +601,53 @@ void CheckOn(HWND page, int id)
     if (SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0) != BST_CHECKED)
         ui::Click(page, id);
     EXPECT_EQ(BST_CHECKED, SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0)) << id;
+}
+
+// The printer-properties sheet (TQDRLAVC's PrinterProperties), its Configure and Settings pages and
+// the dialogs their buttons open, measured the same way. The device is not reached; the question
+// whether to read it anyway is declined.
+TEST_F(SheetClipping, PrinterPagesAndDialogsFit)
+{
+    HMODULE driver = GetModuleHandleW(WP(dir_ + u"\\TQDRLAVC.DLL"));
+    ASSERT_TRUE(driver);
+    PrinterPropertiesFn properties = (PrinterPropertiesFn)(void (*)(void))GetProcAddress(driver, "PrinterProperties");
+    ASSERT_TRUE(properties);
+    ui::OnMessageBox([](const std::string &, const std::string &, UINT) { return IDNO; });
+    static const struct {
+        int tab;
+        int button;
+        DWORD dialog;
+    } kPrinterWays[] = {{0, 1858, 154}, {0, 1101, 152}, {1, 1232, 115}};
+    static const char *const kPrinterPages[] = {"page configure", "page settings"};
+    std::vector<std::string> opened;
+    ui::OnDialog(ui::kPropertySheet, [&](HWND sheet) {
+        for (int tab = 0; tab < 2; tab++) {
+            HWND page = ShowTab(sheet, tab);
+            Measure(page, kPrinterPages[tab]);
+            ui::SavePicture(sheet, tab ? "clip-printer-settings" : "clip-printer-configure");
+        }
+        for (const auto &way : kPrinterWays) {
+            HWND page = ShowTab(sheet, way.tab);
+            std::string name = "dialog " + std::to_string(way.dialog);
+            HWND button = GetDlgItem(page, way.button);
+            if (!button || !IsWindowEnabled(button) || !IsWindowVisible(button)) {
+                ADD_FAILURE() << name << ": button " << way.button << " cannot be pressed";
+                continue;
+            }
+            ui::OnDialog(way.dialog, [&](HWND dlg) {
+                opened.push_back(name);
+                Measure(dlg, name);
+                ui::SavePicture(dlg, ("clip-" + std::to_string(way.dialog)).c_str());
+                ui::Click(dlg, IDCANCEL);
+            });
+            ui::Click(page, way.button);
+        }
+        SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        ui::Pump();
+    });
+    properties(NULL, printer_);
+    EXPECT_EQ(3u, opened.size());
+    ExpectNothingCut();
 }
 
 // A model that stamps page numbers in place of the device's header and footer.

@@ -230,7 +230,7 @@ TEST_F(PrinterDialogs, ConsumablesShopOffAndUnsupportedModel)
         GetWindowRect(GetDlgItem(dlg, 1783), &r);
         EXPECT_EQ(0, r.right - r.left);
         EXPECT_FALSE(Enabled(dlg, 1783));
-        EXPECT_EQ("100%", ui::ItemText(dlg, 1787)) << "the template's row";
+        EXPECT_EQ("", ui::ItemText(dlg, 1787)) << "the template's row claims no level";
         ui::Click(dlg, IDCANCEL);
     });
     g_ConsumablesShopFlag = kept;
