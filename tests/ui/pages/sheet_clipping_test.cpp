@@ -159,6 +159,7 @@ struct Nested {
     int button;
     DWORD dialog;
     bool ownReport;
+    int close = IDCANCEL;
 };
 
 class SheetClipping : public ui::Fixture {
@@ -460,7 +461,7 @@ const Way kWays[] = {
     {kOverlay, {1164}, 1166, 198, false},     // copy protect
     {kQuality, {}, 1007, 129, false, IDCANCEL, 7},   // colour details: ICM
     {kQuality, {}, 1007, 123, false, IDCANCEL, 8},   // colour details: the printer's own
-    {kQuality, {}, 1295, 146, false, IDCANCEL, -1, {{1528, 126, false}}},   // colour adjust, its profiles
+    {kQuality, {}, 1295, 146, false, IDCANCEL, -1, {{1528, 126, false, IDOK}}},   // colour adjust, its profiles
     {kQuality, {}, 1301, 121, false},         // font setting
     {kOther, {}, 1865, 186, false, 2265},     // version: its Close button
 };
@@ -519,7 +520,7 @@ void SheetClipping::OpenNested(HWND owner, const std::vector<Nested> &nested, st
             Measure(dlg, name, n.ownReport ? std::function<void()>([&] { ui::Click(dlg, 9); }) : nullptr);
             CheckFaceShown(dlg, n.dialog);
             ui::SavePicture(dlg, ("clip-" + std::to_string(n.dialog)).c_str());
-            ui::Click(dlg, IDCANCEL);
+            ui::Click(dlg, n.close);
         });
         ui::Click(owner, n.button);
     }
