@@ -231,7 +231,7 @@ TEST_F(FinishingPage, ChoicesComeBackWithOk)
             ui::Click(page, 1029);
             Pick(page, 1050, 4);
             ui::Click(page, 1037);
-            Pick(page, 1053, 4);
+            Pick(page, 1053, 5);   // the letter fold, printed side in
             EXPECT_GT(g_changed, 0);
             EXPECT_TRUE(ui::SavePicture(sheet, "finishing-page-staple-punch-fold"));
             Ok(sheet);
@@ -245,7 +245,7 @@ TEST_F(FinishingPage, ChoicesComeBackWithOk)
     EXPECT_EQ(1, dm->oem.bPunch);
     EXPECT_EQ(4, dm->oem.nPunchNum);
     EXPECT_EQ(1, dm->oem.bFolding);
-    EXPECT_EQ(4, dm->oem.nFoldingMode);
+    EXPECT_EQ(5, dm->oem.nFoldingMode);
 }
 
 // The preview's paper as the page drew it last: the portrait sheet (213) less its shadow, in the
