@@ -231,7 +231,10 @@ protected:
         memcpy(wm[0].szWmkTitle, u"Draft copy", sizeof u"Draft copy");
         memcpy(wm[0].szWmkStr, u"DRAFT", sizeof u"DRAFT");
         memcpy(wm[0].szFontName, u"Arial", sizeof u"Arial");
+        wm[0].nStyle = 1;   // regular, red, no frame: as the Watermark Setting dialog makes one
         wm[0].wSize = 72;
+        wm[0].crColor = 0x0000FF;
+        wm[0].wFrame = 1;
         wm[1] = wm[0];
         memcpy(wm[1].szWmkTitle, u"Printer wide", sizeof u"Printer wide");
         ASSERT_TRUE(WmSaveUserList(VENDOR_WORD_BUILTIN, L"Source", (LPCWSTR)W(kDriver).c_str(), wm, 1));
@@ -284,6 +287,8 @@ protected:
 
     int Export(const char *printer, const char *file) { return exportFn(printer, Path(file).c_str()); }
     int Import(const char *printer, const char *file) { return importFn(printer, Path(file).c_str()); }
+    // Why the last document was refused, as the result text of code 7 says it.
+    std::string Refusal() const;
 };
 
 // The text of a result code as the caller gets it, in UTF-8.
@@ -292,6 +297,11 @@ std::string Cp932(LPCSTR s)
     WCHAR w[400] = {};
     MultiByteToWideChar(932, 0, s, -1, w, ARRAYSIZE(w));
     return U8(w);
+}
+
+std::string SettingsInstall::Refusal() const
+{
+    return Cp932(errorFn(SPRINST_RESULT_BAD_DOCUMENT));
 }
 
 TEST_F(SettingsInstall, ExportAndImportCarryEverySettingToAnotherPrinter)
@@ -304,7 +314,7 @@ TEST_F(SettingsInstall, ExportAndImportCarryEverySettingToAnotherPrinter)
         EXPECT_NE(std::string::npos, doc.find(section)) << section;
     EXPECT_NE(std::string::npos, doc.find("name=\"DD-SETTING\"")) << doc.substr(0, 400);
 
-    ASSERT_EQ(0, Import("Target", "source.ini"));
+    ASSERT_EQ(0, Import("Target", "source.ini")) << Refusal();
     // Everything the target now holds is what the source held.
     ASSERT_EQ(0, Export("Target", "target.ini"));
     EXPECT_EQ(doc, ReadText(Linux("target.ini")));
@@ -408,7 +418,7 @@ TEST_F(SettingsInstall, TheHeaderDecidesWhetherADocumentFitsThePrinter)
     std::vector<BYTE> after = StoredDevMode(L"Target", 9);
     EXPECT_EQ(5, Oem(after)->nCopies);
     ASSERT_TRUE(WriteText(Linux("language.ini"), WithKey(WithKey(doc, "language", "\"ja\""), "nCopies", "9")));
-    EXPECT_EQ(0, Import("Target", "language.ini"));
+    EXPECT_EQ(0, Import("Target", "language.ini")) << Refusal();
     after = StoredDevMode(L"Target", 9);
     EXPECT_EQ(9, Oem(after)->nCopies);
 }
@@ -425,7 +435,7 @@ TEST_F(SettingsInstall, WithoutAdministratorAccessOnlyTheUsersStoresChange)
     LocalFree(wm);
     std::vector<BYTE> globalBefore = StoredDevMode(L"Limited", 8);
 
-    ASSERT_EQ(0, Import("Limited", "source.ini"));
+    ASSERT_EQ(0, Import("Limited", "source.ini")) << Refusal();
     std::vector<BYTE> dm = StoredDevMode(L"Limited", 9);
     ASSERT_TRUE(Oem(dm) != nullptr);
     EXPECT_EQ(7, Oem(dm)->nCopies);
@@ -469,7 +479,7 @@ TEST_F(SettingsInstall, TheAdministratorsDefaultsFeedTheDefaultPreset)
     lstrcpynW(Oem(dm)->szPresetName, L"Mine", 32);
     StoreDevMode(L"Source", dm);
     ASSERT_EQ(0, Export("Source", "source.ini"));
-    ASSERT_EQ(0, defaultsFn("Target", Path("source.ini").c_str()));
+    ASSERT_EQ(0, defaultsFn("Target", Path("source.ini").c_str())) << Refusal();
 
     HANDLE h = Open(L"Target");
     OEMDEV *record = (OEMDEV *)LocalAlloc(LPTR, sizeof(OEMDEV));
@@ -672,9 +682,9 @@ TEST_F(SettingsInstall, DocumentsThatAreNotWholeOrHoldImpossibleValuesAreRefused
     EXPECT_NE(std::string::npos, job.find("@PJL SET MEDIASOURCE=")) << job.substr(0, 600);
 }
 
-// Keys the document lacks keep the printer's values; the rest is taken. A document saved by an
-// editor as UTF-16 with its mark reads as its UTF-8 form does.
-TEST_F(SettingsInstall, KeysADocumentLacksKeepThePrintersValues)
+// A document that lacks a key the export always writes is not whole: refused with the key named,
+// nothing stored. A document saved by an editor as UTF-16 with its mark reads as its UTF-8 form does.
+TEST_F(SettingsInstall, ADocumentLackingAKeyIsRefusedAndAUtf16OneRead)
 {
     ASSERT_EQ(0, Export("Source", "source.ini"));
     const std::string doc = ReadText(Linux("source.ini"));
@@ -682,23 +692,20 @@ TEST_F(SettingsInstall, KeysADocumentLacksKeepThePrintersValues)
     Oem(before)->nCopies = 5;
     Oem(before)->bCollate = 1;
     StoreDevMode(L"Target", before);
+    before = StoredDevMode(L"Target", 9);
 
-    std::string lacking = WithKey(WithKey(WithKey(doc, "nCopies", nullptr), "nResoH", nullptr), "bCollate", "0");
+    std::string lacking = WithKey(WithKey(doc, "nCopies", nullptr), "bCollate", "0");
     ASSERT_TRUE(WriteText(Linux("lacking.ini"), lacking));
-    ASSERT_EQ(0, Import("Target", "lacking.ini"));
+    EXPECT_EQ(SPRINST_RESULT_BAD_DOCUMENT, Import("Target", "lacking.ini"));
+    EXPECT_NE(std::string::npos, Refusal().find("[OEMDEV] nCopies: missing: the document is not whole")) << Refusal();
     std::vector<BYTE> after = StoredDevMode(L"Target", 9);
-    ASSERT_TRUE(Oem(after) != nullptr);
-    EXPECT_TRUE(IsValidDriverDevMode((DEVMODEW *)after.data(), after.size(), DMCHECK_UI));
-    EXPECT_EQ(5, Oem(after)->nCopies);
-    EXPECT_EQ(0, Oem(after)->bCollate);
-    EXPECT_EQ(Oem(before)->nResoH, Oem(after)->nResoH);
-    EXPECT_EQ(Oem(before)->nPaperSize, Oem(after)->nPaperSize);
+    EXPECT_EQ(before, after);
 
     std::u16string wide = W(WithKey(doc.substr(3), "nCopies", "9"));
     std::string utf16 = "\xff\xfe";
     utf16.append((const char *)wide.data(), wide.size() * 2);
     ASSERT_TRUE(WriteText(Linux("utf16.ini"), utf16));
-    ASSERT_EQ(0, Import("Target", "utf16.ini"));
+    ASSERT_EQ(0, Import("Target", "utf16.ini")) << Refusal();
     after = StoredDevMode(L"Target", 9);
     EXPECT_EQ(9, Oem(after)->nCopies);
     std::string job = PrintPage(L"Target");

@@ -121,7 +121,9 @@ TEST(SettingsDocument, WatermarkOverlayFormAndNupReachTheJob)
                                      {"WmkInfo.szWmkTitle", "\"CONFIDENTIAL\""},
                                      {"WmkInfo.szWmkStr", std::string("\"") + kWatermark + "\""},
                                      {"WmkInfo.szFontName", "\"Arial\""},
+                                     {"WmkInfo.nStyle", "1"},
                                      {"WmkInfo.wSize", "72"},
+                                     {"WmkInfo.wFrame", "1"},
                                      {"WmkInfo.crColor", "255"},
                                      {"WmkInfo.nAngle", "45"}}));
 
