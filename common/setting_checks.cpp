@@ -384,11 +384,13 @@ INT32 ReadModelNumber(const ModelInfo *m, INT32 offset, bool wide)
     return v;
 }
 
-// A twin's limits: the length limits in 1/1000 inch (0.1 mm x 1000 / 254), widened outward so
-// that the stored twin of a limit, rounded to the nearest, still lies inside.
+// A twin's limits: the length limits (0.1 mm) converted to inches in the units a model keeps its
+// twins in (1/100 inch, or 1/1000 inch on the models whose papers are given as the device's),
+// from the smaller to the larger, widened outward so that the stored twin of a limit, rounded to
+// the nearest, still lies inside.
 void TwinLimits(INT32 *lo, INT32 *hi)
 {
-    INT64 l = (INT64)*lo * 1000, h = (INT64)*hi * 1000;
+    INT64 l = (INT64)*lo * (*lo >= 0 ? 100 : 1000), h = (INT64)*hi * (*hi >= 0 ? 1000 : 100);
     *lo = (INT32)(l >= 0 ? l / 254 : -((-l + 253) / 254));
     *hi = (INT32)(h >= 0 ? (h + 253) / 254 : -(-h / 254));
 }
@@ -462,10 +464,13 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
     case SCK_SWITCH:
         return value == 0 || value == 1 ? TRUE : Refuse(verdict, SF_OUT_OF_RANGE, 0, 1);
     case SCK_CHOICE: {
-        LPCSTR name = row->source;
-        if (row->alt && model && !ReadModelNumber(model, row->a, true))
-            name = row->alt;
-        return ChoiceTableHasId(FindChoiceTable(name), value) ? TRUE : Refuse(verdict, SF_NOT_OFFERED);
+        // A row with two tables offers the one its model's flag chooses; without a model, either.
+        bool flag = !row->alt || !model || ReadModelNumber(model, row->a, true);
+        bool clear = row->alt && (!model || !ReadModelNumber(model, row->a, true));
+        return (flag && ChoiceTableHasId(FindChoiceTable(row->source), value)) ||
+                       (clear && ChoiceTableHasId(FindChoiceTable(row->alt), value))
+                   ? TRUE
+                   : Refuse(verdict, SF_NOT_OFFERED);
     }
     case SCK_MODEL_LIST: {
         // A model whose description has no such list offers no choice to check against.
