@@ -620,6 +620,30 @@ BOOL CheckWmInfoField(const WMInfo *wm, const SettingCheck *row, SettingVerdict 
     return TRUE;
 }
 
+BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *size)
+{
+    if (!row || !offset || !size)
+        return FALSE;
+    if (row >= g_WmInfoChecks && row < g_WmInfoChecks + ARRAYSIZE(g_WmInfoChecks)) {
+        for (const WmField &f : kWmFields)
+            if (!strcmp(f.name, row->key)) {
+                *offset = (UINT)offsetof(OEMDEV, WmkInfo) + f.offset;
+                *size = f.size;
+                return TRUE;
+            }
+        return FALSE;
+    }
+    const OemDevField *field;
+    char name[64];
+    const char *pct = strstr(row->key, "%d");
+    if (pct)
+        snprintf(name, sizeof name, "%.*s%u%s", (int)(pct - row->key), row->key, index, pct + 2);
+    if (!OemDevFindField(pct ? name : row->key, &field, offset) || *offset + field->size > sizeof(OEMDEV))
+        return FALSE;
+    *size = field->size;
+    return TRUE;
+}
+
 BOOL CheckOemDevField(const OEMDEV *oem, const SettingCheck *row, UINT index, const SettingCheckSources *sources,
                       SettingVerdict *verdict)
 {

@@ -95,6 +95,12 @@ BOOL CheckOemDevField(const OEMDEV *oem, const SettingCheck *row, UINT index, co
 // A field of a watermark record.
 BOOL CheckWmInfoField(const WMInfo *wm, const SettingCheck *row, SettingVerdict *verdict);
 
+// Where the field a row names (its element `index`) lies in the settings record: its offset and
+// width; FALSE for a row that names no field of it. A "WmkInfo.*" row's field is the chosen
+// watermark's. A caller that replaces a refused value (with the default record's, say) copies
+// these bytes.
+BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *size);
+
 // Every checked field of a record: fn(context, row, index, verdict) for each refused one, in
 // table order, until fn returns FALSE. The count of refused fields seen.
 typedef BOOL (*SettingRefusedProc)(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict);

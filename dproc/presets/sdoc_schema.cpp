@@ -235,6 +235,8 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
         snprintf(where, sizeof where, "line %u, [%s] %s=%s", (unsigned)r.nLine, section, key, value);
     else if (key[0])
         snprintf(where, sizeof where, "line %u, [%s] %s", (unsigned)r.nLine, section, key);
+    else if (r.nLine && value[0])
+        snprintf(where, sizeof where, "line %u (%s)", (unsigned)r.nLine, value);
     else if (r.nLine)
         snprintf(where, sizeof where, "line %u", (unsigned)r.nLine);
     char why[160] = {};

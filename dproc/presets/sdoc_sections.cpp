@@ -2,11 +2,11 @@
 // sections of a settings document.
 #include "settings_doc.h"
 
-#include "device_option_defs.h"
-
+#include <limits.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
+#include "device_option_defs.h"
 
 namespace {
 
@@ -306,10 +306,12 @@ BOOL SdocOverlay(int mode, IniDoc *doc, SettingsDocData *data, const BYTE *resto
     result.check = data->check;
     result.optional = OptionalSection(mode, doc, kSection, &result);
     DWORD count = data->pFormRows ? data->nFormRows : 0;
-    // A row takes a line at least: a count beyond the section's lines names rows that are not there
-    // (one more is read, whose missing keys a whole document is refused for).
+    // A row takes a line at least: a count beyond the section's lines names rows that are not there.
+    // A whole document reads one row more, whose missing keys it is refused for.
     DWORD lines = mode == SDOC_READ ? SectionLines(doc, kSection) : count;
-    count = CountKey(mode, doc, kSection, "FormListNum", count, Strict(&result) ? lines + 1 : lines, &result);
+    count = CountKey(mode, doc, kSection, "FormListNum", count, Strict(&result) ? INT_MAX : lines, &result);
+    if (mode == SDOC_READ && count > lines)
+        count = lines + 1;
     if (mode == SDOC_READ) {
         data->pFormRows = NULL;
         data->nFormRows = 0;
