@@ -620,11 +620,49 @@ BOOL CheckWmInfoField(const WMInfo *wm, const SettingCheck *row, SettingVerdict 
     return TRUE;
 }
 
+namespace {
+
+// The record field of each row of g_SettingChecks (element 0 of an array), found once: looking
+// each up by name for every key checked was most of a document's check.
+struct RowFields {
+    const OemDevField *field[ARRAYSIZE(g_SettingChecks)];
+    RowFields()
+    {
+        for (size_t i = 0; i < ARRAYSIZE(g_SettingChecks); i++) {
+            field[i] = NULL;
+            const char *key = g_SettingChecks[i].key;
+            if (!key)
+                continue;
+            char name[64];
+            const char *pct = strstr(key, "%d");
+            if (pct)
+                snprintf(name, sizeof name, "%.*s0%s", (int)(pct - key), key, pct + 2);
+            UINT offset;
+            if (!OemDevFindField(pct ? name : key, &field[i], &offset))
+                field[i] = NULL;
+        }
+    }
+};
+
+const OemDevField *RowField(const SettingCheck *row)
+{
+    static const RowFields fields;
+    size_t i = (size_t)(row - g_SettingChecks);
+    return row >= g_SettingChecks && i < ARRAYSIZE(g_SettingChecks) ? fields.field[i] : NULL;
+}
+
+bool IsWmInfoRow(const SettingCheck *row)
+{
+    return row >= g_WmInfoChecks && row < g_WmInfoChecks + ARRAYSIZE(g_WmInfoChecks);
+}
+
+}  // namespace
+
 BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *size)
 {
     if (!row || !offset || !size)
         return FALSE;
-    if (row >= g_WmInfoChecks && row < g_WmInfoChecks + ARRAYSIZE(g_WmInfoChecks)) {
+    if (IsWmInfoRow(row)) {
         for (const WmField &f : kWmFields)
             if (!strcmp(f.name, row->key)) {
                 *offset = (UINT)offsetof(OEMDEV, WmkInfo) + f.offset;
@@ -633,13 +671,10 @@ BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *siz
             }
         return FALSE;
     }
-    const OemDevField *field;
-    char name[64];
-    const char *pct = strstr(row->key, "%d");
-    if (pct)
-        snprintf(name, sizeof name, "%.*s%u%s", (int)(pct - row->key), row->key, index, pct + 2);
-    if (!OemDevFindField(pct ? name : row->key, &field, offset) || *offset + field->size > sizeof(OEMDEV))
+    const OemDevField *field = RowField(row);
+    if (!field || index >= field->count || field->offset + index * field->stride + field->size > sizeof(OEMDEV))
         return FALSE;
+    *offset = field->offset + index * field->stride;
     *size = field->size;
     return TRUE;
 }
@@ -651,17 +686,13 @@ BOOL CheckOemDevField(const OEMDEV *oem, const SettingCheck *row, UINT index, co
         *verdict = SettingVerdict();
     if (!oem || !row)
         return TRUE;
-    if (row >= g_WmInfoChecks && row < g_WmInfoChecks + ARRAYSIZE(g_WmInfoChecks))
+    if (IsWmInfoRow(row))
         return IsEmptyRecord(&oem->WmkInfo, sizeof oem->WmkInfo) || CheckWmInfoField(&oem->WmkInfo, row, verdict);
-    const OemDevField *field;
-    UINT offset;
-    char name[64];
-    const char *pct = strstr(row->key, "%d");
-    if (pct)
-        snprintf(name, sizeof name, "%.*s%u%s", (int)(pct - row->key), row->key, index, pct + 2);
-    if (!OemDevFindField(pct ? name : row->key, &field, &offset) || offset + field->size > sizeof *oem)
+    UINT offset, size;
+    const OemDevField *field = RowField(row);
+    if (!field || !SettingFieldOf(row, index, &offset, &size))
         return TRUE;
-    return CheckField((const BYTE *)oem + offset, field->size, field->kind, row, sources, verdict);
+    return CheckField((const BYTE *)oem + offset, size, field->kind, row, sources, verdict);
 }
 
 UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, SettingRefusedProc fn, void *context)
@@ -669,16 +700,8 @@ UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, Se
     UINT refused = 0;
     SettingVerdict v;
     for (const SettingCheck *row = g_SettingChecks; row->key; row++) {
-        const OemDevField *field = NULL;
-        UINT offset, count = 1;
-        char first[64];
-        const char *pct = strstr(row->key, "%d");
-        if (pct) {
-            snprintf(first, sizeof first, "%.*s0%s", (int)(pct - row->key), row->key, pct + 2);
-            if (OemDevFindField(first, &field, &offset))
-                count = field->count;
-        }
-        for (UINT i = 0; i < count; i++) {
+        const OemDevField *field = RowField(row);
+        for (UINT i = 0; field && i < field->count; i++) {
             if (CheckOemDevField(oem, row, i, sources, &v))
                 continue;
             refused++;
