@@ -30,7 +30,7 @@ enum SettingCheckKind : BYTE {
 };
 
 // Flags of a row.
-#define SCF_TEMPLATE 0x01   // the record template's value passes too: what the driver writes into a slot it does not use
+#define SCF_TEMPLATE 0x01   // the template's value passes too: the driver writes it into a slot it does not use
 #define SCF_INT32 0x02      // SCK_MODEL_RANGE: the two ModelInfo fields are INT32
 #define SCF_TWIN 0x04       // an inch twin (1/100 or 1/1000 inch) of a length in 0.1 mm: the limits converted
 

@@ -572,7 +572,8 @@ BOOL SdocCheckOEMDEV(const IniDoc *doc, BOOL full, const OEMDEV *oem, const BYTE
     ForEachOemKey(table, [&](size_t row, UINT index) {
         SettingVerdict verdict;
         const IniLine *line;
-        if (check.refusal.fault != SDF_NONE || !table.checks[row] || !KeyTakesPart(table.keys[row], SDOC_READ, full, restore) ||
+        if (check.refusal.fault != SDF_NONE || !table.checks[row] ||
+            !KeyTakesPart(table.keys[row], SDOC_READ, full, restore) ||
             !(line = IniFindKeyLine(doc, L"OEMDEV", table.Name(row, index))) ||
             CheckOemDevField(oem, table.checks[row], index, sources, &verdict))
             return;

@@ -151,7 +151,8 @@ void SdocKeyW(int mode, IniDoc *doc, LPCWSTR section, LPCWSTR wkey, void *field,
     const IniLine *line = NULL;
     if (mode == SDOC_READ && !(line = IniFindKeyLine(doc, section, wkey))) {
         if (check && check->bWhole && !result->optional) {
-            SdocRefuse(check, IniFindSection(doc, section) ? SDF_MISSING_KEY : SDF_MISSING_SECTION, section, wkey, NULL);
+            SdocFault fault = IniFindSection(doc, section) ? SDF_MISSING_KEY : SDF_MISSING_SECTION;
+            SdocRefuse(check, fault, section, wkey, NULL);
             Fail(result, ERROR_INVALID_DATA);
         }
         return;
@@ -245,7 +246,8 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
     case SDF_NOT_NUMBER: lstrcpynA(why, "not a whole number", sizeof why); break;
     case SDF_TOO_WIDE: lstrcpynA(why, "a number too large for its field", sizeof why); break;
     case SDF_TOO_LONG:
-        snprintf(why, sizeof why, "longer than the field (%u %s)", (unsigned)r.nLimit, r.bAnsi ? "bytes" : "characters");
+        snprintf(why, sizeof why, "longer than the field (%u %s)", (unsigned)r.nLimit,
+                 r.bAnsi ? "bytes" : "characters");
         break;
     case SDF_MISSING_KEY:
     case SDF_MISSING_SECTION: lstrcpynA(why, "missing: the document is not whole", sizeof why); break;
