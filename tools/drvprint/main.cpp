@@ -276,6 +276,12 @@ int Print(const Options &o, const std::u16string &output)
     if (!secretsOk) return Fail("cannot print: " + error);
     HDC hdc = CreateDCW(L"WINSPOOL", (LPCWSTR)name.c_str(), NULL, (const DEVMODEW *)dm.data());
     if (!hdc) return Fail("cannot print: " + DcError(GetLastError(), o.driverDir));
+    // The page as the driver reports it to the application, which draws on it accordingly.
+    printf("drvprint: page %d x %d dots (%d x %d dpi), printable area %d x %d dots from %d,%d (%d x %d mm)\n",
+           GetDeviceCaps(hdc, PHYSICALWIDTH), GetDeviceCaps(hdc, PHYSICALHEIGHT), GetDeviceCaps(hdc, LOGPIXELSX),
+           GetDeviceCaps(hdc, LOGPIXELSY), GetDeviceCaps(hdc, HORZRES), GetDeviceCaps(hdc, VERTRES),
+           GetDeviceCaps(hdc, PHYSICALOFFSETX), GetDeviceCaps(hdc, PHYSICALOFFSETY), GetDeviceCaps(hdc, HORZSIZE),
+           GetDeviceCaps(hdc, VERTSIZE));
     PageInfo info = {0, o.pages, name, Describe(dm)};
     DOCINFOW di = {sizeof di, L"Driver test page", (LPCWSTR)output.c_str(), NULL, 0};
     int job = StartDocW(hdc, &di);

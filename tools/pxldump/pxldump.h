@@ -19,4 +19,7 @@ struct PxlDumpResult
 // "l,t,r,b" boxes, "[a,b,...]" arrays and quoted texts for printable byte arrays; a value
 // not followed by an attribute identifier stands alone; " data=N" tells an embedded block's
 // length. The decoding stops at the first malformed byte.
-PxlDumpResult PxlDump(const unsigned char* pb, size_t cb);
+// With `streams`, the data that ReadStream operators give a stream is decoded too, when the
+// stream ends: its operator lines come before the EndStream line, each indented by two spaces
+// (a stream that does not decode ends with an indented "! offset N: error" line).
+PxlDumpResult PxlDump(const unsigned char* pb, size_t cb, bool streams = false);
