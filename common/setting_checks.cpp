@@ -560,17 +560,6 @@ void FieldText(const BYTE *p, UINT size, OemFieldKind kind, WCHAR *out, int cch)
     out[w > 0 ? w : 0] = 0;
 }
 
-INT32 FieldNumber(const BYTE *p, OemFieldKind kind)
-{
-    switch (kind) {
-    case OFK_U8: return p[0];
-    case OFK_I8: return (INT8)p[0];
-    case OFK_U16: { WORD v; memcpy(&v, p, 2); return v; }
-    case OFK_I16: { SHORT v; memcpy(&v, p, 2); return v; }
-    default: { INT32 v; memcpy(&v, p, 4); return v; }
-    }
-}
-
 // The watermark record's fields by name, for its rows.
 struct WmField {
     const char *name;
@@ -598,7 +587,7 @@ BOOL CheckField(const BYTE *p, UINT size, OemFieldKind kind, const SettingCheck 
         FieldText(p, size, kind, text, ARRAYSIZE(text));
         return CheckSettingText(row, text, verdict);
     }
-    return CheckSettingNumber(row, FieldNumber(p, kind), sources, verdict);
+    return CheckSettingNumber(row, OemFieldNumber(p, kind), sources, verdict);
 }
 
 bool IsEmptyRecord(const void *p, size_t size)

@@ -21,17 +21,6 @@ bool WideKey(LPCSTR key, WCHAR *out, size_t cch)
     return true;
 }
 
-INT32 ReadNumber(const BYTE *p, OemFieldKind kind)
-{
-    switch (kind) {
-    case OFK_U8: return p[0];
-    case OFK_I8: return (INT8)p[0];
-    case OFK_U16: { WORD v; memcpy(&v, p, 2); return v; }
-    case OFK_I16: { SHORT v; memcpy(&v, p, 2); return v; }
-    default: { INT32 v; memcpy(&v, p, 4); return v; }
-    }
-}
-
 void StoreNumber(BYTE *p, OemFieldKind kind, INT32 value)
 {
     if (kind == OFK_U8 || kind == OFK_I8) {
@@ -164,7 +153,7 @@ void SdocKeyW(int mode, IniDoc *doc, LPCWSTR section, LPCWSTR wkey, void *field,
         else if (kind == OFK_WCHARS)   // the record's own buffer may lack its NUL: never read past it
             ok = IniSetStringN(doc, section, wkey, (LPCWSTR)p, size / sizeof(WCHAR));
         else
-            ok = IniSetInt(doc, section, wkey, ReadNumber(p, kind));
+            ok = IniSetInt(doc, section, wkey, OemFieldNumber(p, kind));
         if (!ok)
             Fail(result, GetLastError());
         return;
