@@ -130,6 +130,17 @@ void FormatEditBoundText(INT32 value, INT32 ruleUnit, INT32 displayUnit, EditBou
 // The MessageStr slot of the range format that a display unit uses.
 INT32 EditRangeFormatSlot(const EditRule *rule, INT32 displayUnit);
 
+// Why a value breaks its field's rule.
+enum EditValueFault { EVF_NONE, EVF_CHARACTERS, EVF_LENGTH };
+// A field's whole value against its rule (null: only the caller's maximum holds), as the
+// dialogs take it when they are confirmed: characters the rule's sets refuse, then the length
+// (characters, or ANSI bytes for a class-102 rule) between the rule's minimum and the smaller
+// of the two maxima, which *minLength and *maxLength receive (may be null).
+EditValueFault CheckEditValue(const EditRule *rule, LPCWSTR value, int callerMax, INT32 *minLength, INT32 *maxLength);
+// The rule of the field named by `keyword` (the first row whose keyword equals it over the
+// shorter length, without regard to case), or null.
+const EditRule *FindEditRuleByKeyword(LPCSTR keyword);
+
 // 1 when an imported value passes the rule of the field named by `keyword` (the first row whose
 // keyword equals it over the shorter length, without regard to case), else 0. The caller's
 // maximum (characters, or ANSI bytes for a class-102 rule) always holds.

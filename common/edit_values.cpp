@@ -288,29 +288,46 @@ static const EditRuleKey *FindEditRuleKey(LPCSTR keyword)
     return NULL;
 }
 
+EditValueFault CheckEditValue(const EditRule *rule, LPCWSTR value, int maxLength, INT32 *minLength, INT32 *maxAllowed)
+{
+    INT32 lo = 0, hi = maxLength;
+    EditValueFault fault = EVF_NONE;
+    if (!rule || rule->nCheckMode == EDIT_CHECK_NEVER) {
+        // Without a rule the caller's field size still holds.
+        fault = lstrlenW(value) <= maxLength ? EVF_NONE : EVF_LENGTH;
+    } else {
+        INT32 cls = EditLengthLimits(rule, maxLength, &lo, &hi);
+        int length = lstrlenW(value);
+        WCHAR copy[EDIT_TEXT_UNITS + 1];
+        if (length > EDIT_TEXT_UNITS) {
+            fault = EVF_LENGTH;
+        } else {
+            lstrcpynW(copy, value, ARRAYSIZE(copy));
+            DWORD counted = EditTextLength(cls, value);
+            if (copy[0] && FilterEditChars(rule, copy))
+                fault = EVF_CHARACTERS;
+            else if (counted > (DWORD)(hi < 0 ? 0 : hi) || (lo > 0 && counted < (DWORD)lo))
+                fault = EVF_LENGTH;
+        }
+    }
+    if (minLength)
+        *minLength = lo < 0 ? 0 : lo;
+    if (maxAllowed)
+        *maxAllowed = hi;
+    return fault;
+}
+
+const EditRule *FindEditRuleByKeyword(LPCSTR keyword)
+{
+    const EditRuleKey *row = FindEditRuleKey(keyword);
+    return row ? row->rule : NULL;
+}
+
 extern "C" int CheckImportedValue(LPCSTR keyword, LPCWSTR value, int maxLength)
 {
     if (!value)
         return 1;
-    const EditRuleKey *row = FindEditRuleKey(keyword);
-    const EditRule *rule = row ? row->rule : NULL;
-    INT32 minLength, maxAllowed;
-    if (!rule || rule->nCheckMode == EDIT_CHECK_NEVER) {
-        // Without a rule the caller's field size still holds.
-        return lstrlenW(value) <= maxLength ? 1 : 0;
-    }
-    INT32 cls = EditLengthLimits(rule, maxLength, &minLength, &maxAllowed);
-    int length = lstrlenW(value);
-    if (length > EDIT_TEXT_UNITS)
-        return 0;
-    WCHAR copy[EDIT_TEXT_UNITS + 1];
-    lstrcpynW(copy, value, ARRAYSIZE(copy));
-    if (copy[0] && FilterEditChars(rule, copy))
-        return 0;
-    DWORD counted = EditTextLength(cls, value);
-    if (counted > (DWORD)(maxAllowed < 0 ? 0 : maxAllowed))
-        return 0;
-    return minLength <= 0 || counted >= (DWORD)minLength ? 1 : 0;
+    return CheckEditValue(FindEditRuleByKeyword(keyword), value, maxLength, NULL, NULL) == EVF_NONE ? 1 : 0;
 }
 
 BOOL ParseEditRuleValue(LPCWSTR text, INT32 *value)

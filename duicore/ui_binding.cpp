@@ -7,6 +7,7 @@
 #include "activation.h"
 #include "cipher.h"
 #include "device_option_defs.h"
+#include "edit_rules.h"
 #include "media_type_lists.h"
 #include "message_table.h"
 #include "model_build.h"
@@ -79,6 +80,8 @@ void LoadModelTables(HMODULE module)
     LoadVendorWord(file);
     g_pMediaTypeLists = BuildMediaTypeLists(file);
     LoadAuthMessageTable(file);
+    // The input rules of the dialogs, which the job's typed values keep at the job start.
+    LoadEditRules(file);
     PddClose(file);
 }
 

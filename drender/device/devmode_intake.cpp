@@ -6,13 +6,16 @@
 #include "devmode_check.h"
 #include "devmode_merge.h"
 #include "device_option_defs.h"
+#include "model_defaults.h"
 #include "model_info.h"
 #include "oemdev_table.h"
 #include "option_list.h"
+#include "paper_extent.h"
 #include "paper_geometry.h"
 #include "printer_info2.h"
 #include "private_devmode.h"
 #include "device/renderer_model.h"
+#include "setting_checks.h"
 #include "settings_queries.h"
 
 namespace {
@@ -152,17 +155,63 @@ void MergePaperSize(OEMDEV &oem, const DEVMODEW &dm, const DeviceOption &devOpti
     oem.rcMargin.bottom = (SHORT)e->margins[3];
 }
 
+// A count above the model's maximum prints the maximum, collated or not (one copy would be a
+// plainly wrong job reported as printed); below one is refused before the job starts, and
+// prints one copy should it come here.
 void MergeCopies(OEMDEV &oem, const DEVMODEW &dm)
 {
     const ModelInfo *model = g_pModelInfo;
-    DWORD maximum = model ? model->CopiesMax : 1;
-    INT copies = dm.dmCopies;
-    if (oem.bCollate) {
-        INT c = copies < (INT)maximum ? copies : (INT)maximum;
-        oem.nCopies = (WORD)(c < 1 ? 1 : c);
-    } else {
-        oem.nCopies = (copies < 1 || (DWORD)copies > maximum) ? 1 : (WORD)copies;
+    INT maximum = model && model->CopiesMax > 0 ? (INT)model->CopiesMax : 1;
+    INT copies = dm.dmCopies < maximum ? dm.dmCopies : maximum;
+    oem.nCopies = (WORD)(copies < 1 ? 1 : copies);
+}
+
+// The settings fields that go with a paper: replaced together with it.
+struct PaperCompanion {
+    const char *key;
+    UINT offset, size;
+};
+#define COMPANION(key, field) {key, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field)}
+const PaperCompanion kPaperCompanions[] = {
+    COMPANION("nPaperSize", sizPaper), COMPANION("nPaperSize", rcMargin), COMPANION("nOutPaperSize", sizOutPaper),
+};
+#undef COMPANION
+
+void TakeDefault(OEMDEV *oem, UINT offset, UINT size)
+{
+    memcpy((BYTE *)oem + offset, (const BYTE *)&g_DefaultOemDev + offset, size);
+}
+
+// One refused field of the job's record: an id the model does not list, a choice the dialogs
+// do not offer or a number outside the dialogs' range becomes the model's default, when that
+// passes; copies outside the range the nearest count. Papers the printer itself adds (custom
+// papers, server forms) print at the sizes the record holds.
+BOOL FitRefusedField(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict)
+{
+    OEMDEV *oem = (OEMDEV *)context;
+    UINT offset, size;
+    if (!SettingFieldOf(row, index, &offset, &size))
+        return TRUE;
+    if ((row->kind == SCK_PAPER && IsUserOrCustomPaper(oem->nPaperSize)) ||
+        (row->kind == SCK_OUT_PAPER && IsUserOrCustomPaper(oem->nOutPaperSize)))
+        return TRUE;
+    // A watermark's fields make one record, which a field of the default would not mend.
+    if (!strncmp(row->key, "WmkInfo.", 8))
+        return TRUE;
+    if (!strcmp(row->key, "nCopies") && verdict->fault == SF_OUT_OF_RANGE) {
+        oem->nCopies = (WORD)(oem->nCopies < verdict->lo ? verdict->lo : verdict->hi);
+        return TRUE;
     }
+    if (verdict->fault != SF_NOT_LISTED && verdict->fault != SF_NOT_OFFERED && verdict->fault != SF_OUT_OF_RANGE)
+        return TRUE;
+    SettingVerdict own;
+    if (!CheckOemDevField(&g_DefaultOemDev, row, index, NULL, &own))
+        return TRUE;   // the default would be no better: the value stays
+    TakeDefault(oem, offset, size);
+    for (const PaperCompanion &c : kPaperCompanions)
+        if (!strcmp(row->key, c.key))
+            TakeDefault(oem, c.offset, c.size);
+    return TRUE;
 }
 
 void MergeDuplex(OEMDEV &oem, const DEVMODEW &dm)
@@ -222,6 +271,13 @@ BOOL KeepListedResolution(OEMDEV *oem)
     return TRUE;
 }
 
+UINT KeepOfferedValues(OEMDEV *oem)
+{
+    if (!g_pModelInfo)
+        return 0;
+    return CheckOemDevRecord(oem, NULL, FitRefusedField, oem);
+}
+
 void FillBuiltInDevmode(DevModeWorkBlock *block)
 {
     memset(block, 0, sizeof *block);
@@ -274,8 +330,11 @@ BOOL AssembleJobDevmode(DevModeWorkBlock *target, const DEVMODEW *app, HANDLE hP
         MergePublicDevmodeFields(scratch, app, printerName);
     }
     // PJL and PCL XL both print at the record's resolution: one the model does not list (a
-    // hand-made record, a zero, a negative) becomes the model's default.
-    if (KeepListedResolution(&scratch->dm.oem))
+    // hand-made record, a zero, a negative) becomes the model's default. So does every other
+    // value no dialog offers, so that the job header has the lines the model's template asks
+    // for and agrees with the pages.
+    BOOL resolution = KeepListedResolution(&scratch->dm.oem);
+    if (KeepOfferedValues(&scratch->dm.oem) || resolution)
         RefreshPublicDevmodeFields(scratch, printerName);
     memcpy(target, scratch, sizeof *target);
     LocalFree(scratch);

@@ -21,3 +21,7 @@ void FillBuiltInDevmode(DevModeWorkBlock *block);
 // A resolution pair the model's list lacks replaced by the model's default entry (pair, code,
 // bit depth and choice); TRUE when it was replaced.
 BOOL KeepListedResolution(OEMDEV *oem);
+// Every value of the record that no dialog offers (an id the model does not list, a choice the
+// dialogs lack, a number outside its range) replaced by the model's default, copies kept within
+// the model's range; the count of fields refused.
+UINT KeepOfferedValues(OEMDEV *oem);

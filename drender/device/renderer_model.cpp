@@ -7,6 +7,7 @@
 #include "description_check.h"
 #include "device_option_defs.h"
 #include "model_build.h"
+#include "model_defaults.h"
 #include "option_list.h"
 #include "option_list_read.h"
 #include "device/command_tables.h"
@@ -129,7 +130,12 @@ BOOL LoadRendererModel()
     g_pModelInfo = model;
     LoadDefaultResolutionIndex(file, model);
     char key[DEFAULT_PAPER_KEY_BYTES];
-    LoadDefaultInPaperCode(file, QueryDefaultPaperKey(key) ? key : NULL);
+    LPCSTR paperKey = QueryDefaultPaperKey(key) ? key : NULL;
+    LoadDefaultInPaperCode(file, paperKey);
+    // The model's default settings, which stand in for a job's value that no dialog offers;
+    // built with the model and read-only while it is loaded.
+    InitDefaultRecords();
+    CompleteDefaultOemDev(file, model, paperKey, NULL, NULL);
     DeviceOptionDef *defs = BuildDevOptionDefs(file);
     if (!defs) {
         g_pModelInfo = NULL;

@@ -180,6 +180,7 @@ ULONG ReplaceOemDev(PDEV* pdev, ULONG cjIn, const void* pvIn)
     }
     memcpy(&pdev->dmBlock.dm.oem, in, sizeof(OEMDEV));
     KeepListedResolution(&pdev->dmBlock.dm.oem);
+    KeepOfferedValues(&pdev->dmBlock.dm.oem);
     UpdateOEMDevChecksum(&pdev->dmBlock.dm.oem);
     return 1;
 }

@@ -5,6 +5,9 @@
 #include <winspool.h>
 #include "devmode_check.h"
 #include "devmode_convert.h"
+#include "job_checks.h"
+#include "message_table.h"
+#include "pdd_reader.h"
 #include "docevent/doc_event_steps.h"
 #include "docevent/job_block.h"
 #include "model_info.h"
@@ -19,20 +22,37 @@ namespace {
 #define NUP_2UP 1
 #define NUP_6UP 3
 
+// Tells the user why the job was refused, in the words the driver's dialogs use for the field.
+void TellRefusal(const JobValueRefusal* refusal)
+{
+    WCHAR path[PDD_PATH_LEN];
+    PddFile* file = PddCompanionPath(g_hModule, L"TQDRLAVD.ZPD", path) ? PddOpen(path) : NULL;
+    WCHAR caption[MESSAGE_SLOT_UNITS], text[2 * MESSAGE_SLOT_UNITS];
+    FormatJobRefusal(file, refusal, caption, ARRAYSIZE(caption), text, ARRAYSIZE(text));
+    if (file)
+        PddClose(file);
+    MessageBoxW(GetActiveWindow(), text, caption[0] ? caption : NULL, MB_OK | MB_ICONWARNING);
+}
+
 // A DEVMODE the driver can print with: of the right version, with copies when it names them (a
 // member outside dmFields is not in use), and this driver's valid private part when it carries
-// one, whose header numbers keep their input rules. A public DEVMODE without a private part passes: the renderer lays its named fields over
-// the printer's settings. Without the user-interface library the driver version cannot be
-// judged; the rest is, as the renderer judges it.
-BOOL IsPrintableDevMode(const DEVMODEW* dm)
+// one, whose header numbers keep their input rules and whose typed values (a held job's ID,
+// password and box, names and passwords) keep the dialogs' rules. A public DEVMODE without a
+// private part passes: the renderer lays its named fields over the printer's settings. Without
+// the user-interface library the driver version cannot be judged; the rest is, as the renderer
+// judges it. A value the user typed or asked for that breaks its rule is named to the user.
+BOOL IsPrintableDevMode(HANDLE hPrinter, const DEVMODEW* dm)
 {
     // dmSize says how much of the public part the caller gave; nothing past it is read.
     if (dm->dmSize < offsetof(DEVMODEW, dmCopies) + sizeof dm->dmCopies)
         return FALSE;
     if (dm->dmSpecVersion != DM_SPECVERSION)
         return FALSE;
-    if (dm->dmCopies == 0 && (dm->dmFields & DM_COPIES))
+    JobValueRefusal refusal;
+    if (!CheckJobCopies(dm, g_pModelInfo, &refusal)) {
+        TellRefusal(&refusal);
         return FALSE;
+    }
     if (!dm->dmDriverExtra)
         return TRUE;
     SIZE_T size = (SIZE_T)dm->dmSize + dm->dmDriverExtra;
@@ -42,12 +62,19 @@ BOOL IsPrintableDevMode(const DEVMODEW* dm)
     // failure, rather than reaching the printer as another number. The numbers are read from the
     // record just validated, at its place, as the renderer reads them: a search by header could
     // find another one further on, whose record runs past the DEVMODE.
-    return OemJobNumbersInRange(&((const DRVDEVMODE*)dm)->oem);
+    const OEMDEV* oem = &((const DRVDEVMODE*)dm)->oem;
+    if (!OemJobNumbersInRange(oem))
+        return FALSE;
+    if (!CheckJobValues(hPrinter, oem, &refusal)) {
+        TellRefusal(&refusal);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 // The answer before a device context is made (CREATEDCPRE) or reset (RESETDCPRE): -1 refuses
 // the DEVMODE, 1 lets it pass; without a DEVMODE nothing is checked.
-int ValidityAnswer(int event, ULONG cbIn, PVOID pvIn)
+int ValidityAnswer(HANDLE hPrinter, int event, ULONG cbIn, PVOID pvIn)
 {
     ULONG need = event == DOCUMENTEVENT_CREATEDCPRE ? sizeof(DOCEVENT_CREATEDCPRE) : sizeof(DEVMODEW*);
     if (!pvIn || cbIn < need)
@@ -56,7 +83,24 @@ int ValidityAnswer(int event, ULONG cbIn, PVOID pvIn)
                                                             : *(const DEVMODEW* const*)pvIn;
     if (!dm)
         return DOCUMENTEVENT_SUCCESS;
-    return IsPrintableDevMode(dm) ? DOCUMENTEVENT_SUCCESS : DOCUMENTEVENT_FAILURE;
+    return IsPrintableDevMode(hPrinter, dm) ? DOCUMENTEVENT_SUCCESS : DOCUMENTEVENT_FAILURE;
+}
+
+// The job's typed values as the job start left them (the user's stored credentials laid over
+// the job's, and what an authentication dialog changed): a held job that could not be released,
+// or a value no dialog would take, cancels the job as a cancelled authentication does. FALSE
+// when the job is refused.
+BOOL JobValuesKeepTheirRules(HANDLE hPrinter, HDC hdc)
+{
+    BYTE* block = ReadJobBlock(hdc);
+    if (!block)
+        return TRUE;
+    JobValueRefusal refusal;
+    BOOL ok = CheckJobValues(hPrinter, JobBlockOemDev(block), &refusal);
+    FreeJobBlock(block);
+    if (!ok)
+        TellRefusal(&refusal);
+    return ok;
 }
 
 BOOL SendU32(HDC hdc, int code, DWORD value)
@@ -132,7 +176,7 @@ int StartDocSteps(HANDLE hPrinter, HDC hdc)
     NotifyPrintStart(hPrinter, hdc);
     SendJobDate(hPrinter, hdc);
     SendAuthCredentials(hPrinter, hdc);
-    if (AcquireAndAuthenticate(hPrinter, hdc) == 2)
+    if (AcquireAndAuthenticate(hPrinter, hdc) == 2 || !JobValuesKeepTheirRules(hPrinter, hdc))
         ExtEscape(hdc, ESC_DISCARD_OUTPUT, 0, NULL, 0, NULL);
     SendPrintDataPassphrase(hPrinter, hdc);
     WriteJobOwnerValues(hPrinter, hdc);
@@ -224,7 +268,7 @@ extern "C" TQ_EXPORT int WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int i
     (void)pvOut;
     int event = iEsc & 0xFFFF;
     if ((event == DOCUMENTEVENT_CREATEDCPRE || event == DOCUMENTEVENT_RESETDCPRE) &&
-        ValidityAnswer(event, cbIn, pvIn) == DOCUMENTEVENT_FAILURE)
+        ValidityAnswer(hPrinter, event, cbIn, pvIn) == DOCUMENTEVENT_FAILURE)
         return DOCUMENTEVENT_FAILURE;
     DocEventDispatch(hPrinter, hdc, event, pvIn);
     return DOCUMENTEVENT_SUCCESS;

@@ -240,6 +240,28 @@ std::string EmptyJob(const std::vector<BYTE> &dm, const Options &o, DWORD status
     return "the driver wrote no print data for the job";
 }
 
+// The driver tells why it refuses a job in a message box; the print command reads each box as
+// a user would, answers it by closing it, and repeats its words.
+void CloseDriverBox(const char *, LPCWSTR, LPCWSTR) {}
+
+std::string DriverSaid()
+{
+    DWORD n = PlatGetMessageBoxCalls(NULL, 0);
+    std::vector<PlatMessageBoxCall> calls(n);
+    PlatGetMessageBoxCalls(calls.data(), n);
+    std::string said;
+    for (const PlatMessageBoxCall &c : calls) {
+        char text[4 * ARRAYSIZE(c.text)];
+        if (WideCharToMultiByte(CP_UTF8, 0, c.text, -1, text, sizeof text, NULL, NULL) <= 0)
+            continue;
+        std::string line(text);
+        for (char &ch : line)
+            if (ch == '\n') ch = ' ';
+        said += " (the driver said: " + line + ")";
+    }
+    return said;
+}
+
 // Prints the document into `partial` (its Windows form `output`) and, once the job is whole,
 // gives it the name asked for; the exit code.
 int Print(const Options &o, const std::string &partial, const std::u16string &output)
@@ -269,8 +291,10 @@ int Print(const Options &o, const std::string &partial, const std::u16string &ou
     bool secretsOk = !cipher || CheckSecrets(printer, dm, &error);
     ClosePrinter(printer);
     if (!secretsOk) return Fail("cannot print: " + error);
+    PlatResetMessageBoxes();
+    PlatSetPromptFaultHandler(CloseDriverBox);
     HDC hdc = CreateDCW(L"WINSPOOL", (LPCWSTR)name.c_str(), NULL, (const DEVMODEW *)dm.data());
-    if (!hdc) return Fail("cannot print: " + DcError(GetLastError(), o.driverDir));
+    if (!hdc) return Fail("cannot print: " + DcError(GetLastError(), o.driverDir) + DriverSaid());
     // The page as the driver reports it to the application, which draws on it accordingly.
     printf("drvprint: page %d x %d dots (%d x %d dpi), printable area %d x %d dots from %d,%d (%d x %d mm)\n",
            GetDeviceCaps(hdc, PHYSICALWIDTH), GetDeviceCaps(hdc, PHYSICALHEIGHT), GetDeviceCaps(hdc, LOGPIXELSX),
@@ -288,15 +312,18 @@ int Print(const Options &o, const std::string &partial, const std::u16string &ou
     DWORD err = GetLastError();
     if (job > 0) ok = (ok ? EndDoc(hdc) > 0 : (AbortDoc(hdc), false)) && ok;
     DeleteDC(hdc);
-    if (!ok) return Fail("printing failed (error " + std::to_string(err) + ")");
-    if (rename(partial.c_str(), o.output.c_str()) != 0)
-        return Fail("cannot write '" + o.output + "': " + strerror(errno));
+    if (!ok) return Fail("printing failed (error " + std::to_string(err) + ")" + DriverSaid());
     PlatFinishedJob f = {};
     DWORD n = PlatEnumFinishedJobs((LPCWSTR)name.c_str(), NULL, 0);
     std::vector<PlatFinishedJob> jobs(n);
     PlatEnumFinishedJobs((LPCWSTR)name.c_str(), jobs.data(), n);
     for (const PlatFinishedJob &j : jobs)
         if (j.jobId == (DWORD)job) f = j;
+    // A job the driver cancelled printed nothing: no file stands for it.
+    if (f.size == 0 && f.status == JOB_STATUS_DELETED)
+        return Fail("cannot print: " + EmptyJob(dm, o, f.status) + DriverSaid());
+    if (rename(partial.c_str(), o.output.c_str()) != 0)
+        return Fail("cannot write '" + o.output + "': " + strerror(errno));
     printf("drvprint: %d page(s), %llu bytes written to %s\n", o.pages, (unsigned long long)f.size, o.output.c_str());
     if (f.size == 0)
         printf("drvprint: %s\n", EmptyJob(dm, o, f.status).c_str());

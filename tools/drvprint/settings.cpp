@@ -105,12 +105,27 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
         }
         OemDevSetNumber(oem, f, offset, (LONG)v);
     } else if (f->kind == OFK_CHARS) {
-        if (value.size() >= f->size) {
+        // The field holds its text in the ANSI code page, as the driver's dialogs store it: a
+        // character without a place there is refused, never stored as another one.
+        std::vector<WCHAR> w(value.size() + 1);
+        std::vector<char> ansi(2 * value.size() + 1);
+        BOOL lost = FALSE;
+        int n = value.empty() ? 0 : MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.c_str(), (int)value.size(),
+                                                        w.data(), (int)w.size());
+        int bytes = n > 0 ? WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), n, ansi.data(),
+                                                (int)ansi.size(), NULL, &lost)
+                          : 0;
+        if (!value.empty() && (n <= 0 || bytes <= 0 || lost)) {
+            *error = "'" + value + "' has a character that " + key + " cannot hold (code page " +
+                     std::to_string(GetACP()) + ")";
+            return false;
+        }
+        if ((size_t)bytes >= f->size) {
             *error = "'" + value + "' is longer than " + key + " holds";
             return false;
         }
         memset(at, 0, f->size);
-        memcpy(at, value.data(), value.size());
+        memcpy(at, ansi.data(), (size_t)bytes);
     } else if (f->kind == OFK_WCHARS) {
         WCHAR w[512];
         int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.c_str(), (int)value.size(), w, 511);

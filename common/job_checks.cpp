@@ -1,0 +1,295 @@
+// The job's typed values against the input rules of the dialogs that set them.
+#include "job_checks.h"
+
+#include <string.h>
+#include <strsafe.h>
+#include "cipher.h"
+#include "crypto_wipe.h"
+#include "edit_rules.h"
+#include "message_table.h"
+#include "option_list_read.h"
+
+namespace {
+
+enum JobTextKind : BYTE {
+    JT_ANSI,     // CHAR[], in the ANSI code page
+    JT_WIDE,     // WCHAR[]
+    JT_SECRET,   // CHAR[] enciphered, its length in a SHORT field
+};
+
+// When a value must be there: never (checked only when given), or for a held job's method.
+enum JobTextNeed : BYTE { JN_GIVEN, JN_SECURE, JN_BOX };
+
+typedef struct JobTextRow {
+    const char *field;
+    const char *rule;
+    JobTextKind kind;
+    JobTextNeed need;
+    UINT offset, size, lengthOffset;
+} JobTextRow;
+
+#define ROW(field, rule, kind, need) \
+    {#field, rule, kind, need, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field), 0}
+#define SECRET(field, lengthField, rule, need)                                                           \
+    {#field, rule, JT_SECRET, need, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field), \
+     (UINT)offsetof(OEMDEV, lengthField)}
+// In the order the dialogs ask for them.
+const JobTextRow kJobTexts[] = {
+    ROW(szSecretPrintID, "SecurePrintId", JT_ANSI, JN_SECURE),
+    SECRET(szSecretPrintPass, nSecretPrintPassLen, "SecPassword", JN_SECURE),
+    ROW(szBoxNumber, "BoxNum", JT_ANSI, JN_BOX),
+    ROW(szBoxFileName, "BoxFileName", JT_WIDE, JN_GIVEN),
+    ROW(szAuthUserName, "RecipientUserName", JT_WIDE, JN_GIVEN),
+    SECRET(szAuthUserPass, nAuthUserPassLen, "RecipientPassword", JN_GIVEN),
+    ROW(szDepartmentName, "DepartmentName", JT_ANSI, JN_GIVEN),
+    SECRET(szDepartmentPass, nDepartmentPassLen, "DepartmentPassword", JN_GIVEN),
+};
+#undef ROW
+#undef SECRET
+
+// Room for the widest field (81 units) and the longest enciphered form.
+const int kTextUnits = 160;
+
+BOOL Refuse(JobValueRefusal *refusal, const JobTextRow &row, JobValueFault fault, INT32 lo, INT32 hi)
+{
+    refusal->field = row.field;
+    refusal->rule = row.rule;
+    refusal->fault = fault;
+    refusal->lo = lo;
+    refusal->hi = hi;
+    return FALSE;
+}
+
+// The field's text as UTF-16; FALSE for a text that fills its field without a terminator, or a
+// password that does not decipher.
+BOOL ReadJobText(HANDLE hPrinter, const OEMDEV *oem, const JobTextRow &row, WCHAR text[kTextUnits], BOOL *unreadable)
+{
+    const BYTE *at = (const BYTE *)oem + row.offset;
+    *unreadable = FALSE;
+    text[0] = 0;
+    if (row.kind == JT_WIDE) {
+        UINT units = row.size / sizeof(WCHAR);
+        memcpy(text, at, row.size);
+        UINT n = 0;
+        while (n < units && text[n])
+            n++;
+        if (n == units)
+            return FALSE;
+        return TRUE;
+    }
+    char ansi[kTextUnits] = {};
+    if (row.kind == JT_SECRET) {
+        SHORT length;
+        memcpy(&length, (const BYTE *)oem + row.lengthOffset, sizeof length);
+        if (length == 0)
+            return TRUE;
+        memcpy(ansi, at, row.size);
+        INT32 n = length > 0 && (UINT)length <= row.size ? DecipherPassword(hPrinter, ansi, length, kTextUnits - 1) : -1;
+        // A form that deciphers to nothing is the empty password only when it is that password's
+        // cipher: a wrong key or a damaged form gives nothing too.
+        if (n == 0) {
+            char empty[kTextUnits] = {};
+            INT32 e = EncipherPassword(hPrinter, empty, kTextUnits - 1);
+            n = e == length && memcmp(empty, at, (size_t)length) == 0 ? 0 : -1;
+            CryptoWipe(empty, sizeof empty);
+        }
+        if (n < 0) {
+            CryptoWipe(ansi, sizeof ansi);
+            *unreadable = TRUE;
+            return FALSE;
+        }
+        ansi[n < kTextUnits ? n : kTextUnits - 1] = 0;
+    } else {
+        memcpy(ansi, at, row.size);
+        if (!memchr(ansi, 0, row.size))
+            return FALSE;
+    }
+    BOOL ok = !ansi[0] || MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, ansi, -1, text, kTextUnits) > 0;
+    CryptoWipe(ansi, sizeof ansi);
+    if (!ok)
+        text[0] = 0;
+    return ok;
+}
+
+BOOL HasControlCharacter(LPCWSTR text)
+{
+    for (; *text; text++)
+        if (*text < 0x20 || *text == 0x7F)
+            return TRUE;
+    return FALSE;
+}
+
+// The capacity the field gives its text: characters for a wide field, bytes otherwise.
+int FieldCapacity(const JobTextRow &row)
+{
+    return row.kind == JT_WIDE ? (int)(row.size / sizeof(WCHAR)) - 1 : (int)row.size - 1;
+}
+
+BOOL CheckRow(HANDLE hPrinter, const OEMDEV *oem, const JobTextRow &row, JobValueRefusal *refusal)
+{
+    BYTE method = oem->nOutputMethod;
+    bool needed = (row.need == JN_SECURE && method == OUTPUT_METHOD_SECURE) ||
+                  (row.need == JN_BOX && (method == OUTPUT_METHOD_BOX || method == OUTPUT_METHOD_BOX_PRINT));
+    const EditRule *rule = FindEditRuleByKeyword(row.rule);
+    INT32 lo = 0, hi = FieldCapacity(row);
+    WCHAR text[kTextUnits];
+    BOOL unreadable;
+    BOOL read = ReadJobText(hPrinter, oem, row, text, &unreadable);
+    if (!read) {
+        CryptoWipe(text, sizeof text);
+        return Refuse(refusal, row, unreadable ? JVF_UNREADABLE : JVF_LENGTH, lo, hi);
+    }
+    EditValueFault fault = text[0] ? CheckEditValue(rule, text, hi, &lo, &hi) : EVF_NONE;
+    if (!text[0] && rule)
+        CheckEditValue(rule, L"", FieldCapacity(row), &lo, &hi);   // the lengths, for the message
+    BOOL control = HasControlCharacter(text);
+    BOOL empty = !text[0];
+    CryptoWipe(text, sizeof text);
+    if (empty)
+        return needed ? Refuse(refusal, row, JVF_MISSING, lo > 0 ? lo : 1, hi) : TRUE;
+    if (control || fault == EVF_CHARACTERS)
+        return Refuse(refusal, row, JVF_CHARACTERS, lo, hi);
+    if (fault == EVF_LENGTH)
+        return Refuse(refusal, row, JVF_LENGTH, lo, hi);
+    return TRUE;
+}
+
+// The rule's MessageStr text `number`, each backslash-n pair turned into a line feed; empty
+// when the file or the text is missing.
+struct MessageLookup {
+    int number;
+    WCHAR *text;
+    DWORD units;
+};
+
+BOOL FindMessage(void *context, PddFile *file, const PddTextRecord &record)
+{
+    MessageLookup *lookup = (MessageLookup *)context;
+    char key[PDD_ANSI_TEXTN_ROOM] = {};
+    if (record.dwKey)
+        PddReadAnsiTextN(file, record.dwKey, key);
+    key[MESSAGE_KEY_CHARS] = 0;
+    if (PddParseKeyNumber(key) == lookup->number && record.dwDisplay)
+        PddReadWideText(file, record.dwDisplay, lookup->text, lookup->units);   // a later record wins
+    return TRUE;
+}
+
+void ReadMessage(PddFile *file, int number, LPWSTR text, DWORD units)
+{
+    text[0] = 0;
+    if (!file || number <= 0)
+        return;
+    MessageLookup lookup = {number, text, units};
+    PddWalkChain(file, "MessageStr", FindMessage, &lookup);
+    WCHAR *out = text;
+    for (const WCHAR *p = text; *p; p++) {
+        if (p[0] == L'\\' && p[1] == L'n') {
+            *out++ = L'\n';
+            p++;
+        } else {
+            *out++ = *p;
+        }
+    }
+    *out = 0;
+}
+
+// "%d" placed for each "%d" or "%s" of a format, in turn; other text kept.
+void FillTwoNumbers(LPCWSTR format, INT32 a, INT32 b, LPWSTR out, DWORD units)
+{
+    DWORD n = 0;
+    int filled = 0;
+    for (const WCHAR *p = format; *p && n + 1 < units; p++) {
+        if (p[0] == L'%' && (p[1] == L'd' || p[1] == L's') && filled < 2) {
+            WCHAR number[16];
+            wsprintfW(number, L"%d", filled++ == 0 ? a : b);
+            for (const WCHAR *q = number; *q && n + 1 < units; q++)
+                out[n++] = *q;
+            p++;
+        } else {
+            out[n++] = *p;
+        }
+    }
+    out[n] = 0;
+}
+
+}  // namespace
+
+BOOL CheckJobValues(HANDLE hPrinter, const OEMDEV *oem, JobValueRefusal *refusal)
+{
+    JobValueRefusal ignored;
+    if (!refusal)
+        refusal = &ignored;
+    memset(refusal, 0, sizeof *refusal);
+    if (!oem)
+        return TRUE;
+    for (const JobTextRow &row : kJobTexts)
+        if (!CheckRow(hPrinter, oem, row, refusal))
+            return FALSE;
+    return TRUE;
+}
+
+BOOL CheckJobCopies(const DEVMODEW *dm, const ModelInfo *model, JobValueRefusal *refusal)
+{
+    if (!dm || !(dm->dmFields & DM_COPIES) || dm->dmCopies >= 1)
+        return TRUE;
+    if (refusal) {
+        refusal->field = "dmCopies";
+        refusal->rule = "Copies";
+        refusal->fault = JVF_RANGE;
+        refusal->lo = model && model->CopiesMin > 1 ? model->CopiesMin : 1;
+        refusal->hi = model && model->CopiesMax >= refusal->lo ? model->CopiesMax : refusal->lo;
+    }
+    return FALSE;
+}
+
+void FormatJobRefusal(PddFile *file, const JobValueRefusal *refusal, LPWSTR caption, DWORD captionUnits,
+                      LPWSTR text, DWORD textUnits)
+{
+    if (captionUnits)
+        caption[0] = 0;
+    if (!textUnits)
+        return;
+    text[0] = 0;
+    if (!refusal || !refusal->field)
+        return;
+    const EditRule *rule = FindEditRuleByKeyword(refusal->rule);
+    // The dialogs' own words: the range message for a number, the length message for a length,
+    // the characters message for a character, each with its caption.
+    INT32 captionSlot = 0, textSlot = 0, formatSlot = 0;
+    if (rule) {
+        switch (refusal->fault) {
+        case JVF_RANGE:
+            captionSlot = rule->nRangeCaption;
+            textSlot = rule->nRangeText;
+            formatSlot = EditRangeFormatSlot(rule, 0);
+            break;
+        case JVF_MISSING:
+        case JVF_LENGTH:
+            captionSlot = rule->nLengthCaption ? rule->nLengthCaption : rule->nRangeCaption;
+            textSlot = rule->nLengthText ? rule->nLengthText : rule->nRangeText;
+            formatSlot = rule->nLengthText ? rule->nLengthFormat : 0;
+            break;
+        default:
+            captionSlot = rule->nRangeCaption;
+            textSlot = rule->nRangeText;
+            break;
+        }
+    }
+    WCHAR message[MESSAGE_SLOT_UNITS], format[MESSAGE_SLOT_UNITS], filled[MESSAGE_SLOT_UNITS];
+    ReadMessage(file, textSlot, message, ARRAYSIZE(message));
+    ReadMessage(file, formatSlot, format, ARRAYSIZE(format));
+    FillTwoNumbers(format, refusal->lo, refusal->hi, filled, ARRAYSIZE(filled));
+    if (captionUnits)
+        ReadMessage(file, captionSlot, caption, captionUnits);
+    // The field and what it allows, also where the description holds no message for it.
+    static const char *const kWhat[] = {"", "is needed", "must be %d to %d long", "holds a character it cannot take",
+                                        "cannot be read with this printer's key", "must be %d to %d"};
+    char what[160];
+    StringCchPrintfA(what, ARRAYSIZE(what), "%s: ", refusal->field);
+    size_t at = strlen(what);
+    StringCchPrintfA(what + at, ARRAYSIZE(what) - at, kWhat[refusal->fault], refusal->lo, refusal->hi);
+    WCHAR named[160];
+    if (!MultiByteToWideChar(CP_ACP, 0, what, -1, named, ARRAYSIZE(named)))
+        named[0] = 0;
+    StringCchPrintfW(text, textUnits, L"%s%s%s%s", message, filled, message[0] || filled[0] ? L"\n" : L"", named);
+}
