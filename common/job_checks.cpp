@@ -255,30 +255,28 @@ void FormatJobRefusal(PddFile *file, const JobValueRefusal *refusal, LPWSTR capt
     const EditRule *rule = FindEditRuleByKeyword(refusal->rule);
     // The dialogs' own words: the range message for a number, the length message for a length,
     // the characters message for a character, each with its caption.
-    INT32 captionSlot = 0, textSlot = 0, formatSlot = 0;
-    if (rule) {
-        switch (refusal->fault) {
-        case JVF_RANGE:
-            captionSlot = rule->nRangeCaption;
-            textSlot = rule->nRangeText;
-            formatSlot = EditRangeFormatSlot(rule, 0);
-            break;
-        case JVF_MISSING:
-        case JVF_LENGTH:
-            captionSlot = rule->nLengthCaption ? rule->nLengthCaption : rule->nRangeCaption;
-            textSlot = rule->nLengthText ? rule->nLengthText : rule->nRangeText;
-            formatSlot = rule->nLengthText ? rule->nLengthFormat : 0;
-            break;
-        default:
-            captionSlot = rule->nRangeCaption;
-            textSlot = rule->nRangeText;
-            break;
-        }
+    INT32 captionSlot = 0, textSlot = 0, formatSlot = 0, lo = refusal->lo, hi = refusal->hi;
+    bool length = refusal->fault == JVF_MISSING || refusal->fault == JVF_LENGTH;
+    bool bounded = rule && rule->nMinValue != EDIT_NO_BOUND && rule->nMaxValue != EDIT_NO_BOUND;
+    if (rule && length && rule->nLengthText) {
+        captionSlot = rule->nLengthCaption;
+        textSlot = rule->nLengthText;
+        formatSlot = rule->nLengthFormat;
+    } else if (rule && (refusal->fault == JVF_RANGE || (length && bounded))) {
+        // A number field says its range of values.
+        captionSlot = rule->nRangeCaption;
+        textSlot = rule->nRangeText;
+        formatSlot = EditRangeFormatSlot(rule, 0);
+        if (refusal->fault != JVF_RANGE)
+            lo = rule->nMinValue, hi = rule->nMaxValue;
+    } else if (rule) {
+        captionSlot = rule->nRangeCaption;
+        textSlot = rule->nRangeText;
     }
     WCHAR message[MESSAGE_SLOT_UNITS], format[MESSAGE_SLOT_UNITS], filled[MESSAGE_SLOT_UNITS];
     ReadMessage(file, textSlot, message, ARRAYSIZE(message));
     ReadMessage(file, formatSlot, format, ARRAYSIZE(format));
-    FillTwoNumbers(format, refusal->lo, refusal->hi, filled, ARRAYSIZE(filled));
+    FillTwoNumbers(format, lo, hi, filled, ARRAYSIZE(filled));
     if (captionUnits)
         ReadMessage(file, captionSlot, caption, captionUnits);
     // The field and what it allows, also where the description holds no message for it.

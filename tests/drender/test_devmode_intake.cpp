@@ -178,14 +178,16 @@ protected:
     DEVMODEW dm_;
 };
 
-TEST_F(MergeTest, CopiesFollowCollation)
+// A count above the model's maximum prints the maximum, collated or not; below one (refused
+// before the job starts) one copy.
+TEST_F(MergeTest, CopiesKeepTheModelsRange)
 {
     model_->CopiesMax = 99;
     struct {
         BYTE collate;
         SHORT copies;
         WORD want;
-    } cases[] = {{1, 999, 99}, {0, 999, 1}, {1, 0, 1}, {0, 0, 1}, {0, -5, 1}, {0, 99, 99}, {1, 12, 12}};
+    } cases[] = {{1, 999, 99}, {0, 999, 99}, {0, 32767, 99}, {1, 0, 1}, {0, 0, 1}, {0, -5, 1}, {0, 99, 99}, {1, 12, 12}};
     for (auto &c : cases) {
         SCOPED_TRACE(testing::Message() << (int)c.collate << " " << c.copies);
         block_.dm.oem.bCollate = c.collate;

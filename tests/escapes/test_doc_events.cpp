@@ -171,7 +171,7 @@ TEST_F(DocEvents, EachEventSendsItsEscapesInOrder)
     DRVDEVMODE dm = JobDevmode();
     dm.oem.bWmk = 1;
     UpdateOEMDevChecksum(&dm.oem);
-    EXPECT_EQ("1: | 2: | 5: 30007 30011 10001 2000f 10001 40004 40020 10001 40020 10001 10001 | 13: 40003 10001 | 6: 20010 10001 10001 10001 20002 20002 | "
+    EXPECT_EQ("1: | 2: | 5: 30007 30011 10001 2000f 10001 40004 40020 10001 10001 40020 10001 10001 | 13: 40003 10001 | 6: 20010 10001 10001 10001 20002 20002 | "
               "7: 10001 20001 20001 20001 10001 20002 20002 | 8: 10001 20002 20002 | 12: | 10: 2000e",
               PrintJob(dm, 1));
     for (int r : g_escapeResults)
@@ -179,7 +179,7 @@ TEST_F(DocEvents, EachEventSendsItsEscapesInOrder)
 
     // Without a watermark the page end only reads the job block.
     g_log.clear();
-    EXPECT_EQ("1: | 2: | 5: 30007 30011 10001 2000f 10001 40004 40020 10001 40020 10001 10001 | 13: 40003 10001 | 6: 20010 10001 10001 10001 20002 20002 | "
+    EXPECT_EQ("1: | 2: | 5: 30007 30011 10001 2000f 10001 40004 40020 10001 10001 40020 10001 10001 | 13: 40003 10001 | 6: 20010 10001 10001 10001 20002 20002 | "
               "7: 10001 10001 20002 20002 | 8: 10001 20002 20002 | 12: | 10: 2000e",
               PrintJob(JobDevmode(), 1));
 }
@@ -229,13 +229,17 @@ TEST_F(DocEvents, UnhandledEventsSendNothing)
 // DEVMODEs refused before a DC is made or reset; a DC without a DEVMODE is made.
 TEST_F(DocEvents, ADevmodeThatCannotPrintRefusesTheDc)
 {
+    // A count the user asked for is named to the user, with its range; a damaged record is
+    // refused without a word.
     struct Case {
         const char *what;
         void (*spoil)(DRVDEVMODE *);
+        const char *named;
     } cases[] = {
-        {"no copies", [](DRVDEVMODE *d) { d->dmPublic.dmCopies = 0; }},
-        {"dmSpecVersion 0x0400", [](DRVDEVMODE *d) { d->dmPublic.dmSpecVersion = 0x0400; }},
-        {"bad checksum", [](DRVDEVMODE *d) { d->oem.nResoH ^= 1; }},
+        {"no copies", [](DRVDEVMODE *d) { d->dmPublic.dmCopies = 0; }, "dmCopies: must be 1 to "},
+        {"copies below zero", [](DRVDEVMODE *d) { d->dmPublic.dmCopies = -1; }, "dmCopies: must be 1 to "},
+        {"dmSpecVersion 0x0400", [](DRVDEVMODE *d) { d->dmPublic.dmSpecVersion = 0x0400; }, nullptr},
+        {"bad checksum", [](DRVDEVMODE *d) { d->oem.nResoH ^= 1; }, nullptr},
     };
     DRVDEVMODE good = JobDevmode();
     HDC kept = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&good.dmPublic);
@@ -244,10 +248,19 @@ TEST_F(DocEvents, ADevmodeThatCannotPrintRefusesTheDc)
         SCOPED_TRACE(c.what);
         DRVDEVMODE dm = JobDevmode();
         c.spoil(&dm);
+        PlatResetMessageBoxes();
+        const int ok[] = {IDOK, IDOK};
+        if (c.named)
+            PlatScriptMessageBoxes(ok, 2);
         SetLastError(0xdeadbeef);
         EXPECT_TRUE(CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic) == nullptr);
         EXPECT_TRUE(ResetDCW(kept, (DEVMODEW *)&dm.dmPublic) == nullptr);
+        PlatMessageBoxCall boxes[2] = {};
+        ASSERT_EQ(c.named ? 2u : 0u, PlatGetMessageBoxCalls(boxes, 2));
+        for (DWORD i = 0; c.named && i < 2; i++)
+            EXPECT_NE(std::string::npos, U8(boxes[i].text).find(c.named)) << U8(boxes[i].text);
     }
+    PlatResetMessageBoxes();
     EXPECT_TRUE(ResetDCW(kept, (DEVMODEW *)&good.dmPublic) != nullptr);
     DeleteDC(kept);
     HDC plain = CreateDCW(L"WINSPOOL", kPrinter, nullptr, nullptr);

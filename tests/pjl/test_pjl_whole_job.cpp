@@ -44,7 +44,7 @@ TEST(PjlWholeJob, HeaderStreamAndTrailerInTheirOrder)
     std::string out = dir + "/job.prn";
     int status = 0;
     std::string said = Drvprint("-o " + out + " --copies 3 --duplex long --set bCollate=1 --set nOutputMethod=3 " +
-                               "--set szSecretPrintID=4711",
+                               "--set szSecretPrintID=4711 --set szSecretPrintPass=2468",
                            &status);
     ASSERT_EQ(0, status) << said;
     std::string job = ReadFile(out);

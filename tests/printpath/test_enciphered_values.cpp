@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <winspool.h>
 #include <plat/platform.h>
+#include <plat/prompt.h>
 #include "cipher.h"
 #include "devmode_check.h"
 #include "oemdev_table.h"
@@ -111,16 +112,30 @@ TEST_F(EncipheredValues, SecurePrintPasswordReachesTheHeaderEncipheredForTheDevi
     EXPECT_EQ("2468", DeviceReads(hex, &length));
 }
 
-// The device deciphers the password the user typed, quote included: the clear text is never
-// cleaned as a text written into the line would be.
-TEST_F(EncipheredValues, APasswordIsEncipheredAsTyped)
+// The device deciphers the password as the user typed it, its leading zeros included; a
+// password the secure-print rule refuses (4 to 8 digits) makes no job, and the user is told
+// which field and why.
+TEST_F(EncipheredValues, APasswordIsEncipheredAsTypedOrRefused)
 {
-    DRVDEVMODE dm = SecurePrintDevmode("4711", "a\"b'c");
+    DRVDEVMODE dm = SecurePrintDevmode("4711", "0070");
     std::string job = PrintOnePage(dm);
     std::string hex = QuotedValue(job, "@PJL SET SECUREPASSWORD=\"");
     ASSERT_EQ(32u, hex.size()) << hex;
     INT32 length = 0;
-    EXPECT_EQ("a\"b'c", DeviceReads(hex, &length));
+    EXPECT_EQ("0070", DeviceReads(hex, &length));
+
+    for (const char *refused : {"a\"b'c", "123", "123456789"}) {
+        SCOPED_TRACE(refused);
+        DRVDEVMODE bad = SecurePrintDevmode("4711", refused);
+        PlatResetMessageBoxes();
+        const int ok = IDOK;
+        PlatScriptMessageBoxes(&ok, 1);
+        EXPECT_TRUE(CreateDCW(L"WINSPOOL", printerName_, nullptr, &bad.dmPublic) == nullptr);
+        PlatMessageBoxCall box = {};
+        ASSERT_EQ(1u, PlatGetMessageBoxCalls(&box, 1));
+        EXPECT_NE(std::string::npos, U8(box.text).find("szSecretPrintPass")) << U8(box.text);
+    }
+    PlatResetMessageBoxes();
 }
 
 // The printer's key material made by the user-interface library, loaded by name as the
@@ -215,16 +230,16 @@ TEST_F(EncipheredValues, DesPasswordIsWrittenAsItsWhole72Bytes)
     ResetPrivateDevMode(&priv);
     priv.devOption.Option[0] = 0;
     ASSERT_EQ(0, WritePrivateDevModeData(h, (const BYTE *)&priv));
-    DRVDEVMODE stored = SecurePrintDevmode("1", "x");
+    DRVDEVMODE stored = SecurePrintDevmode("1", "2468");
     PRINTER_INFO_8W info = {&stored.dmPublic};
     ASSERT_TRUE(SetPrinterW(h, 8, (LPBYTE)&info, 0)) << GetLastError();
     ClosePrinter(h);
 
     // A password whose DES form holds a byte that a text line could not carry.
     std::string password, expected;
-    for (int i = 0; i < 100 && expected.empty(); i++) {
+    for (int i = 1000; i < 10000 && expected.empty(); i++) {
         char form[80] = {};
-        std::string candidate = "pw" + std::to_string(i);
+        std::string candidate = std::to_string(i);
         lstrcpynA(form, candidate.c_str(), sizeof form);
         ASSERT_EQ(72, DesEncipherPassword(form, 72, 1, 0));
         std::string bytes(form, 72);

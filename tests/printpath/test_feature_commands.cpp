@@ -70,11 +70,11 @@ const std::vector<Feature> kFeatures = {
      {{"Img_RGBProf", nullptr}, {"Graphics", nullptr}, {"Text_Edge", "Text_EdgeOFF"}}},
     {1, "colour adjustment of text and photos",
      "--set ColorAdjustMFP.nMatchSettings=1 --set ColorAdjustMFP.EachText.Match.nBrightness=-7 "
-     "--set ColorAdjustMFP.EachPhoto.Match.nBrightness=12 --set ColorAdjustMFP.EachPhoto.Balance.nCyan=3 "
+     "--set ColorAdjustMFP.EachPhoto.Match.nBrightness=8 --set ColorAdjustMFP.EachPhoto.Balance.nCyan=3 "
      "--set ColorAdjustMFP.EachText.Match.nType=1 --set ColorAdjustMFP.EachPhoto.Others.nScreen=3 "
      "--set ColorAdjustMFP.EachEtc.nMatchBalance=3",
      {{"QualityAdjustMode", "QAM_Detail"}, {"ColAdj_Brightness", "ColAdj_BrightnessText", {"-7"}},
-      {"ColAdj_Brightness", "ColAdj_BrightnessPhoto", {"12"}}, {"ColAdj_Cyan", "ColAdj_CyanPhoto", {"3"}},
+      {"ColAdj_Brightness", "ColAdj_BrightnessPhoto", {"8"}}, {"ColAdj_Cyan", "ColAdj_CyanPhoto", {"3"}},
       {"ColAdj_Cyan", "ColAdj_CyanText", {"0"}}, {"ColAdj_ColorMatchType", "CM_TypeVivid1"},
       {"ColAdj_ColorMatchType", "CM_TypeAuto2"}, {"ColAdj_Screen", "OT_ScreenHiRes2"},
       {"ColAdj_Smoothing", "OT_SmoothAuto2"}, {"ColAdj_MatchBalance", "Each_MB_Photo"}},
@@ -82,8 +82,8 @@ const std::vector<Feature> kFeatures = {
       {"ColAdj_ColorMatchType", "CM_TypeAuto"}, {"ColAdj_Screen", "OT_ScreenAuto"},
       {"ColAdj_MatchBalance", nullptr}}},
     {2, "colour adjustment of the page",
-     "--set ColorAdjustMFP.MatchAll.nContrast=-20 --set ColorAdjustMFP.OthersAll.nPureBlack=2",
-     {{"ColAdj_Contrast", "ColAdj_Contrast", {"-20"}}, {"ColAdj_PureBlack", "OT_PureBlack_ON"}},
+     "--set ColorAdjustMFP.MatchAll.nContrast=-9 --set ColorAdjustMFP.OthersAll.nPureBlack=2",
+     {{"ColAdj_Contrast", "ColAdj_Contrast", {"-9"}}, {"ColAdj_PureBlack", "OT_PureBlack_ON"}},
      {{"ColAdj_PureBlack", "OT_Auto"}}},
     {1, "smoothing", "--set bSmoothing=1 --set nSmoothing=2", {{"Smoothing", "SmoothingType2"}},
      {{"Smoothing", "SmoothingOFF"}}},
