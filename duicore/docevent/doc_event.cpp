@@ -63,13 +63,11 @@ BOOL IsPrintableDevMode(HANDLE hPrinter, const DEVMODEW* dm)
     // record just validated, at its place, as the renderer reads them: a search by header could
     // find another one further on, whose record runs past the DEVMODE.
     const OEMDEV* oem = &((const DRVDEVMODE*)dm)->oem;
-    if (!OemJobNumbersInRange(oem))
-        return FALSE;
     if (!CheckJobValues(hPrinter, oem, &refusal)) {
         TellRefusal(&refusal);
         return FALSE;
     }
-    return TRUE;
+    return OemJobNumbersInRange(oem);
 }
 
 // The answer before a device context is made (CREATEDCPRE) or reset (RESETDCPRE): -1 refuses
