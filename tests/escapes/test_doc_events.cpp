@@ -11,6 +11,7 @@
 #include <winspool.h>
 #include <plat/platform.h>
 #include <plat/prompt.h>
+#include <plat/spooler.h>
 #include <plat/registry.h>
 #include "devmode_check.h"
 #include "form_file_request.h"
@@ -19,6 +20,7 @@
 #include "printer_user_key.h"
 #include "renderer_printer.h"
 #include "test_support.h"
+#include "auth_registry.h"
 #include "ui_utils.h"
 
 namespace {
@@ -289,6 +291,81 @@ TEST_F(DocEvents, TheValidatedRecordIsTheOneChecked)
     ASSERT_TRUE(hdc != nullptr);
     EXPECT_TRUE(ResetDCW(hdc, own) != nullptr);
     DeleteDC(hdc);
+}
+
+// A value the user types in the dialogs that breaks its input rule, given in the DEVMODE, refuses
+// the DC with the field named in the driver's box; one the user's stored credentials bring at the
+// job start cancels the job as a cancelled authentication does (0x40002, then the spool job).
+TEST_F(DocEvents, TypedValuesBreakingTheirRulesRefuseTheDcOrCancelTheJob)
+{
+    const struct {
+        const char *field;
+        void (*spoil)(DRVDEVMODE *);
+    } cases[] = {
+        {"szSecretPrintID: is needed", [](DRVDEVMODE *d) { d->oem.nOutputMethod = 3; }},
+        {"szSecretPrintID", [](DRVDEVMODE *d) {
+             d->oem.nOutputMethod = 3;
+             lstrcpynA(d->oem.szSecretPrintID, "AAAAAAAAA", sizeof d->oem.szSecretPrintID);
+         }},
+        {"szBoxNumber: is needed", [](DRVDEVMODE *d) { d->oem.nOutputMethod = 7; }},
+        {"szDepartmentName", [](DRVDEVMODE *d) { lstrcpynA(d->oem.szDepartmentName, "a\"b", 9); }},
+        {"szAuthUserName", [](DRVDEVMODE *d) { lstrcpynW(d->oem.szAuthUserName, L"ab\r\ncd", 81); }},
+        {"szBoxFileName", [](DRVDEVMODE *d) {
+             d->oem.nOutputMethod = 7;
+             lstrcpynA(d->oem.szBoxNumber, "12", sizeof d->oem.szBoxNumber);
+             lstrcpynW(d->oem.szBoxFileName, L"a\r\nb", 31);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.field);
+        DRVDEVMODE dm = JobDevmode();
+        c.spoil(&dm);
+        UpdateOEMDevChecksum(&dm.oem);
+        PlatResetMessageBoxes();
+        const int ok = IDOK;
+        PlatScriptMessageBoxes(&ok, 1);
+        EXPECT_TRUE(CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic) == nullptr);
+        PlatMessageBoxCall box = {};
+        ASSERT_EQ(1u, PlatGetMessageBoxCalls(&box, 1));
+        EXPECT_NE(std::string::npos, U8(box.text).find(c.field)) << U8(box.text);
+        EXPECT_EQ((UINT)(MB_OK | MB_ICONWARNING), box.type);
+    }
+
+    // The department name the user keeps for the printer is laid over the job's at its start.
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)kPrinter, &printer, nullptr));
+    HKEY key = nullptr;
+    ASSERT_TRUE(AuthOpenRegAccountTrackKey(printer, nullptr, &key));
+    ASSERT_TRUE(AuthWriteRegDepartmentName(key, "a\"b"));
+    RegCloseKey(key);
+    PlatResetMessageBoxes();
+    const int ok = IDOK;
+    PlatScriptMessageBoxes(&ok, 1);
+    DRVDEVMODE dm = JobDevmode();
+    HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic);
+    ASSERT_TRUE(hdc != nullptr);
+    DOCINFOW di = {sizeof di, L"Doc", nullptr, nullptr, 0};
+    int job = StartDocW(hdc, &di);
+    EXPECT_GT(job, 0);
+    StartPage(hdc);   // the job is cancelled: the page is refused
+    EndDoc(hdc);
+    DeleteDC(hdc);
+    std::string log = Log();
+    EXPECT_NE(std::string::npos, log.find("40020 10001 40002 10001 40020")) << log;
+    std::vector<PlatFinishedJob> jobs(PlatEnumFinishedJobs(kPrinter, nullptr, 0));
+    PlatEnumFinishedJobs(kPrinter, jobs.data(), (DWORD)jobs.size());
+    bool cancelled = false;
+    for (const PlatFinishedJob &f : jobs)
+        cancelled = cancelled || (f.jobId == (DWORD)job && f.status == JOB_STATUS_DELETED && f.size == 0);
+    EXPECT_TRUE(cancelled);
+    PlatMessageBoxCall box = {};
+    ASSERT_EQ(1u, PlatGetMessageBoxCalls(&box, 1));
+    EXPECT_NE(std::string::npos, U8(box.text).find("szDepartmentName")) << U8(box.text);
+    ASSERT_TRUE(AuthOpenRegAccountTrackKey(printer, nullptr, &key));
+    AuthWriteRegDepartmentName(key, "");
+    RegCloseKey(key);
+    ClosePrinter(printer);
+    PlatResetMessageBoxes();
 }
 
 // A form job: the user's file is headed (the ANSI name at 16), entered in the list (a missing
