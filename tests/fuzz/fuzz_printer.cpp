@@ -10,6 +10,7 @@
 #include <vector>
 #include <winspool.h>
 #include <plat/platform.h>
+#include <plat/prompt.h>
 #include <plat/registry.h>
 #include <plat/spooler.h>
 
@@ -25,6 +26,8 @@ namespace {
 DRVDEVMODE g_default;
 PrivateDevMode g_record;
 
+void CloseBox(const char *, LPCWSTR, LPCWSTR) {}
+
 void SetUpOnce()
 {
     static bool done = false;
@@ -37,6 +40,7 @@ void SetUpOnce()
     if (system(mk.c_str()) != 0)
         abort();
     PlatSetConfig("WINPLAT_SPOOL_DIR", dir);
+    PlatSetPromptFaultHandler(CloseBox);
     // Jobs end before the folder is removed (that handler was registered first, so runs later).
     atexit(PlatSpoolerReset);
     memset(&g_default, 0, sizeof g_default);
@@ -147,6 +151,8 @@ void FuzzPrinterReset()
             unlink(jobs[i].spoolFile);
     PlatSpoolerReset();
     PlatRegistryReset();
+    // The driver names a refused value in a warning box: a user closes it.
+    PlatResetMessageBoxes();
     FuzzAddPrinter(kFuzzPrinter, L"IP_10.0.0.9", PRINTER_ATTRIBUTE_LOCAL);
     HANDLE h = NULL;
     PRINTER_DEFAULTSW access = {NULL, NULL, PRINTER_ALL_ACCESS};
