@@ -2,6 +2,7 @@
 #include "model_tables.h"
 
 #include "device_option_defs.h"
+#include "edit_rules.h"
 #include "media_type_lists.h"
 #include "message_table.h"
 #include "model_build.h"
@@ -31,4 +32,5 @@ void FreeModelTables(void)
     FreeMediaTypeLists(g_pMediaTypeLists);
     g_pMediaTypeLists = NULL;
     FreeAuthMessageTable();
+    FreeEditRules();
 }

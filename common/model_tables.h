@@ -11,6 +11,6 @@
 // the library's further tables; null, with nothing left open, when the file cannot be opened or
 // holds no model.
 ModelInfo *OpenModelDescription(HMODULE module, PddFile **file);
-// Frees the model descriptor, the device option list, the media lists and the authentication
-// message texts, and clears their pointers.
+// Frees the model descriptor, the device option list, the media lists, the authentication
+// message texts and the edit-field input rules, and clears their pointers.
 void FreeModelTables(void);

@@ -1,8 +1,6 @@
 // Process attach and detach of TQDRLAVC, the printer-interface library.
 #include <windows.h>
 #include "activation.h"
-#include "edit_rules.h"
-#include "model_tables.h"
 #include "ui_binding.h"
 
 namespace {
@@ -41,7 +39,6 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvRe
         LoadModelTables(hinstDLL);
     } else if (fdwReason == DLL_PROCESS_DETACH) {
         FreeModelTables();
-        FreeEditRules();
         FreeUiProcLibrary();
         ReleaseModuleContext();
     }
