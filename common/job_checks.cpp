@@ -201,7 +201,7 @@ void FillTwoNumbers(LPCWSTR format, INT32 a, INT32 b, LPWSTR out, DWORD units)
     for (const WCHAR *p = format; *p && n + 1 < units; p++) {
         if (p[0] == L'%' && (p[1] == L'd' || p[1] == L's') && filled < 2) {
             WCHAR number[16];
-            wsprintfW(number, L"%d", filled++ == 0 ? a : b);
+            StringCchPrintfW(number, ARRAYSIZE(number), L"%d", filled++ == 0 ? a : b);
             for (const WCHAR *q = number; *q && n + 1 < units; q++)
                 out[n++] = *q;
             p++;
