@@ -21,11 +21,11 @@ typedef struct PjlCommandTables {
 // others are still read. Nothing is kept that the file does not hold.
 void ReadPjlCommandTables(PddFile *file, PjlCommandTables *pTables);
 
-// Opens the command data file at pszPath, reads the tables and closes it. A file that is not
-// there leaves every table null (a job without PJL). A file that is there but not whole (see
-// PjlCommandDataWhole), or cannot be read, leaves every table null and answers FALSE with
-// ERROR_INVALID_DATA; TRUE otherwise.
-BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables);
+// Opens the command data file at pszPath, reads the tables (and, when pKeys is given, the PJL
+// key defaults into it) and closes it. A file that is not there leaves every table null (a job
+// without PJL). A file that is there but not whole (see PjlCommandDataWhole), or cannot be read,
+// leaves every table null and answers FALSE with ERROR_INVALID_DATA; TRUE otherwise.
+BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables, struct PjlKeyDefaults *pKeys = nullptr);
 
 // Frees each entry's option list, then the entry block; null is allowed.
 void FreePjlCommandTable(PjlCommandEntry *pTable);
