@@ -20,9 +20,7 @@
 #include "devmode_check.h"
 #include "form_file_request.h"
 #include "install.h"
-#include "secrets.h"
-#include "settings.h"
-#include "testpage.h"
+#include "print_job.h"
 
 namespace {
 
@@ -192,29 +190,14 @@ std::string DcError(DWORD error, const std::string &driverDir)
     }
 }
 
-// Adds the printer (its registry key, and with it its settings, stay when --state keeps them).
-bool AddPrinter(const Options &o, std::string *error)
+PrinterFiles Files(const Options &o)
 {
-    char abs[PATH_MAX];
-    WCHAR dir[MAX_PATH * 2];
-    if (!realpath(o.driverDir.c_str(), abs) || !PlatToWindowsPath(abs, dir, ARRAYSIZE(dir))) {
-        *error = "the driver directory '" + o.driverDir + "' cannot be used";
-        return false;
-    }
-    std::u16string name = W(o.printer), renderer = W(o.renderer), config = W(o.config);
-    PlatPrinterSetup setup = {};
-    setup.printerName = (LPCWSTR)name.c_str();
-    setup.driverName = L"TQDRLAV PCL XL";
-    setup.driverDirectory = dir;
-    setup.driverFile = (LPCWSTR)renderer.c_str();
-    setup.configFile = (LPCWSTR)config.c_str();
-    setup.portName = L"FILE:";
-    setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
-    if (!PlatAddPrinter(&setup)) {
-        *error = "the printer cannot be added (error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    return true;
+    PrinterFiles files;
+    files.printer = o.printer;
+    files.driverDir = o.driverDir;
+    files.renderer = o.renderer;
+    files.config = o.config;
+    return files;
 }
 
 // The form file a form-creation job records into, as the user names it in the driver's file
@@ -250,44 +233,15 @@ std::string EmptyJob(const std::vector<BYTE> &dm, const Options &o, DWORD status
 int Print(const Options &o, const std::u16string &output)
 {
     std::u16string name = W(o.printer);
-    HANDLE printer;
-    PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW((LPWSTR)name.c_str(), &printer, &defaults)) return Fail("the printer cannot be opened");
-    std::vector<BYTE> dm = DefaultDevMode(printer, (LPCWSTR)name.c_str(), o.driverDir);
-    // Passwords are kept and checked with the printer's own cipher, as the driver keeps them.
-    bool cipher = LoadCipher(o.driverDir);
+    std::vector<BYTE> dm;
     std::string error;
-    for (const auto &opt : o.options) {
-        bool named = opt.first == "paper" || opt.first == "orientation" || opt.first == "copies" ||
-                     opt.first == "duplex";
-        bool ok = named ? SetOption(dm, opt.first, opt.second, &error)
-                  : IsSecretField(opt.first)
-                      ? cipher ? SetSecret(printer, dm, opt.first, opt.second, &error)
-                               : (error = "the printer description holds no cipher settings for " + opt.first, false)
-                      : SetField(dm, opt.first, opt.second, &error);
-        if (!ok) {
-            ClosePrinter(printer);
-            return Usage(error);
-        }
-    }
-    // A password that does not decipher would go out as the value of an empty one.
-    bool secretsOk = !cipher || CheckSecrets(printer, dm, &error);
-    ClosePrinter(printer);
-    if (!secretsOk) return Fail("cannot print: " + error);
-    HDC hdc = CreateDCW(L"WINSPOOL", (LPCWSTR)name.c_str(), NULL, (const DEVMODEW *)dm.data());
-    if (!hdc) return Fail("cannot print: " + DcError(GetLastError(), o.driverDir));
-    PageInfo info = {0, o.pages, name, Describe(dm)};
-    DOCINFOW di = {sizeof di, L"Driver test page", (LPCWSTR)output.c_str(), NULL, 0};
-    int job = StartDocW(hdc, &di);
-    bool ok = job > 0;
-    for (int p = 1; ok && p <= o.pages; p++) {
-        info.page = p;
-        ok = StartPage(hdc) > 0 && DrawTestPage(hdc, info) && EndPage(hdc) > 0;
-    }
-    DWORD err = GetLastError();
-    if (job > 0) ok = (ok ? EndDoc(hdc) > 0 : (AbortDoc(hdc), false)) && ok;
-    DeleteDC(hdc);
-    if (!ok) return Fail("printing failed (error " + std::to_string(err) + ")");
+    bool badOption = false;
+    if (!MakeJobDevMode(Files(o), o.options, &dm, &error, &badOption))
+        return badOption ? Usage(error) : Fail(error);
+    PrintedDocument done = PrintTestDocument(o.printer, dm, o.pages, (LPCWSTR)output.c_str());
+    if (!done.dcMade) return Fail("cannot print: " + DcError(done.error, o.driverDir));
+    if (!done.ok) return Fail("printing failed (error " + std::to_string(done.error) + ")");
+    int job = done.jobId;
     PlatFinishedJob f = {};
     DWORD n = PlatEnumFinishedJobs((LPCWSTR)name.c_str(), NULL, 0);
     std::vector<PlatFinishedJob> jobs(n);
@@ -352,7 +306,7 @@ int main(int argc, char **argv)
     if (!o.state.empty()) PlatSetConfig("WINPLAT_REGISTRY_FILE", o.state.c_str());
     std::string error;
     int rc = 0;
-    if (!AddPrinter(o, &error)) {
+    if (!AddDriverPrinter(Files(o), &error)) {
         rc = Fail(error);
     } else {
         InitializePrinter(o.printer, o.driverDir, o.config);
