@@ -178,12 +178,13 @@ TEST_F(PerPageHeader, EntriesOneAndTwoWriteEachListEntry)
     WritePjlJobHeader(pdev_.get());
     std::vector<std::string> lines = PpsLines();
     ASSERT_EQ(6u, lines.size()) << out_;
-    // Entry 1: tray 2, two-sided, staple left, the job's punch; entry 2: a tab sheet before
-    // page 5 (printed, its page moved by one, no staple or punch); entry 3: the job's tray
-    // (0x7FFF), the job's centre staple and punch, staple end, pages moved by the tab sheet.
-    EXPECT_EQ("@PJL SET PPS1=\"PRINT,LEFT,ON,TRAY2,PLAIN,NORMAL,WHITE,ON,NONE,LEFT1POINT,2,CONT,1-3\"", lines[0]);
-    EXPECT_EQ("@PJL SET PPS2=\"PRINT,LEFT,OFF,TRAY1,PLAIN,NORMAL,WHITE,ON,TAB,OFF,OFF,CONT,6\"", lines[1]);
-    EXPECT_EQ("@PJL SET PPS3=\"PRINT,LEFT,OFF,TRAY1,PLAIN,NORMAL,WHITE,ON,NONE,CENTER,2,END,8-9\"", lines[2]);
+    // Entry 1: tray 2 (its paper not pre-punched), two-sided, staple left, the job's punch;
+    // entry 2: a tab sheet before page 5 (printed, its page moved by one, no staple or punch);
+    // entry 3: the job's tray (0x7FFF), the job's centre staple and punch, staple end, pages
+    // moved by the tab sheet.
+    EXPECT_EQ("@PJL SET PPS1=\"PRINT,LEFT,ON,TRAY2,PLAIN,NORMAL,WHITE,OFF,NONE,LEFT1POINT,2,CONT,1-3\"", lines[0]);
+    EXPECT_EQ("@PJL SET PPS2=\"PRINT,LEFT,OFF,TRAY1,PLAIN,NORMAL,WHITE,OFF,TAB,OFF,OFF,CONT,6\"", lines[1]);
+    EXPECT_EQ("@PJL SET PPS3=\"PRINT,LEFT,OFF,TRAY1,PLAIN,NORMAL,WHITE,OFF,NONE,CENTER,2,END,8-9\"", lines[2]);
     EXPECT_EQ(lines[0], lines[3]);   // "Embeded_2" writes the same
     EXPECT_EQ(nullptr, pdev_->perPage.ppTexts);
     EXPECT_EQ(nullptr, pdev_->perPage.pList);

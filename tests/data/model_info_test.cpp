@@ -98,7 +98,7 @@ TEST(ModelInfoSample, ReadsBackTheValuesOfItsSources)
     EXPECT_EQ(+m.PrintRatePPM, 35);
     EXPECT_EQ(+m.PrintRate, 35);
     EXPECT_EQ(+m.PrintRateUnit, 1);
-    EXPECT_EQ(+m.PrintableWidth, 2914);
+    EXPECT_EQ(+m.PrintableWidth, 4572);
     EXPECT_EQ(+m.DevStaple, 1u);
     EXPECT_EQ(+m.ColorDevice, 1u);
     EXPECT_EQ(+m.PdlVersionMajor, 2);

@@ -1,7 +1,11 @@
 // The data-file compiler: texts in the files' encodings, the list link and index over the same
-// records, and clear refusals of sources it cannot compile.
+// records, clear refusals of sources it cannot compile, and command data that lacks what its
+// description leaves to the printer.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <fstream>
 #include "pdd_test_util.h"
+#include "test_support.h"
 
 namespace {
 
@@ -63,6 +67,63 @@ TEST(Zpdc, RefusesWhatItCannotCompile)
     EXPECT_EQ(CompileSource(std::string("layout long\nsection S\n  record : ansi \"") + std::string(291, 'a') +
                             "\"\nend\n"),
               "");
+}
+
+// Command data compiled with the description it serves: a feature the description enables and
+// leaves to the printer needs the header's command and every option its rule chooses from; the
+// build fails naming both, and writes no file. Disabled features and those the driver makes
+// need nothing.
+TEST(Zpdc, CommandDataMustCarryWhatTheDescriptionLeavesToThePrinter)
+{
+    const std::string on = R"(  @t1 block pjlopt TandemON "\"@PJL SET TANDEM=ON\\r\\n\"")";
+    const std::string off = R"(  @t2 block pjlopt TandemOFF "\"@PJL SET TANDEM=OFF\\r\\n\"" 0)";
+    const std::string tandem = "  record pjlcmd Tandem 2 @t1\n" + on + " @t2\n" + off + "\n";
+    const std::string halfTandem = "  record pjlcmd Tandem 1 @t1\n" + on + " 0\n";
+    const struct {
+        const char *features;   // kv rows of section FeatureSetting (booklets made by the driver)
+        std::string commands;   // records of section PJL_StartCommand
+        const char *said;       // null: it compiles
+    } cases[] = {
+        {"kv Tandem Enable\n kv FCoverPrint Driver\n kv BCoverPrint Driver", tandem, nullptr},
+        {"kv Tandem Enable\n kv FCoverPrint Driver\n kv BCoverPrint Driver", "",
+         "description.zps offers \"Tandem\" = \"Enable\" to the printer, but section \"PJL_StartCommand\" has no "
+         "command \"Tandem\""},
+        {"kv Tandem Enable\n kv FCoverPrint Driver\n kv BCoverPrint Driver", halfTandem,
+         "has no option \"TandemOFF\" in its command \"Tandem\""},
+        {"kv Tandem Disable\n kv FCoverPrint Driver\n kv BCoverPrint Driver", "", nullptr},
+        {"kv Tandem Disable\n kv FCoverPrint Printer\n kv BCoverPrint Driver", "",
+         "offers \"FCoverPrint\" = \"Printer\" to the printer, but section \"PJL_StartCommand\" has no command "
+         "\"FrontCover\""},
+        {"kv Tandem Disable\n kv FCoverPrint Driver", "", "offers \"BCoverPrint\" (not set)"},
+    };
+    const std::string dir = MakeTempDir("zpdc-features");
+    for (const auto &c : cases) {
+        std::ofstream(dir + "/description.zps")
+            << "layout long\nsection FeatureSetting\n kv BookletPrint Driver\n " << c.features << "\nend\n";
+        std::ofstream(dir + "/commands.zps") << "layout short\ninclude \"records.zps\"\nsection PJL_StartCommand\n"
+                                             << c.commands << "end\n";
+        const std::string out = dir + "/commands.zpd";
+        remove(out.c_str());
+        std::string cmd = std::string("'") + TQZPDC + "' -I '" + DATA_SOURCE_DIR + "' --description '" + dir +
+                          "/description.zps' -o '" + out + "' '" + dir + "/commands.zps' 2>&1";
+        std::string said;
+        FILE *p = popen(cmd.c_str(), "r");
+        ASSERT_TRUE(p != nullptr);
+        char buf[512];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;)
+            said.append(buf, n);
+        int status = pclose(p);
+        bool written = !ReadBytes(out).empty();
+        if (!c.said) {
+            EXPECT_EQ(0, status) << c.features << ": " << said;
+            EXPECT_TRUE(written) << c.features;
+        } else {
+            EXPECT_NE(0, status) << c.features;
+            EXPECT_NE(std::string::npos, said.find(c.said)) << c.features << ": " << said;
+            EXPECT_EQ(0u, said.rfind("commands.zps: ", 0)) << said;
+            EXPECT_FALSE(written) << c.features;
+        }
+    }
 }
 
 }  // namespace

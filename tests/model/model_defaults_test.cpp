@@ -68,7 +68,7 @@ TEST(ModelDefaults, SampleModelDefaults)
     EXPECT_EQ(257, +o.PTInfoAuto.nPaperType2);
     EXPECT_EQ(257, +o.PTInfoAuto.nPaperWeight);
     EXPECT_EQ(257, +o.PTInfoAuto.nPaperColor);
-    EXPECT_EQ(1, +o.PTInfoAuto.nPaperPrePunched);
+    EXPECT_EQ(0, +o.PTInfoAuto.nPaperPrePunched);   // "no holes"
     EXPECT_EQ(7, +o.nDefaultSource);
     EXPECT_EQ(1, +o.nCopies);
     EXPECT_EQ(0, +o.bCollate);
@@ -157,7 +157,7 @@ TEST(ModelDefaults, TrayMediaSlotsSkipTheAutomaticTray)
         EXPECT_EQ(ids[i], +t.nValue);
         EXPECT_EQ(257, +t.nPaperType2);
         EXPECT_EQ(257, +t.nPaperWeight);
-        EXPECT_EQ(1, +t.nPaperPrePunched);
+        EXPECT_EQ(0, +t.nPaperPrePunched);
     }
     // Slots without a tray keep their built-in values.
     OEMDEV builtin;
@@ -189,7 +189,7 @@ TEST(ModelDefaults, DefaultDeviceOption)
         EXPECT_EQ(257, +t.PaperType);
         EXPECT_EQ(257, +t.PaperWeight);
         EXPECT_EQ(257, +t.PaperColor);
-        EXPECT_EQ(1, +t.PaperPrePunched);
+        EXPECT_EQ(0, +t.PaperPrePunched);   // "no holes", id 0: nothing to write
         EXPECT_EQ(1, +t.PaperDir);   // not named by the data file: built in
     }
     EXPECT_EQ(1, +g_DefaultDeviceOption.AutoAcquisition);

@@ -115,7 +115,7 @@ TEST(PjlCommandData, SampleFileReadsBackEqualToItsSource)
     EXPECT_NE(FindCommandEntry(t.pBeginPage, "BP_DoubleSides"), nullptr);
     EXPECT_STREQ(Option(t.pEnd, "Trailer", "EndJob")->szText, "\"\\x1B%-12345X@PJL EOJ\\r\\n\\x1B%-12345X\"");
     EXPECT_STREQ(t.pStart[0].szName, "NonUI1");
-    for (const char *entry : {"JobName", "Collate", "Duplex", "Staple", "HolePunch", "OutputTray", "SelectColor",
+    for (const char *entry : {"JobName", "Collate", "Duplex", "Staple", "HolePunch", "OutputTray", "SelectColorMFP",
                               "Resolution", "OutputMethod", "AccountTrack", "UserAuthentication"})
         EXPECT_NE(FindCommandEntry(t.pStart, entry), nullptr) << entry;
 }
@@ -189,7 +189,10 @@ TEST(PjlCommandData, TruncatedFilesAreRefusedAndYieldPartsOfTheWhole)
     ASSERT_TRUE(LoadLinux(WriteTemp(bytes, "whole.zpd"), &whole));
     std::vector<std::string> full[3] = {Lines(whole.pBeginPage), Lines(whole.pStart), Lines(whole.pEnd)};
 
-    for (size_t size = 0; size < bytes.size(); size += size < 300 || size + 300 > bytes.size() ? 1 : 17) {
+    // Every length at the ends; between them a cut every 17 bytes, or about 700 cuts in a larger
+    // file (each reads the file again).
+    const size_t stride = bytes.size() / 700 > 17 ? bytes.size() / 700 : 17;
+    for (size_t size = 0; size < bytes.size(); size += size < 300 || size + 300 > bytes.size() ? 1 : stride) {
         SCOPED_TRACE(size);
         std::string cut = WriteTemp(std::vector<BYTE>(bytes.begin(), bytes.begin() + size), "cut.zpd");
         ExpectRefused(cut);

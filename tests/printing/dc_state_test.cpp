@@ -1,6 +1,6 @@
-// The stand-in's DC services behind the drawing on a printer page: the saved states of a DC,
-// outline metrics (a real bold face against a simulated one), text turned by its font's
-// escapement on the printer's DrvTextOut and on a memory DC, and MulDiv.
+// The stand-in's DC services behind the drawing on a printer page: the saved states of a DC, the
+// extents a map mode brings, outline metrics (a real bold face against a simulated one), text
+// turned by its font's escapement on the printer's DrvTextOut and on a memory DC, and MulDiv.
 #include <gtest/gtest.h>
 #include <string.h>
 #include <string>
@@ -74,6 +74,35 @@ TEST(DcState, SavedLevelsComeBackWithTheirObjects)
     }
     EXPECT_EQ(0, SaveDC(nullptr));
     EXPECT_TRUE(DeleteDC(hdc));
+}
+
+// A fixed map mode brings its own extents: after MM_TEXT, MM_ANISOTROPIC maps one unit to one
+// pixel until extents are set, whatever extents an earlier scalable mode had.
+TEST(DcState, AFixedMapModeResetsTheExtentsAScalableModeStartsFrom)
+{
+    HDC hdc = CreateCompatibleDC(nullptr);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 40, -40, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    DWORD *px = nullptr;
+    HBITMAP bm = CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, (VOID **)&px, nullptr, 0);
+    ASSERT_TRUE(bm != nullptr && px != nullptr);
+    HGDIOBJ oldBm = SelectObject(hdc, bm);
+    memset(px, 0xFF, 40 * 40 * sizeof(DWORD));
+    SetMapMode(hdc, MM_ISOTROPIC);
+    SetWindowExtEx(hdc, 10, 10, nullptr);
+    SetViewportExtEx(hdc, 40, 40, nullptr);
+    SetMapMode(hdc, MM_TEXT);
+    SetMapMode(hdc, MM_ANISOTROPIC);
+    HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(NULL_PEN));
+    HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(BLACK_BRUSH));
+    EXPECT_TRUE(Rectangle(hdc, 2, 2, 7, 7));
+    EXPECT_EQ(0u, px[3 * 40 + 3] & 0xFFFFFF) << "the rectangle at its own pixels";
+    EXPECT_EQ(0xFFFFFFu, px[20 * 40 + 20] & 0xFFFFFF) << "not four times as large";
+    SelectObject(hdc, oldBrush);
+    SelectObject(hdc, oldPen);
+    SelectObject(hdc, oldBm);
+    DeleteObject(bm);
+    DeleteDC(hdc);
 }
 
 // A face with a bold file has another font box in bold; a face whose bold is simulated keeps its

@@ -2,14 +2,17 @@
 // imported through its own import before the job, passwords given on the command line kept as
 // the driver keeps them, and what the command says of a job without print data.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/wait.h>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 #include <plat/platform.h>
 #include "cipher.h"
 #include "print_path.h"
+#include "pxldump.h"
 #include "test_support.h"
 
 namespace {
@@ -184,6 +187,80 @@ TEST(SettingsDocument, APerPageListEntryReachesItsPage)
                 << c.what << ", page " << i + 1 << ": " << pages[i];
         }
     }
+}
+
+// A per-page list with page 2 from tray 2 and a tab sheet with the caption "Chapter A" inserted
+// after page 3: the job header carries one per-page line for each entry, and the recorded tab
+// image "TABPROC", played as a sheet of its own after page 3, holds the caption: its font, its
+// characters and its Text operator, on the white strip of the tab paper's tab (13 mm past the
+// A4 body).
+TEST(SettingsDocument, PerPageEntriesAndATabSheetWithItsCaption)
+{
+    Workspace w;
+    const std::string state = w / "state.reg", doc = w / "tabs.ini";
+    const std::string entries =
+        "2\r\n"
+        "ISPerPage1.szPageNumber=\"2\"\r\nISPerPage1.nPrintType=3\r\nISPerPage1.nPaperSource=258\r\n"
+        "ISPerPage1.nStaple=255\r\nISPerPage1.nHolePunch=255\r\n"
+        "ISPerPage2.szPageNumber=\"3\"\r\nISPerPage2.nPrintType=0\r\nISPerPage2.fgUseTabPaper=1\r\n"
+        "ISPerPage2.TabText.szText=\"Chapter A\"\r\nISPerPage2.TabText.szFontName=\"Arial\"\r\n"
+        "ISPerPage2.TabText.dwSize=12\r\nISPerPage2.nPaperSource=32767\r\nISPerPage2.nStaple=255\r\n"
+        "ISPerPage2.nHolePunch=255";
+    WriteText(doc, WithValues(Exported(w, state), {{"CoverMFP.bUsePerPageSet", "1"}, {"ISPerPageNum", entries}}));
+    PrintRun run = RunDrvprint("--state " + state + " --settings " + doc + " --pages 4");
+    ASSERT_EQ(0, run.status) << run.said;
+
+    // Page 2 from tray 2; the tab sheet's entry, its page now 4 behind the inserted sheet.
+    std::vector<std::string> perPage;
+    for (size_t at = 0; (at = run.job.find("@PJL SET PERPAGE=\"", at)) != std::string::npos; at++)
+        perPage.push_back(run.job.substr(at, run.job.find("\r\n", at) - at));
+    ASSERT_EQ(2u, perPage.size()) << run.job.substr(0, 4000);
+    EXPECT_EQ("@PJL SET PERPAGE=\"PRINT,LEFT,OFF,TRAY2,PAPER,NORMAL,NONE,OFF,NONE,OFF,OFF,CONT,2\"", perPage[0]);
+    EXPECT_EQ("@PJL SET PERPAGE=\"PRINT,LEFT,OFF,AUTO,PAPER,NORMAL,NONE,OFF,TAB5,OFF,OFF,CONT,4\"", perPage[1]);
+
+    PxlDumpResult dump = PxlDump((const unsigned char *)run.job.data(), run.job.size(), true);
+    ASSERT_TRUE(dump.ok) << dump.errorOffset << ": " << dump.error;
+    size_t begin = 0;
+    while (begin < dump.lines.size() && dump.lines[begin] != "BeginStream StreamName=\"TABPROC\"")
+        begin++;
+    ASSERT_LT(begin, dump.lines.size()) << "no tab image recorded";
+    // The stream's own operators, the page origin moved by each SetPageOrigin among them.
+    int originX = 0, stripLeft = -1, textX = -1;
+    std::string font, downloaded, text;
+    std::set<std::string> chars;
+    size_t i = begin + 2;
+    for (; i < dump.lines.size() && dump.lines[i].compare(0, 2, "  ") == 0; i++) {
+        const std::string line = dump.lines[i].substr(2);
+        int x = 0, y = 0;
+        if (sscanf(line.c_str(), "SetPageOrigin PageOrigin=%d,%d", &x, &y) == 2)
+            originX += x;
+        else if (sscanf(line.c_str(), "SetCursor Point=%d,%d", &x, &y) == 2)
+            (stripLeft < 0 ? stripLeft : textX) = originX + x;   // the strip's corner, then the text
+        else if (line.compare(0, 8, "SetFont ") == 0)
+            font = Attribute(line, "FontName");
+        else if (line.compare(0, 16, "BeginFontHeader ") == 0)
+            downloaded = Attribute(line, "FontName");
+        else if (line.compare(0, 9, "ReadChar ") == 0)
+            chars.insert(Attribute(line, "CharCode"));
+        else if (line.compare(0, 5, "Text ") == 0)
+            text = Attribute(line, "TextData");
+    }
+    ASSERT_LT(i, dump.lines.size());
+    EXPECT_EQ("EndStream", dump.lines[i]);
+    EXPECT_NE("", font);
+    EXPECT_EQ(font, downloaded) << "the caption's font is downloaded in the stream";
+    EXPECT_EQ("[67,104,97,112,116,101,114,32,65]", text) << "Chapter A";
+    for (const char *c : {"67", "104", "97", "112", "116", "101", "114", "32", "65"})
+        EXPECT_EQ(1u, chars.count(c)) << "character " << c << " of the caption downloaded in the stream";
+    // The background strip starts at the tab (210 mm into the page: 4,961 dots at 600 dpi) and
+    // is 13 mm (307 dots) wide; the caption lies on it.
+    EXPECT_EQ(4961, stripLeft);
+    EXPECT_GE(textX, stripLeft);
+    EXPECT_LE(textX, stripLeft + 307);
+
+    // Played once, as a sheet of its own after page 3: five sheets.
+    EXPECT_EQ(5u, DumpLines(run.job, "BeginPage").size());
+    EXPECT_EQ(1u, Count(DumpLines(run.job, "ExecStream"), "TABPROC"));
 }
 
 // A document the driver's import refuses stops the print with the import's message: nothing is

@@ -280,9 +280,10 @@ TEST_F(CustomPaperList, NameCheck)
     EXPECT_EQ(CheckCustomPaperName(printer.handle, L"Mine", list, 3, 0, nullptr, &stored), CPN_FREE);
 }
 
-// OK: the record first, then the old forms out and the new ones in (cut to the printable width on
-// a type-3 model); without the right to change the printer nothing changes; a form that cannot be
-// added is named while the others are added.
+// OK: the record first, then the old forms out and the new ones in (on a type-3 model cut to a
+// printable width below the paper's width; the sample model's is a length along the feed, which
+// no custom paper's width reaches); without the right to change the printer nothing changes; a
+// form that cannot be added is named while the others are added.
 TEST_F(CustomPaperList, StoreRecordThenForms)
 {
     CustomPaperData opening = {};
@@ -291,7 +292,7 @@ TEST_F(CustomPaperList, StoreRecordThenForms)
     printer.SetData(L"CustomPaperData", &opening, sizeof opening);
     AddForm("Old");
     CustomPaperData record = {};
-    CustomPaperEntry entries[2] = {Entry("Narrow", 210000, 297000, 512), Entry("Wide", 300000, 420000, 513)};
+    CustomPaperEntry entries[2] = {Entry("Narrow", 210000, 297000, 512), Entry("Wide", 320000, 483000, 513)};
     StoreCustomPaperEntries(&record, entries, 2);
 
     // Without the administrator's right.
@@ -318,11 +319,21 @@ TEST_F(CustomPaperList, StoreRecordThenForms)
     EXPECT_EQ(form.ImageableArea.left, 4300);
     EXPECT_EQ(form.ImageableArea.right, 205700);
     EXPECT_EQ(form.ImageableArea.bottom, 292700);
+    // The widest and longest custom paper keeps its margins: the printer prints it whole across.
     ASSERT_TRUE(HasForm("Wide", &form));
-    INT32 printable = g_pModelInfo->PrintableWidth * 100;
-    ASSERT_LT(printable, 300000);
+    EXPECT_EQ(form.ImageableArea.left, 4300);
+    EXPECT_EQ(form.ImageableArea.right, 315700);
+    EXPECT_EQ(form.ImageableArea.bottom, 478700);
+    // A model printing 291.4 mm at most: the wide form's area is cut to that width.
+    const INT32 sampleWidth = g_pModelInfo->PrintableWidth;
+    g_pModelInfo->PrintableWidth = 2914;
+    EXPECT_EQ(StoreCustomPaperList(printer.handle, &record, &record, NULL, failed), CPS_STORED);
+    g_pModelInfo->PrintableWidth = sampleWidth;
+    ASSERT_TRUE(HasForm("Wide", &form));
     EXPECT_EQ(form.ImageableArea.left, 0);
-    EXPECT_EQ(form.ImageableArea.right, printable);
+    EXPECT_EQ(form.ImageableArea.right, 291400);
+    ASSERT_TRUE(HasForm("Narrow", &form));
+    EXPECT_EQ(form.ImageableArea.left, 4300);
 
     // The print server's own "A4" cannot be replaced: the record is kept, the failure named.
     CustomPaperData next = record;

@@ -128,7 +128,7 @@ TEST_F(UiStartup, CompleteDirectoryInUsLocale)
     EXPECT_EQ(U8(Ver_driver), "1.2.6");
     // The sample model's texts are Japanese (language 17).
     EXPECT_EQ(U8(g_DefaultTabFontFace), "ＭＳ Ｐゴシック");
-    const TabPaperInfo letter = {1, {2286, 2794}, 127, 5, 15, 15, 5, 0};
+    const TabPaperInfo letter = {1, {2286, 2794}, 2159, 5, 15, 15, 5, 0};
     EXPECT_EQ(memcmp(&DefaultTabPaper, &letter, sizeof letter), 0);
     // The driver directory's device library offers every function.
     EXPECT_NE(g_hDevLib, nullptr);
@@ -148,7 +148,7 @@ TEST_F(UiStartup, CompleteDirectoryInUsLocale)
 TEST_F(UiStartup, JapaneseLocaleTakesA4TabPaper)
 {
     Attach("0x0411");
-    const TabPaperInfo a4 = {9, {2230, 2970}, 130, 5, 34, 34, 10, 0};
+    const TabPaperInfo a4 = {9, {2230, 2970}, 2100, 5, 34, 34, 10, 0};
     EXPECT_EQ(memcmp(&DefaultTabPaper, &a4, sizeof a4), 0);
 }
 

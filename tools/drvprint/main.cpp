@@ -240,6 +240,11 @@ int Print(const Options &o, const std::u16string &output)
         return badOption ? Usage(error) : Fail(error);
     PrintedDocument done = PrintTestDocument(o.printer, dm, o.pages, (LPCWSTR)output.c_str());
     if (!done.dcMade) return Fail("cannot print: " + DcError(done.error, o.driverDir));
+    // The page as the driver reports it to the application, which draws on it accordingly.
+    const ReportedPage &r = done.page;
+    printf("drvprint: page %d x %d dots (%d x %d dpi), printable area %d x %d dots from %d,%d (%d x %d mm)\n",
+           r.width, r.height, r.dpiX, r.dpiY, r.printableWidth, r.printableHeight, r.offsetX, r.offsetY, r.widthMm,
+           r.heightMm);
     if (!done.ok) return Fail("printing failed (error " + std::to_string(done.error) + ")");
     int job = done.jobId;
     PlatFinishedJob f = {};

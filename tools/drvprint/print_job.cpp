@@ -91,6 +91,11 @@ PrintedDocument PrintTestDocument(const std::string &printer, const std::vector<
         return done;
     }
     done.dcMade = true;
+    done.page = {GetDeviceCaps(hdc, PHYSICALWIDTH),   GetDeviceCaps(hdc, PHYSICALHEIGHT),
+                 GetDeviceCaps(hdc, LOGPIXELSX),      GetDeviceCaps(hdc, LOGPIXELSY),
+                 GetDeviceCaps(hdc, HORZRES),         GetDeviceCaps(hdc, VERTRES),
+                 GetDeviceCaps(hdc, PHYSICALOFFSETX), GetDeviceCaps(hdc, PHYSICALOFFSETY),
+                 GetDeviceCaps(hdc, HORZSIZE),        GetDeviceCaps(hdc, VERTSIZE)};
     PageInfo info = {0, pages, name, Describe(dm)};
     DOCINFOW di = {sizeof di, L"Driver test page", output, NULL, 0};
     int job = StartDocW(hdc, &di);

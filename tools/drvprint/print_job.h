@@ -29,9 +29,19 @@ typedef std::vector<std::pair<std::string, std::string>> JobOptions;
 bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::vector<BYTE> *dm,
                     std::string *error, bool *badOption);
 
+// The page as the driver reports it to the application (GetDeviceCaps of the printer DC).
+struct ReportedPage {
+    int width, height;                    // PHYSICALWIDTH, PHYSICALHEIGHT (dots)
+    int dpiX, dpiY;                       // LOGPIXELSX, LOGPIXELSY
+    int printableWidth, printableHeight;  // HORZRES, VERTRES (dots)
+    int offsetX, offsetY;                 // PHYSICALOFFSETX, PHYSICALOFFSETY (dots)
+    int widthMm, heightMm;                // HORZSIZE, VERTSIZE
+};
+
 // What printing a document did.
 struct PrintedDocument {
     bool dcMade = false;      // the printer DC was made (else `error` is CreateDCW's)
+    ReportedPage page = {};   // when the DC was made
     bool ok = false;          // every page was printed and the document ended
     DWORD error = 0;          // the last error when something failed
     int jobId = 0;            // StartDocW's job id, 0 when the document did not start

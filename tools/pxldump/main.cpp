@@ -1,5 +1,7 @@
-// pxldump command: prints the PCL XL operators of a print job (a file, or standard input).
+// pxldump command: prints the PCL XL operators of a print job (a file, or standard input);
+// with --streams also those of the streams the job defines, indented under their ReadStream.
 #include <stdio.h>
+#include <string.h>
 
 #include <vector>
 
@@ -7,15 +9,17 @@
 
 int main(int argc, char** argv)
 {
-    if (argc > 2)
+    bool streams = argc > 1 && strcmp(argv[1], "--streams") == 0;
+    const char* path = argc > 1 + streams ? argv[1 + streams] : nullptr;
+    if (argc > 2 + streams || (path != nullptr && path[0] == '-'))
     {
-        fprintf(stderr, "usage: pxldump [job file]\n");
+        fprintf(stderr, "usage: pxldump [--streams] [job file]\n");
         return 2;
     }
-    FILE* f = argc == 2 ? fopen(argv[1], "rb") : stdin;
+    FILE* f = path != nullptr ? fopen(path, "rb") : stdin;
     if (f == nullptr)
     {
-        perror(argv[1]);
+        perror(path);
         return 2;
     }
     std::vector<unsigned char> data;
@@ -26,7 +30,7 @@ int main(int argc, char** argv)
     if (f != stdin)
         fclose(f);
 
-    PxlDumpResult result = PxlDump(data.data(), data.size());
+    PxlDumpResult result = PxlDump(data.data(), data.size(), streams);
     for (const std::string& line : result.lines)
         printf("%s\n", line.c_str());
     if (!result.ok)

@@ -97,8 +97,8 @@ std::string FormatBytes(const unsigned char* p, size_t count)
 class Decoder
 {
 public:
-    Decoder(const unsigned char* pb, size_t cb, PxlDumpResult* pOut)
-        : m_p(pb), m_n(cb), m_out(pOut) {}
+    Decoder(const unsigned char* pb, size_t cb, bool streams, PxlDumpResult* pOut)
+        : m_p(pb), m_n(cb), m_streams(streams), m_out(pOut) {}
 
     void Run()
     {
@@ -290,9 +290,23 @@ private:
         m_pos += 1 + cbLength;
         if (!Need(start, cb))
             return;
+        if (m_streams && m_lastOp == xloReadStream)
+            m_stream.insert(m_stream.end(), m_p + m_pos, m_p + m_pos + cb);
         m_pos += cb;
         m_out->lines.back() += " data=" + std::to_string(cb);
         m_afterOperator = false;
+    }
+
+    // The stream's own operators, indented, from the data its ReadStream operators gave it.
+    void StreamLines()
+    {
+        PxlDumpResult inner;
+        Decoder(m_stream.data(), m_stream.size(), false, &inner).Run();
+        for (size_t i = 1; i < inner.lines.size(); i++)
+            m_out->lines.push_back("  " + inner.lines[i]);
+        if (!inner.ok)
+            m_out->lines.push_back("  ! offset " + std::to_string(inner.errorOffset) + ": " + inner.error);
+        m_stream.clear();
     }
 
     void Operator(unsigned char tag)
@@ -301,7 +315,12 @@ private:
         for (const Item& item : m_items)
             line += " " + item.text;
         m_items.clear();
+        if (m_streams && tag == xloBeginStream)
+            m_stream.clear();
+        else if (m_streams && tag == xloEndStream)
+            StreamLines();
         m_out->lines.push_back(line);
+        m_lastOp = tag;
         m_pos++;
         m_afterOperator = true;  // embedded data may follow this operator directly
         if (tag == xloBeginSession)
@@ -312,7 +331,10 @@ private:
 
     const unsigned char* m_p;
     size_t               m_n;
+    bool                 m_streams;
     PxlDumpResult*       m_out;
+    unsigned char        m_lastOp = 0;
+    std::vector<unsigned char> m_stream;  // the data of the stream being defined
     size_t               m_pos = 0;
     std::vector<Item>    m_items;
     size_t               m_itemsStart = 0;
@@ -322,9 +344,9 @@ private:
 
 }  // namespace
 
-PxlDumpResult PxlDump(const unsigned char* pb, size_t cb)
+PxlDumpResult PxlDump(const unsigned char* pb, size_t cb, bool streams)
 {
     PxlDumpResult result;
-    Decoder(pb, cb, &result).Run();
+    Decoder(pb, cb, streams, &result).Run();
     return result;
 }

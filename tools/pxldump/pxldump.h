@@ -18,7 +18,8 @@ struct PxlAttributeValue
 struct PxlDumpResult
 {
     std::vector<std::string> lines;  // the stream header, then one line per operator
-    std::vector<PxlAttributeValue> values;  // every attribute's value, in stream order
+    std::vector<PxlAttributeValue> values;  // every attribute's value, in stream order (a defined
+                                            // stream's own data is not decoded for them)
     bool                     ok = true;
     size_t                   errorOffset = 0;  // offset of the first malformed byte
     std::string              error;
@@ -28,4 +29,7 @@ struct PxlDumpResult
 // "l,t,r,b" boxes, "[a,b,...]" arrays and quoted texts for printable byte arrays; a value
 // not followed by an attribute identifier stands alone; " data=N" tells an embedded block's
 // length. The decoding stops at the first malformed byte.
-PxlDumpResult PxlDump(const unsigned char* pb, size_t cb);
+// With `streams`, the data that ReadStream operators give a stream is decoded too, when the
+// stream ends: its operator lines come before the EndStream line, each indented by two spaces
+// (a stream that does not decode ends with an indented "! offset N: error" line).
+PxlDumpResult PxlDump(const unsigned char* pb, size_t cb, bool streams = false);

@@ -89,6 +89,13 @@ bool ParseSource(const std::string &path, const std::vector<std::string> &includ
 // Lays out and encodes the file; false with a message in `error`.
 bool BuildFile(Source &src, std::vector<uint8_t> &out, std::string &error);
 
+// Whether the job header of a command data source (section "PJL_StartCommand") carries every
+// feature that a printer description enables and leaves to the printer: for each, the commands
+// and the options that the header chooses between for it. False with one line in `error` for
+// each command or set of options missing, naming the feature and the command.
+bool CheckFeaturesCarried(const Source &commands, const std::string &commandsName, const Source &description,
+                          const std::string &descriptionName, std::string &error);
+
 // An edit-field rule from the words of its "editrule" statement: the bytes that follow the
 // section's count block (class, lengths, values, four character sets, check and message slots).
 // In a range section (`range` not null) the values are the range's, and "values" is refused.

@@ -362,6 +362,15 @@ int WINAPI SetMapMode(HDC hdc, int iMode)
     }
     int old = dc->mapMode;
     dc->mapMode = iMode;
+    // A fixed mode brings its own extents, which a scalable mode chosen next starts from, as in
+    // GDI: after MM_TEXT, MM_ANISOTROPIC maps one unit to one pixel until extents are set.
+    if (iMode != MM_ISOTROPIC && iMode != MM_ANISOTROPIC) {
+        double sx, sy;
+        PageScale(dc, &sx, &sy);
+        const LONG units = iMode == MM_TEXT ? 1 : 10000;
+        dc->winExt = {units, units};
+        dc->vpExt = {(LONG)std::lround(sx * units), (LONG)std::lround(sy * units)};
+    }
     DropRealizedFont(dc);
     return old;
 }

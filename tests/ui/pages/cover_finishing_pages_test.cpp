@@ -230,7 +230,7 @@ TEST_F(FinishingPage, ChoicesComeBackWithOk)
             ui::Click(page, 1029);
             Pick(page, 1050, 4);
             ui::Click(page, 1037);
-            Pick(page, 1053, 4);
+            Pick(page, 1053, 5);   // the letter fold, printed side in
             EXPECT_GT(g_changed, 0);
             EXPECT_TRUE(ui::SavePicture(sheet, "finishing-page-staple-punch-fold"));
             Ok(sheet);
@@ -244,7 +244,7 @@ TEST_F(FinishingPage, ChoicesComeBackWithOk)
     EXPECT_EQ(1, dm->oem.bPunch);
     EXPECT_EQ(4, dm->oem.nPunchNum);
     EXPECT_EQ(1, dm->oem.bFolding);
-    EXPECT_EQ(4, dm->oem.nFoldingMode);
+    EXPECT_EQ(5, dm->oem.nFoldingMode);
 }
 
 // A count of 0 or above the sample's maximum is accepted while typing, refused with the range

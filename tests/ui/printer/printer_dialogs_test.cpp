@@ -284,7 +284,7 @@ TEST_F(PrinterDialogs, PaperSettingDeviceCopyAndNoRow)
     report.PaperColor = -1;
     report.PaperPrePunched = 255;
     Oem().PTInfoEach[0].nPaperColor = 259;
-    Oem().PTInfoEach[0].nPaperPrePunched = 2;
+    Oem().PTInfoEach[0].nPaperPrePunched = 1;
     std::vector<std::string> boxes;
     ui::OnMessageBox([&](const std::string &text, const std::string &, UINT) {
         boxes.push_back(text);
@@ -294,7 +294,7 @@ TEST_F(PrinterDialogs, PaperSettingDeviceCopyAndNoRow)
         ui::Click(dlg, 1899);
         EXPECT_EQ(kThick1, Oem().PTInfoEach[0].nPaperType2);
         EXPECT_EQ(259, Oem().PTInfoEach[0].nPaperColor);
-        EXPECT_EQ(2, Oem().PTInfoEach[0].nPaperPrePunched);
+        EXPECT_EQ(1, Oem().PTInfoEach[0].nPaperPrePunched);
         SelectRow(dlg, -1);
         ui::Click(dlg, IDOK);
         EXPECT_TRUE(IsWindow(dlg));

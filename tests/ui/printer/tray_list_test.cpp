@@ -218,8 +218,8 @@ TEST_F(TrayList, RowsCellsAndIcons)
     const struct {
         SHORT size, dir, type, color;
         BYTE hole;
-    } media[] = {{9, 1, 257, 257, 1}, {8, 2, 999, 258, 2}, {11, 1, 259, 257, 255}, {-1, -1, -1, -1, 255},
-                 {9, 2, 262, 260, 1}};
+    } media[] = {{9, 1, 257, 257, 0}, {8, 2, 999, 258, 1}, {11, 1, 259, 257, 255}, {-1, -1, -1, -1, 255},
+                 {9, 2, 262, 260, 0}};
     for (int i = 0; i < 5; i++) {
         TrayPaperRecord &t = sheet.options().trays[i];
         t.PaperSize = media[i].size;

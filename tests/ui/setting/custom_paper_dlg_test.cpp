@@ -220,6 +220,26 @@ TEST_F(CustomPaperDialog, WidthKeepsRightMargin)
     EXPECT_EQ(form->ImageableArea.right, 215000);
 }
 
+// The widest and longest custom paper the model takes keeps its printable area in its form: the
+// sample machines print any custom paper's width whole (their printable width is a length along
+// the feed, which only cuts long sheets).
+TEST_F(CustomPaperDialog, TheWidestPaperKeepsItsPrintableArea)
+{
+    Store({Entry("Banner", 320000, 483000, 512)});
+    EXPECT_EQ(IDOK, Open(IDD_CUSTOM_PAPER, Dlg_CustomPaperProc, [&](HWND dlg) {
+        EXPECT_EQ("320.0", ui::ItemText(dlg, IDC_WIDTH));
+        ui::SavePicture(dlg, "custom-paper-115-widest");
+        ui::Click(dlg, IDOK);
+    }));
+    BYTE buffer[512];
+    DWORD needed = 0;
+    ASSERT_TRUE(GetFormW(admin_, (LPWSTR)L"Banner", 1, buffer, sizeof buffer, &needed));
+    const FORM_INFO_1W *form = (const FORM_INFO_1W *)buffer;
+    EXPECT_EQ(form->ImageableArea.left, 5000);
+    EXPECT_EQ(form->ImageableArea.right, 315000);
+    EXPECT_EQ(form->ImageableArea.bottom, 478000);
+}
+
 // Names: a model paper and a foreign form are refused with message 240 (the dialog stays, the
 // focus on the name); the entry's own stored form is accepted.
 TEST_F(CustomPaperDialog, NameCheck)
