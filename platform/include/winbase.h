@@ -304,15 +304,6 @@ typedef struct _RTL_SRWLOCK {
 void WINAPI AcquireSRWLockExclusive(PSRWLOCK SRWLock);
 void WINAPI ReleaseSRWLockExclusive(PSRWLOCK SRWLock);
 
-// One-time initialisation: the first caller runs the function, later callers wait for it and
-// see what it did; a failed run lets the next caller try again.
-typedef union _RTL_RUN_ONCE {
-    PVOID Ptr;
-} INIT_ONCE, *PINIT_ONCE;
-#define INIT_ONCE_STATIC_INIT {0}
-typedef BOOL(WINAPI *PINIT_ONCE_FN)(PINIT_ONCE InitOnce, PVOID Parameter, PVOID *Context);
-BOOL WINAPI InitOnceExecuteOnce(PINIT_ONCE InitOnce, PINIT_ONCE_FN InitFn, PVOID Parameter, LPVOID *Context);
-
 #ifdef __cplusplus
 }
 #endif
