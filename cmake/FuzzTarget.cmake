@@ -20,6 +20,14 @@ if(TQ_FUZZ)
   file(WRITE "${CMAKE_BINARY_DIR}/fuzz/targets.txt" "")
 endif()
 
+# The replay programs' support and main, compiled once for all of them.
+add_library(tq_fuzz_replay OBJECT "${TQ_FUZZ_SUPPORT_DIR}/fuzz_support.cpp" "${TQ_FUZZ_SUPPORT_DIR}/replay_main.cpp")
+target_include_directories(tq_fuzz_replay PUBLIC ${TQ_FUZZ_SUPPORT_DIR})
+target_compile_definitions(tq_fuzz_replay PRIVATE TQ_DRIVER_DIR="${TQ_DRIVER_DIR}")
+if(NOT WIN32)
+  target_link_libraries(tq_fuzz_replay PUBLIC winplat)
+endif()
+
 function(tq_add_fuzz_target name)
   cmake_parse_arguments(F "" "" "SOURCES;LIBS;INCLUDES;DEPENDS;SEED_FILES" ${ARGN})
   set(seed_dir "${CMAKE_BINARY_DIR}/fuzz/seeds/${name}")
@@ -27,7 +35,12 @@ function(tq_add_fuzz_target name)
   set(support "${TQ_FUZZ_SUPPORT_DIR}/fuzz_support.cpp")
 
   set(programs ${name}_replay)
-  add_executable(${name}_replay ${F_SOURCES} ${support} "${TQ_FUZZ_SUPPORT_DIR}/replay_main.cpp")
+  # Sources several targets list come from their libraries (cmake/SharedSources.cmake).
+  set(replay_sources ${F_SOURCES})
+  set(replay_libs tq_fuzz_replay)
+  tq_take_shared_sources(replay_sources replay_libs)
+  add_executable(${name}_replay ${replay_sources})
+  target_link_libraries(${name}_replay PRIVATE ${replay_libs})
   if(TQ_FUZZ)
     list(APPEND programs ${name}_fuzz)
     add_executable(${name}_fuzz ${F_SOURCES} ${support})

@@ -3,17 +3,40 @@
 # UndefinedBehaviorSanitizer) with CTest, the jobs of several printers printed at once under
 # ThreadSanitizer (the driver, the stand-in and that test only), and the Windows x64 build with its
 # export checks. A build without its tests (a package missing) fails rather than passing with none.
+# Each step's time and the processor time it took (user + system, of every process it ran) are
+# printed when it ends and kept in build/check-times.txt.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
 JOBS="${JOBS:-$(nproc)}"
 
+mkdir -p build
+times_file=build/check-times.txt
+: >"$times_file"
+# mark: the wall clock and the processor time of the processes run so far, in seconds. `times`
+# runs in this shell (a subshell would count none of them).
+mark() {
+  times >build/.check-clock
+  awk -v now="$(date +%s)" 'function s(t) { split(t, p, /[ms]/); return p[1] * 60 + p[2] }
+    NR == 2 { printf "%d %.0f %.0f\n", now, s($1), s($2) }' build/.check-clock
+}
+step() {
+  name="$1"
+  shift
+  mark >build/.check-start
+  "$@"
+  mark >build/.check-end
+  cat build/.check-start build/.check-end | awk -v name="$name" 'NR == 1 { w = $1; u = $2; s = $3 }
+    NR == 2 { printf "=== %s: %d:%02d wall, processor %d:%02d user + %d:%02d system\n", name,
+              ($1 - w) / 60, ($1 - w) % 60, ($2 - u) / 60, ($2 - u) % 60, ($3 - s) / 60, ($3 - s) % 60 }' |
+    tee -a "$times_file"
+}
+
 for preset in linux linux-asan linux-tsan windows; do
   echo "=== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$JOBS"
+  step "build $preset" sh -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset -j $JOBS"
 done
 for preset in windows linux-asan linux-tsan linux; do
   echo "=== tests: $preset"
-  ctest --preset "$preset" -j "$JOBS" --no-tests=error
+  step "tests $preset" ctest --preset "$preset" -j "$JOBS" --no-tests=error
 done

@@ -1,18 +1,15 @@
 #!/bin/sh
 # Compiler launcher of the Windows test programs: runs the posix-thread variant of the mingw-w64
-# compiler given (GoogleTest needs its threads); any other tool runs as given. A compiler launcher
-# of the build (ccache) may come first: it then runs the variant.
-tool="$1"
-shift
-launcher=""
-case "$tool" in
-*ccache)
-  launcher="$tool"
-  tool="$1"
+# compiler given (GoogleTest needs its threads); any other tool runs as given. The build's own
+# compiler launcher (ccache, or env setting ccache's variables and then ccache) may come first:
+# it then runs the variant.
+for arg do
   shift
-  ;;
-esac
-if command -v "$tool-posix" >/dev/null 2>&1; then
-  exec $launcher "$tool-posix" "$@"
-fi
-exec $launcher "$tool" "$@"
+  case "$arg" in
+  *-w64-mingw32-g++ | *-w64-mingw32-gcc)
+    command -v "$arg-posix" >/dev/null 2>&1 && arg="$arg-posix"
+    ;;
+  esac
+  set -- "$@" "$arg"
+done
+exec "$@"

@@ -44,7 +44,8 @@ void Release(SharedTables *set)
         FreeSet(set);
 }
 
-// Both files read as they stand; null (ERROR_INVALID_DATA) when the command data file is damaged.
+// Both files read as they stand; null with the cause when the command data file is missing,
+// damaged or without its job header.
 SharedTables *ReadSet(LPCWSTR pjlPath, LPCWSTR modelPath)
 {
     SharedTables *set = (SharedTables *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(SharedTables));
@@ -58,9 +59,10 @@ SharedTables *ReadSet(LPCWSTR pjlPath, LPCWSTR modelPath)
     TakeFileStamp(pjlPath, &set->pjlStamp);
     TakeFileStamp(modelPath, &set->modelStamp);
     set->tables.pjlKeys = PJL_KEY_DEFAULTS;
-    if (pjlPath[0] && !LoadPjlCommandTables(pjlPath, &set->tables.pjl, &set->tables.pjlKeys)) {
+    if (!pjlPath[0] || !LoadPjlCommandTables(pjlPath, &set->tables.pjl, &set->tables.pjlKeys)) {
+        DWORD error = pjlPath[0] ? GetLastError() : ERROR_FILE_NOT_FOUND;
         FreeSet(set);
-        SetLastError(ERROR_INVALID_DATA);
+        SetLastError(error);
         return NULL;
     }
     if (modelPath[0])

@@ -11,14 +11,14 @@
 #include "pjl/pjl_encrypt.h"
 
 typedef struct CommandTables {
-    PjlCommandTables pjl;                // null tables when the command data file is not there
+    PjlCommandTables pjl;                // the job header's and trailer's tables are always there
     PjlCommandEntry *pColorSettings;     // null when the description or its section is missing
     PjlKeyDefaults pjlKeys;              // the command data file's, or the built-in ones
 } CommandTables;
 
-// One reference to the tables of the files beside the renderer as they stand now. Null with
-// ERROR_INVALID_DATA when the command data file is there but damaged (a job from it would lose
-// its PJL); a damaged file is read again at the next call.
+// One reference to the tables of the files beside the renderer as they stand now. Null when the
+// command data file is missing (ERROR_FILE_NOT_FOUND) or damaged (ERROR_INVALID_DATA): a job
+// without it would lose its PJL. Such a file is read again at the next call.
 const CommandTables *AcquireCommandTables();
 // Gives a reference back; tables that were replaced are freed with their last holder.
 void ReleaseCommandTables(const CommandTables *tables);

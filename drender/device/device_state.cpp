@@ -191,7 +191,8 @@ void FreeCommandTables(PDEV *pdev)
     pdev->pColorSettingCommands = NULL;
 }
 
-// FALSE when the command data file is damaged: a job from it would lose its PJL.
+// FALSE (cause set) when the command data file is missing or damaged: a job without it would
+// lose its PJL.
 BOOL LoadCommandTables(PDEV *pdev)
 {
     FreeCommandTables(pdev);

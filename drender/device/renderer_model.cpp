@@ -4,6 +4,7 @@
 
 #include <string.h>
 #include "cipher.h"
+#include "description_check.h"
 #include "device_option_defs.h"
 #include "model_build.h"
 #include "option_list.h"
@@ -131,6 +132,13 @@ BOOL BuildRendererModel()
     PddFile *file = PddOpen(path);
     if (!file)
         return FALSE;
+    // The readers take what lies beyond the end of a cut description as zeros: a model of
+    // empty lists and zero sizes would print a wrong job.
+    if (!PddDescriptionWhole(file)) {
+        PddClose(file);
+        SetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+    }
     ModelInfo *model = PddBuildModelInfo(file);
     if (!model) {
         PddClose(file);

@@ -45,9 +45,11 @@ PDEV *CreatePdev(DEVMODEW *pdm, LPCWSTR logAddress, HANDLE hPrinter)
         return NULL;
     }
     InitJobSink(pdev);
+    // Only the command tables can fail the stage: their file missing, damaged or beyond memory.
     if (!SetPdevStage(pdev, pdev->pdmBlock, PDEV_STAGE_ENABLE)) {
+        DWORD error = GetLastError();
         FreePdevResources(pdev);
-        SetLastError(ERROR_INVALID_DATA);
+        SetLastError(error != ERROR_SUCCESS ? error : ERROR_INVALID_DATA);
         return NULL;
     }
     LoadDeviceFonts(pdev);

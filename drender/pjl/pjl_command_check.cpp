@@ -275,9 +275,10 @@ BOOL PjlCommandDataWhole(PddFile *file)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    // A job header without its trailer, or a trailer without its header, is half a job.
+    // Every job is framed by the header and the trailer: a file without either would give a job
+    // without PJL job control, or half of it.
     bool found[2] = {false, false};
-    if (!PddSectionsInFile(file, TRUE, SectionWhole, found) || found[0] != found[1]) {
+    if (!PddSectionsInFile(file, TRUE, SectionWhole, found) || !found[0] || !found[1]) {
         SetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }

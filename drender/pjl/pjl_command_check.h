@@ -7,7 +7,7 @@
 #include "pdd_reader.h"
 
 // TRUE when the file is whole; FALSE with ERROR_INVALID_DATA when anything does not fit, or when
-// it holds the job header's section without the trailer's or the other way round.
+// it lacks the job header's section ("PJL_StartCommand") or the trailer's ("PJL_EndCommand").
 BOOL PjlCommandDataWhole(PddFile *file);
 
 // Whether an option text of the job header or trailer reads as PJL commands once unquoted:

@@ -119,12 +119,11 @@ BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables, PjlKeyDefa
     memset(pTables, 0, sizeof *pTables);
     PddFile *file = PddOpen(pszPath);
     if (file == nullptr) {
-        // Only a file that is not there gives a job without PJL; one that is there but cannot
-        // be read is as damaged as a cut one.
+        // The job's PJL comes from this file alone: without it a held job would print at once,
+        // unknown to the printer. One that is there but cannot be read is as damaged as a cut one.
         DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return TRUE;
-        SetLastError(ERROR_INVALID_DATA);
+        SetLastError(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ERROR_FILE_NOT_FOUND
+                                                                                  : ERROR_INVALID_DATA);
         return FALSE;
     }
     BOOL whole = PjlCommandDataWhole(file);
@@ -134,9 +133,17 @@ BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables, PjlKeyDefa
             LoadPjlEncryptionSettings(file, pKeys);
     }
     PddClose(file);
-    if (!whole)
+    if (!whole) {
         SetLastError(ERROR_INVALID_DATA);
-    return whole;
+        return FALSE;
+    }
+    // A whole file holds the job header's table; only memory can be short of it.
+    if (pTables->pStart == nullptr || pTables->pEnd == nullptr) {
+        FreePjlCommandTables(pTables);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void FreePjlCommandTable(PjlCommandEntry *pTable)

@@ -22,9 +22,11 @@ typedef struct PjlCommandTables {
 void ReadPjlCommandTables(PddFile *file, PjlCommandTables *pTables);
 
 // Opens the command data file at pszPath, reads the tables (and, when pKeys is given, the PJL
-// key defaults into it) and closes it. A file that is not there leaves every table null (a job
-// without PJL). A file that is there but not whole (see PjlCommandDataWhole), or cannot be read,
-// leaves every table null and answers FALSE with ERROR_INVALID_DATA; TRUE otherwise.
+// key defaults into it) and closes it: TRUE with the job header's and trailer's tables.
+// Otherwise every table is null, *pKeys as it was, and the answer FALSE: with
+// ERROR_FILE_NOT_FOUND when the file is not there, ERROR_INVALID_DATA when it is not whole (see
+// PjlCommandDataWhole) or cannot be read, ERROR_NOT_ENOUGH_MEMORY when a table could not be
+// built.
 BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables, struct PjlKeyDefaults *pKeys = nullptr);
 
 // Frees each entry's option list, then the entry block; null is allowed.

@@ -1,5 +1,5 @@
 // libFuzzer target: arbitrary bytes as a data file, walked through every section and model
-// reader. The reader keeps a whole file in memory, so most inputs are handed to it as the buffer
+// reader, and checked whole as the renderer checks its printer description. The reader keeps a whole file in memory, so most inputs are handed to it as the buffer
 // it would have read (no file per input); a small input whose first byte has bit 1 set is written
 // to disk and opened, then read piecewise from the file, as the reader does when it has no buffer.
 #include <stdint.h>
@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include <plat/platform.h>
+#include "description_check.h"
 #include "fuzz_support.h"
 #include "pdd_walk.h"
 
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         PddFile *file = OpenPiecewise(data, size);
         if (file) {
             WalkEverything(file, 4);
+            PddDescriptionWhole(file);
             PddClose(file);
         }
         return 0;
@@ -53,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file->pBuffer = size ? (BYTE *)data : empty;
     file->dwSize = (DWORD)size;
     WalkEverything(file, 64);
+    PddDescriptionWhole(file);
     file->pBuffer = NULL;
     PddClose(file);
     return 0;

@@ -8,8 +8,6 @@
 #include <plat/platform.h>
 #include "test_support.h"
 
-std::string FixturePath(const char *name) { return std::string(FIXTURE_DIR) + "/" + name; }
-
 std::vector<BYTE> ReadBytes(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -13,7 +13,9 @@ struct PddCloser {
 };
 typedef std::unique_ptr<PddFile, PddCloser> PddPtr;
 
-std::string FixturePath(const char *name);       // a compiled fixture (Linux path)
+// A compiled fixture of the test program's own fixture folder (its FIXTURE_DIR; Linux path). A
+// macro: the folder's path is then compiled only where a fixture is named.
+#define FixturePath(name) (std::string(FIXTURE_DIR "/") + (name))
 std::vector<BYTE> ReadBytes(const std::string &path);
 std::string WriteTemp(const std::vector<BYTE> &bytes, const char *name = "variant.zpd");
 PddPtr OpenLinux(const std::string &path);

@@ -111,11 +111,11 @@ TEST_F(TrayMedia, RowsAndTrayEntries)
         const char *keyword;
         INT32 id;
         const char *name;
-    } want[] = {{"InTray1", 257, "トレイ1の用紙種類"},
-                {"InTray2", 258, "トレイ2の用紙種類"},
-                {"InTray3", 259, "トレイ3の用紙種類"},
-                {"InTray4", 260, "トレイ4の用紙種類"},
-                {"InTrayManual", 4, "手差しトレイの用紙種類"}};
+    } want[] = {{"InTray1", 257, "トレイ1"},
+                {"InTray2", 258, "トレイ2"},
+                {"InTray3", 259, "トレイ3"},
+                {"InTray4", 260, "トレイ4"},
+                {"InTrayManual", 4, "手差しトレイ"}};
     for (DWORD k = 0; k < 5; k++) {
         EXPECT_STREQ(record.trays[k].szTrayKeyword, want[k].keyword) << k;
         EXPECT_EQ(record.trays[k].szTrayKeyword[31], 0) << k;
@@ -168,14 +168,14 @@ TEST_F(TrayMedia, CellTexts)
     t.PaperColor = 258;
     t.PaperPrePunched = 255;
     SetModel(1, 1, 1, 1);
-    EXPECT_EQ(Cells(1, record), (std::vector<std::string>{"トレイ2の用紙種類", "A4", "横", "普通紙",
+    EXPECT_EQ(Cells(1, record), (std::vector<std::string>{"トレイ2", "A4", "横", "普通紙",
                                                           "91-163 g/m2", "黄", "不明"}));
     SetModel(2, 1, 1, 0);
-    EXPECT_EQ(Cells(1, record), (std::vector<std::string>{"トレイ2の用紙種類", "A4", "横", "普通紙", "黄"}));
+    EXPECT_EQ(Cells(1, record), (std::vector<std::string>{"トレイ2", "A4", "横", "普通紙", "黄"}));
     SetModel(3, 1, 1, 1);
     t.PaperType = 999;
     t.PaperSize = -1;
-    EXPECT_EQ(Cells(1, record), (std::vector<std::string>{"トレイ2の用紙種類", "不明なサイズ", "横", ""}));
+    EXPECT_EQ(Cells(1, record), (std::vector<std::string>{"トレイ2", "不明なサイズ", "横", ""}));
     // A row outside the last fill has no cells.
     WCHAR cells[TRAY_INFO_COLUMNS][TRAY_CELL_UNITS];
     EXPECT_EQ(GetTrayRowCells(5, &record, cells), 0u);

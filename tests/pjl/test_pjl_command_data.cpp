@@ -50,6 +50,16 @@ void ExpectRefused(const std::string &path)
     EXPECT_EQ(t.pEnd, nullptr);
 }
 
+// The offset of the first occurrence of a text's bytes; npos without one.
+size_t FindBytes(const std::vector<BYTE> &bytes, const char *text)
+{
+    size_t n = strlen(text);
+    for (size_t at = 0; at + n <= bytes.size(); at++)
+        if (memcmp(bytes.data() + at, text, n) == 0)
+            return at;
+    return std::string::npos;
+}
+
 // A table as text, one line per option: "entry/option=text"; "entry" alone without options.
 std::vector<std::string> Lines(const PjlCommandEntry *table)
 {
@@ -120,16 +130,35 @@ TEST(PjlCommandData, SampleFileReadsBackEqualToItsSource)
         EXPECT_NE(FindCommandEntry(t.pStart, entry), nullptr) << entry;
 }
 
-TEST(PjlCommandData, MissingFileLeavesEveryTableAbsent)
+// A job takes its PJL from this file alone: without it, or without the job header's or the
+// trailer's section, the loader refuses (a held job would otherwise print at once, unknown to
+// the printer).
+TEST(PjlCommandData, AMissingFileOrJobFrameIsRefused)
 {
     Tables t;
     t.pStart = (PjlCommandEntry *)1;  // overwritten, not freed
-    EXPECT_TRUE(LoadLinux(MakeTempDir("pjl") + "/TQDRLAVM.ZPD", &t));
+    SetLastError(0);
+    EXPECT_FALSE(LoadLinux(MakeTempDir("pjl") + "/TQDRLAVM.ZPD", &t));
+    EXPECT_EQ((DWORD)ERROR_FILE_NOT_FOUND, GetLastError());
     EXPECT_EQ(t.pBeginPage, nullptr);
     EXPECT_EQ(t.pStart, nullptr);
     EXPECT_EQ(t.pEnd, nullptr);
     FreePjlCommandTables(nullptr);
     FreePjlCommandTable(nullptr);
+
+    // A section renamed is a section the tables do not find.
+    const std::vector<BYTE> sample = ReadBytes(std::string(TQ_DRIVER_DIR) + "/TQDRLAVM.ZPD");
+    for (const std::vector<const char *> &hidden :
+         {std::vector<const char *>{"PJL_StartCommand"}, {"PJL_EndCommand"}, {"PJL_StartCommand", "PJL_EndCommand"}}) {
+        std::vector<BYTE> bytes = sample;
+        for (const char *name : hidden) {
+            size_t at = FindBytes(bytes, name);
+            ASSERT_NE(std::string::npos, at) << name;
+            bytes[at + 4] = 'X';
+        }
+        SCOPED_TRACE(std::string(hidden[0]) + (hidden.size() > 1 ? " and the other" : ""));
+        ExpectRefused(WriteTemp(bytes, "frame.zpd"));
+    }
 }
 
 TEST(PjlCommandData, EdgeCasesOfTheFixture)

@@ -1,6 +1,7 @@
 // The print path as users take it: the settings template as a DEVMODE, runs of the print command.
 #include "print_path.h"
 
+#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -35,6 +36,12 @@ PrintRun RunDrvprint(const std::string &args)
         run.said.append(buf, n);
     run.status = pclose(p);
     run.wroteFile = access(out.c_str(), F_OK) == 0;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (const dirent *e = readdir(d))
+            if (strcmp(e->d_name, ".") && strcmp(e->d_name, "..") && strcmp(e->d_name, "job.prn"))
+                run.otherFiles.push_back(e->d_name);
+        closedir(d);
+    }
     std::vector<BYTE> job = ReadAll(out);
     run.job.assign(job.begin(), job.end());
     std::string rm = "rm -rf '" + dir + "'";

@@ -16,6 +16,7 @@ struct PrintRun {
     int status = -1;
     std::string said, job;
     bool wroteFile = false;
+    std::vector<std::string> otherFiles;   // beside the job's file when the command ended
 };
 // Runs the print command with `args` (shell words) and -o into a fresh directory.
 PrintRun RunDrvprint(const std::string &args);

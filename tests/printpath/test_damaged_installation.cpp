@@ -1,7 +1,11 @@
-// A damaged installation as a careless user or a failing disk leaves it, printed with the print
-// command over a copy of the driver directory: every library cut short, the PJL command file
-// missing, empty, cut or with flipped bytes in its commands, the factory preset cut or holding a
-// NUL. Each run either says which file is damaged and writes nothing, or prints a whole job.
+// A damaged or incomplete installation as a failing disk, an interrupted copy or a careless
+// administrator leaves it, printed with the print command over a copy of the driver directory.
+// Its install checks every file against the driver's file list first: a file missing, cut short
+// or with bytes inverted is named and nothing is written. With the list written anew for the
+// damaged copy (the install's check out of the way) the driver's own refusals are what is seen:
+// a library the loader refuses, a printer description that is not whole, a PJL command file
+// missing, cut or not PJL. Each run either names the damaged file and writes nothing, or prints a
+// whole job.
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <stdlib.h>
@@ -21,13 +25,41 @@ void Remove(const std::string &dir)
     EXPECT_EQ(0, system(cmd.c_str()));
 }
 
-// A refusal: the command ran to its end, said that `file` is damaged and wrote no job.
-void ExpectRefused(const PrintRun &run, const std::string &file, const std::string &what)
+// A refusal: the command ran to its end, said that `file` is damaged (or `state`) and wrote no
+// job, neither under the name asked for nor beside it.
+void ExpectRefused(const PrintRun &run, const std::string &file, const std::string &what,
+                   const std::string &state = "damaged")
 {
     ASSERT_TRUE(WIFEXITED(run.status)) << what << ": no clean exit (" << run.status << "): " << run.said;
     EXPECT_EQ(1, WEXITSTATUS(run.status)) << what << ": " << run.said;
-    EXPECT_NE(std::string::npos, run.said.find("/" + file + "' is damaged")) << what << ": " << run.said;
+    EXPECT_NE(std::string::npos, run.said.find("/" + file + "' is " + state)) << what << ": " << run.said;
     EXPECT_FALSE(run.wroteFile) << what;
+    EXPECT_TRUE(run.otherFiles.empty()) << what << ": " << run.otherFiles[0];
+}
+
+// The job with what differs from run to run (the job's identifier and date) blanked.
+std::string Comparable(std::string job)
+{
+    for (const char *name : {"@PJL SET DRIVERJOBID=", "@PJL SET JOBDATE="}) {
+        size_t at = job.find(name);
+        if (at != std::string::npos)
+            job.erase(at, job.find("\r\n", at) - at);
+    }
+    return job;
+}
+
+// Every file of a directory, by name.
+std::vector<std::string> Files(const std::string &dir)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (const dirent *e = readdir(d))
+            if (e->d_type == DT_REG)
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // The job's PJL SET lines that depend on the settings alone (not on the time or the run).
@@ -57,15 +89,9 @@ void ExpectWholeJob(const PrintRun &run, const std::string &what)
 std::vector<std::string> Libraries(const std::string &dir)
 {
     std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (const dirent *e = readdir(d)) {
-            size_t n = strlen(e->d_name);
-            if (n > 4 && strcasecmp(e->d_name + n - 4, ".DLL") == 0)
-                names.push_back(e->d_name);
-        }
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
+    for (const std::string &name : Files(dir))
+        if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".DLL") == 0)
+            names.push_back(name);
     return names;
 }
 
@@ -80,9 +106,117 @@ bool HasFirstSettings(const std::string &state)
 
 }  // namespace
 
-// Each library of the driver directory cut to half its size, the renderer also to an eighth:
-// the command names it and prints nothing (a cut library used to kill the command with a bus
-// error).
+// Every file of the driver directory, its file list among them, missing, cut short and with bytes
+// inverted: the install names the file and prints nothing. The lengths and places go round the
+// files (a run costs a process, and under the sanitizers a second): cut to half, to 64 bytes and
+// by the last byte; sixteen bytes inverted at a quarter, one at three quarters and the last. Made
+// whole again, the copy prints the job the build's own directory prints, byte for byte.
+TEST(DamagedInstallation, EveryFileIsCheckedBeforeTheDriverIsInstalled)
+{
+    std::string dir = CopyDriverDir("package");
+    ASSERT_FALSE(dir.empty());
+    const std::vector<std::string> files = Files(dir);
+    for (const char *expected : {"TQDRLAV.SUM", "TQDRLAVX.DLL", "TQDRLAVC.DLL", "TQDRLAVD.ZPD", "TQDRLAVM.ZPD",
+                                 "TQDRLAVU.DLL", "TQDRLAV1.ZSF", "TQDRLAVD.DLL"})
+        ASSERT_NE(files.end(), std::find(files.begin(), files.end(), expected)) << expected;
+    struct Damage {
+        const char *what;
+        size_t keepParts, keepBytes;   // cut to size / keepParts, or to keepBytes
+        size_t flipQuarters, flips;    // flips bytes inverted from the quarter given (4: the last)
+    };
+    const Damage cuts[] = {{"cut to half", 2, 0, 0, 0}, {"cut to 64 bytes", 0, 64, 0, 0}, {"cut by its last byte", 1, 0, 0, 0}};
+    const Damage flips[] = {{"16 bytes inverted at a quarter", 0, 0, 1, 16},
+                            {"a byte inverted at three quarters", 0, 0, 3, 1},
+                            {"its last byte inverted", 0, 0, 4, 1}};
+    for (size_t i = 0; i < files.size(); i++) {
+        const std::string &name = files[i], path = dir + "/" + name;
+        const std::vector<BYTE> whole = ReadAll(path);
+        ASSERT_GT(whole.size(), 64u) << name;
+        ASSERT_EQ(0, remove(path.c_str()));
+        ExpectRefused(RunDrvprint("--driver-dir " + dir), name, name + " missing", "missing");
+        for (const Damage &d : {cuts[i % 3], flips[(i + 1) % 3]}) {
+            std::vector<BYTE> bytes = whole;
+            if (d.keepParts || d.keepBytes)
+                bytes.resize(d.keepParts ? whole.size() / d.keepParts - (d.keepParts == 1) : d.keepBytes);
+            size_t at = d.flipQuarters == 4 ? whole.size() - d.flips : whole.size() * d.flipQuarters / 4;
+            for (size_t k = 0; k < d.flips; k++)
+                bytes[at + k] = (BYTE)~bytes[at + k];
+            ASSERT_TRUE(WriteAll(path, bytes));
+            ExpectRefused(RunDrvprint("--driver-dir " + dir), name, name + " " + d.what);
+        }
+        ASSERT_TRUE(WriteAll(path, whole));
+    }
+    PrintRun copy = RunDrvprint("--driver-dir " + dir), build = RunDrvprint("");
+    ExpectWholeJob(copy, "restored");
+    EXPECT_EQ(Comparable(build.job), Comparable(copy.job));
+    Remove(dir);
+}
+
+// The driver's own refusals, the file list written for the damaged copy: a printer description
+// that is not whole (the renderer does not start on it) and a PJL command file missing or without
+// the job header's commands (the job is not printed without its PJL job control: a held
+// confidential job would print at once). Each names the file; the same settings print with the
+// whole files.
+TEST(DamagedInstallation, TheDriverRefusesWhatTheListPasses)
+{
+    std::string dir = CopyDriverDir("own-refusal");
+    ASSERT_FALSE(dir.empty());
+    const std::vector<BYTE> description = ReadAll(dir + "/TQDRLAVD.ZPD");
+    const std::vector<BYTE> commands = ReadAll(dir + "/TQDRLAVM.ZPD");
+    ASSERT_GT(description.size(), 10000u);
+    auto at = [&](const char *text) {
+        auto it = std::search(commands.begin(), commands.end(), text, text + strlen(text));
+        EXPECT_NE(commands.end(), it) << text;
+        return (size_t)(it - commands.begin());
+    };
+    std::vector<BYTE> noHeader = commands;
+    noHeader[at("PJL_StartCommand") + 4] = 'X';
+    const std::string secure = " --set nOutputMethod=3 --set szSecretPrintID=4711 --set szSecretPrintPass=2468";
+
+    struct Case {
+        std::string what, file;
+        std::vector<BYTE> bytes;   // empty: the file is removed
+        std::string said, args;
+    };
+    const size_t n = description.size();
+    std::vector<Case> cases;
+    for (size_t size : {(size_t)64, n / 4, n / 2, n - 1})
+        cases.push_back({"description cut to " + std::to_string(size), "TQDRLAVD.ZPD",
+                         std::vector<BYTE>(description.begin(), description.begin() + (long)size),
+                         "the renderer cannot start: its printer description '" + dir + "/TQDRLAVD.ZPD' is damaged", ""});
+    cases.push_back({"description missing", "TQDRLAVD.ZPD", {},
+                     "its printer description '" + dir + "/TQDRLAVD.ZPD' is missing", ""});
+    cases.push_back({"commands missing, a secure print job", "TQDRLAVM.ZPD", {},
+                     "the PJL command file '" + dir + "/TQDRLAVM.ZPD' is missing", secure});
+    cases.push_back({"commands without the job header's section", "TQDRLAVM.ZPD", noHeader,
+                     "the PJL command file '" + dir + "/TQDRLAVM.ZPD' is damaged", secure});
+    for (const Case &c : cases) {
+        const std::string path = dir + "/" + c.file;
+        const std::vector<BYTE> whole = ReadAll(path);
+        if (c.bytes.empty()) {
+            ASSERT_EQ(0, remove(path.c_str()));
+        } else {
+            ASSERT_TRUE(WriteAll(path, c.bytes));
+        }
+        ASSERT_TRUE(RelistDriverDir(dir));
+        PrintRun run = RunDrvprint("--driver-dir " + dir + c.args);
+        ASSERT_TRUE(WIFEXITED(run.status)) << c.what << ": " << run.said;
+        EXPECT_EQ(1, WEXITSTATUS(run.status)) << c.what << ": " << run.said;
+        EXPECT_NE(std::string::npos, run.said.find(c.said)) << c.what << ": " << run.said;
+        EXPECT_FALSE(run.wroteFile) << c.what;
+        ASSERT_TRUE(WriteAll(path, whole));
+    }
+    ASSERT_TRUE(RelistDriverDir(dir));
+    PrintRun held = RunDrvprint("--driver-dir " + dir + secure);
+    ExpectWholeJob(held, "secure print");
+    EXPECT_NE(std::string::npos, held.job.find("@PJL SET HOLD=PRIVATE\r\n")) << held.said;
+    EXPECT_NE(std::string::npos, held.job.find("@PJL SET SECUREID=\"4711\"\r\n")) << held.said;
+    Remove(dir);
+}
+
+// Each library of the driver directory cut to half its size, the renderer also to an eighth, and
+// listed so: the loader refuses it, the command names it and prints nothing (a cut library used
+// to kill the command with a bus error).
 TEST(DamagedInstallation, ACutLibraryIsNamed)
 {
     std::string dir = CopyDriverDir("cut-library");
@@ -99,17 +233,19 @@ TEST(DamagedInstallation, ACutLibraryIsNamed)
                 continue;
             std::string what = name + " cut to 1/" + std::to_string(part);
             ASSERT_TRUE(WriteAll(dir + "/" + name, std::vector<BYTE>(whole.begin(), whole.begin() + (long)(whole.size() / part))));
+            ASSERT_TRUE(RelistDriverDir(dir));
             ExpectRefused(RunDrvprint("--driver-dir " + dir), name, what);
         }
         ASSERT_TRUE(WriteAll(dir + "/" + name, whole));
     }
     // Made whole again, the copy prints.
+    ASSERT_TRUE(RelistDriverDir(dir));
     ExpectWholeJob(RunDrvprint("--driver-dir " + dir), "restored");
     Remove(dir);
 }
 
-// The PJL command file: only a missing file gives the job without PJL, and the command says so;
-// a file that is there but empty, cut, or with a command altered is named as damaged.
+// The PJL command file, listed as it is: empty, cut, or with a command altered, it is named as
+// damaged; missing, as missing.
 TEST(DamagedInstallation, ThePjlCommandFileIsWholeOrRefused)
 {
     std::string dir = CopyDriverDir("commands");
@@ -161,16 +297,13 @@ TEST(DamagedInstallation, ThePjlCommandFileIsWholeOrRefused)
         if (c.flipAt)
             bytes[c.flipAt] = c.flipTo;
         ASSERT_TRUE(WriteAll(dir + "/TQDRLAVM.ZPD", bytes));
+        ASSERT_TRUE(RelistDriverDir(dir));
         ExpectRefused(RunDrvprint("--driver-dir " + dir), "TQDRLAVM.ZPD", c.what);
     }
 
     ASSERT_EQ(0, remove((dir + "/TQDRLAVM.ZPD").c_str()));
-    PrintRun missing = RunDrvprint("--driver-dir " + dir);
-    ASSERT_EQ(0, missing.status) << missing.said;
-    EXPECT_EQ(std::string::npos, missing.job.find("@PJL"));
-    EXPECT_NE(std::string::npos, missing.said.find("no PJL job control: the PJL command file '" + dir +
-                                                   "/TQDRLAVM.ZPD' is missing"))
-        << missing.said;
+    ASSERT_TRUE(RelistDriverDir(dir));
+    ExpectRefused(RunDrvprint("--driver-dir " + dir), "TQDRLAVM.ZPD", "missing", "missing");
     Remove(dir);
 }
 
@@ -184,6 +317,7 @@ TEST(DamagedInstallation, ADamagedFactoryPresetLeavesTheModelDefaults)
     const std::vector<BYTE> preset = ReadAll(dir + "/TQDRLAV1.ZSF");
     ASSERT_GT(preset.size(), 7400u);
     ASSERT_EQ(0, remove((dir + "/TQDRLAV1.ZSF").c_str()));
+    ASSERT_TRUE(RelistDriverDir(dir));
     PrintRun defaults = RunDrvprint("--driver-dir " + dir);
     ExpectWholeJob(defaults, "without the factory preset");
 
@@ -197,6 +331,7 @@ TEST(DamagedInstallation, ADamagedFactoryPresetLeavesTheModelDefaults)
         if (c.nulAt)
             bytes[c.nulAt] = 0;
         ASSERT_TRUE(WriteAll(dir + "/TQDRLAV1.ZSF", bytes));
+        ASSERT_TRUE(RelistDriverDir(dir));
         PrintRun run = RunDrvprint("--driver-dir " + dir + " --state " + state);
         ExpectWholeJob(run, what);
         EXPECT_EQ(SettingLines(defaults.job), SettingLines(run.job)) << what;
@@ -204,6 +339,7 @@ TEST(DamagedInstallation, ADamagedFactoryPresetLeavesTheModelDefaults)
     }
     // The whole preset is still taken.
     ASSERT_TRUE(WriteAll(dir + "/TQDRLAV1.ZSF", preset));
+    ASSERT_TRUE(RelistDriverDir(dir));
     ExpectWholeJob(RunDrvprint("--driver-dir " + dir + " --state " + state), "whole preset");
     EXPECT_TRUE(HasFirstSettings(state));
     Remove(dir);

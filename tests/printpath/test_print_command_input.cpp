@@ -4,6 +4,7 @@
 // writes nothing.
 #include <gtest/gtest.h>
 #include <string.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include "pdd_format.h"
@@ -163,8 +164,8 @@ TEST(PrintCommandInput, PrinterNameLengthIsCountedInCharacters)
     EXPECT_FALSE(tooLong.wroteFile);
 }
 
-// Damaged or missing data files: a clear message naming the file and nothing written, or a job
-// without PJL that the command says is one.
+// Damaged or missing data files, listed as they are (the driver's own handling of them): a clear
+// message naming the file, and nothing written.
 TEST(PrintCommandInput, DamagedDataFilesAreNamedAndWriteNothing)
 {
     std::string intact = CopyDriverDir("intact-driver");
@@ -183,7 +184,7 @@ TEST(PrintCommandInput, DamagedDataFilesAreNamedAndWriteNothing)
         size_t width;              // 1: a byte; 4: a u32 (an offset)
         const char *said;
     } cases[] = {
-        {"command file missing", "TQDRLAVM.ZPD", {}, 0, 0, 0, nullptr},
+        {"command file missing", "TQDRLAVM.ZPD", {}, 0, 0, 0, "TQDRLAVM.ZPD' is missing"},
         {"command sections in a circle", "TQDRLAVM.ZPD", commands, PDD_FIRST_SECTION + 36, PDD_FIRST_SECTION, 4,
          "TQDRLAVM.ZPD' is damaged"},
         {"command text with ESC", "TQDRLAVM.ZPD", commands, option + 10, 0x1B, 1, "TQDRLAVM.ZPD' is damaged"},
@@ -203,26 +204,20 @@ TEST(PrintCommandInput, DamagedDataFilesAreNamedAndWriteNothing)
             memcpy(&bytes[c.at], &c.value, c.width);
             WriteAll(dir + "/" + c.file, bytes);
         }
+        ASSERT_TRUE(RelistDriverDir(dir));
         PrintRun run = RunDrvprint("--driver-dir " + dir);
-        if (c.said) {
-            EXPECT_NE(0, run.status) << c.what;
-            EXPECT_NE(std::string::npos, run.said.find(c.said)) << c.what << ": " << run.said;
-            EXPECT_FALSE(run.wroteFile) << c.what;
-        } else {
-            // The job is the bare PCL XL stream, and the command says it has no PJL.
-            EXPECT_EQ(0, run.status) << c.what << ": " << run.said;
-            EXPECT_NE(0u, run.job.find("\x1b%-12345X")) << c.what;
-            EXPECT_NE(std::string::npos, run.said.find("no PJL job control")) << c.what << ": " << run.said;
-            EXPECT_NE(std::string::npos, run.said.find("TQDRLAVM.ZPD' is missing")) << c.what << ": " << run.said;
-        }
+        EXPECT_NE(0, run.status) << c.what;
+        EXPECT_NE(std::string::npos, run.said.find(c.said)) << c.what << ": " << run.said;
+        EXPECT_FALSE(run.wroteFile) << c.what;
         Remove(dir);
     }
     Remove(intact);
 }
 
-// A default record of the description that lies past the end of the file gives no default: the
-// print command's settings keep the built-in one, exactly as when the section names no default.
-TEST(PrintCommandInput, ADefaultRecordPastTheEndGivesNoDefault)
+// A default record of the description that lies past the end of the file: the description is
+// not whole, and the renderer does not start on it (its readers would take the record as zeros,
+// a default of nothing); without a default record the section is whole and prints.
+TEST(PrintCommandInput, ADefaultRecordPastTheEndIsADamagedDescription)
 {
     std::vector<BYTE> description = ReadAll(std::string(TQ_DRIVER_DIR) + "/TQDRLAVD.ZPD");
     // The "MediaType" section's count block names its default record.
@@ -234,18 +229,54 @@ TEST(PrintCommandInput, ADefaultRecordPastTheEndGivesNoDefault)
     }
     ASSERT_NE(0u, section);
     const size_t field = section + PDD_COUNT_BLOCK_AT + offsetof(PddCountBlock, dwDefaultRecord);
-    std::vector<PrintRun> runs;
     for (DWORD record : {0u, (DWORD)description.size() + 64}) {
         std::string dir = CopyDriverDir("default-record");
         memcpy(&description[field], &record, 4);
         WriteAll(dir + "/TQDRLAVD.ZPD", description);
-        runs.push_back(RunDrvprint("--driver-dir " + dir));
+        ASSERT_TRUE(RelistDriverDir(dir));
+        PrintRun run = RunDrvprint("--driver-dir " + dir);
         Remove(dir);
-        ASSERT_EQ(0, runs.back().status) << runs.back().said;
+        if (record == 0) {
+            EXPECT_EQ(0, run.status) << run.said;
+            continue;
+        }
+        EXPECT_EQ(256, run.status) << run.said;
+        EXPECT_NE(std::string::npos, run.said.find("TQDRLAVD.ZPD' is damaged")) << run.said;
+        EXPECT_FALSE(run.wroteFile);
     }
-    EXPECT_EQ(PjlValue(runs[0].job, "MEDIATYPE"), PjlValue(runs[1].job, "MEDIATYPE"));
-    std::vector<std::string> a = DumpLines(runs[0].job, "BeginPage"), b = DumpLines(runs[1].job, "BeginPage");
-    ASSERT_FALSE(a.empty());
-    ASSERT_FALSE(b.empty());
-    EXPECT_EQ(a[0], b[0]);
+}
+
+// A print that fails while the job is being written (the file may grow to 50 KB, the job is
+// about a megabyte): the file asked for keeps what it held, or is not made, and no half job is
+// left beside it.
+TEST(PrintCommandInput, AFailedPrintLeavesNoHalfJob)
+{
+    const std::string dir = MakeTempDir("half-job"), out = dir + "/job.prn";
+    const std::vector<BYTE> older = {'o', 'l', 'd', 'e', 'r', '\n'};
+    for (bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "over an older job" : "a new file");
+        if (existed) {
+            ASSERT_TRUE(WriteAll(out, older));
+        }
+        std::string cmd = "trap '' XFSZ; ulimit -f 100; '" + std::string(DRVPRINT_EXE) + "' -o '" + out + "' 2>&1";
+        std::string said;
+        FILE *p = popen(cmd.c_str(), "r");
+        ASSERT_NE(nullptr, p);
+        char buf[512];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            said.append(buf, n);
+        int status = pclose(p);
+        EXPECT_NE(0, status) << said;
+        EXPECT_NE(std::string::npos, said.find("printing failed")) << said;
+        if (existed) {
+            EXPECT_EQ(older, ReadAll(out));
+        } else {
+            EXPECT_NE(0, access(out.c_str(), F_OK));
+        }
+        std::string left = "ls -A '" + dir + "' | grep -v '^job.prn$' | wc -l | grep -qx 0";
+        EXPECT_EQ(0, system(left.c_str())) << "a file beside the job's";
+        remove(out.c_str());
+    }
+    Remove(dir);
 }

@@ -109,6 +109,7 @@ TEST(UiLibraryAnswers, DefaultInputPaperOfTheCountry)
         ASSERT_FALSE(dir.empty());
         if (!c.withUiLibrary) {
             ASSERT_EQ(0, unlink((dir + "/TQDRLAVU.DLL").c_str()));
+            ASSERT_TRUE(RelistDriverDir(dir));
         }
         setenv("WINPLAT_LCID", c.lcid, 1);
         // A3 settings whose paper is Statement (6): a paper the model does not offer.
@@ -142,6 +143,7 @@ TEST(UiLibraryAnswers, JobIdentifierFromTheOwnersKey)
         ASSERT_FALSE(dir.empty());
         if (!c.word.empty()) {
             ASSERT_TRUE(SetVendorWord(dir + "/TQDRLAVD.ZPD", c.word));
+            ASSERT_TRUE(RelistDriverDir(dir));
             WCHAR path[MAX_PATH * 2];
             ASSERT_TRUE(PlatToWindowsPath((dir + "/TQDRLAVU.DLL").c_str(), path, ARRAYSIZE(path)));
             HMODULE ui = LoadLibraryW(path);

@@ -88,6 +88,28 @@ std::string CopyDriverDir(const char *tag)
     return system(cmd.c_str()) == 0 ? dir : std::string();
 }
 
+bool RelistDriverDir(const std::string &dir)
+{
+    std::vector<BYTE> list = ReadAll(dir + "/TQDRLAV.SUM");
+    std::string text(list.begin(), list.end()), files;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        size_t blank = line.find(' '), next = line.find(' ', blank + 1);
+        if (line.empty() || line[0] == '#' || line.compare(0, 5, "List ") == 0 || next == std::string::npos)
+            continue;
+        std::string name = line.substr(blank + 1, next - blank - 1);
+        if (access((dir + "/" + name).c_str(), F_OK) == 0)
+            files += (files.empty() ? "" : "|") + line.substr(0, blank) + "=" + name;
+    }
+    if (files.empty())
+        return false;
+    std::string cmd = std::string("'") + TQ_CMAKE + "' '-DDIR=" + dir + "' '-DFILES=" + files + "' '-DOUT=" + dir +
+                      "/TQDRLAV.SUM' -P '" + TQ_FILE_LIST_SCRIPT + "'";
+    return system(cmd.c_str()) == 0;
+}
+
 std::vector<BYTE> ReadAll(const std::string &path)
 {
     std::vector<BYTE> bytes;

@@ -29,6 +29,12 @@ std::string MakeTempDir(const char *tag);
 // when the copy failed.
 std::string CopyDriverDir(const char *tag);
 
+// Writes the file list of a copied driver directory anew for what it holds now: the files the
+// list names that are still there, each with its present size and digest. A test's own change
+// to a driver file then passes the print command's check of the installation, and what the test
+// sees is the driver's own handling of the file. False when the list cannot be read or written.
+bool RelistDriverDir(const std::string &dir);
+
 // A whole file's bytes (none when it cannot be read), and a file written anew.
 std::vector<BYTE> ReadAll(const std::string &path);
 bool WriteAll(const std::string &path, const std::vector<BYTE> &bytes);

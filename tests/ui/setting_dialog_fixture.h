@@ -76,6 +76,9 @@ private:
     int questions_ = 0;
 };
 
+// The constraint rules the program's setting dialogs are tested with: its TEST_SETTING_RULES.
+const char *SettingDialogRules();
+
 // A file of the copied driver directory, and its name's path.
 std::u16string JoinPath(const std::u16string &dir, const char16_t *name);
 // A key/value record's value (32-byte key, 32-byte value) in a description's bytes.

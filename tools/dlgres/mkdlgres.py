@@ -579,16 +579,16 @@ def control_line(c, first_radio):
         owner += ' | CBS_SORT' if c.attrs.get('sort') == '1' else ''
         return 'COMBOBOX %d, %d, %d, %d, %d, CBS_DROPDOWNLIST%s | WS_VSCROLL | WS_TABSTOP' % (
             cid, c.x, c.y, c.w, DROP_HEIGHT, owner)
+    # List boxes show whole rows only: the system rounds their height down to them (a part of a
+    # row at the bottom would cut its text and pictures); integral=0 keeps the height as laid out.
+    integral = 'LBS_NOINTEGRALHEIGHT | ' if c.attrs.get('integral') == '0' else ''
     if cls == 'listbox':
         # tabs=1: the items' texts have columns at the list's tab stops.
         tabs = 'LBS_USETABSTOPS | ' if c.attrs.get('tabs') == '1' else ''
-        return 'LISTBOX %d, %s, LBS_NOTIFY | %sLBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (
-            cid, box, tabs)
+        return 'LISTBOX %d, %s, LBS_NOTIFY | %s%sWS_VSCROLL | WS_BORDER | WS_TABSTOP' % (cid, box, tabs, integral)
     if cls == 'olistbox':
-        # sort=0: the items stay in the order the code adds them; integral=1: the list shows whole
-        # rows only (its height rounded down to them).
+        # sort=0: the items stay in the order the code adds them.
         sort = '' if c.attrs.get('sort') == '0' else 'LBS_SORT | '
-        integral = '' if c.attrs.get('integral') == '1' else 'LBS_NOINTEGRALHEIGHT | '
         return ('LISTBOX %d, %s, LBS_NOTIFY | %sLBS_OWNERDRAWFIXED | LBS_HASSTRINGS | %s'
                 'WS_VSCROLL | WS_BORDER | WS_TABSTOP' % (cid, box, integral, sort))
     if cls in ('listview', 'olistview'):

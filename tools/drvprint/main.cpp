@@ -20,6 +20,7 @@
 #include "devmode_check.h"
 #include "form_file_request.h"
 #include "install.h"
+#include "package.h"
 #include "print_job.h"
 
 namespace {
@@ -50,8 +51,9 @@ const char kUsage[] =
     "                           records into, as named in the driver's file dialog\n"
     "  --driver-dir DIR         the driver directory (default: this build's)\n"
     "  --printer NAME           the printer's name (default \"TQDRLAV Printer\")\n"
-    "  --renderer FILE          the renderer in the driver directory (default TQDRLAVX.DLL)\n"
-    "  --config FILE            the configuration library (default TQDRLAVC.DLL)\n"
+    "  --renderer FILE          the renderer in the driver directory (default: the driver file\n"
+    "                           of its file list " PACKAGE_LIST_NAME ")\n"
+    "  --config FILE            the configuration library (default: the list's)\n"
     "  --state FILE             keep the registry (printer data and settings) in FILE between runs\n"
     "  -h, --help               this text\n";
 
@@ -61,8 +63,7 @@ struct Options {
     std::vector<std::pair<std::string, std::string>> options;   // named options and --set, in order
     std::string driverDir = TQ_DRIVER_DIR;
     std::string printer = "TQDRLAV Printer";
-    std::string renderer = "TQDRLAVX.DLL";
-    std::string config = "TQDRLAVC.DLL";
+    std::string renderer, config;   // "": the file list's
     std::string state;
     std::string settings, exportSettings, formFile;
 };
@@ -138,17 +139,6 @@ bool IsFile(const std::string &path, bool dir)
     return stat(path.c_str(), &st) == 0 && (dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
 }
 
-// The job begins with the universal exit and PJL.
-bool StartsWithPjl(const std::string &path)
-{
-    static const char kUel[] = "\x1b%-12345X";
-    char head[sizeof kUel - 1] = {};
-    FILE *f = fopen(path.c_str(), "rb");
-    size_t n = f ? fread(head, 1, sizeof head, f) : 0;
-    if (f) fclose(f);
-    return n == sizeof head && memcmp(head, kUel, sizeof head) == 0;
-}
-
 // The libraries of the driver directory that are not whole library files (cut short, or not a
 // library at all), by name: the loader refuses such a file, and the driver would then print
 // without the part it brings, or not start.
@@ -172,7 +162,7 @@ std::vector<std::string> DamagedLibraries(const std::string &driverDir)
 // What a failed device context means for a user; the data files it names lie in driverDir.
 std::string DcError(DWORD error, const std::string &driverDir)
 {
-    const std::string description = driverDir + "/TQDRLAVD.ZPD";
+    const std::string description = driverDir + "/TQDRLAVD.ZPD", commands = driverDir + "/TQDRLAVM.ZPD";
     switch (error) {
     case ERROR_PROC_NOT_FOUND:
         return "the renderer offers no hook table (QueryFunctionTblPtr): it is not a printer driver's renderer";
@@ -184,19 +174,24 @@ std::string DcError(DWORD error, const std::string &driverDir)
     case ERROR_DLL_INIT_FAILED:
         return "the renderer cannot start: its printer description '" + description + "' is " +
                (IsFile(description, false) ? "damaged" : "missing");
-    case ERROR_INVALID_DATA: return "the PJL command file '" + driverDir + "/TQDRLAVM.ZPD' is damaged";
+    // The renderer prints only with its PJL command file, whole.
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_DATA:
+        return "the PJL command file '" + commands + "' is " + (IsFile(commands, false) ? "damaged" : "missing");
     case ERROR_INVALID_PARAMETER: return "the driver refused the print settings";
     default: return "error " + std::to_string(error);
     }
 }
 
-PrinterFiles Files(const Options &o)
+// The printer's name and the driver files it prints with (the data file the install's list names).
+PrinterFiles Files(const Options &o, const Package &package)
 {
     PrinterFiles files;
     files.printer = o.printer;
     files.driverDir = o.driverDir;
     files.renderer = o.renderer;
     files.config = o.config;
+    files.dataFile = package.dataFile;
     return files;
 }
 
@@ -229,14 +224,15 @@ std::string EmptyJob(const std::vector<BYTE> &dm, const Options &o, DWORD status
     return "the driver wrote no print data for the job";
 }
 
-// Prints the document into `output` (Windows form); the exit code.
-int Print(const Options &o, const std::u16string &output)
+// Prints the document into `partial` (its Windows form `output`) and, once the job is whole,
+// gives it the name asked for; the exit code.
+int Print(const Options &o, const PrinterFiles &files, const std::string &partial, const std::u16string &output)
 {
     std::u16string name = W(o.printer);
     std::vector<BYTE> dm;
     std::string error;
     bool badOption = false;
-    if (!MakeJobDevMode(Files(o), o.options, &dm, &error, &badOption))
+    if (!MakeJobDevMode(files, o.options, &dm, &error, &badOption))
         return badOption ? Usage(error) : Fail(error);
     PrintedDocument done = PrintTestDocument(o.printer, dm, o.pages, (LPCWSTR)output.c_str());
     if (!done.dcMade) return Fail("cannot print: " + DcError(done.error, o.driverDir));
@@ -246,6 +242,8 @@ int Print(const Options &o, const std::u16string &output)
            r.width, r.height, r.dpiX, r.dpiY, r.printableWidth, r.printableHeight, r.offsetX, r.offsetY, r.widthMm,
            r.heightMm);
     if (!done.ok) return Fail("printing failed (error " + std::to_string(done.error) + ")");
+    if (rename(partial.c_str(), o.output.c_str()) != 0)
+        return Fail("cannot write '" + o.output + "': " + strerror(errno));
     int job = done.jobId;
     PlatFinishedJob f = {};
     DWORD n = PlatEnumFinishedJobs((LPCWSTR)name.c_str(), NULL, 0);
@@ -256,13 +254,6 @@ int Print(const Options &o, const std::u16string &output)
     printf("drvprint: %d page(s), %llu bytes written to %s\n", o.pages, (unsigned long long)f.size, o.output.c_str());
     if (f.size == 0)
         printf("drvprint: %s\n", EmptyJob(dm, o, f.status).c_str());
-    // Without its PJL command file the driver writes the bare PCL XL stream: the printer then
-    // knows nothing of the job's settings beyond the pages.
-    else if (!StartsWithPjl(o.output)) {
-        std::string commands = o.driverDir + "/TQDRLAVM.ZPD";
-        printf("drvprint: the job has no PJL job control: the PJL command file '%s' %s\n", commands.c_str(),
-               IsFile(commands, false) ? "holds no job header" : "is missing");
-    }
     return 0;
 }
 
@@ -274,6 +265,13 @@ int main(int argc, char **argv)
     if (int rc = Parse(argc, argv, &o)) return rc < 0 ? 0 : rc;
     if (!IsFile(o.driverDir, true))
         return Fail("the driver directory '" + o.driverDir + "' does not exist (build the driver first)");
+    // The installation is the package as built: every file of its list there and unaltered.
+    Package package;
+    std::string error;
+    if (!ReadPackage(o.driverDir, &package, &error) || !CheckPackage(o.driverDir, package, &error))
+        return Fail("cannot install the driver: " + error);
+    if (o.renderer.empty()) o.renderer = package.driverFile;
+    if (o.config.empty()) o.config = package.configFile;
     for (const std::string &lib : {o.renderer, o.config})
         if (!IsFile(o.driverDir + "/" + lib, false))
             return Fail("'" + lib + "' is missing from the driver directory '" + o.driverDir + "'");
@@ -288,30 +286,39 @@ int main(int argc, char **argv)
         return Fail(std::string(one ? "the driver library " : "the driver libraries ") + names +
                     (one ? " is" : " are") + " damaged (cut short or not a library): reinstall the driver");
     }
-    // The output file must be writable before anything is printed.
-    bool existed = !o.output.empty() && IsFile(o.output, false);
+    // The job is written beside the file asked for and takes its name only when it is whole: a
+    // failed print leaves no half job under that name, and an older file there stays as it was.
+    std::string partial;
     WCHAR output[MAX_PATH * 2] = {};
     if (!o.output.empty()) {
-        FILE *probe = fopen(o.output.c_str(), "ab");
-        if (!probe) return Fail("cannot write '" + o.output + "': " + strerror(errno));
-        fclose(probe);
+        std::vector<char> name(o.output.begin(), o.output.end());
+        for (char c : std::string(".XXXXXX")) name.push_back(c);
+        name.push_back('\0');
+        int fd = mkstemp(name.data());
+        if (fd < 0) return Fail("cannot write '" + o.output + "': " + strerror(errno));
+        close(fd);
+        partial = name.data();
         char abs[PATH_MAX];
-        if (!realpath(o.output.c_str(), abs) || !PlatToWindowsPath(abs, output, ARRAYSIZE(output)))
+        if (!realpath(partial.c_str(), abs) || !PlatToWindowsPath(abs, output, ARRAYSIZE(output))) {
+            unlink(partial.c_str());
             return Fail("cannot write '" + o.output + "'");
+        }
     }
     if (!o.formFile.empty()) {
         std::vector<WCHAR> form;
-        if (!WindowsPath(o.formFile, &form) || lstrlenW(form.data()) >= MAX_PATH)
+        if (!WindowsPath(o.formFile, &form) || lstrlenW(form.data()) >= MAX_PATH) {
+            if (!partial.empty()) unlink(partial.c_str());
             return Fail("the form file '" + o.formFile + "' cannot be used");
+        }
         std::string base = o.formFile.substr(o.formFile.rfind('/') + 1);
         g_formFile = (const char16_t *)form.data();
         g_formName = W(base.substr(0, base.rfind('.')));
     }
     PlatSetExportStandIn(L"TQDRLAVU.DLL", "GetFormFileName", (FARPROC)NameFormFile);
     if (!o.state.empty()) PlatSetConfig("WINPLAT_REGISTRY_FILE", o.state.c_str());
-    std::string error;
     int rc = 0;
-    if (!AddDriverPrinter(Files(o), &error)) {
+    const PrinterFiles files = Files(o, package);
+    if (!AddDriverPrinter(files, &error)) {
         rc = Fail(error);
     } else {
         InitializePrinter(o.printer, o.driverDir, o.config);
@@ -320,8 +327,8 @@ int main(int argc, char **argv)
         else if (!o.exportSettings.empty() && !ExportSettings(o.printer, o.driverDir, o.exportSettings, &error))
             rc = Fail(error);
         else if (!o.output.empty())
-            rc = Print(o, std::u16string((const char16_t *)output));
+            rc = Print(o, files, partial, std::u16string((const char16_t *)output));
     }
-    if (rc != 0 && !o.output.empty() && !existed) unlink(o.output.c_str());
+    if (rc != 0 && !partial.empty()) unlink(partial.c_str());
     return rc;
 }

@@ -27,13 +27,14 @@ bool AddDriverPrinter(const PrinterFiles &files, std::string *error)
         return false;
     }
     std::u16string name = PrinterNameW(files.printer), renderer = PrinterNameW(files.renderer),
-                   config = PrinterNameW(files.config);
+                   config = PrinterNameW(files.config), data = PrinterNameW(files.dataFile);
     PlatPrinterSetup setup = {};
     setup.printerName = (LPCWSTR)name.c_str();
     setup.driverName = L"TQDRLAV PCL XL";
     setup.driverDirectory = dir;
     setup.driverFile = (LPCWSTR)renderer.c_str();
     setup.configFile = (LPCWSTR)config.c_str();
+    setup.dataFile = data.empty() ? NULL : (LPCWSTR)data.c_str();
     setup.portName = L"FILE:";
     setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
     if (!PlatAddPrinter(&setup)) {

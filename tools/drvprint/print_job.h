@@ -14,6 +14,7 @@ struct PrinterFiles {
     std::string driverDir;    // Linux path
     std::string renderer = "TQDRLAVX.DLL";
     std::string config = "TQDRLAVC.DLL";
+    std::string dataFile;     // the printer description ("": the spooler's default)
 };
 
 // Adds the printer for the driver directory (its registry key, and with it its settings, stay

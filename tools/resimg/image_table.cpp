@@ -3,6 +3,7 @@
 // picture of its family with the family's default size.
 #include "image_table.h"
 
+#include "canvas.h"
 #include "image_shapes.h"
 
 #include <algorithm>
@@ -146,28 +147,44 @@ void AddPreview(Builder &b)
     for (const auto &n : rotated)
         b.Pair(n[1], n[1] + 1, 16, 12, Role::PageNumber, -n[0]);
 
-    // Two-colour indicators by the palette index of the second colour (the first is black).
-    const int twoColour[][2] = {{9956, 9}, {9958, 14}, {9960, 10}, {9962, 11}, {9964, 12}, {9966, 13}};
+    // Two-colour indicators by the second colour (the first is black), as the previews choose them
+    // for nSelectTwoColors 0 red, 1 green, 2 blue, 3 cyan, 4 magenta, 5 yellow.
+    const int twoColour[][2] = {{9956, Red}, {9964, Lime}, {9960, Blue}, {9962, Cyan}, {9966, Magenta}, {9958, Yellow}};
     for (const auto &t : twoColour)
         b.Pair(t[0], t[0] + 1, 24, 27, Role::TwoColour, t[1]);
 
-    // Staple marks: image even, mask odd; corners and edges of the sheet.
-    const int staples[][2] = {{9988, CornerTopLeft}, {9990, CornerTopLeft}, {9992, CornerTopRight}, {9994, CornerTopRight},
-                              {9996, EdgeLeft}, {9998, EdgeTop}, {10000, EdgeRight}, {10002, EdgeLeft},
-                              {10004, EdgeTop}, {10006, EdgeTop}, {11064, EdgeLeft}};
+    // Staple and punch marks as the paper view places them (image even, mask odd): a corner mark at
+    // the inner paper's corner, an edge strip along the whole edge from its top-left or top-right
+    // corner, a booklet's strip centred on the fold. Strips run along the long or the short side of
+    // the inner paper (the plain sheets less their shadow and a pixel each side).
+    const int innerLong = kSheetLong - 4 - 2, innerShort = kSheetShort - 4 - 2;
+    // id, what the strip marks (Edge: the edge its staples keep to), length along it
+    const int staples[][3] = {
+        {9988, CornerTopLeft, 0},  {9990, CornerTopLeft, 0},  {9992, CornerTopRight, 0}, {9994, CornerTopRight, 0},
+        {9996, EdgeTop, innerLong},     // landscape sheet, bound at the top
+        {9998, EdgeLeft, innerLong},    // portrait sheet, bound at the left
+        {10000, EdgeRight, innerLong},  // portrait sheet, bound at the right
+        {10002, EdgeTop, innerShort},   // portrait sheet: bound at the top, its centre fold, a booklet
+        {10004, EdgeLeft, innerShort},  // landscape sheet: bound at the left, its centre fold, a booklet
+        {10006, EdgeRight, innerShort}, // landscape sheet: bound at the right, a booklet
+        {11064, EdgeTop, innerShort}};  // portrait booklet
     for (const auto &s : staples) {
-        bool vertical = s[1] == EdgeLeft || s[1] == EdgeRight;
-        int w = s[1] >= CornerTopLeft ? 20 : vertical ? 12 : 40, h = s[1] >= CornerTopLeft ? 20 : vertical ? 40 : 12;
+        bool corner = s[1] >= CornerTopLeft, vertical = s[1] == EdgeLeft || s[1] == EdgeRight;
+        int w = corner ? 20 : vertical ? 12 : s[2], h = corner ? 20 : vertical ? s[2] : 12;
         b.Pair(s[0], s[0] + 1, w, h, Role::Staple, s[1]);
     }
-    // Punch holes: groups A and B on each edge, two to four holes and the multi-hole row.
-    const int punches[][3] = {{10008, EdgeLeft, 2}, {10010, EdgeTop, 2}, {10012, EdgeLeft, 3}, {10014, EdgeTop, 3},
-                              {10016, EdgeLeft, 4}, {10018, EdgeTop, 4}, {10020, EdgeLeft, 9}, {10022, EdgeTop, 9},
-                              {10024, EdgeRight, 2}, {10026, EdgeRight, 3}, {10028, EdgeRight, 4}, {10030, EdgeRight, 9}};
-    for (const auto &p : punches) {
-        bool vertical = p[1] != EdgeTop;
-        b.Pair(p[0], p[0] + 1, vertical ? 12 : 48, vertical ? 48 : 12, Role::Punch, p[1] * 10 + p[2]);
-    }
+    // Punch holes: two (+0), three (+4) and four (+8) holes from each base; the strips along a side
+    // serve its left and its right edge alike.
+    const int punches[][3] = {{10008, EdgeTop, innerLong},    // landscape sheet, bound at the top
+                              {10010, EdgeLeft, innerLong},   // portrait sheet, bound at a side
+                              {10020, EdgeTop, innerShort},   // portrait sheet, bound at the top
+                              {10022, EdgeLeft, innerShort}}; // landscape sheet, bound at a side
+    for (const auto &p : punches)
+        for (int holes = 2; holes <= 4; holes++) {
+            bool vertical = p[1] == EdgeLeft;
+            int id = p[0] + 4 * (holes - 2);
+            b.Pair(id, id + 1, vertical ? 12 : p[2], vertical ? p[2] : 12, Role::Punch, p[1] * 10 + holes);
+        }
 }
 
 void AddMarksAndPictures(Builder &b)

@@ -855,7 +855,8 @@ void DrawFeedDirection(const Pen &p)
     Arrow(p, 14, 24, 14, 1, Navy, 7);
 }
 
-void DrawSizeArrow(const Pen &p) { Arrow(p, 1, 8, 15, 8, Navy, 6); }
+// Down: from the document size above to the output size below it.
+void DrawSizeArrow(const Pen &p) { Arrow(p, 8, 1, 8, 15, Navy, 6); }
 
 void DrawTabSheet(const Pen &p, bool duplex)
 {

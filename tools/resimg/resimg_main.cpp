@@ -103,47 +103,42 @@ void DrawPageNumber(Canvas &c, int number)
 
 void DrawStaple(Canvas &c, int edge)
 {
-    // Staples in dark grey, drawn where they bind the sheet.
+    // Staples in black with a grey shadow. A corner mark holds one slanting staple in its corner;
+    // a strip holds two, at a quarter of its length from either end, across its middle (the strip
+    // lies along the bound edge, or along a booklet's fold).
     auto staple = [&](int x0, int y0, int x1, int y1) {
         c.Line(x0, y0, x1, y1, Black);
         c.Line(x0 + (y0 == y1 ? 0 : 1), y0 + (y0 == y1 ? 1 : 0), x1 + (y0 == y1 ? 0 : 1), y1 + (y0 == y1 ? 1 : 0), Grey);
     };
-    switch (edge) {
-    case CornerTopLeft:
+    if (edge == CornerTopLeft) {
         staple(3, 12, 12, 3);
-        break;
-    case CornerTopRight:
+        return;
+    }
+    if (edge == CornerTopRight) {
         staple(c.w - 4, 12, c.w - 13, 3);
-        break;
-    case EdgeLeft:
-        staple(3, 6, 3, 15);
-        staple(3, c.h - 16, 3, c.h - 7);
-        break;
-    case EdgeRight:
-        staple(c.w - 5, 6, c.w - 5, 15);
-        staple(c.w - 5, c.h - 16, c.w - 5, c.h - 7);
-        break;
-    default:   // top
-        staple(6, 3, 15, 3);
-        staple(c.w - 16, 3, c.w - 7, 3);
-        break;
+        return;
+    }
+    bool vertical = edge == EdgeLeft || edge == EdgeRight;
+    int length = vertical ? c.h : c.w, across = (vertical ? c.w : c.h) / 2 - 1;
+    for (int at : {length / 4, length - length / 4}) {
+        if (vertical)
+            staple(across, at - 5, across, at + 4);
+        else
+            staple(at - 5, across, at + 4, across);
     }
 }
 
 void DrawPunch(Canvas &c, int edge, int holes)
 {
+    // Holes evenly spaced about the middle of the strip, which lies along the bound edge.
     bool vertical = edge != EdgeTop;
-    int length = vertical ? c.h : c.w, step = (length - 8) / (holes > 1 ? holes - 1 : 1);
-    int r = holes > 4 ? 1 : 3;
+    int length = vertical ? c.h : c.w, across = (vertical ? c.w : c.h) / 2;
+    int step = length / (holes + 1);
     for (int i = 0; i < holes; i++) {
-        int along = 4 + i * step, across = edge == EdgeRight ? c.w - 6 : 5;
-        if (vertical) {
-            c.Disc(across, along, r + 1, Black);
-            c.Disc(across, along, r - 1, Silver);
-        } else {
-            c.Disc(along, across, r + 1, Black);
-            c.Disc(along, across, r - 1, Silver);
-        }
+        int along = length / 2 + (2 * i - (holes - 1)) * step / 2;
+        int x = vertical ? across : along, y = vertical ? along : across;
+        c.Disc(x, y, 4, Black);
+        c.Disc(x, y, 2, Silver);
     }
 }
 

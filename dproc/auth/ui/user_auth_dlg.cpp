@@ -213,8 +213,7 @@ void InitUserAuthenticDlg(HWND dialog, AuthDialog *d)
         wsprintfW(text, L"%s %s", driver, caption);
         SetWindowTextW(dialog, text);
         // At job start there are no hints: no empty hint area either.
-        ShowDlgItem(dialog, IDC_SETTING_HINT_MARK, FALSE);
-        ShowDlgItem(dialog, IDC_SETTING_HINT_TEXT, FALSE);
+        HideHintArea(dialog);
     } else {
         SettingDialogCheck(&s_UserAuthKind, dialog, 0);
         SettingDialogHint(&s_UserAuthKind, dialog);

@@ -316,6 +316,112 @@ RECT DlgItemRectIn(HWND dialog, int id, HWND into)
     return r;
 }
 
+namespace {
+
+#define ROW_CONTROLS_MAX 64
+
+struct RowControl {
+    HWND window;
+    RECT rect;
+};
+
+// Shown by its own style: a dialog being made is not visible yet, its controls' styles say what it
+// will show.
+BOOL IsShown(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+void MoveControlUp(const RowControl &c, int shift)
+{
+    if (shift > 0)
+        SetWindowPos(c.window, NULL, c.rect.left, c.rect.top - shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+void CloseHiddenRows(HWND dialog, int groupId)
+{
+    HWND group = GetDlgItem(dialog, groupId);
+    if (!group || !IsShown(group))
+        return;
+    RECT frame = DlgItemRectIn(dialog, groupId, dialog);
+    // A dialog window shrinks with the group: everything below it moves up. On a page only what
+    // stands below the group, in its columns.
+    BOOL window = !(GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD);
+    RowControl inside[ROW_CONTROLS_MAX], below[ROW_CONTROLS_MAX];
+    int n = 0, m = 0;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (c == group)
+            continue;
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(NULL, dialog, (POINT *)&r, 2);
+        LONG cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+        if (cx > frame.left && cx < frame.right && cy > frame.top && cy < frame.bottom && n < ROW_CONTROLS_MAX) {
+            // In top order, so that rows are read top to bottom.
+            int at = n++;
+            while (at > 0 && inside[at - 1].rect.top > r.top) {
+                inside[at] = inside[at - 1];
+                at--;
+            }
+            inside[at] = RowControl{c, r};
+        } else if (r.top >= frame.bottom && (window || (r.left < frame.right && r.right > frame.left)) &&
+                   m < ROW_CONTROLS_MAX) {
+            below[m++] = RowControl{c, r};
+        }
+    }
+    // Rows: controls that overlap vertically. An empty row gives up its height and the gap to the
+    // next row (the last, the gap before it).
+    int shift = 0, gap = 0;
+    for (int first = 0; first < n;) {
+        LONG top = inside[first].rect.top, bottom = inside[first].rect.bottom;
+        BOOL shown = IsShown(inside[first].window);
+        int end = first + 1;
+        for (; end < n && inside[end].rect.top < bottom; end++) {
+            bottom = inside[end].rect.bottom > bottom ? inside[end].rect.bottom : bottom;
+            shown = shown || IsShown(inside[end].window);
+        }
+        LONG next = end < n ? inside[end].rect.top : bottom + gap;
+        if (end < n)
+            gap = inside[end].rect.top - bottom;
+        if (!shown)
+            shift += next - top;
+        else
+            for (int k = first; k < end; k++)
+                MoveControlUp(inside[k], shift);
+        first = end;
+    }
+    if (shift <= 0)
+        return;
+    SetWindowPos(group, NULL, 0, 0, frame.right - frame.left, frame.bottom - frame.top - shift,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    for (int k = 0; k < m; k++)
+        MoveControlUp(below[k], shift);
+    if (window) {
+        RECT outer;
+        GetWindowRect(dialog, &outer);
+        SetWindowPos(dialog, NULL, 0, 0, outer.right - outer.left, outer.bottom - outer.top - shift,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void FitListBoxesToRows(HWND window)
+{
+    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        WCHAR cls[16] = {};
+        GetClassNameW(c, cls, ARRAYSIZE(cls));
+        LONG style = GetWindowLongW(c, GWL_STYLE);
+        if (lstrcmpiW(cls, L"ListBox") != 0 || (style & (LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWVARIABLE)))
+            continue;
+        RECT client, frame;
+        GetClientRect(c, &client);
+        int row = (int)SendMessageW(c, LB_GETITEMHEIGHT, 0, 0);
+        if (row <= 0 || client.bottom % row == 0 || client.bottom < row)
+            continue;
+        GetWindowRect(c, &frame);
+        SetWindowPos(c, NULL, 0, 0, frame.right - frame.left, frame.bottom - frame.top - client.bottom % row,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 void FilterBarsToNuls(LPWSTR filter)
 {
     for (LPWSTR p = filter; *p; p++)

@@ -52,6 +52,14 @@ ULONGLONG GetBitmapSize(HBITMAP bitmap);
 void ListViewCellText(HWND list, int row, int column, LPWSTR text, int cch);
 // A dialog item's window rectangle in the client coordinates of `into`; empty without the item.
 RECT DlgItemRectIn(HWND dialog, int id, HWND into);
+// The rows of a group box whose every control is hidden (a feature the model lacks) are closed:
+// the rows below move up, the group box shrinks, and the controls below the group (in its
+// columns) move up with it; a dialog window shrinks by as much. For rows hidden for good only.
+void CloseHiddenRows(HWND dialog, int groupId);
+// Every list box of the window that shows whole rows (no LBS_NOINTEGRALHEIGHT) is made as high as
+// its whole rows: the system does it when a list is made, not when the dialog's font changes the
+// rows afterwards.
+void FitListBoxesToRows(HWND window);
 // A file dialog's filter from its text with "|" between the parts: each "|" a NUL.
 void FilterBarsToNuls(LPWSTR filter);
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <string.h>
+#include <initializer_list>
 #include "dialog_ui.h"
 #include "hint_table.h"
 #include "hint_ui.h"
@@ -293,16 +294,105 @@ static void MoveControl(HWND dialog, int id, const RECT *rect)
         MoveWindow(control, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, TRUE);
 }
 
+// The height a dialog window gave up while its hint area is hidden: a window property named by an
+// atom added once, so that a property a window still holds when it goes costs nothing.
+static LPCWSTR HintBandProperty(void)
+{
+    static ATOM atom = GlobalAddAtomW(L"TqHintBandGiven");
+    return MAKEINTATOM(atom);
+}
+
+static BOOL IsHintControl(HWND control)
+{
+    int id = GetDlgCtrlID(control);
+    return id == IDC_HINT_MARK || id == IDC_HINT_TEXT;
+}
+
+// Moves every control whose top is at or below `from` by dy, and the window's bottom with them.
+static void ShiftBelow(HWND dialog, LONG from, int dy)
+{
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(NULL, dialog, (POINT *)&r, 2);
+        if (!IsHintControl(c) && r.top >= from && !IsRectEmpty(&r))
+            SetWindowPos(c, NULL, r.left, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    RECT window;
+    GetWindowRect(dialog, &window);
+    SetWindowPos(dialog, NULL, 0, 0, window.right - window.left, window.bottom - window.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A dialog window (not a page, whose size the sheet sets) whose hint area has a band of its own
+// gives the band up while no hint has shown yet: the controls below move up over it and the
+// window shrinks; they move back when a hint shows, and the band then stays (a window that grows
+// and shrinks as the user types would be restless).
+#define HINT_BAND_KEPT (-1)
+static void FitDialogToHint(HWND dialog, const HintLayout *layout, BOOL show)
+{
+    if (GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD)
+        return;
+    int given = (int)(INT_PTR)GetPropW(dialog, HintBandProperty());
+    RECT band;
+    UnionRect(&band, &layout->rcMark, &layout->rcText);
+    if (show) {
+        if (given > 0)
+            ShiftBelow(dialog, band.top, given);
+        SetPropW(dialog, HintBandProperty(), (HANDLE)(INT_PTR)HINT_BAND_KEPT);
+        return;
+    }
+    if (given != 0)
+        return;
+    LONG next = -1;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(NULL, dialog, (POINT *)&r, 2);
+        // Shown by its style: at the dialog's opening nothing is visible yet.
+        if (IsHintControl(c) || !(GetWindowLongW(c, GWL_STYLE) & WS_VISIBLE) || IsRectEmpty(&r))
+            continue;
+        if (r.top < band.bottom && r.bottom > band.top)
+            return;   // something else stands beside the hint area
+        if (r.top >= band.bottom && (next < 0 || r.top < next))
+            next = r.top;
+    }
+    if (next < 0)
+        return;
+    given = next - band.top;
+    ShiftBelow(dialog, band.bottom, -given);
+    SetPropW(dialog, HintBandProperty(), (HANDLE)(INT_PTR)given);
+}
+
 static void PlaceHintArea(HWND dialog, HintTableEntry *row, BOOL show)
 {
     HintLayout *layout = TakeHintLayout(dialog, row);
-    if (!layout)
+    if (!layout) {
+        // Without places kept for it (no row for the dialog) the area stays where it stands and is
+        // shown or hidden there, its band given up or taken back with it.
+        HintLayout here = {};
+        GetControlClientRect(dialog, IDC_HINT_MARK, &here.rcMark);
+        GetControlClientRect(dialog, IDC_HINT_TEXT, &here.rcText);
+        if (show)
+            FitDialogToHint(dialog, &here, TRUE);
+        for (int id : {IDC_HINT_TEXT, IDC_HINT_MARK})
+            if (HWND control = GetDlgItem(dialog, id))
+                ShowWindow(control, show ? SW_SHOWNA : SW_HIDE);
+        if (!show && !IsRectEmpty(&here.rcText))
+            FitDialogToHint(dialog, &here, FALSE);
         return;
+    }
     RECT none = {0, 0, 0, 0};
+    if (show)
+        FitDialogToHint(dialog, layout, TRUE);
     MoveControl(dialog, IDC_HINT_TEXT, show ? &layout->rcText : &none);
     MoveControl(dialog, IDC_HINT_MARK, show ? &layout->rcMark : &none);
+    if (!show)
+        FitDialogToHint(dialog, layout, FALSE);
     GlobalUnlock(row->hLayout);
 }
+
+void HideHintArea(HWND dialog) { PlaceHintArea(dialog, NULL, FALSE); }
 
 static void SetHintText(HWND dialog, LPCWSTR buffer)
 {
@@ -388,6 +478,35 @@ void DrawHintMarkItem(HWND dialog, const DRAWITEMSTRUCT *item)
     DrawMaskedPair(item->hDC, BMP_HINT_BULB, BMP_HINT_BULB_MASK, x, y, width, height);
 }
 
+// The size of a picture of the image library; zero when it does not load.
+static SIZE ImageSize(UINT id)
+{
+    SIZE size = {0, 0};
+    HBITMAP bitmap = LoadImageBitmap(id);
+    if (bitmap) {
+        ULONGLONG wh = GetBitmapSize(bitmap);
+        size.cx = (LONG)(wh & 0xFFFFFFFF);
+        size.cy = (LONG)(wh >> 32);
+        DeleteObject(bitmap);
+    }
+    return size;
+}
+
+// Where a balloon shows: the icon control's place, grown about its centre to hold the whole
+// balloon (the templates give its controls 10 x 10 dialog units, less than a balloon and its
+// pointer in most fonts).
+static RECT BalloonPlace(const RECT *control, UINT imageId)
+{
+    RECT place = *control;
+    SIZE size = ImageSize(imageId);
+    LONG w = control->right - control->left, h = control->bottom - control->top;
+    if (size.cx > w)
+        place.left -= (size.cx - w) / 2, place.right = place.left + size.cx;
+    if (size.cy > h)
+        place.top -= (size.cy - h) / 2, place.bottom = place.top + size.cy;
+    return place;
+}
+
 void DrawStopInfoBitmap(const DRAWITEMSTRUCT *item, const StopIconEntry *row)
 {
     if (!item || !row || !item->hwndItem)
@@ -395,9 +514,22 @@ void DrawStopInfoBitmap(const DRAWITEMSTRUCT *item, const StopIconEntry *row)
     HDC dc = GetDC(item->hwndItem);
     if (!dc)
         return;
+    // The balloon whole, in its own size, centred in the control; a control smaller than the
+    // balloon grows about its centre first (its repaint comes back here).
     RECT client;
     GetClientRect(item->hwndItem, &client);
-    DrawMaskedPair(dc, row->imageId, row->maskId, 0, 0, client.right, client.bottom);
+    SIZE size = ImageSize(row->imageId);
+    if (!IsRectEmpty(&client) && (client.right < size.cx || client.bottom < size.cy)) {
+        ReleaseDC(item->hwndItem, dc);
+        RECT place;
+        GetWindowRect(item->hwndItem, &place);
+        MapWindowPoints(NULL, GetParent(item->hwndItem), (POINT *)&place, 2);
+        place = BalloonPlace(&place, row->imageId);
+        MoveWindow(item->hwndItem, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
+        return;
+    }
+    DrawMaskedPair(dc, row->imageId, row->maskId, (client.right - size.cx) / 2, (client.bottom - size.cy) / 2, size.cx,
+                   size.cy);
     ReleaseDC(item->hwndItem, dc);
 }
 
@@ -407,9 +539,15 @@ static void HideIconWindow(HWND window)
     EnableWindow(window, FALSE);
 }
 
-static void ShowIconWindow(HWND window, const RECT *rect)
+static void ShowIconWindow(HWND window, const RECT *rect, UINT imageId)
 {
-    MoveWindow(window, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, TRUE);
+    RECT place = BalloonPlace(rect, imageId);
+    RECT now;
+    GetWindowRect(window, &now);
+    MapWindowPoints(NULL, GetParent(window), (POINT *)&now, 2);
+    // Moved only when it is not there yet: a move repaints the control, whose drawing comes here.
+    if (!EqualRect(&now, &place))
+        MoveWindow(window, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
     EnableIfVisible(window, TRUE);
 }
 
@@ -437,7 +575,7 @@ void DrawStopIconAt(HWND dialog, int id, const DRAWITEMSTRUCT *item, const RECT 
         HideIconWindow(item->hwndItem);
         return;
     }
-    ShowIconWindow(item->hwndItem, rect);
+    ShowIconWindow(item->hwndItem, rect, BMP_BALLOON_DOWN);
     StopIconEntry balloon = {};
     balloon.imageId = BMP_BALLOON_DOWN;
     balloon.maskId = BMP_BALLOON_DOWN_MASK;
@@ -456,7 +594,7 @@ int ReqDrawStopInfoIcon(HWND dialog, int id, const DRAWITEMSTRUCT *item, StopIco
         if ((UINT)row->iconControlId != item->CtlID || !HasControl(dialog, row->iconControlId))
             continue;
         if (row->shown) {
-            ShowIconWindow(item->hwndItem, &row->rect);
+            ShowIconWindow(item->hwndItem, &row->rect, row->imageId);
             DrawStopInfoBitmap(item, row);
             drawn = 1;
         } else {

@@ -36,6 +36,9 @@ HWND RecreateStopIconTip(HWND dialog, int id);
 // sight and disables it; without an item one is made for the control. 1 when drawn.
 int ReqDrawStopInfoIcon(HWND dialog, int id, const DRAWITEMSTRUCT *item, StopIconEntry *table);
 void DrawStopInfoBitmap(const DRAWITEMSTRUCT *item, const StopIconEntry *row);
+// A dialog that shows no hint at all (the authentication dialog at job start): its hint area is
+// hidden, and a dialog window gives up the area's band as it does while it has no hint.
+void HideHintArea(HWND dialog);
 void DrawStopIconAt(HWND dialog, int id, const DRAWITEMSTRUCT *item, const RECT *rect, BOOL show);
 void GetControlClientRect(HWND dialog, int id, RECT *rect);
 // ToolChipStr slot `slot` as the tooltip of the tool window (nothing for slot -1 or no tooltip).

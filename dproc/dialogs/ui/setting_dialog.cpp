@@ -69,6 +69,7 @@ INT_PTR SettingDialogCommonMessage(SettingDialogKind *kind, HWND dialog, UINT me
 void SettingDialogBeginOpening(SettingDialogKind *kind, HWND dialog, LPARAM context)
 {
     SetWindowLongPtrW(dialog, DWLP_USER, context);
+    FitListBoxesToRows(dialog);
     ReplaceDlgDispStringCmnItem(dialog, DispStr_Property_0);
     if (kind->pDispStrings)
         ReplaceDlgDispString(dialog, kind->pDispStrings);

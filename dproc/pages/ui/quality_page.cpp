@@ -223,7 +223,9 @@ void EnableControls(HWND page)
     BOOL pairActive = twoColor && oem->nColorMode == COLOR_MODE_TWO;
     EnableIfVisible(GetDlgItem(page, IDC_TWO_COLORS_LABEL), pairActive);
     EnableIfVisible(GetDlgItem(page, IDC_TWO_COLORS), pairActive);
-    ShowDlgItem(page, IDC_TWO_COLOR_MARK, !pairActive);
+    // 2220 marks the colour or grayscale group, which two-colour models hide (2280 marks their
+    // colour mode): shown with its group only.
+    ShowDlgItem(page, IDC_TWO_COLOR_MARK, !twoColor);
     if (SendDlgItemMessageW(page, IDC_RESOLUTION, CB_GETCOUNT, 0, 0) == 1) {
         EnableWindow(GetDlgItem(page, IDC_RESOLUTION_LABEL), FALSE);
         EnableWindow(GetDlgItem(page, IDC_RESOLUTION), FALSE);
@@ -269,7 +271,7 @@ void InitPage(HWND page, LPARAM lParam)
     BOOL twoColor = TwoColorModel();
     for (int id : {IDC_COLOR_MODE_LABEL, IDC_COLOR_MODE, IDC_COLOR_MODE_MARK, IDC_TWO_COLORS_LABEL, IDC_TWO_COLORS})
         ShowDlgItem(page, id, twoColor);
-    for (int id : {IDC_COLOR_MODE_GROUP, IDC_FULL_COLOR, IDC_GRAYSCALE})
+    for (int id : {IDC_COLOR_MODE_GROUP, IDC_FULL_COLOR, IDC_GRAYSCALE, IDC_TWO_COLOR_MARK})
         ShowDlgItem(page, id, !twoColor);
     const struct {
         DWORD ModelInfo::*flag;
@@ -426,7 +428,7 @@ BOOL OnCommand(HWND page, WPARAM wParam)
     case CBN_SELENDOK:
         switch (id) {
         case IDC_COLOR_MODE: return OnListChange(page, QUALITY_LIST_COLOR_MODE, TRUE);
-        case IDC_TWO_COLORS: return OnListChange(page, QUALITY_LIST_TWO_COLORS, FALSE);
+        case IDC_TWO_COLORS: return OnListChange(page, QUALITY_LIST_TWO_COLORS, TRUE);   // the preview shows the pair
         case IDC_RESOLUTION: return OnResolutionChange(page);
         case IDC_PATTERN: return OnListChange(page, QUALITY_LIST_PATTERN, FALSE);
         case IDC_COMPRESSION: return OnListChange(page, QUALITY_LIST_COMPRESSION, FALSE);
@@ -544,8 +546,6 @@ BOOL DrawItem(HWND page, const DRAWITEMSTRUCT *item)
     }
     case IDC_COLOR_MATCH:
         return DrawMatchItem(item);
-    case IDC_TWO_COLOR_MARK:
-        return TwoColorModel() && DocPageDrawCommonItem(&s_Kind, page, item);
     default:
         return DocPageDrawCommonItem(&s_Kind, page, item);
     }

@@ -126,16 +126,45 @@ void DrawCaptionLine(HDC hdc, const RECT *inner, int x, int y, LPCWSTR text, BOO
     ExtTextOutW(hdc, x, y, ETO_CLIPPED, inner, text, length, NULL);
 }
 
-void DrawCaptions(HDC hdc, const RECT *inner, PageContext *context, const OEMDEV *settings)
+HFONT CreateCaptionFont(HDC hdc)
 {
-    PaperCaptionTexts texts;
-    BuildPaperCaptions(GetSheetWorkArea(context), g_pModelInfo, settings, &texts);
     LOGFONTW font;
     memset(&font, 0, sizeof font);
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
     font.lfHeight = -MulDiv(9, GetDeviceCaps(hdc, LOGPIXELSY), 72);
     font.lfWeight = FW_BOLD;
-    HFONT handle = CreateFontIndirectW(&font);
+    return CreateFontIndirectW(&font);
+}
+
+// The corner the two caption lines and the triangle between them take at the inner rectangle's
+// top-left (the lines as wide as the room lets them be).
+RECT CaptionBlock(HDC hdc, const RECT *inner, PageContext *context, const OEMDEV *settings)
+{
+    RECT block = {inner->left, inner->top, inner->left, inner->top};
+    HFONT handle = CreateCaptionFont(hdc);
+    if (!handle)
+        return block;
+    PaperCaptionTexts texts;
+    BuildPaperCaptions(GetSheetWorkArea(context), g_pModelInfo, settings, &texts);
+    HGDIOBJ old = SelectObject(hdc, handle);
+    SIZE paper = {0, 0}, output = {0, 0}, mark = {0, 0};
+    GetTextExtentPoint32W(hdc, texts.paper, lstrlenW(texts.paper), &paper);
+    GetTextExtentPoint32W(hdc, texts.output, lstrlenW(texts.output), &output);
+    GetTextExtentPoint32W(hdc, L"X", 1, &mark);
+    SelectObject(hdc, old);
+    DeleteObject(handle);
+    LONG room = inner->right - inner->left - 2 * 2;
+    LONG wide = paper.cx > output.cx ? paper.cx : output.cx;
+    block.right = inner->left + 2 + (wide < room ? wide : room) + 2;
+    block.bottom = inner->top + 2 + 3 * mark.cy + 2;
+    return block;
+}
+
+void DrawCaptions(HDC hdc, const RECT *inner, PageContext *context, const OEMDEV *settings)
+{
+    PaperCaptionTexts texts;
+    BuildPaperCaptions(GetSheetWorkArea(context), g_pModelInfo, settings, &texts);
+    HFONT handle = CreateCaptionFont(hdc);
     if (!handle)
         return;
     int saved = SaveDC(hdc);
@@ -200,26 +229,99 @@ PaperViewSource MakeSource(const OEMDEV *settings, const OEMDEV *working, PageCo
     return src;
 }
 
+// The background, the sheet and its marks: the tiles over `inner`, the sheet centred in `area`.
+void ComposeSheet(HDC memory, const RECT *inner, const RECT *area, const PaperViewSource *src, const OEMDEV *record)
+{
+    static PaperDrawList list;   // the property sheet's thread only
+    PaperViewRects rects;
+    list.count = list.lost = 0;
+    AddPaperTiles(src, inner, &list);
+    DrawList(memory, &list);
+    SetStretchBltMode(memory, COLORONCOLOR);
+    AddPaperSheet(src, area, &list, &rects);
+    AddPaperContents(src, &rects, &list);
+    AddOverlayMark(src, &rects, &list);
+    AddNupBorders(src, &rects, &list);
+    AddPageNumbers(src, &rects, &list);
+    DrawList(memory, &list);
+    DrawWatermark(memory, record, &rects.cells, rects.landscape);
+    AddFinishing(src, &rects, &list);
+    DrawList(memory, &list);
+}
+
+// Room the finishing marks take beside the sheet (the duplex side marks stand out by a few pixels).
+#define SHEET_MARK_ROOM 8
+#define SCALE_ONE 1000
+
+// The scale (in thousandths, at most one) at which a sheet of w x h fits the area with room for
+// its marks.
+int FitScale(const RECT *area, LONG w, LONG h)
+{
+    LONG aw = area->right - area->left - SHEET_MARK_ROOM, ah = area->bottom - area->top - SHEET_MARK_ROOM;
+    if (w <= 0 || h <= 0 || aw <= 0 || ah <= 0)
+        return 0;
+    LONG sx = aw * SCALE_ONE / w, sy = ah * SCALE_ONE / h;
+    LONG s = sx < sy ? sx : sy;
+    return (int)(s < SCALE_ONE ? s : SCALE_ONE);
+}
+
+// The view of a control too small for the sheet (the N-up and booklet dialogs' previews): the
+// sheet and its background are composed larger and drawn scaled into the inner rectangle, the
+// sheet in the part beside or below the captions that lets it be largest. FALSE, drawing
+// nothing, when the sheet fits as it is.
+BOOL ComposeFittedSheet(HDC memory, const RECT *inner, const RECT *captions, const PaperViewSource *src,
+                        const OEMDEV *record)
+{
+    PaperViewRects rects;
+    static PaperDrawList trial;
+    trial.count = trial.lost = 0;
+    AddPaperSheet(src, inner, &trial, &rects);
+    LONG w = rects.sheet.right - rects.sheet.left, h = rects.sheet.bottom - rects.sheet.top;
+    BOOL inside = rects.sheet.left >= inner->left && rects.sheet.top >= inner->top && rects.sheet.right <= inner->right &&
+                  rects.sheet.bottom <= inner->bottom;
+    if (!rects.sheetDrawn || inside)
+        return FALSE;
+    RECT below = {inner->left, captions->bottom, inner->right, inner->bottom};
+    RECT beside = {captions->right, inner->top, inner->right, inner->bottom};
+    int sBelow = FitScale(&below, w, h), sBeside = FitScale(&beside, w, h);
+    const RECT *area = sBelow >= sBeside ? &below : &beside;
+    int scale = sBelow >= sBeside ? sBelow : sBeside;
+    if (scale <= 0)
+        return FALSE;
+    // The inner rectangle at 1/scale, the area in it; the sheet's placement keeps its first
+    // caption's rows above the area, which the area's own top already leaves.
+    LONG iw = inner->right - inner->left, ih = inner->bottom - inner->top;
+    LONG vw = iw * SCALE_ONE / scale, vh = ih * SCALE_ONE / scale;
+    RECT vInner = {0, 0, vw, vh};
+    RECT vArea = {(area->left - inner->left) * SCALE_ONE / scale, (area->top - inner->top) * SCALE_ONE / scale - PAPER_CAPTION_TOP,
+                  (area->right - inner->left) * SCALE_ONE / scale, (area->bottom - inner->top) * SCALE_ONE / scale};
+    HDC large = CreateCompatibleDC(memory);
+    HBITMAP bitmap = large ? CreateCompatibleBitmap(memory, vw, vh) : NULL;
+    if (!bitmap) {
+        if (large)
+            DeleteDC(large);
+        return FALSE;
+    }
+    HGDIOBJ old = SelectObject(large, bitmap);
+    ComposeSheet(large, &vInner, &vArea, src, record);
+    int mode = SetStretchBltMode(memory, HALFTONE);
+    SetBrushOrgEx(memory, 0, 0, NULL);
+    StretchBlt(memory, inner->left, inner->top, iw, ih, large, 0, 0, vw, vh, SRCCOPY);
+    SetStretchBltMode(memory, mode);
+    SelectObject(large, old);
+    DeleteObject(bitmap);
+    DeleteDC(large);
+    return TRUE;
+}
+
 void ComposePaperView(HDC memory, const RECT *item, PageContext *context, const OEMDEV *record)
 {
     RECT inner = *item;
     InflateRect(&inner, -2, -2);
     PaperViewSource src = MakeSource(record, record, context);
-    static PaperDrawList list;   // the property sheet's thread only
-    PaperViewRects rects;
-    list.count = list.lost = 0;
-    AddPaperTiles(&src, &inner, &list);
-    DrawList(memory, &list);
-    SetStretchBltMode(memory, COLORONCOLOR);
-    AddPaperSheet(&src, &inner, &list, &rects);
-    AddPaperContents(&src, &rects, &list);
-    AddOverlayMark(&src, &rects, &list);
-    AddNupBorders(&src, &rects, &list);
-    AddPageNumbers(&src, &rects, &list);
-    DrawList(memory, &list);
-    DrawWatermark(memory, record, &rects.cells, rects.landscape);
-    AddFinishing(&src, &rects, &list);
-    DrawList(memory, &list);
+    RECT captions = CaptionBlock(memory, &inner, context, record);
+    if (!ComposeFittedSheet(memory, &inner, &captions, &src, record))
+        ComposeSheet(memory, &inner, &inner, &src, record);
     DrawCaptions(memory, &inner, context, record);
     DrawSunkenFrame(memory, item);
 }

@@ -498,6 +498,8 @@ void PaperInit(HWND dialog, LPARAM lParam)
     if (!g_pModelInfo || !g_pModelInfo->Dlg_MediaType_DevStatus)
         DropDeviceStatusPart(dialog);
     ShowMediaControls(dialog, state->refused);
+    // The media columns the model has no use for are left out for good: their rows close.
+    CloseHiddenRows(dialog, IDC_SETTINGS_GROUP);
     SetCombosFromRow(dialog);
     state->upArrow = FALSE;
 }

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 #include <string.h>
+#include <initializer_list>
 #include "cipher.h"
 #include "crypto_wipe.h"
 #include "custom_paper_dlg.h"
@@ -85,7 +86,6 @@ LRESULT s_ValueSelection = CB_ERR;   // 1081's selection at the last refresh
 BOOL s_InterSvAtActivation;          // "DevUserAuthentication" was the middle server's at activation
 int s_TrayColumns;                   // columns the tray list draws
 BOOL s_WritingKey;                   // the page itself is writing 2188
-BOOL s_KeyWritten;                   // 2188 holds what the page wrote, untouched by the user
 
 PageContext *Ctx(HWND page) { return GetPageContext(page); }
 SheetWorkArea *Work(HWND page) { return GetSheetWorkArea(Ctx(page)); }
@@ -156,7 +156,6 @@ void WriteKeyEdit(HWND page, LPCWSTR text)
     s_WritingKey = TRUE;
     SetDlgItemTextW(page, IDC_KEY_EDIT, text);
     s_WritingKey = FALSE;
-    s_KeyWritten = TRUE;
 }
 
 void SetKeyEdit(HWND page, LPCSTR text)
@@ -261,7 +260,9 @@ void ConfigureEnableStates(HWND page, PageContext *context)
         EnableWindow(GetDlgItem(page, IDC_KEY_CHECK), FALSE);
         EnableWindow(GetDlgItem(page, IDC_KEY_EDIT), FALSE);
     } else {
-        EnableIfVisible(GetDlgItem(page, IDC_KEY_CHECK), TRUE);
+        // Without a cipher no passphrase is kept: the key could be switched on only to use the
+        // built-in one silently.
+        EnableIfVisible(GetDlgItem(page, IDC_KEY_CHECK), PassphraseKept());
         EnableIfVisible(GetDlgItem(page, IDC_KEY_EDIT),
                         PassphraseKept() && IsDlgButtonChecked(page, IDC_KEY_CHECK) == BST_CHECKED);
     }
@@ -482,8 +483,9 @@ BOOL ConfigureLeave(HWND page)
     }
     if (!Has(&ModelInfo::EncryptionKey))
         return TRUE;
-    // The input rule judges what the user typed, not a passphrase the page wrote.
-    if (!record->EncryptionKey || !PassphraseKept() || s_KeyWritten ||
+    // With the key on, the passphrase must pass its rule whoever wrote it: the page's own text
+    // may be empty, and a job would then use the built-in key.
+    if (!record->EncryptionKey || !PassphraseKept() ||
         ValidateEditField(page, Ctx(page), IDC_KEY_EDIT, 0, 0, 0, KEY_EDIT_LIMIT)) {
         StorePassphrase(page);
         return TRUE;
@@ -581,7 +583,6 @@ INT_PTR OnKeyEdited(HWND page)
     if (!record->AutoAcquisition)
         work->KeyFromDevice = 0;
     if (!s_WritingKey) {
-        s_KeyWritten = FALSE;
         int valid = ValidateEditOnChange(page, Ctx(page), IDC_KEY_EDIT, KEY_EDIT_LIMIT);
         if (valid != 1)
             return valid;
@@ -738,7 +739,8 @@ BOOL ConfigureDraw(HWND page, const DRAWITEMSTRUCT *item)
 // ---- Settings page
 
 enum { IDC_EMF_SPOOL = 2266, IDC_EMF_MARK = 2503, IDC_FIRST_SHEET_ALL = 1864, IDC_HARD_SECURITY = 1863,
-       IDC_VERIFY_AUTH = 2189, IDC_POPUP_AUTH = 2190, IDC_CUSTOM_PAPER = 1232 };
+       IDC_VERIFY_AUTH = 2189, IDC_POPUP_AUTH = 2190, IDC_CUSTOM_PAPER = 1232, IDC_SETTINGS_FRAME = 1200,
+       IDC_SETTINGS_HEADING_1 = 1083, IDC_SETTINGS_HEADING_2 = 1100, IDC_HARD_SECURITY_MARK = 2534 };
 #define IDD_CUSTOM_PAPER 115
 
 struct SettingsBox {
@@ -792,9 +794,18 @@ void SettingsInit(HWND page, LPARAM lParam)
     if (!Has(&ModelInfo::FirstSheetAll))
         ShowDlgItem(page, IDC_FIRST_SHEET_ALL, FALSE);
     if (!Has(&ModelInfo::HardSecurityMode))
-        ShowDlgItem(page, IDC_HARD_SECURITY, FALSE);
+        for (int id : {IDC_HARD_SECURITY, IDC_HARD_SECURITY_MARK})
+            ShowDlgItem(page, id, FALSE);
     if (!Has(&ModelInfo::VerifyAuthentic))
         ShowDlgItem(page, IDC_VERIFY_AUTH, FALSE);
+    if (!Has(&ModelInfo::EMFSpool))
+        for (int id : {IDC_EMF_SPOOL, IDC_EMF_MARK})
+            ShowDlgItem(page, id, FALSE);
+    // The frame's two headings have no text of the description's: no empty row stands for them.
+    for (int id : {IDC_SETTINGS_HEADING_1, IDC_SETTINGS_HEADING_2})
+        if (!GetWindowTextLengthW(GetDlgItem(page, id)))
+            ShowDlgItem(page, id, FALSE);
+    CloseHiddenRows(page, IDC_SETTINGS_FRAME);
 }
 
 void SettingsActivate(HWND page)

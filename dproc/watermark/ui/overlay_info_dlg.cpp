@@ -13,6 +13,7 @@
 #include "disp_string_tables.h"
 #include "dl_manager.h"
 #include "do_constraints.h"
+#include "hint_ui.h"
 #include "message_box.h"
 #include "option_list.h"
 #include "option_tables.h"
@@ -289,6 +290,8 @@ void OnInitDialog(HWND dialog, LPARAM lParam)
 {
     SettingDialogKind *kind = Kind();
     SettingDialogBeginOpening(kind, dialog, lParam);
+    // The dialog has a hint mark but no hint text and no hint of its own: no mark beside nothing.
+    HideHintArea(dialog);
     SheetWorkArea *ws = Work(dialog);
     if (ws)
         ws->bOvlListChanged = 0;

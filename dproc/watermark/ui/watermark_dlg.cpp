@@ -1182,20 +1182,17 @@ void DrawComboItem(HWND dialog, const DRAWITEMSTRUCT *item)
         DrawItemFocusRect(item);
 }
 
-// The information icons beside the sliders and the position: image through its mask.
+// The information balloons beside the sliders and the position, whole (their controls grow to
+// hold them).
 void DrawInfoIcon(const DRAWITEMSTRUCT *item)
 {
     BOOL sliders = item->CtlID == IDC_INFO_SLIDERS;
-    HBITMAP image = LoadImageBitmap(sliders ? 405 : 200), mask = LoadImageBitmap(sliders ? 406 : 201);
+    StopIconEntry balloon = {};
+    balloon.iconControlId = (INT32)item->CtlID;
+    balloon.imageId = sliders ? 405 : 200;
+    balloon.maskId = sliders ? 406 : 201;
     FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
-    ULONGLONG size = image ? GetBitmapSize(image) : 0;
-    int w = (int)(size & 0xFFFFFFFF), h = (int)(size >> 32);
-    if (image && w > 0 && h > 0)
-        BlitStripCell(item->hDC, image, mask, 0, h, w, item->rcItem.left, item->rcItem.top, h < w ? h : w);
-    if (image)
-        DeleteObject(image);
-    if (mask)
-        DeleteObject(mask);
+    DrawStopInfoBitmap(item, &balloon);
 }
 
 INT_PTR OnDrawItem(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

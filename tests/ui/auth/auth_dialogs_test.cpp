@@ -12,6 +12,7 @@
 #include "auth_settings.h"
 #include "auth_verify.h"
 #include "cipher.h"
+#include "edit_rules.h"
 #include "harness/test_printer.h"
 #include "option_tables.h"
 #include "setting_dialog_fixture.h"
@@ -30,6 +31,23 @@ LONG Top(HWND dlg, int id)
     RECT r;
     GetWindowRect(GetDlgItem(dlg, id), &r);
     return r.top;
+}
+
+// The hint area stands between the department group and the buttons while there is a hint;
+// without one the buttons follow the group with no empty band for it.
+void ExpectHintBand(HWND dlg)
+{
+    RECT group, ok, hint, gap = {0, 0, 0, 20};
+    GetWindowRect(GetDlgItem(dlg, 2175), &group);
+    GetWindowRect(GetDlgItem(dlg, IDOK), &ok);
+    GetWindowRect(GetDlgItem(dlg, 1016), &hint);
+    MapDialogRect(dlg, &gap);
+    if (IsWindowVisible(GetDlgItem(dlg, 1016)) && !IsRectEmpty(&hint)) {
+        EXPECT_GE(hint.top, group.bottom);
+        EXPECT_LE(hint.bottom, ok.top);
+    } else {
+        EXPECT_LT(ok.top - group.bottom, gap.bottom) << "an empty band above the buttons";
+    }
 }
 
 std::string Clear(const CHAR *field, INT32 size, SHORT length)
@@ -95,6 +113,7 @@ TEST_F(AuthDialogs, PageModeShowsStatesAndClearsAPassword)
         ui::Click(dlg, 1871);
         EXPECT_FALSE(Enabled(dlg, 1874));
         ui::Click(dlg, 1872);
+        ExpectHintBand(dlg);
         EXPECT_TRUE(ui::SavePicture(dlg, "auth-2171-page"));
         ui::SetItemText(dlg, 2028, "");
         ui::Click(dlg, IDOK);
@@ -235,6 +254,7 @@ TEST_F(AuthDialogs, PopupStartsWithEmptyPasswords)
         GetWindowRect(dlg, &r);
         EXPECT_LE(abs((r.left + r.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2), 1);
         EXPECT_FALSE(Visible(dlg, 1015) || Visible(dlg, 1016)) << "no hints at job start, and no empty hint box";
+        ExpectHintBand(dlg);
         EXPECT_TRUE(ui::SavePicture(dlg, "auth-2171-popup"));
         ui::SetItemText(dlg, 2028, "typed");
         ui::Click(dlg, IDOK);
@@ -309,6 +329,23 @@ TEST_F(AuthDialogs, UserSettingByOutputMethod)
     }));
     EXPECT_STREQ("1234", Oem().szSecretPrintID);
     EXPECT_EQ("box file", ui::U8(Oem().szBoxFileName));
+}
+
+// The notes beside the fields say what the fields' input rules let through (the rules also check
+// the jobs): the secure print ID's digits and most digits, the file name's most characters and
+// the box number's range.
+TEST_F(AuthDialogs, UserSettingNotesSayWhatTheRulesAllow)
+{
+    const EditRule *id = FindEditRule(1424), *name = FindEditRule(1421), *box = FindEditRule(1419);
+    ASSERT_TRUE(id && name && box);
+    EXPECT_EQ(2, Open(IDD_USER_SETTING, Dlg_UserSettingProc, [&](HWND dlg) {
+        EXPECT_EQ("(半角数字 " + std::to_string(id->nMaxLength) + " 桁以内)", ui::ItemText(dlg, 1395));
+        EXPECT_EQ("(" + std::to_string(name->nMaxLength) + " 文字以内)", ui::ItemText(dlg, 2119));
+        EXPECT_EQ("(" + std::to_string(box->nMinValue) + "～" + std::to_string(box->nMaxValue) + ")",
+                  ui::ItemText(dlg, 1397));
+        EXPECT_TRUE(ui::SavePicture(dlg, "user-setting-132-notes"));
+        ui::Click(dlg, IDCANCEL);
+    }));
 }
 
 class UserSettingWithoutBox : public AuthDialogs {

@@ -290,8 +290,22 @@ TEST_F(HintArea, ShownIconWithItsTooltip)
     AppendHintLine(row->text, STOP_ICON_TEXT_UNITS, line);
     RefreshStopIcons(dlg);
     DispHintControl(dlg, &sheet.context, IDD_USER_SETTING);
-    RECT now = ChildRect(dlg, IDC_BOX_ICON);
-    EXPECT_TRUE(EqualRect(&now, &place));
+    // At its place, grown about the place's centre to hold the whole balloon.
+    RECT now = ChildRect(dlg, IDC_BOX_ICON), both;
+    UnionRect(&both, &now, &place);
+    EXPECT_TRUE(EqualRect(&both, &now));
+    EXPECT_NEAR((now.left + now.right) / 2, (place.left + place.right) / 2, 1);
+    EXPECT_NEAR((now.top + now.bottom) / 2, (place.top + place.bottom) / 2, 1);
+    SIZE balloon = {0, 0};
+    if (HBITMAP image = LoadBitmapW(g_hImgResInst, MAKEINTRESOURCEW(row->imageId))) {
+        BITMAP bm = {};
+        GetObjectW(image, sizeof bm, &bm);
+        balloon = {bm.bmWidth, bm.bmHeight};
+        DeleteObject(image);
+    }
+    EXPECT_GT(balloon.cx, 0);
+    EXPECT_GE(now.right - now.left, balloon.cx);
+    EXPECT_GE(now.bottom - now.top, balloon.cy);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, IDC_BOX_ICON)));
     EXPECT_FALSE(IsStopIconOff(IDC_BOX_ICON));
     ui::Pump();

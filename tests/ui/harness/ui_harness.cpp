@@ -3,6 +3,7 @@
 #include "ui_harness.h"
 
 #include <wincodec.h>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <vector>
@@ -510,13 +511,22 @@ void WriteImport(ULONGLONG *slot, void *address)
     }
 }
 
+// Imports a test answers besides (AnswerDriverImport): in the driver's modules only.
+std::vector<Answer> g_driverAnswers;
+
+bool IsTestProgram(HMODULE module) { return module == GetModuleHandleW(NULL); }
+
 // Replaces the module's imported addresses of the functions above with the answering ones (again
 // for a module loaded anew at the address of one unloaded).
 void PatchImports(HMODULE module)
 {
-    ForEachImport(module, [](ULONGLONG *slot, const char *name) {
+    bool driver = !IsTestProgram(module);
+    ForEachImport(module, [driver](ULONGLONG *slot, const char *name) {
         for (const Answer &a : kAnswers)
             if (lstrcmpA(name, a.name) == 0)
+                WriteImport(slot, a.hook);
+        for (const Answer &a : g_driverAnswers)
+            if (driver && lstrcmpA(name, a.name) == 0)
                 WriteImport(slot, a.hook);
     });
 }
@@ -533,10 +543,12 @@ struct Capture {
     }
 };
 
-// Copies the window as drawn (its frame and children) from its window DC into a 24-bit DIB.
-bool CaptureWindow(HWND hwnd, Capture &c)
+// Copies the window as drawn (its frame and children) from its window DC into a 24-bit DIB; drawn
+// anew first unless `redraw` is false (then as its own painting left it).
+bool CaptureWindow(HWND hwnd, Capture &c, bool redraw = true)
 {
-    RedrawWindow(hwnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    if (redraw)
+        RedrawWindow(hwnd, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Pump();
     RECT wr;
     if (!GetWindowRect(hwnd, &wr))
@@ -679,6 +691,17 @@ void *RedirectImport(HMODULE module, const char *name, void *hook)
         WriteImport(slot, hook);
     });
     return previous;
+}
+
+void AnswerDriverImport(const char *name, void *hook)
+{
+    for (const Answer &a : g_driverAnswers)
+        if (lstrcmpA(a.name, name) == 0)
+            return;
+    g_driverAnswers.push_back(Answer{name, hook});
+    for (LPCWSTR dll : {L"TQDRLAVC.DLL", L"TQDRLAVU.DLL"})
+        if (HMODULE m = GetModuleHandleW(dll))
+            RedirectImport(m, name, hook);
 }
 
 void Intercept(HMODULE module)
@@ -862,6 +885,50 @@ LRESULT Notify(HWND dlg, int id, UINT code)
     return SendMessageW(dlg, WM_NOTIFY, (WPARAM)id, (LPARAM)&nm);
 }
 
+std::vector<int> GroupRowSpaces(HWND dialog, int groupId)
+{
+    std::vector<int> spaces;
+    HWND group = GetDlgItem(dialog, groupId);
+    if (!group)
+        return spaces;
+    RECT frame;
+    GetWindowRect(group, &frame);
+    std::vector<RECT> controls;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(c, &r);
+        LONG cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+        if (c != group && IsWindowVisible(c) && !IsRectEmpty(&r) && cx > frame.left && cx < frame.right && cy > frame.top &&
+            cy < frame.bottom)
+            controls.push_back(r);
+    }
+    std::sort(controls.begin(), controls.end(), [](const RECT &a, const RECT &b) { return a.top < b.top; });
+    LONG above = frame.top;
+    for (size_t i = 0; i < controls.size();) {
+        LONG top = controls[i].top, bottom = controls[i].bottom;
+        for (i++; i < controls.size() && controls[i].top < bottom; i++)
+            bottom = controls[i].bottom > bottom ? controls[i].bottom : bottom;
+        spaces.push_back((int)(top - above));
+        above = bottom;
+    }
+    spaces.push_back((int)(frame.bottom - above));
+    return spaces;
+}
+
+void ExpectNoHiddenRowGap(HWND dialog, int groupId)
+{
+    std::vector<int> spaces = GroupRowSpaces(dialog, groupId);
+    ASSERT_GE(spaces.size(), 3u) << "group " << groupId << " has fewer than two rows";
+    int least = *std::min_element(spaces.begin() + 1, spaces.end() - 1);
+    RECT row = {0, 0, 0, 10};
+    MapDialogRect(dialog, &row);
+    std::string all;
+    for (int space : spaces)
+        all += " " + std::to_string(space);
+    for (int space : spaces)
+        EXPECT_LT(space, least + row.bottom) << "group " << groupId << " keeps a hidden row's place; spaces:" << all;
+}
+
 // ---- pictures
 bool SavePicture(HWND hwnd, const char *name)
 {
@@ -902,6 +969,60 @@ int InkPixels(HWND hwnd, const RECT &r)
         }
     }
     return count;
+}
+
+Pixels ClientPixels(HWND hwnd, bool redraw)
+{
+    Pixels p;
+    Capture c;
+    RECT client;
+    if (!GetClientRect(hwnd, &client) || !CaptureWindow(hwnd, c, redraw))
+        return p;
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    POINT origin = {0, 0};
+    ClientToScreen(hwnd, &origin);
+    int dx = origin.x - wr.left, dy = origin.y - wr.top;
+    p.width = client.right;
+    p.height = client.bottom;
+    p.px.assign((size_t)p.width * p.height, CLR_INVALID);
+    for (int y = 0; y < p.height; y++)
+        for (int x = 0; x < p.width; x++) {
+            int cx = x + dx, cy = y + dy;
+            if (cx < 0 || cy < 0 || cx >= c.width || cy >= c.height)
+                continue;
+            const BYTE *px = c.bits + cy * c.stride + cx * 3;
+            p.px[(size_t)y * p.width + x] = RGB(px[2], px[1], px[0]);
+        }
+    return p;
+}
+
+int Pixels::Count(COLORREF colour, const RECT *within) const
+{
+    RECT r = within ? *within : RECT{0, 0, width, height};
+    int n = 0;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+            n += At(x, y) == colour;
+    return n;
+}
+
+RECT Pixels::Bounds(COLORREF colour, const RECT *within) const
+{
+    RECT r = within ? *within : RECT{0, 0, width, height}, b = {0, 0, 0, 0};
+    bool any = false;
+    for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++) {
+            if (At(x, y) != colour)
+                continue;
+            if (!any)
+                b = {x, y, x + 1, y + 1};
+            b.left = x < b.left ? x : b.left;
+            b.right = x + 1 > b.right ? x + 1 : b.right;
+            b.bottom = y + 1;
+            any = true;
+        }
+    return b;
 }
 
 namespace {

@@ -47,6 +47,9 @@ std::string PicturesDir();                 // Linux path of build/windows/pictur
 HMODULE LoadModule(LPCWSTR nameOrPath);
 // Answers the imports of a module loaded some other way.
 void Intercept(HMODULE module);
+// From now on the named import of the driver's modules (loaded or still to load, not the test
+// program's own) is answered by `hook`, which calls the real function itself.
+void AnswerDriverImport(const char *name, void *hook);
 // Points the module's import of the named function at `hook`; the address it held before (null
 // when the module does not import it, or imported it from the hook already).
 void *RedirectImport(HMODULE module, const char *name, void *hook);
@@ -101,12 +104,35 @@ void Click(HWND dlg, int id);                                  // BM_CLICK: the 
 void SelectCombo(HWND dlg, int id, int index);                 // with CBN_SELCHANGE
 LRESULT Notify(HWND dlg, int id, UINT code);                   // WM_NOTIFY with a plain NMHDR
 
+// The free space between consecutive rows of visible controls inside a group box, top to bottom
+// (the frame's top edge to the first row, row to row, the last row to the frame's bottom edge;
+// controls whose centre lies in the frame, rows of controls that overlap vertically): a row left
+// hidden where it stood shows as one space larger than the others.
+std::vector<int> GroupRowSpaces(HWND dialog, int groupId);
+// No such space: every space is smaller than the smallest space between two rows plus the height
+// of a row (10 dialog units). The spaces listed when one is not.
+void ExpectNoHiddenRowGap(HWND dialog, int groupId);
+
 // ---- pictures
 // Saves the window (frame and children as drawn on screen) as PicturesDir()/name.png.
 bool SavePicture(HWND hwnd, const char *name);
 // The pixels inside `r` (client coordinates of the window) whose colour differs from the dialog
 // face colour: what is drawn there.
 int InkPixels(HWND hwnd, const RECT &r);
+// The pixels of a window's client area as drawn on screen, to read what the user sees: a colour
+// at a place, how many pixels of a colour lie in a rectangle, where they lie.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<COLORREF> px;   // top row first
+    COLORREF At(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height ? px[y * width + x] : CLR_INVALID; }
+    // Pixels of exactly the colour inside `within` (client coordinates; null: all).
+    int Count(COLORREF colour, const RECT *within = nullptr) const;
+    // The smallest rectangle holding every pixel of the colour inside `within`; empty when none.
+    RECT Bounds(COLORREF colour, const RECT *within = nullptr) const;
+};
+// Drawn anew first, or (`redraw` false) as the window's own painting left it: what a user sees
+// after a change, when the window repaints only what the change invalidated.
+Pixels ClientPixels(HWND hwnd, bool redraw = true);
 // One picture of windows that lie over each other (a dialog, its open list and a tooltip): each
 // one's pixels from its own window DC, joined in a window of their union (shown without
 // activation, so an open list stays open), saved as SavePicture does.

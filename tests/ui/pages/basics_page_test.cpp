@@ -180,6 +180,22 @@ TEST_F(BasicsPage, ChoicesComeBackWithOk)
             range = ui::ItemText(page, 1126);
             EXPECT_FALSE(Enabled(page, 1033)) << "automatic zoom";
             EXPECT_TRUE(ui::SavePicture(sheet, "basics-page-a4-portrait"));
+            // The size arrow stands between the document size above and the output size below it,
+            // and points down to the output size: its head, the wider part, at its bottom.
+            RECT paper, output, arrow;
+            GetWindowRect(GetDlgItem(page, 1000), &paper);
+            GetWindowRect(GetDlgItem(page, 1040), &output);
+            GetWindowRect(GetDlgItem(page, 1141), &arrow);
+            EXPECT_GE(arrow.top, paper.bottom);
+            EXPECT_LE(arrow.bottom, output.top);
+            EXPECT_LT(arrow.left, output.right);
+            ui::Pixels p = ui::ClientPixels(GetDlgItem(page, 1141));
+            RECT ink = p.Bounds(RGB(0, 0, 128));
+            ASSERT_FALSE(IsRectEmpty(&ink));
+            EXPECT_GT(ink.bottom - ink.top, ink.right - ink.left) << "upright";
+            RECT top = {ink.left, ink.top, ink.right, (ink.top + ink.bottom) / 2};
+            RECT bottom = {ink.left, (ink.top + ink.bottom) / 2, ink.right, ink.bottom};
+            EXPECT_GT(p.Count(RGB(0, 0, 128), &bottom), p.Count(RGB(0, 0, 128), &top)) << "its head at the top";
 
             ui::Click(page, 1023);
             Pick(page, 1000, kA3);

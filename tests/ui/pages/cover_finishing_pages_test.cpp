@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "harness/picture_watch.h"
 #include "harness/test_printer.h"
 #include "harness/ui_harness.h"
 #include <winspool.h>
@@ -245,6 +246,81 @@ TEST_F(FinishingPage, ChoicesComeBackWithOk)
     EXPECT_EQ(4, dm->oem.nPunchNum);
     EXPECT_EQ(1, dm->oem.bFolding);
     EXPECT_EQ(5, dm->oem.nFoldingMode);
+}
+
+// The preview's paper as the page drew it last: the portrait sheet (213) less its shadow, in the
+// preview control's pixels (the view is composed at the control's size).
+RECT DrawnPaper()
+{
+    RECT paper = {0, 0, 0, 0};
+    for (const ui::DrawnPicture &d : ui::TakeDrawnPictures())
+        if (d.id == 213 && !d.window)
+            paper = {d.at.left, d.at.top, d.at.right - 4, d.at.bottom - 4};
+    return paper;
+}
+
+// The separate runs of rows (or columns) of a rectangle that hold a pixel of the colour.
+int Runs(const ui::Pixels &p, COLORREF colour, const RECT &r, bool rows)
+{
+    int runs = 0;
+    bool in = false;
+    for (int a = rows ? r.top : r.left; a < (rows ? r.bottom : r.right); a++) {
+        RECT line = rows ? RECT{r.left, a, r.right, a + 1} : RECT{a, r.top, a + 1, r.bottom};
+        bool any = p.Count(colour, &line) > 0;
+        runs += any && !in;
+        in = any;
+    }
+    return runs;
+}
+
+// The preview shows the holes and the staples where the paper is bound: an A4 portrait page bound
+// at the left has its two or three holes along its left edge about the edge's middle, and its two
+// staples along the left edge; nothing of either stands elsewhere on the paper.
+TEST_F(FinishingPage, HolesAndStaplesKeepToTheBindingEdge)
+{
+    const COLORREF kHole = RGB(192, 192, 192), kStaple = RGB(128, 128, 128);
+    const int kEdge = 14;   // the strip along the edge that the marks keep to
+    ui::OnMessageBox([](const std::string &, const std::string &, UINT) { return IDYES; });
+    ui::WatchPictures();
+    std::vector<BYTE> out;
+    Run(kFinishingMarker, [&](HWND sheet, HWND page) {
+        HWND preview = GetDlgItem(page, 1235);
+        ui::Click(page, 1029);
+        const struct {
+            INT32 punch;
+            int holes;
+            const char *picture;
+        } kPunches[] = {{4, 2, "finishing-page-two-holes-left"}, {7, 3, "finishing-page-three-holes-left"}};
+        for (const auto &c : kPunches) {
+            SCOPED_TRACE(c.punch);
+            Pick(page, 1050, c.punch);
+            ui::TakeDrawnPictures();
+            ui::Pixels p = ui::ClientPixels(preview);
+            RECT paper = DrawnPaper();
+            ASSERT_FALSE(IsRectEmpty(&paper)) << "no sheet drawn";
+            RECT holes = p.Bounds(kHole, &paper);
+            ASSERT_FALSE(IsRectEmpty(&holes)) << "no hole drawn";
+            EXPECT_LE(holes.right, paper.left + kEdge) << "holes away from the left edge";
+            EXPECT_GT(holes.bottom - holes.top, (paper.bottom - paper.top) / 4) << "holes along the top, not the edge";
+            EXPECT_NEAR((holes.top + holes.bottom) / 2, (paper.top + paper.bottom) / 2, 4) << "not about the middle";
+            EXPECT_EQ(c.holes, Runs(p, kHole, holes, true));
+            EXPECT_TRUE(ui::SavePicture(sheet, c.picture));
+        }
+        ui::Click(page, 1029);
+        ui::Click(page, 1026);
+        Pick(page, 1047, 5);   // two staples at the left
+        ui::TakeDrawnPictures();
+        ui::Pixels p = ui::ClientPixels(preview);
+        RECT paper = DrawnPaper();
+        ASSERT_FALSE(IsRectEmpty(&paper));
+        // The page number's grey box stands at the bottom; the staples' grey shadows anywhere else.
+        RECT above = {paper.left, paper.top, paper.right, paper.bottom - 20};
+        RECT staples = p.Bounds(kStaple, &above);
+        ASSERT_FALSE(IsRectEmpty(&staples)) << "no staple drawn";
+        EXPECT_LE(staples.right, paper.left + kEdge) << "staples away from the left edge";
+        EXPECT_EQ(2, Runs(p, kStaple, staples, true));
+        EXPECT_TRUE(ui::SavePicture(sheet, "finishing-page-two-staples-left"));
+    }, &out);
 }
 
 // A count of 0 or above the sample's maximum is accepted while typing, refused with the range

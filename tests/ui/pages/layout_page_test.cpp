@@ -4,6 +4,7 @@
 // binding automatically or by side); then a variant whose engine combines two pages with the
 // six combination modes. Pictured.
 #include <string.h>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -233,6 +234,106 @@ TEST_F(LayoutPage, ChoicesComeBackWithOk)
     EXPECT_EQ(2, dm->oem.nDuplex);
     EXPECT_EQ(1, dm->oem.bBinding);
     EXPECT_NE(DMDUP_SIMPLEX, dm->dmPublic.dmDuplex);
+}
+
+// The white parts of a picture (the paper, the captions' letters) as the rectangles around each
+// group of touching white pixels with its count of pixels, largest first.
+std::vector<std::pair<long, RECT>> WhiteParts(const ui::Pixels &p)
+{
+    auto white = [&](int x, int y) {
+        COLORREF c = p.At(x, y);
+        return c != CLR_INVALID && GetRValue(c) >= 235 && GetGValue(c) >= 235 && GetBValue(c) >= 235;
+    };
+    std::vector<char> seen((size_t)p.width * p.height, 0);
+    std::vector<std::pair<long, RECT>> parts;
+    for (int y0 = 0; y0 < p.height; y0++)
+        for (int x0 = 0; x0 < p.width; x0++) {
+            if (seen[(size_t)y0 * p.width + x0] || !white(x0, y0))
+                continue;
+            RECT r = {x0, y0, x0 + 1, y0 + 1};
+            long n = 0;
+            std::vector<POINT> todo = {{x0, y0}};
+            seen[(size_t)y0 * p.width + x0] = 1;
+            while (!todo.empty()) {
+                POINT q = todo.back();
+                todo.pop_back();
+                n++;
+                r = {q.x < r.left ? q.x : r.left, q.y < r.top ? q.y : r.top, q.x + 1 > r.right ? q.x + 1 : r.right,
+                     q.y + 1 > r.bottom ? q.y + 1 : r.bottom};
+                const POINT next[4] = {{q.x + 1, q.y}, {q.x - 1, q.y}, {q.x, q.y + 1}, {q.x, q.y - 1}};
+                for (POINT m : next)
+                    if (m.x >= 0 && m.y >= 0 && m.x < p.width && m.y < p.height && !seen[(size_t)m.y * p.width + m.x] &&
+                        white(m.x, m.y)) {
+                        seen[(size_t)m.y * p.width + m.x] = 1;
+                        todo.push_back(m);
+                    }
+            }
+            parts.push_back({n, r});
+        }
+    std::sort(parts.begin(), parts.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    return parts;
+}
+
+// The preview of a dialog smaller than the page's shows the whole sheet, in its proportions, clear
+// of the captions: the paper is the large white parts together (a booklet's fold line divides
+// it), away from the control's edges, and the captions' letters stand apart from it.
+void ExpectWholeSheet(HWND preview, double aspect, const char *what)
+{
+    ui::Pixels p = ui::ClientPixels(preview);
+    std::vector<std::pair<long, RECT>> parts = WhiteParts(p);
+    ASSERT_GE(parts.size(), 3u) << what << ": no paper and captions";
+    RECT paper = parts[0].second;
+    size_t small = 1;
+    for (; small < parts.size() && parts[small].first * 4 >= parts[0].first; small++)
+        UnionRect(&paper, &paper, &parts[small].second);
+    EXPECT_GE(paper.left, 3) << what;
+    EXPECT_GE(paper.top, 3) << what;
+    EXPECT_LE(paper.right, p.width - 3) << what;
+    EXPECT_LE(paper.bottom, p.height - 3) << what;
+    double shown = (double)(paper.right - paper.left) / (paper.bottom - paper.top);
+    EXPECT_NEAR(aspect, shown, 0.1) << what << ": the paper shows " << paper.right - paper.left << " x "
+                                    << paper.bottom - paper.top;
+    int letters = 0;
+    for (size_t i = small; i < parts.size(); i++) {
+        RECT gap;
+        RECT grown = parts[i].second;
+        InflateRect(&grown, 1, 1);
+        if (grown.top < p.height / 2 && !IntersectRect(&gap, &grown, &paper))
+            letters++;
+    }
+    EXPECT_GE(letters, 3) << what << ": the captions stand on the paper";
+}
+
+// The N-up Style and Booklet Setting dialogs' previews, smaller than the page's, show the sheet
+// whole: 4-up portrait on its landscape sheet (with all four pages) and a booklet of portrait
+// pages on its landscape sheet, each clear of the captions.
+TEST_F(LayoutPage, DialogPreviewsShowTheWholeSheet)
+{
+    std::vector<BYTE> out;
+    int opened = 0;
+    ui::OnDialog(116, [&](HWND dlg) {
+        opened++;
+        ExpectWholeSheet(GetDlgItem(dlg, 1235), 92.0 / 124.0, "N-up Style, 4-up");
+        EXPECT_TRUE(ui::SavePicture(dlg, "setting-116-4up-whole"));
+        ui::Click(dlg, IDCANCEL);
+    });
+    ui::OnDialog(134, [&](HWND dlg) {
+        opened++;
+        ExpectWholeSheet(GetDlgItem(dlg, 1235), 124.0 / 92.0, "Booklet Setting");
+        EXPECT_TRUE(ui::SavePicture(dlg, "setting-134-whole"));
+        ui::Click(dlg, IDCANCEL);
+    });
+    Run(
+        [&](HWND, HWND page) {
+            ui::Click(page, 1779);
+            Pick(page, 1025, 2);
+            ui::Click(page, 1124);
+            ui::Click(page, 1779);
+            Pick(page, 1286, 3);
+            ui::Click(page, 1128);
+        },
+        &out);
+    EXPECT_EQ(2, opened);
 }
 
 // Booklet with a binding margin: the margin goes, its controls and the binding edge are disabled

@@ -260,6 +260,9 @@ TEST_F(OverlayPage, DeviceEntriesAndStampStatesAtEachActivation)
         const std::pair<std::string, int> described{ui::U8(name), 0};
         EXPECT_EQ(StampItem(page, i), described) << i;
     }
+    // The description names every entry: none is an empty item.
+    EXPECT_EQ(StampItem(page, 0).first, "登録設定 1");
+    EXPECT_EQ(StampItem(page, 19).first, "登録設定 20");
     EXPECT_FALSE(MarkShown(page, IDC_COPY_PROTECT_MARK));
 }
 

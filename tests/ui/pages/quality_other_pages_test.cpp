@@ -185,7 +185,8 @@ TEST_F(QualityOtherPages, TwoColourModelWithAColourDriver)
         [&](HWND sheet, HWND page) {
             for (int id : {1832, 1833, 1834, 1835})
                 EXPECT_TRUE(Visible(page, id)) << id;
-            for (int id : {1292, 1060, 1061, 1310, 2347, 2348})
+            // The colour or grayscale group and its mark 2220 are another model's.
+            for (int id : {1292, 1060, 1061, 2220, 1310, 2347, 2348})
                 EXPECT_FALSE(Visible(page, id)) << id;
             EXPECT_EQ(9, (int)SendDlgItemMessageW(page, 1028, LB_GETCOUNT, 0, 0));
             EXPECT_EQ(2, (int)SendDlgItemMessageW(page, 1013, CB_GETCOUNT, 0, 0));
@@ -206,9 +207,25 @@ TEST_F(QualityOtherPages, TwoColourModelWithAColourDriver)
             ui::Click(page, 1009);
             EXPECT_GT(g_changed, 0);
             EXPECT_TRUE(ui::SavePicture(sheet, "quality-page-two-color"));
+            // The information balloons shown are whole: the yellow of the body (19 pixels wide)
+            // and of the pointer below it (19 rows in all) inside the mark's control.
+            int balloons = 0;
+            for (int id : {1117, 1119, 1167, 1297, 2213, 2257, 2259, 2280}) {
+                HWND mark = GetDlgItem(page, id);
+                RECT r;
+                GetClientRect(mark, &r);
+                if (!IsWindowVisible(mark) || IsRectEmpty(&r))
+                    continue;
+                RECT yellow = ui::ClientPixels(mark).Bounds(RGB(255, 255, 0));
+                EXPECT_GE(yellow.right - yellow.left, 19) << id;
+                EXPECT_GE(yellow.bottom - yellow.top, 19) << id;
+                balloons++;
+            }
+            EXPECT_GT(balloons, 0) << "no balloon shown";
 
             Pick(page, 1833, 1);
             EXPECT_FALSE(Enabled(page, 1835)) << "grayscale";
+            EXPECT_FALSE(Visible(page, 2220)) << "no lone mark while the pair is off";
             ui::Click(page, 1130);
             toggle = ui::ItemText(page, 1130);
             ui::Click(page, 1130);
@@ -225,6 +242,49 @@ TEST_F(QualityOtherPages, TwoColourModelWithAColourDriver)
     EXPECT_EQ(3, dm->oem.nColorMatch);
     EXPECT_EQ(4, dm->oem.nCompressMode);
     EXPECT_EQ(1, dm->oem.bTonerSave);
+}
+
+// The preview's two-colour indicator shows black and the chosen second colour as soon as a pair
+// is chosen: in the Quality page's quality view, and in the paper view of the other pages.
+TEST_F(QualityOtherPages, TwoColourIndicatorShowsTheChosenPair)
+{
+    UseDriver(ui::DriverDir());
+    static const struct {
+        const char *name;
+        COLORREF colour;
+    } kPairs[] = {{"黒と赤", RGB(255, 0, 0)},       {"黒と緑", RGB(0, 255, 0)},        {"黒と青", RGB(0, 0, 255)},
+                  {"黒とシアン", RGB(0, 255, 255)}, {"黒とマゼンタ", RGB(255, 0, 255)}, {"黒とイエロー", RGB(255, 255, 0)}};
+    // The indicator stands at the preview's left, before the picture or the sheet: there, the box
+    // of the second colour (12 x 15 pixels inside its outline) and no box of another.
+    auto expectShown = [&](HWND preview, int chosen, bool redraw, const char *where) {
+        ui::Pixels p = ui::ClientPixels(preview, redraw);
+        RECT left = {0, 0, 48, p.height};
+        for (int k = 0; k < 6; k++) {
+            int n = p.Count(kPairs[k].colour, &left);
+            if (k == chosen)
+                EXPECT_GE(n, 12 * 15 - 10) << where << ": " << kPairs[chosen].name << " shows too little of its colour";
+            else
+                EXPECT_LT(n, 12 * 15 / 4) << where << ": " << kPairs[chosen].name << " shows " << kPairs[k].name;
+        }
+    };
+    Run(kQualityMark, [&](HWND sheet, HWND page) {
+        Pick(page, 1833, 2);
+        for (int k = 0; k < 6; k++) {
+            Pick(page, 1835, k);
+            ui::Pump();
+            EXPECT_EQ(kPairs[k].name, ui::ItemText(page, 1835));
+            EXPECT_EQ(k, Oem(page).nSelectTwoColors);
+            // As the page's own repaint left it: choosing a pair repaints the preview.
+            expectShown(GetDlgItem(page, 1236), k, false, "quality view");
+            if (k == 3) {
+                EXPECT_TRUE(ui::SavePicture(sheet, "quality-page-two-color-cyan"));
+            }
+        }
+        HWND basics = OpenTab(sheet, 1000);
+        ASSERT_NE(basics, nullptr);
+        expectShown(GetDlgItem(basics, 1235), 5, true, "paper view");
+        EXPECT_TRUE(ui::SavePicture(sheet, "basics-page-two-color-yellow"));
+    });
 }
 
 // A driver named "... Mono" cannot change the colour mode: its controls are disabled, the

@@ -1,10 +1,12 @@
 // Printing preferences as a user reaches them (TQDRLAVC's DrvDocumentProperties over a printer of
-// the sample description with perfect binding, with its Japanese texts): every page and every
-// setting dialog its buttons open is measured by the text-clipping report, and no control's text
-// and no item of a combo or list box may be cut. The pages and dialogs that write a report of their
-// own write it through their help with the report's keys held; every window is also measured
-// control by control with the report's routine. Pictured. The dialogs reached from the Overlay and
-// Finishing pages bring their OK's value back in the DEVMODE the sheet returns.
+// the sample description with perfect binding and server authentication, with its Japanese
+// texts): every page and every setting dialog its buttons open is measured by the text-clipping
+// report, and no control's text and no item of a combo or list box may be cut. The pages and
+// dialogs that write a report of their own write it through their help with the report's keys
+// held; every window is also measured control by control with the report's routine. Every picture
+// the driver draws from its image library while a window paints must be drawn whole and inside its
+// control, and no list box may show a part of a row. Pictured. The dialogs reached from the Overlay
+// and Finishing pages bring their OK's value back in the DEVMODE the sheet returns.
 #include <string.h>
 #include <functional>
 #include <map>
@@ -15,12 +17,16 @@
 #include <winspool.h>
 #include <plat/spooler.h>
 #include <winddiui.h>
+#include "harness/picture_watch.h"
 #include "clip_test.h"
+#include "device_option_defs.h"
 #include "devmode.h"
 #include "form_header.h"
 #include "form_list.h"
 #include "option_list.h"
+#include "pdd_reader.h"
 #include "printer_user_key.h"
+#include "private_devmode.h"
 #include "ui_utils.h"
 
 namespace {
@@ -28,14 +34,17 @@ namespace {
 using ui::WP;
 
 typedef LONG(WINAPI *DocumentPropertiesFn)(HWND, HANDLE, LPWSTR, PDEVMODEW, PDEVMODEW, DWORD);
+typedef BOOL(WINAPI *PrinterPropertiesFn)(HWND, HANDLE);
 typedef BOOL(WINAPI *PrinterEventFn)(LPWSTR, INT, DWORD, LPARAM);
 
 const WCHAR kPrinter[] = L"Clipping Printer";
 enum Tab { kBasics, kLayout, kFinishing, kCover, kOverlay, kQuality, kOther };
 
-// What the report said of one window: how many texts it measured and the lines of those cut.
+// What the report said of one window: how many texts it measured and the lines of those cut;
+// how many pictures were drawn.
 struct Findings {
     int measured = 0;
+    int pictures = 0;
     std::vector<std::string> cut;
 };
 
@@ -101,6 +110,22 @@ bool RowOf(HWND control, ClipTestRow *row)
     return true;
 }
 
+// A list box of fixed rows shows whole rows: its client height is a multiple of the row height.
+bool WholeRows(HWND control, std::string *why)
+{
+    LONG style = GetWindowLongW(control, GWL_STYLE);
+    if (style & LBS_OWNERDRAWVARIABLE)
+        return true;
+    RECT client;
+    GetClientRect(control, &client);
+    int row = (int)SendMessageW(control, LB_GETITEMHEIGHT, 0, 0);
+    if (row <= 0 || client.bottom % row == 0)
+        return true;
+    *why = "Check!! list " + std::to_string(GetDlgCtrlID(control)) + " shows " + std::to_string(client.bottom / row) +
+           " rows and a part of one (" + std::to_string(client.bottom) + " pixels, rows of " + std::to_string(row) + ")";
+    return false;
+}
+
 // A text of several lines: the lines its words wrap to must fit the control's height.
 bool WrapsWithin(HWND control, std::string *why)
 {
@@ -134,6 +159,7 @@ struct Nested {
     int button;
     DWORD dialog;
     bool ownReport;
+    int close = IDCANCEL;
 };
 
 class SheetClipping : public ui::Fixture {
@@ -145,14 +171,14 @@ protected:
         ui::TestPrinter setup;
         setup.name = kPrinter;
         setup.driverName = L"Clipping Test Driver";
-        setup.driverDir = ui::W(TEST_BINDING_DRIVER_DIR);
+        setup.driverDir = dir_;
         setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
         setup.access = PRINTER_ALL_ACCESS;
         ASSERT_TRUE(printer_ = ui::AddTestPrinter(setup));
         DWORD all = 3;   // every text, in the long form
         ASSERT_EQ((DWORD)ERROR_SUCCESS,
                   SetPrinterDataW(printer_, (LPWSTR)L"ClipTest", REG_DWORD, (BYTE *)&all, sizeof all));
-        HMODULE driver = ui::LoadModule(WP(ui::W(TEST_BINDING_DRIVER_DIR) + u"\\TQDRLAVC.DLL"));
+        HMODULE driver = ui::LoadModule(WP(dir_ + u"\\TQDRLAVC.DLL"));
         ASSERT_TRUE(driver);
         props_ = (DocumentPropertiesFn)(void (*)(void))GetProcAddress(driver, "DrvDocumentProperties");
         ASSERT_TRUE(props_);
@@ -160,7 +186,30 @@ protected:
         PrinterEventFn event = (PrinterEventFn)(void (*)(void))GetProcAddress(driver, "DrvPrinterEvent");
         ASSERT_TRUE(event);
         ASSERT_TRUE(event((LPWSTR)kPrinter, PRINTER_EVENT_INITIALIZE, 0, 0));
+        // Users sign in at an authentication server: every control of the authentication
+        // dialog is enabled and its server button opens the server dialog.
+        UseDeviceOption("DevUserAuthentication", "DevUserAuthentic_GeneralSV");
         ui::StartDebugCapture();
+        ui::WatchPictures();
+        ui::TakePictureFaults();
+    }
+    // The printer's stored device options with one option's value chosen, as its Configure page
+    // stores them.
+    void UseDeviceOption(LPCSTR option, LPCSTR value)
+    {
+        PddFile *file = PddOpen(WP(dir_ + u"\\TQDRLAVD.ZPD"));
+        ASSERT_TRUE(file);
+        g_pDevOptionDefs = BuildDevOptionDefs(file);
+        PddClose(file);
+        ASSERT_TRUE(g_pDevOptionDefs);
+        BYTE priv[PRIVATE_DEVMODE_SIZE] = {};
+        DWORD error = 0;
+        ASSERT_EQ(0, ReadPrivateDevModeData(printer_, priv, &error)) << error;
+        PrivateDevMode *record = (PrivateDevMode *)priv;
+        EXPECT_TRUE(SetDevOptionValue(&record->devOption, g_pDevOptionDefs, option, value)) << option;
+        EXPECT_EQ(0, WritePrivateDevModeData(printer_, priv));
+        FreeDevOptionDefs(g_pDevOptionDefs);
+        g_pDevOptionDefs = NULL;
     }
     void TearDown() override
     {
@@ -209,6 +258,14 @@ protected:
     void Measure(HWND window, const std::string &name, std::function<void()> help = nullptr)
     {
         Findings &total = findings_[name];
+        // Every picture of the window drawn anew, and looked at.
+        ui::TakePictureFaults();
+        ui::TakeDrawnPictures();
+        RedrawWindow(window, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        ui::Pump();
+        for (const std::string &fault : ui::TakePictureFaults())
+            total.cut.push_back("Check!! " + fault);
+        total.pictures += (int)ui::TakeDrawnPictures().size();
         if (help) {
             size_t from = ui::DebugLines().size();
             HoldReportKeys(true);
@@ -224,13 +281,25 @@ protected:
     void MeasureControls(HWND window, Findings &total)
     {
         std::vector<ClipTestRow> rows;
+        RECT client;
+        GetClientRect(window, &client);
         for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             if (!IsWindowVisible(c))
                 continue;
+            // Nothing shown stands out of the window.
+            RECT at, inside;
+            GetWindowRect(c, &at);
+            MapWindowPoints(NULL, window, (POINT *)&at, 2);
+            if (!IsRectEmpty(&at) && (!IntersectRect(&inside, &at, &client) || !EqualRect(&inside, &at)))
+                total.cut.push_back("Check!! control " + std::to_string(GetDlgCtrlID(c)) + " (" + ClassOf(c) +
+                                    ") stands out of its window");
             if (ClassOf(c) == "#32770") {
                 MeasureControls(c, total);
                 continue;
             }
+            std::string why;
+            if (ClassOf(c) == "ListBox" && !WholeRows(c, &why))
+                total.cut.push_back(why);
             ClipTestRow row;
             if (!RowOf(c, &row))
                 continue;
@@ -252,6 +321,14 @@ protected:
             }
             rows.push_back(row);
         }
+        // A hint mark stands only beside a hint.
+        HWND mark = GetDlgItem(window, 1015), hint = GetDlgItem(window, 1016);
+        RECT markAt = {};
+        if (mark)
+            GetWindowRect(mark, &markAt);
+        if (mark && IsWindowVisible(mark) && !IsRectEmpty(&markAt) &&
+            (!hint || !IsWindowVisible(hint) || !GetWindowTextLengthW(hint)))
+            total.cut.push_back("Check!! a hint mark beside no hint");
         rows.push_back(CLIP_ROW_END);
         size_t from = ui::DebugLines().size();
         HoldReportKeys(true);
@@ -289,6 +366,19 @@ protected:
 
     void OpenNested(HWND owner, const std::vector<Nested> &nested, std::vector<std::string> &opened);
 
+    // Every window measured something, and nothing was cut.
+    void ExpectNothingCut()
+    {
+        for (const auto &[name, f] : findings_) {
+            printf("%-16s %4d texts measured (%d by its own report), %3d pictures, %zu cut\n", name.c_str(),
+                   f.measured, ownReports_.count(name) ? ownReports_[name] : 0, f.pictures, f.cut.size());
+            EXPECT_GT(f.measured, 0) << name;
+            for (const std::string &line : f.cut)
+                ADD_FAILURE() << name << ": " << line;
+        }
+    }
+
+    std::u16string dir_ = ui::W(TEST_BINDING_DRIVER_DIR);
     HANDLE printer_ = NULL;
     DocumentPropertiesFn props_ = NULL;
     std::u16string form_;
@@ -301,13 +391,35 @@ protected:
 struct Way {
     Tab tab;
     std::vector<int> enable;   // check boxes switched on first (and off again after)
-    int button;
+    int button;                // 0: the choice below opens the dialog
     DWORD dialog;
     bool ownReport;
     int close = IDCANCEL;
     INT32 colorMatch = -1;   // the Quality page's colour matching chosen first
     std::vector<Nested> nested = {};
+    int combo = 0;           // a drop-down list whose item with the option value `value` is chosen
+    INT32 value = 0;         // first (its former choice back after)
 };
+
+// The item of a drop-down list whose option entry has the value, chosen as a user picks it; the
+// index chosen before, or -1 (with a failure) when no item has the value.
+int ChooseValue(HWND page, int combo, INT32 value)
+{
+    int before = (int)SendDlgItemMessageW(page, combo, CB_GETCURSEL, 0, 0);
+    int count = (int)SendDlgItemMessageW(page, combo, CB_GETCOUNT, 0, 0);
+    for (int i = 0; i < count; i++) {
+        LRESULT entry = SendDlgItemMessageW(page, combo, CB_GETITEMDATA, (WPARAM)i, 0);
+        INT32 id = -1;
+        if (entry && entry != CB_ERR)
+            memcpy(&id, (const BYTE *)entry + offsetof(OptionEntry, nId), sizeof id);
+        if (id == value) {
+            Choose(page, combo, i);
+            return before;
+        }
+    }
+    ADD_FAILURE() << "no item " << value << " in " << combo;
+    return -1;
+}
 
 // The item of the Quality page's colour matching list with the value, chosen as a user clicks it.
 void ChooseColorMatch(HWND page, INT32 value)
@@ -331,8 +443,10 @@ void ChooseColorMatch(HWND page, INT32 value)
 const Way kWays[] = {
     {kBasics, {}, 1287, 130, false},          // paper setting of the trays
     {kBasics, {}, 1285, 132, true},           // user setting
-    {kBasics, {}, 2170, 2171, true},          // user authentication
+    {kBasics, {}, 2170, 2171, true, IDCANCEL, -1, {{2174, 2178, true}}},   // user authentication, its server
+    {kBasics, {}, 0, 151, true, IDCANCEL, -1, {}, 1000, 256},              // the user size, picked as paper
     {kLayout, {1779}, 1124, 116, true},       // N-up style
+    {kLayout, {}, 1128, 134, true, IDCANCEL, -1, {}, 1286, 3},             // booklet, picked as print type
     {kLayout, {1288}, 1052, 117, true},       // binding margin
     {kLayout, {1291}, 1212, 182, true},       // image shift
     {kLayout, {}, 1204, 163, true},           // print position
@@ -347,7 +461,7 @@ const Way kWays[] = {
     {kOverlay, {1164}, 1166, 198, false},     // copy protect
     {kQuality, {}, 1007, 129, false, IDCANCEL, 7},   // colour details: ICM
     {kQuality, {}, 1007, 123, false, IDCANCEL, 8},   // colour details: the printer's own
-    {kQuality, {}, 1295, 146, false, IDCANCEL, -1, {{1528, 126, false}}},   // colour adjust, its profiles
+    {kQuality, {}, 1295, 146, false, IDCANCEL, -1, {{1528, 126, false, IDOK}}},   // colour adjust, its profiles
     {kQuality, {}, 1301, 121, false},         // font setting
     {kOther, {}, 1865, 186, false, 2265},     // version: its Close button
 };
@@ -406,7 +520,7 @@ void SheetClipping::OpenNested(HWND owner, const std::vector<Nested> &nested, st
             Measure(dlg, name, n.ownReport ? std::function<void()>([&] { ui::Click(dlg, 9); }) : nullptr);
             CheckFaceShown(dlg, n.dialog);
             ui::SavePicture(dlg, ("clip-" + std::to_string(n.dialog)).c_str());
-            ui::Click(dlg, IDCANCEL);
+            ui::Click(dlg, n.close);
         });
         ui::Click(owner, n.button);
     }
@@ -447,7 +561,7 @@ TEST_F(SheetClipping, EveryPageAndDialogFits)
                     switched.push_back(id);
                 }
             HWND button = GetDlgItem(page, way.button);
-            if (!button || !IsWindowEnabled(button) || !IsWindowVisible(button)) {
+            if (way.button && (!button || !IsWindowEnabled(button) || !IsWindowVisible(button)) && !way.combo) {
                 ADD_FAILURE() << name << ": button " << way.button << " of " << kPages[way.tab] << " cannot be pressed";
                 continue;
             }
@@ -461,7 +575,16 @@ TEST_F(SheetClipping, EveryPageAndDialogFits)
                 OpenNested(dlg, way.nested, opened);
                 ui::Click(dlg, way.close);
             });
-            ui::Click(page, way.button);
+            int before = way.combo ? ChooseValue(page, way.combo, way.value) : -1;
+            if (way.button) {
+                button = GetDlgItem(page, way.button);
+                if (button && IsWindowEnabled(button) && IsWindowVisible(button))
+                    ui::Click(page, way.button);
+                else
+                    ADD_FAILURE() << name << ": button " << way.button << " of " << kPages[way.tab] << " cannot be pressed";
+            }
+            if (way.combo && before >= 0)
+                Choose(page, way.combo, before);
             for (int id : switched)
                 ui::Click(page, id);
         }
@@ -471,13 +594,7 @@ TEST_F(SheetClipping, EveryPageAndDialogFits)
         ways += 1 + way.nested.size();
     EXPECT_EQ(ways, opened.size());
     EXPECT_GT(findings_["page overlay, lists filled"].measured, findings_["page overlay"].measured);
-    for (const auto &[name, f] : findings_) {
-        printf("%-16s %4d texts measured (%d by its own report), %zu cut\n", name.c_str(), f.measured,
-               ownReports_.count(name) ? ownReports_[name] : 0, f.cut.size());
-        EXPECT_GT(f.measured, 0) << name;
-        for (const std::string &line : f.cut)
-            ADD_FAILURE() << name << ": " << line;
-    }
+    ExpectNothingCut();
 }
 
 void CheckOn(HWND page, int id)
@@ -485,6 +602,81 @@ void CheckOn(HWND page, int id)
     if (SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0) != BST_CHECKED)
         ui::Click(page, id);
     EXPECT_EQ(BST_CHECKED, SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0)) << id;
+}
+
+// The printer-properties sheet (TQDRLAVC's PrinterProperties), its Configure and Settings pages and
+// the dialogs their buttons open, measured the same way. The device is not reached; the question
+// whether to read it anyway is declined.
+TEST_F(SheetClipping, PrinterPagesAndDialogsFit)
+{
+    HMODULE driver = GetModuleHandleW(WP(dir_ + u"\\TQDRLAVC.DLL"));
+    ASSERT_TRUE(driver);
+    PrinterPropertiesFn properties = (PrinterPropertiesFn)(void (*)(void))GetProcAddress(driver, "PrinterProperties");
+    ASSERT_TRUE(properties);
+    ui::OnMessageBox([](const std::string &, const std::string &, UINT) { return IDNO; });
+    static const struct {
+        int tab;
+        int button;
+        DWORD dialog;
+    } kPrinterWays[] = {{0, 1858, 154}, {0, 1101, 152}, {1, 1232, 115}};
+    static const char *const kPrinterPages[] = {"page configure", "page settings"};
+    std::vector<std::string> opened;
+    ui::OnDialog(ui::kPropertySheet, [&](HWND sheet) {
+        for (int tab = 0; tab < 2; tab++) {
+            HWND page = ShowTab(sheet, tab);
+            Measure(page, kPrinterPages[tab]);
+            ui::SavePicture(sheet, tab ? "clip-printer-settings" : "clip-printer-configure");
+        }
+        for (const auto &way : kPrinterWays) {
+            HWND page = ShowTab(sheet, way.tab);
+            std::string name = "dialog " + std::to_string(way.dialog);
+            HWND button = GetDlgItem(page, way.button);
+            if (!button || !IsWindowEnabled(button) || !IsWindowVisible(button)) {
+                ADD_FAILURE() << name << ": button " << way.button << " cannot be pressed";
+                continue;
+            }
+            ui::OnDialog(way.dialog, [&](HWND dlg) {
+                opened.push_back(name);
+                Measure(dlg, name);
+                ui::SavePicture(dlg, ("clip-" + std::to_string(way.dialog)).c_str());
+                ui::Click(dlg, IDCANCEL);
+            });
+            ui::Click(page, way.button);
+        }
+        SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+        ui::Pump();
+    });
+    properties(NULL, printer_);
+    EXPECT_EQ(3u, opened.size());
+    ExpectNothingCut();
+}
+
+// A model that stamps page numbers in place of the device's header and footer.
+class SheetClippingNumbering : public SheetClipping {
+protected:
+    SheetClippingNumbering() { dir_ = ui::W(TEST_NUMBERING_DRIVER_DIR); }
+};
+
+// Its Overlay page and the Numbering dialog the page's button opens fit too.
+TEST_F(SheetClippingNumbering, NumberingPageAndDialogFit)
+{
+    bool opened = false;
+    Run([&](HWND sheet) {
+        HWND page = ShowTab(sheet, kOverlay);
+        CheckOn(page, 2338);
+        Measure(page, "page overlay, numbering");
+        ui::SavePicture(sheet, "clip-overlay-numbering");
+        ui::OnDialog(193, [&](HWND dlg) {
+            opened = true;
+            Measure(dlg, "dialog 193");
+            ui::SavePicture(dlg, "clip-193");
+            ui::Click(dlg, IDCANCEL);
+        });
+        ui::Click(page, 2339);
+        ui::Click(page, 2338);
+    });
+    EXPECT_TRUE(opened);
+    ExpectNothingCut();
 }
 
 // The Overlay page's own switches and its Watermark, Overlay Information and Header/Footer

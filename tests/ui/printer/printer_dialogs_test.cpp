@@ -230,7 +230,7 @@ TEST_F(PrinterDialogs, ConsumablesShopOffAndUnsupportedModel)
         GetWindowRect(GetDlgItem(dlg, 1783), &r);
         EXPECT_EQ(0, r.right - r.left);
         EXPECT_FALSE(Enabled(dlg, 1783));
-        EXPECT_EQ("100%", ui::ItemText(dlg, 1787)) << "the template's row";
+        EXPECT_EQ("", ui::ItemText(dlg, 1787)) << "the template's row claims no level";
         ui::Click(dlg, IDCANCEL);
     });
     g_ConsumablesShopFlag = kept;
@@ -251,6 +251,7 @@ TEST_F(PrinterDialogs, PaperSettingRowsAndCancel)
         sourceOpen = Oem().nDefaultSource;
         EXPECT_EQ(0, Row(dlg));
         EXPECT_EQ(5, (int)SendDlgItemMessageW(dlg, 1848, LVM_GETITEMCOUNT, 0, 0)) << "trays 1-4 and the manual feed";
+        ui::ExpectNoHiddenRowGap(dlg, 1846);
         SelectRow(dlg, 1);
         EXPECT_EQ(kTray2, Oem().nDefaultSource);
         Pick(dlg, 1003, kThick1);

@@ -344,8 +344,9 @@ TEST_F(PrinterPages, DeviceKeyShownOnRefreshKeptExactly)
     }
 }
 
-// The page is not left without a web connection or with a passphrase outside its rule; the
-// focus goes to the control.
+// The page is not left without a web connection or with a passphrase outside its rule, also
+// when the edit holds the page's own text (the stored passphrase, here none); the focus goes to
+// the control.
 TEST_F(PrinterPages, LeavingRefused)
 {
     std::vector<std::string> boxes;
@@ -354,6 +355,18 @@ TEST_F(PrinterPages, LeavingRefused)
         return IDOK;
     });
     Run([&](HWND, HWND page) {
+        Record(page).AutoAcquisition = 0;
+        Record(page).EncryptionKey = 1;
+        Record(page).nPassphraseLen = 0;
+        memset(Record(page).szPassphrase, 0, sizeof Record(page).szPassphrase);
+        Activate(page);
+        EXPECT_TRUE(Checked(page, 2187));
+        EXPECT_EQ("", ui::ItemText(page, 2188));
+        EXPECT_EQ(1, Leave(page)) << "the key on without a passphrase";
+        EXPECT_EQ(GetDlgItem(page, 2188), GetFocus());
+        ui::Click(page, 2187);   // the key off: nothing to check
+        EXPECT_EQ(0, Leave(page));
+
         SendDlgItemMessageW(page, 1841, CB_SETCURSEL, (WPARAM)-1, 0);
         EXPECT_EQ(1, Leave(page));
         EXPECT_EQ(GetDlgItem(page, 1841), GetFocus());
@@ -369,7 +382,7 @@ TEST_F(PrinterPages, LeavingRefused)
         EXPECT_EQ(0, Leave(page));
         EXPECT_EQ(0, Work(page).szDeviceAddress[0]) << "the address is forgotten";
     });
-    EXPECT_EQ(1u, boxes.size());
+    EXPECT_EQ(2u, boxes.size());
 }
 
 // Each row of the option list is the option's name, a tab and its value's name, and the list
@@ -512,6 +525,7 @@ TEST_F(PrinterPages, SettingsBoxesAndPermission)
             EXPECT_TRUE(Checked(page, 1106));
             EXPECT_FALSE(Checked(page, 1238));
             EXPECT_FALSE(Visible(page, 1863)) << "the sample has no hardened security mode";
+            ui::ExpectNoHiddenRowGap(page, 1200);
             for (int id : {2266, 1106, 1238, 2189, 2190, 1232})
                 EXPECT_EQ(!deny, Enabled(page, id)) << id;
             EXPECT_TRUE(Enabled(page, 1864));
@@ -595,6 +609,7 @@ TEST_F(PrinterPagesPlain, NoPassphraseKeptWithoutACipher)
         EXPECT_TRUE(Visible(page, 1862));
         EXPECT_EQ("暗号化の設定がないため、パスフレーズは保存されません。", ui::ItemText(page, 1862));
         EXPECT_FALSE(Enabled(page, 2188));
+        EXPECT_FALSE(Enabled(page, 2187)) << "a key that keeps no passphrase is not offered";
         EXPECT_EQ("", ui::ItemText(page, 2188));
         size_t mark = Log().size();
         ui::Click(page, 1062);
