@@ -168,21 +168,28 @@ LPCSTR ChosenDevOptionKeyword(const DeviceOption *record, const DeviceOptionDef 
     return NULL;
 }
 
-void SetModelPrintableWidth(const DeviceOption *record)
+INT32 MachinePrintableWidth(const DeviceOption *record)
 {
-    ModelInfo *model = g_pModelInfo;
+    const ModelInfo *model = g_pModelInfo;
+    if (!model)
+        return 0;
     LPCSTR machine = ChosenDevOptionKeyword(record, g_pDevOptionDefs, "OpMachine");
-    if (!model || !model->MachineTable || !machine)
-        return;
+    if (!model->MachineTable || !machine)
+        return model->PrintableWidth;
     const MachineEntry *table = model->MachineTable;
     for (DWORD i = 0; i < model->MachineCount && table[i].szName[0]; i++) {
         if (!PddPrefixEqualNoCase(table[i].szName, machine))
             continue;
         const MachineAttr *width = FindMachineAttr(&table[i], "PrintableWidth");
-        if (width)
-            model->PrintableWidth = PddParseInt(width->szValue);
-        return;
+        return width ? PddParseInt(width->szValue) : model->PrintableWidth;
     }
+    return model->PrintableWidth;
+}
+
+void SetModelPrintableWidth(const DeviceOption *record)
+{
+    if (g_pModelInfo)
+        g_pModelInfo->PrintableWidth = MachinePrintableWidth(record);
 }
 
 BOOL ChooseDevOptionValue(DeviceOption *option, const DeviceOptionDef *defs, DWORD index, LPCSTR answer)

@@ -57,8 +57,11 @@ LPCSTR ChosenDevOptionKeyword(const DeviceOption *record, const DeviceOptionDef 
 // record's slots, an empty answer or one no value has changes nothing.
 BOOL ChooseDevOptionValue(DeviceOption *option, const DeviceOptionDef *defs, DWORD index, LPCSTR answer);
 
-// Refreshes the process model's printable width from the machine the record chooses with
-// device option "OpMachine": the attribute "PrintableWidth" of the first machine entry whose
-// name agrees with the chosen value. Nothing changes without such an option, value, entry or
-// attribute.
+// The printable width (0.1 mm) of the machine the record chooses with device option
+// "OpMachine": the attribute "PrintableWidth" of the first machine entry whose name agrees with
+// the chosen value; the process model's without such an option, value, entry or attribute. The
+// model is not changed, so that jobs of other machines may read it at the same time.
+INT32 MachinePrintableWidth(const DeviceOption *record);
+// Refreshes the process model's printable width to MachinePrintableWidth (the settings pages,
+// which show the model's limits).
 void SetModelPrintableWidth(const DeviceOption *record);

@@ -14,8 +14,8 @@ namespace {
 #define PAPER_LETTER 1
 #define PAPER_A4 9
 
-WCHAR g_LanguageName[LANGUAGE_NAME_UNITS];
-WCHAR g_DriverName[DRIVER_NAME_UNITS];
+thread_local WCHAR g_LanguageName[LANGUAGE_NAME_UNITS];
+thread_local WCHAR g_DriverName[DRIVER_NAME_UNITS];
 
 const struct {
     DWORD id;

@@ -62,9 +62,11 @@ LPCSTR GetDefaultPaperKey(const ModelInfo *model);
 extern "C" TQ_EXPORT DWORD WINAPI Prc_GetDefaultInPaperKey(LPSTR buffer, DWORD size);
 
 // The code of the process model's language ("JA", "EN-US"), or its id as four upper-case hex
-// digits; a process-wide buffer that every call overwrites.
+// digits; a buffer of the calling thread that its every call overwrites (jobs of several
+// printers run on threads of their own).
 LPCWSTR PddGetLanguageName();
-// The printer's driver name in a process-wide buffer; empty when it cannot be had.
+// The printer's driver name in a buffer of the calling thread that its every call overwrites;
+// empty when it cannot be had.
 LPCWSTR GetDriverNameStatic(HANDLE hPrinter);
 // 1 when the printer opens with PRINTER_ACCESS_ADMINISTER (closed again at once), else 0.
 BOOL HasPrinterAdminAccess(LPCWSTR printerName);

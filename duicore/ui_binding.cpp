@@ -23,7 +23,9 @@ HINSTANCE g_hModule;
 
 namespace {
 
-HMODULE g_hUiProc;
+// Bound on first need by whichever thread needs it first (a property sheet, or the job start of
+// any document), then kept until the process detaches.
+PVOID volatile g_hUiProc;
 
 #define PUBLIC_FIELDS 0x02003F0Fu   // orientation, paper, copies, source, quality, colour,
                                     // duplex, y resolution, media type
@@ -87,19 +89,24 @@ void LoadModelTables(HMODULE module)
 
 HMODULE GetUiProcLibrary(void)
 {
-    if (g_hUiProc)
-        return g_hUiProc;
+    HMODULE ui = (HMODULE)InterlockedCompareExchangePointer(&g_hUiProc, NULL, NULL);
     WCHAR path[PDD_PATH_LEN];
-    if (PddCompanionPath(g_hModule, L"TQDRLAVU.DLL", path))
-        g_hUiProc = LoadLibraryInModuleContext(path);
-    return g_hUiProc;
+    if (ui || !PddCompanionPath(g_hModule, L"TQDRLAVU.DLL", path) || !(ui = LoadLibraryInModuleContext(path)))
+        return ui;
+    // Two threads that bound it at once keep the first binding; the second gives its own back.
+    HMODULE first = (HMODULE)InterlockedCompareExchangePointer(&g_hUiProc, ui, NULL);
+    if (!first)
+        return ui;
+    FreeLibrary(ui);
+    return first;
 }
 
 void FreeUiProcLibrary(void)
 {
-    if (g_hUiProc)
-        FreeLibrary(g_hUiProc);
+    HMODULE ui = (HMODULE)g_hUiProc;
     g_hUiProc = NULL;
+    if (ui)
+        FreeLibrary(ui);
 }
 
 FARPROC GetUiProc(LPCSTR name)

@@ -9,7 +9,7 @@
 
 // Outcome of the most recent call in the process. Each call works on its own copy in the
 // working record and publishes it here when done, so concurrent calls return their own.
-WORD JpegStatus = JPEG_STATUS_BASE;
+std::atomic<WORD> JpegStatus{JPEG_STATUS_BASE};
 
 namespace {
 
@@ -80,7 +80,7 @@ extern "C" TQ_EXPORT WORD WINAPI Jpeg_EncodeStart(JpegEncodeParams *pParams, DWO
     JpegStatus = JPEG_STATUS_BASE;
     if (!pParams) {
         JpegStatus = JPEG_STATUS_BAD_PARAM;
-        return JpegStatus;
+        return JPEG_STATUS_BAD_PARAM;
     }
 
     // The encoding call of an image just measured on this thread copies the measured bytes.

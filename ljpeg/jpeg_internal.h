@@ -2,6 +2,8 @@
 // stream, one MCU's sample planes) and the procedures each stage offers the others.
 #pragma once
 
+#include <atomic>
+
 #include "jpeg_encode.h"
 #include "jpeg_stream.h"
 
@@ -186,4 +188,4 @@ BOOL JpegEncodeBlocks(JpegCompressRecord *pRec, const JpegQuantBlock *pBlocks, I
 // Markers and the frame (jpeg_marker.cpp).
 BOOL JpegWriteFrame(JpegCompressRecord *pRec);
 
-extern WORD JpegStatus;
+extern std::atomic<WORD> JpegStatus;

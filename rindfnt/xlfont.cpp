@@ -10,7 +10,9 @@ extern HINSTANCE g_hModule;
 
 namespace {
 
-// Process-wide, no lock: each process calls the library from one thread at a time.
+// Process-wide, no lock: the one caller, the user-interface library, lists the fonts at its process
+// attach, under the loader's lock, and in its font dialog, which runs while that library stays
+// loaded and so never beside an attach; jobs printing on other threads never call it.
 XLFontEntry *g_fonts;
 WORD g_fontCount;
 XLUserDeviceFontEntry *g_userFonts;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds everything and runs every test: the Linux build (also under AddressSanitizer and
-# UndefinedBehaviorSanitizer) with CTest, and the Windows x64 build with its export checks. A
-# build without its tests (a package missing) fails rather than passing with none.
+# UndefinedBehaviorSanitizer) with CTest, the jobs of several printers printed at once under
+# ThreadSanitizer (the driver, the stand-in and that test only), and the Windows x64 build with its
+# export checks. A build without its tests (a package missing) fails rather than passing with none.
 # Each step's time and the processor time it took (user + system, of every process it ran) are
 # printed when it ends and kept in build/check-times.txt.
 set -eu
@@ -31,11 +32,11 @@ step() {
     tee -a "$times_file"
 }
 
-for preset in linux linux-asan windows; do
+for preset in linux linux-asan linux-tsan windows; do
   echo "=== $preset"
   step "build $preset" sh -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset -j $JOBS"
 done
-for preset in windows linux-asan linux; do
+for preset in windows linux-asan linux-tsan linux; do
   echo "=== tests: $preset"
   step "tests $preset" ctest --preset "$preset" -j "$JOBS" --no-tests=error
 done

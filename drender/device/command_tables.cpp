@@ -14,11 +14,15 @@ struct SharedTables {
     WCHAR szPjlPath[PDD_PATH_LEN];
     WCHAR szModelPath[PDD_PATH_LEN];
     FileStamp pjlStamp, modelStamp;
-    LONG nRefs;                          // device states holding it, plus 1 while current
+    LONG volatile nRefs;                 // device states holding it, plus 1 while current
 };
 
-// Process-wide, no lock: like the model, used by one thread of the process at a time.
+// The current set, replaced while jobs run. The lock guards the pointer and the taking of a
+// reference to what it points at, never a file read: a set is read before the lock is taken and
+// never changes once it is current, and a device state gives its reference back without the
+// lock (a count at 0 is reached by no new holder, since only the current set gains one).
 SharedTables *g_current;
+SRWLOCK g_currentLock = SRWLOCK_INIT;
 
 bool IsCurrent(const SharedTables *set, LPCWSTR pjlPath, LPCWSTR modelPath, const FileStamp &pjl,
                const FileStamp &model)
@@ -36,7 +40,7 @@ void FreeSet(SharedTables *set)
 
 void Release(SharedTables *set)
 {
-    if (set && --set->nRefs == 0)
+    if (set && InterlockedDecrement(&set->nRefs) == 0)
         FreeSet(set);
 }
 
@@ -54,7 +58,8 @@ SharedTables *ReadSet(LPCWSTR pjlPath, LPCWSTR modelPath)
     // The stamps are taken first: a file changed while it is read is read again next time.
     TakeFileStamp(pjlPath, &set->pjlStamp);
     TakeFileStamp(modelPath, &set->modelStamp);
-    if (!pjlPath[0] || !LoadPjlCommandTables(pjlPath, &set->tables.pjl)) {
+    set->tables.pjlKeys = PJL_KEY_DEFAULTS;
+    if (!pjlPath[0] || !LoadPjlCommandTables(pjlPath, &set->tables.pjl, &set->tables.pjlKeys)) {
         DWORD error = pjlPath[0] ? GetLastError() : ERROR_FILE_NOT_FOUND;
         FreeSet(set);
         SetLastError(error);
@@ -81,15 +86,31 @@ const CommandTables *AcquireCommandTables()
     FileStamp pjl, model;
     TakeFileStamp(pjlPath, &pjl);
     TakeFileStamp(modelPath, &model);
-    if (!IsCurrent(g_current, pjlPath, modelPath, pjl, model)) {
-        SharedTables *fresh = ReadSet(pjlPath, modelPath);
-        if (!fresh)
-            return NULL;
-        Release(g_current);
+    AcquireSRWLockExclusive(&g_currentLock);
+    SharedTables *set = g_current;
+    bool current = IsCurrent(set, pjlPath, modelPath, pjl, model);
+    if (current)
+        InterlockedIncrement(&set->nRefs);
+    ReleaseSRWLockExclusive(&g_currentLock);
+    if (current)
+        return &set->tables;
+
+    SharedTables *fresh = ReadSet(pjlPath, modelPath);
+    if (!fresh)
+        return NULL;
+    AcquireSRWLockExclusive(&g_currentLock);
+    // Another device state may have put a set of the same files in place meanwhile: that one
+    // is taken and the fresh one dropped; otherwise the fresh one replaces the current set.
+    SharedTables *dropped = g_current;
+    if (IsCurrent(g_current, pjlPath, modelPath, fresh->pjlStamp, fresh->modelStamp))
+        dropped = fresh;
+    else
         g_current = fresh;
-    }
-    g_current->nRefs++;
-    return &g_current->tables;
+    set = g_current;
+    InterlockedIncrement(&set->nRefs);
+    ReleaseSRWLockExclusive(&g_currentLock);
+    Release(dropped);
+    return &set->tables;
 }
 
 void ReleaseCommandTables(const CommandTables *tables)
@@ -101,6 +122,9 @@ void ReleaseCommandTables(const CommandTables *tables)
 
 void DropCommandTables()
 {
-    Release(g_current);
+    AcquireSRWLockExclusive(&g_currentLock);
+    SharedTables *set = g_current;
     g_current = NULL;
+    ReleaseSRWLockExclusive(&g_currentLock);
+    Release(set);
 }

@@ -8,10 +8,12 @@
 
 #include <windows.h>
 #include "pjl/pjl_command_data.h"
+#include "pjl/pjl_encrypt.h"
 
 typedef struct CommandTables {
     PjlCommandTables pjl;                // the job header's and trailer's tables are always there
     PjlCommandEntry *pColorSettings;     // null when the description or its section is missing
+    PjlKeyDefaults pjlKeys;              // the command data file's, or the built-in ones
 } CommandTables;
 
 // One reference to the tables of the files beside the renderer as they stand now. Null when the

@@ -316,10 +316,9 @@ void FillGdiInfo(void *buffer, ULONG size, PDEV *pdev)
     gi.ulVertRes = g.nPrintableLengthDots;
     // Long custom papers print no further than the chosen machine's printable width along the
     // feed.
-    SetModelPrintableWidth(&pdev->dmBlock.priv.devOption);
     const ModelInfo *model = g_pModelInfo;
     if (model && (model->CustomPaperType == 2 || model->CustomPaperType == 3)) {
-        INT32 width = model->PrintableWidth;
+        INT32 width = MachinePrintableWidth(&pdev->dmBlock.priv.devOption);
         INT32 along = portrait ? g.nPrintableLength : g.nPrintableWidth;
         if (width <= along) {
             ULONG mm = width / 10;

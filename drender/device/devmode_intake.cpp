@@ -143,9 +143,9 @@ void MergePaperSize(OEMDEV &oem, const DEVMODEW &dm, const DeviceOption &devOpti
             cy = cy < model->UserPaperLengthMin ? model->UserPaperLengthMin
                                                : (cy > model->UserPaperLengthMax ? model->UserPaperLengthMax : cy);
         // The width a long paper may take is the chosen machine's.
-        SetModelPrintableWidth(&devOption);
-        if (model->CustomPaperType == 2 && model->PrintableWidth > 0 && cx >= model->PrintableWidth)
-            cx = model->PrintableWidth;
+        INT32 printable = MachinePrintableWidth(&devOption);
+        if (model->CustomPaperType == 2 && printable > 0 && cx >= printable)
+            cx = printable;
     }
     oem.sizPaper.cx = (SHORT)cx;
     oem.sizPaper.cy = (SHORT)cy;

@@ -249,7 +249,7 @@ typedef struct tagPDEV {
     HalftoneDefaults halftone;
     PjlCommandTables commands;       // BeginPage, PJL_StartCommand, PJL_EndCommand (shared)
     PjlCommandEntry* pColorSettingCommands;   // shared
-    DeviceFontEntry* pDeviceFonts;   // the shared table of the font module's fonts
+    DeviceFontEntry* pDeviceFonts;   // the resident fonts (their metrics shared, fonts.pSharedTable)
     FontDownloadEntry* pFontCache;   // downloaded-font cache
     DWORD dwPageDrawn;               // something was drawn on this page
     DWORD dwReservedFlags[3];

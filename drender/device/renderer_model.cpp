@@ -16,7 +16,7 @@
 #include "ui_utils.h"
 
 HINSTANCE g_hModule;
-INT32 RendererModelRefCount;
+LONG volatile RendererModelRefCount;
 SHORT DefaultInPaperCode = -1;
 INT32 DefaultResolutionIndex;
 
@@ -56,6 +56,24 @@ BOOL ReadPaperKeyAndCode(PddFile *file, DWORD at, char *key, INT32 *code)
 
 bool ModelIsLoaded() { return g_pModelInfo != NULL; }
 
+// Taken only where the count leaves or reaches 0: loading the model and freeing it. A device
+// state that finds the model loaded adds its reference without it.
+SRWLOCK g_modelLock = SRWLOCK_INIT;
+
+LONG ModelReferences() { return InterlockedCompareExchange(&RendererModelRefCount, 0, 0); }
+
+// One more reference while the count is above 0 (the model is loaded and stays so).
+bool AddReferenceToLoadedModel()
+{
+    for (LONG n = ModelReferences(); n > 0;) {
+        LONG seen = InterlockedCompareExchange(&RendererModelRefCount, n + 1, n);
+        if (seen == n)
+            return true;
+        n = seen;
+    }
+    return false;
+}
+
 // The entry of the model's resolution list that section "Resolution" names its default.
 void LoadDefaultResolutionIndex(PddFile *file, const ModelInfo *model)
 {
@@ -80,6 +98,7 @@ const WORD kFeatureFlagFields[] = {
     offsetof(ModelInfo, SeparatePagePrint),
 };
 
+
 }  // namespace
 
 void LoadDefaultInPaperCode(PddFile *file, LPCSTR keyword)
@@ -103,12 +122,11 @@ void LoadDefaultInPaperCode(PddFile *file, LPCSTR keyword)
         DefaultInPaperCode = (SHORT)code;
 }
 
-BOOL LoadRendererModel()
+namespace {
+
+// Builds the model and what is loaded with it; FALSE (nothing kept) when it cannot be built.
+BOOL BuildRendererModel()
 {
-    if (ModelIsLoaded()) {
-        RendererModelRefCount++;
-        return TRUE;
-    }
     PddFile *file = NULL;
     ModelInfo *model = OpenModelDescription(g_hModule, &file);
     if (!model)
@@ -130,7 +148,6 @@ BOOL LoadRendererModel()
         return FALSE;
     }
     g_pDevOptionDefs = defs;
-    RendererModelRefCount++;
     LoadVendorWord(file);
     // The cipher settings and key tables the enciphered PJL values need.
     LoadEncryptionSettings(file);
@@ -138,18 +155,44 @@ BOOL LoadRendererModel()
     return TRUE;
 }
 
+}  // namespace
+
+BOOL LoadRendererModel()
+{
+    if (AddReferenceToLoadedModel())
+        return TRUE;
+    AcquireSRWLockExclusive(&g_modelLock);
+    BOOL loaded = ModelIsLoaded() || BuildRendererModel();
+    if (loaded)
+        InterlockedIncrement(&RendererModelRefCount);
+    ReleaseSRWLockExclusive(&g_modelLock);
+    return loaded;
+}
+
 void ReleaseRendererModel()
 {
-    if (RendererModelRefCount <= 0)
-        return;   // an unbalanced release frees nothing twice
-    if (--RendererModelRefCount > 0)
+    LONG n = ModelReferences();
+    for (;;) {
+        if (n <= 0)
+            return;   // an unbalanced release frees nothing twice
+        LONG seen = InterlockedCompareExchange(&RendererModelRefCount, n - 1, n);
+        if (seen == n)
+            break;
+        n = seen;
+    }
+    if (n > 1)
         return;
-    PddFreeModelInfo(g_pModelInfo);
-    g_pModelInfo = NULL;
-    FreeDevOptionDefs(g_pDevOptionDefs);
-    g_pDevOptionDefs = NULL;
-    DropCommandTables();
-    DropDeviceFontTable();
+    // The last reference went: the model is freed, unless a device state took a new one since.
+    AcquireSRWLockExclusive(&g_modelLock);
+    if (ModelReferences() == 0 && ModelIsLoaded()) {
+        PddFreeModelInfo(g_pModelInfo);
+        g_pModelInfo = NULL;
+        FreeDevOptionDefs(g_pDevOptionDefs);
+        g_pDevOptionDefs = NULL;
+        DropCommandTables();
+        DropDeviceFontTable();
+    }
+    ReleaseSRWLockExclusive(&g_modelLock);
 }
 
 DWORD GetModelFeatureFlag(DWORD index)

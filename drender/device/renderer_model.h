@@ -9,8 +9,9 @@
 
 // The module handle, kept at process attach; companion files are found beside it.
 extern HINSTANCE g_hModule;
-// 1 for the process attach plus 1 for every live device state; 0 while not loaded.
-extern INT32 RendererModelRefCount;
+// 1 for the process attach plus 1 for every live device state; 0 while not loaded. Changed only
+// with interlocked operations: device states come and go on several threads at once.
+extern LONG volatile RendererModelRefCount;
 // Paper code of the description's default input paper; -1 until a model was loaded.
 extern SHORT DefaultInPaperCode;
 

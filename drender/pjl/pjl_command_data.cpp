@@ -112,7 +112,7 @@ void ReadPjlCommandTables(PddFile *file, PjlCommandTables *pTables)
         pTables->*s.pTable = file != nullptr ? ReadTable(file, s.pszSection) : nullptr;
 }
 
-BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables)
+BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables, PjlKeyDefaults *pKeys)
 {
     if (pTables == nullptr)
         return TRUE;
@@ -129,7 +129,8 @@ BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables)
     BOOL whole = PjlCommandDataWhole(file);
     if (whole) {
         ReadPjlCommandTables(file, pTables);
-        LoadPjlEncryptionSettings(file);
+        if (pKeys != nullptr)
+            LoadPjlEncryptionSettings(file, pKeys);
     }
     PddClose(file);
     if (!whole) {

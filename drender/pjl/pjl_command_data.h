@@ -21,12 +21,13 @@ typedef struct PjlCommandTables {
 // others are still read. Nothing is kept that the file does not hold.
 void ReadPjlCommandTables(PddFile *file, PjlCommandTables *pTables);
 
-// Opens the command data file at pszPath, reads the tables and closes it: TRUE with the job
-// header's and trailer's tables. Otherwise every table is null and the answer FALSE: with
+// Opens the command data file at pszPath, reads the tables (and, when pKeys is given, the PJL
+// key defaults into it) and closes it: TRUE with the job header's and trailer's tables.
+// Otherwise every table is null, *pKeys as it was, and the answer FALSE: with
 // ERROR_FILE_NOT_FOUND when the file is not there, ERROR_INVALID_DATA when it is not whole (see
 // PjlCommandDataWhole) or cannot be read, ERROR_NOT_ENOUGH_MEMORY when a table could not be
 // built.
-BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables);
+BOOL LoadPjlCommandTables(LPCWSTR pszPath, PjlCommandTables *pTables, struct PjlKeyDefaults *pKeys = nullptr);
 
 // Frees each entry's option list, then the entry block; null is allowed.
 void FreePjlCommandTable(PjlCommandEntry *pTable);

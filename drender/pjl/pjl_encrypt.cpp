@@ -11,10 +11,9 @@
 #include "pjl/pjl_command_table.h"
 #include "pjl/pjl_resolver.h"
 
-INT32 g_PjlKeyId = 1;
-INT32 g_PjlModelId = 0;
-
 namespace {
+
+const PjlKeyDefaults kBuiltInKeys = PJL_KEY_DEFAULTS;
 
 #define PASSPHRASE_ROOM 73
 
@@ -57,10 +56,12 @@ LPCSTR MachineLookupText(LPCSTR machine)
     return machine;
 }
 
-INT32 LookupKeyNumber(const KeyNumberRow *rows, size_t count, const DeviceOption *record,
-                      const DeviceOptionDef *defs, INT32 *keyId, INT32 *modelId)
+INT32 LookupKeyNumber(const KeyNumberRow *rows, size_t count, const PjlKeyDefaults *keys,
+                      const DeviceOption *record, const DeviceOptionDef *defs, INT32 *keyId, INT32 *modelId)
 {
-    INT32 key = g_PjlKeyId, model = g_PjlModelId;
+    if (!keys)
+        keys = &kBuiltInKeys;
+    INT32 key = keys->keyId, model = keys->modelId;
     LPCSTR machine = ChosenDevOptionKeyword(record, defs, "OpMachine");
     if (machine) {
         LPCSTR text = MachineLookupText(machine);
@@ -79,19 +80,20 @@ INT32 LookupKeyNumber(const KeyNumberRow *rows, size_t count, const DeviceOption
     return model;
 }
 
-void ApplyPjlEncryptionRecord(LPCSTR key, LPCSTR value)
+void ApplyPjlEncryptionRecord(PjlKeyDefaults *keys, LPCSTR key, LPCSTR value)
 {
     if (PddKeyEqual(key, "EncKeyID"))
-        g_PjlKeyId = PddParseInt(value);
+        keys->keyId = PddParseInt(value);
     else if (PddKeyEqual(key, "ModelID"))
-        g_PjlModelId = PddParseInt(value);
+        keys->modelId = PddParseInt(value);
 }
 
 // AES with the print-data passphrase as key text when the model and the record use one.
-INT32 EncipherAes(HANDLE hPrinter, const DeviceOption *record, LPSTR value, INT32 capacity)
+INT32 EncipherAes(HANDLE hPrinter, const PjlKeyDefaults *keys, const DeviceOption *record, LPSTR value,
+                  INT32 capacity)
 {
     INT32 keyId = 0, modelId = 0;
-    LookupAesKeyNumber(record, g_pDevOptionDefs, &keyId, &modelId);
+    LookupAesKeyNumber(keys, record, g_pDevOptionDefs, &keyId, &modelId);
     const ModelInfo *m = g_pModelInfo;
     BYTE keyText[PASSPHRASE_ROOM] = {};
     const BYTE *pKeyText = nullptr;
@@ -113,7 +115,7 @@ INT32 EncipherAes(HANDLE hPrinter, const DeviceOption *record, LPSTR value, INT3
 
 }  // namespace
 
-void LoadPjlEncryptionSettings(PddFile *file)
+void LoadPjlEncryptionSettings(PddFile *file, PjlKeyDefaults *keys)
 {
     DWORD at = file ? FindCommandDataSection(file, "PJL_Encryption") : 0;
     DWORD counts[2] = {};
@@ -131,7 +133,7 @@ void LoadPjlEncryptionSettings(PddFile *file)
         char key[sizeof record.szKey + 1] = {}, value[sizeof record.szValue + 1] = {};
         memcpy(key, record.szKey, sizeof record.szKey);
         memcpy(value, record.szValue, sizeof record.szValue);
-        ApplyPjlEncryptionRecord(key, value);
+        ApplyPjlEncryptionRecord(keys, key, value);
     }
 }
 
@@ -142,17 +144,20 @@ DWORD GetPjlCipherFamily()
     return family == 1 ? PJL_CIPHER_AES : family == 0 ? PJL_CIPHER_NONE : PJL_CIPHER_DES;
 }
 
-INT32 LookupAesKeyNumber(const DeviceOption *record, const DeviceOptionDef *defs, INT32 *keyId, INT32 *modelId)
+INT32 LookupAesKeyNumber(const PjlKeyDefaults *keys, const DeviceOption *record, const DeviceOptionDef *defs,
+                         INT32 *keyId, INT32 *modelId)
 {
-    return LookupKeyNumber(kAesKeyNumberTable, ARRAYSIZE(kAesKeyNumberTable), record, defs, keyId, modelId);
+    return LookupKeyNumber(kAesKeyNumberTable, ARRAYSIZE(kAesKeyNumberTable), keys, record, defs, keyId, modelId);
 }
 
-INT32 LookupDesKeyNumber(const DeviceOption *record, const DeviceOptionDef *defs, INT32 *keyId, INT32 *modelId)
+INT32 LookupDesKeyNumber(const PjlKeyDefaults *keys, const DeviceOption *record, const DeviceOptionDef *defs,
+                         INT32 *keyId, INT32 *modelId)
 {
-    return LookupKeyNumber(kDesKeyNumberTable, ARRAYSIZE(kDesKeyNumberTable), record, defs, keyId, modelId);
+    return LookupKeyNumber(kDesKeyNumberTable, ARRAYSIZE(kDesKeyNumberTable), keys, record, defs, keyId, modelId);
 }
 
-INT32 EncipherPjlValue(HANDLE hPrinter, const DeviceOption *record, LPSTR value, INT32 capacity)
+INT32 EncipherPjlValue(HANDLE hPrinter, const PjlKeyDefaults *keys, const DeviceOption *record, LPSTR value,
+                       INT32 capacity)
 {
     if (!value || capacity <= 0)
         return 0;
@@ -162,12 +167,12 @@ INT32 EncipherPjlValue(HANDLE hPrinter, const DeviceOption *record, LPSTR value,
         return (INT32)strnlen(value, (size_t)capacity);
     case PJL_CIPHER_DES: {
         INT32 keyId = 0, modelId = 0;
-        LookupDesKeyNumber(record, g_pDevOptionDefs, &keyId, &modelId);
+        LookupDesKeyNumber(keys, record, g_pDevOptionDefs, &keyId, &modelId);
         length = DesEncipherPassword(value, capacity, keyId, modelId);
         break;
     }
     default:
-        length = EncipherAes(hPrinter, record, value, capacity);
+        length = EncipherAes(hPrinter, keys, record, value, capacity);
         break;
     }
     if (length > 0 && length < capacity)

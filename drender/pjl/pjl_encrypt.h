@@ -7,23 +7,32 @@
 #include "device_option_defs.h"
 #include "pdd_reader.h"
 
-// Process-wide PJL key defaults (section "PJL_Encryption" of TQDRLAVM.ZPD): 1 and 0 before.
-extern INT32 g_PjlKeyId;
-extern INT32 g_PjlModelId;
+// The PJL key defaults of a command data file (section "PJL_Encryption" of TQDRLAVM.ZPD), read
+// with its command tables and kept with them.
+typedef struct PjlKeyDefaults {
+    INT32 keyId;
+    INT32 modelId;
+} PjlKeyDefaults;
+// Without the section, or without a command data file.
+#define PJL_KEY_DEFAULTS {1, 0}
 
-// Reads "EncKeyID" and "ModelID" of section "PJL_Encryption" of the open command data file;
-// a missing section keeps the values.
-void LoadPjlEncryptionSettings(PddFile *file);
+// Reads "EncKeyID" and "ModelID" of section "PJL_Encryption" of the open command data file
+// into *keys; a missing section keeps the values.
+void LoadPjlEncryptionSettings(PddFile *file, PjlKeyDefaults *keys);
 
 // The cipher family of the process model: PJL_CIPHER_NONE, PJL_CIPHER_DES or PJL_CIPHER_AES.
 DWORD GetPjlCipherFamily();
 
 // The key of a machine type: key id and model id from the key-number table, starting from the
-// PJL defaults. Returns the model id.
-INT32 LookupAesKeyNumber(const DeviceOption *record, const DeviceOptionDef *defs, INT32 *keyId, INT32 *modelId);
-INT32 LookupDesKeyNumber(const DeviceOption *record, const DeviceOptionDef *defs, INT32 *keyId, INT32 *modelId);
+// PJL defaults (null: the built-in ones). Returns the model id.
+INT32 LookupAesKeyNumber(const PjlKeyDefaults *keys, const DeviceOption *record, const DeviceOptionDef *defs,
+                         INT32 *keyId, INT32 *modelId);
+INT32 LookupDesKeyNumber(const PjlKeyDefaults *keys, const DeviceOption *record, const DeviceOptionDef *defs,
+                         INT32 *keyId, INT32 *modelId);
 
 // Enciphers the NUL-terminated text in value (capacity bytes) in place and returns the length
 // of the result: unchanged for family none, 0 when the enciphered form does not fit (the text
-// stays clear in the buffer). hPrinter deciphers the print-data passphrase.
-INT32 EncipherPjlValue(HANDLE hPrinter, const DeviceOption *record, LPSTR value, INT32 capacity);
+// stays clear in the buffer). hPrinter deciphers the print-data passphrase; keys are the job's
+// PJL key defaults (null: the built-in ones).
+INT32 EncipherPjlValue(HANDLE hPrinter, const PjlKeyDefaults *keys, const DeviceOption *record, LPSTR value,
+                       INT32 capacity);

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "crypto_wipe.h"
+#include "device/command_tables.h"
 #include "pjl/pjl_encrypt.h"
 #include "pjl/pjl_template.h"
 #include "pjl/pjl_variables.h"
@@ -77,7 +78,8 @@ DWORD AnsiCutPoint(LPCSTR text, DWORD cut)
 // new length; 0 when the enciphered form cannot be carried.
 DWORD EncipherValue(PDEV *pdev, LPSTR value, DWORD cbValue, DWORD n)
 {
-    INT32 length = EncipherPjlValue(pdev->handles.hPrinter, &pdev->dmBlock.priv.devOption, value, (INT32)n);
+    const PjlKeyDefaults *keys = pdev->pCommandTables ? &pdev->pCommandTables->pjlKeys : nullptr;
+    INT32 length = EncipherPjlValue(pdev->handles.hPrinter, keys, &pdev->dmBlock.priv.devOption, value, (INT32)n);
     if (length <= 0)
         return 0;
     if (GetPjlCipherFamily() != PJL_CIPHER_AES)

@@ -174,17 +174,22 @@ void LoadDeviceFont(HANDLE hModule, DeviceFontEntry* pEntry, DWORD index)
 // The most entries a table can have: the settings' count is a byte.
 #define FONT_TABLE_ENTRIES 255
 
-// One version of the font library's table, shared by the device states that hold it.
+// One version of the font library's table, read once and shared by the device states that
+// hold it: its metrics, glyph sets and widths never change once it is current. A device state
+// that needs more entries than the current table holds has a larger one read, which replaces it.
 struct FontTable {
-    DeviceFontEntry entries[FONT_TABLE_ENTRIES];   // first: a device state's pDeviceFonts is the table
+    DeviceFontEntry entries[FONT_TABLE_ENTRIES];
     WCHAR szPath[MAX_PATH];
     FileStamp stamp;
-    DWORD cRead;                                   // entries read so far, from the first
-    LONG nRefs;                                    // device states holding it, plus 1 while current
+    DWORD cRead;                                   // entries read, from the first
+    LONG volatile nRefs;                           // device states holding it, plus 1 while current
 };
 
-// Process-wide, no lock: like the model, used by one thread of the process at a time.
+// The current table. The lock guards the pointer and the taking of a reference to what it
+// points at; a table is read before the lock is taken, and given back without it (only the
+// current table gains holders, so a count at 0 stays there).
 FontTable* g_fontTable;
+SRWLOCK g_fontTableLock = SRWLOCK_INIT;
 
 void FreeFontTable(FontTable* table)
 {
@@ -200,32 +205,61 @@ void FreeFontTable(FontTable* table)
 
 void ReleaseFontTable(FontTable* table)
 {
-    if (table && --table->nRefs == 0)
+    if (table && InterlockedDecrement(&table->nRefs) == 0)
         FreeFontTable(table);
 }
 
-// One reference to the table of the library at that path as it stands now, with at least
+bool Serves(const FontTable* table, LPCWSTR path, const FileStamp& stamp, DWORD count)
+{
+    return table && !lstrcmpiW(table->szPath, path) && SameFileStamp(table->stamp, stamp) && table->cRead >= count;
+}
+
 // `count` entries read from the library as the device state mapped it (the entries are copies:
 // the table does not keep the library mapped, and frees nothing but memory when it goes, even
 // as the renderer detaches). Null when there is no memory.
+FontTable* ReadFontTable(LPCWSTR path, const FileStamp& stamp, HANDLE hModule, DWORD count)
+{
+    FontTable* table = (FontTable*)AllocZeroed(sizeof(FontTable));
+    if (!table)
+        return NULL;
+    lstrcpynW(table->szPath, path, MAX_PATH);
+    table->stamp = stamp;
+    for (; table->cRead < count; table->cRead++)
+        LoadDeviceFont(hModule, &table->entries[table->cRead], table->cRead);
+    table->nRefs = 1;
+    return table;
+}
+
+// One reference to a table of the library at that path as it stands now, with at least
+// `count` entries. Null when there is no memory.
 FontTable* AcquireFontTable(LPCWSTR path, HANDLE hModule, DWORD count)
 {
     FileStamp stamp;
     TakeFileStamp(path, &stamp);
+    AcquireSRWLockExclusive(&g_fontTableLock);
     FontTable* table = g_fontTable;
-    if (!table || lstrcmpiW(table->szPath, path) || !SameFileStamp(table->stamp, stamp)) {
-        table = (FontTable*)AllocZeroed(sizeof(FontTable));
-        if (!table)
-            return NULL;
-        lstrcpynW(table->szPath, path, MAX_PATH);
-        table->stamp = stamp;
-        table->nRefs = 1;
-        ReleaseFontTable(g_fontTable);
-        g_fontTable = table;
-    }
-    for (; table->cRead < count && table->cRead < FONT_TABLE_ENTRIES; table->cRead++)
-        LoadDeviceFont(hModule, &table->entries[table->cRead], table->cRead);
-    table->nRefs++;
+    bool serves = Serves(table, path, stamp, count);
+    if (serves)
+        InterlockedIncrement(&table->nRefs);
+    ReleaseSRWLockExclusive(&g_fontTableLock);
+    if (serves)
+        return table;
+
+    FontTable* fresh = ReadFontTable(path, stamp, hModule, count);
+    if (!fresh)
+        return NULL;
+    AcquireSRWLockExclusive(&g_fontTableLock);
+    // Another device state may have put a table that serves as well in place meanwhile: that
+    // one is taken and the fresh one dropped; otherwise the fresh one replaces the current.
+    FontTable* dropped = g_fontTable;
+    if (Serves(g_fontTable, path, stamp, count))
+        dropped = fresh;
+    else
+        g_fontTable = fresh;
+    table = g_fontTable;
+    InterlockedIncrement(&table->nRefs);
+    ReleaseSRWLockExclusive(&g_fontTableLock);
+    ReleaseFontTable(dropped);
     return table;
 }
 
@@ -244,22 +278,34 @@ void LoadDeviceFonts(PDEV* pdev)
     FontTable* table = count && pdev->handles.hFontModule && pdev->szFontModulePath[0]
                            ? AcquireFontTable(pdev->szFontModulePath, pdev->handles.hFontModule, count)
                            : NULL;
-    pdev->pDeviceFonts = table ? table->entries : NULL;
-    pdev->fonts.cDeviceFonts = table ? count : 0;
+    // The device state's own entries (the last transform a query saw is kept in them); what
+    // they point at is the shared table's.
+    DeviceFontEntry* entries = table ? (DeviceFontEntry*)AllocZeroed(count * sizeof(DeviceFontEntry)) : NULL;
+    if (entries)
+        CopyBytes(entries, table->entries, count * sizeof(DeviceFontEntry));
+    else
+        ReleaseFontTable(table);
+    pdev->pDeviceFonts = entries;
+    pdev->fonts.pSharedTable = entries ? table : NULL;
+    pdev->fonts.cDeviceFonts = entries ? count : 0;
 }
 
 void FreeDeviceFonts(PDEV* pdev)
 {
-    // The entries are the table's first member.
-    ReleaseFontTable((FontTable*)pdev->pDeviceFonts);
+    GlobalFree(pdev->pDeviceFonts);
+    ReleaseFontTable((FontTable*)pdev->fonts.pSharedTable);
     pdev->pDeviceFonts = NULL;
+    pdev->fonts.pSharedTable = NULL;
     pdev->fonts.cDeviceFonts = 0;
 }
 
 void DropDeviceFontTable()
 {
-    ReleaseFontTable(g_fontTable);
+    AcquireSRWLockExclusive(&g_fontTableLock);
+    FontTable* table = g_fontTable;
     g_fontTable = NULL;
+    ReleaseSRWLockExclusive(&g_fontTableLock);
+    ReleaseFontTable(table);
 }
 
 LONG DeviceFontWidth(const DeviceFontEntry* pEntry, HGLYPH hg)

@@ -12,12 +12,13 @@ struct tagPDEV;
 
 #define DEVICE_FONT_PCL_NAME 16
 
-// The device state's font area: the download cache's bookkeeping and the number of entries
-// of the resident-font table it was given (the settings may change after that).
+// The device state's font area: the download cache's bookkeeping, the number of its resident-font
+// entries (the settings may change after that) and the shared table their metrics belong to.
 struct PdevFontState
 {
     FontDownloadState dl;
     DWORD             cDeviceFonts;
+    void*             pSharedTable;
 };
 
 struct DeviceFontEntry
@@ -39,13 +40,14 @@ DWORD DeviceFontCount(const tagPDEV* pdev);
 // The entry of a 0-based index, or null past the table.
 DeviceFontEntry* DeviceFontAt(tagPDEV* pdev, DWORD index);
 
-// The table of the font library the device state loaded (szFontModulePath), as many entries as
-// the settings' device-font count. One table per version of the library is read and shared by
-// every device state of the process, its entries read the first time a device state asks for
-// them; a library whose size or times differ from when it was read is read again for the next
-// device state.
+// The entries of the font library the device state loaded (szFontModulePath), as many as the
+// settings' device-font count. The device state's entries are its own; their metrics, glyph
+// sets and widths are read once per version of the library and shared by every device state of
+// the process: a library whose size or times differ from when it was read is read again for
+// the next device state.
 void LoadDeviceFonts(tagPDEV* pdev);
-// Gives the device state's table back; a table that was replaced is freed with its last holder.
+// Frees the device state's entries and gives their shared table back; a table that was replaced
+// is freed with its last holder.
 void FreeDeviceFonts(tagPDEV* pdev);
 // Frees the current table when no device state holds it (the last model reference went).
 void DropDeviceFontTable();

@@ -9,6 +9,7 @@
 #include "message_table.h"
 #include "pdd_reader.h"
 #include "docevent/doc_event_steps.h"
+#include "docevent/job_start.h"
 #include "docevent/job_block.h"
 #include "model_info.h"
 #include "printer_queries.h"
@@ -170,14 +171,15 @@ int WatermarkBracket(HDC hdc)
 // has the renderer discard the job, and the later steps still run.
 int StartDocSteps(HANDLE hPrinter, HDC hdc)
 {
-    SendDriverJobId(hPrinter, hdc);
-    NotifyPrintStart(hPrinter, hdc);
+    char jobId[DRIVER_JOB_ID_BYTES] = {};
+    SendDriverJobId(hPrinter, hdc, jobId);
+    NotifyPrintStart(hPrinter, jobId);
     SendJobDate(hPrinter, hdc);
     SendAuthCredentials(hPrinter, hdc);
     if (AcquireAndAuthenticate(hPrinter, hdc) == 2 || !JobValuesKeepTheirRules(hPrinter, hdc))
         ExtEscape(hdc, ESC_DISCARD_OUTPUT, 0, NULL, 0, NULL);
     SendPrintDataPassphrase(hPrinter, hdc);
-    WriteJobOwnerValues(hPrinter, hdc);
+    WriteJobOwnerValues(hPrinter, hdc, jobId);
     return SendInterSheetList(hPrinter, hdc);
 }
 

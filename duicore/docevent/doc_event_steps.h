@@ -1,19 +1,22 @@
 // The steps the document events run on the application's device context (DocEventDispatch).
 // Every step takes the printer handle and the event's device context, reads the job block afresh
-// and talks to the renderer only through private escapes.
+// and talks to the renderer only through private escapes. The job identifier stays with the job
+// start that made it: documents of other printers start on other threads at the same time.
 #pragma once
 
 #include <windows.h>
 #include "devmode.h"
 
 // Job start (STARTDOC), in the order the dispatcher runs them.
-int SendDriverJobId(HANDLE hPrinter, HDC hdc);          // escape 0x30007; always 1
-int NotifyPrintStart(HANDLE hPrinter, HDC hdc);         // the notify library's answer, 0 when missing
+// escape 0x30007 with a new identifier, kept in jobId (DRIVER_JOB_ID_BYTES; empty when none
+// was made); always 1
+int SendDriverJobId(HANDLE hPrinter, HDC hdc, LPSTR jobId);
+int NotifyPrintStart(HANDLE hPrinter, LPCSTR jobId);    // the notify library's answer, 0 when missing
 int SendJobDate(HANDLE hPrinter, HDC hdc);              // escape 0x30011; 1
 int SendAuthCredentials(HANDLE hPrinter, HDC hdc);      // escape 0x2000F; 1
 int AcquireAndAuthenticate(HANDLE hPrinter, HDC hdc);   // 1 go on, 2 cancel the job, 5 no TQDRLAVU, -1 no job block
 int SendPrintDataPassphrase(HANDLE hPrinter, HDC hdc);  // ignored by the caller
-LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc);     // last registry result; ignored by the caller
+LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc, LPCSTR driverJobId);  // last registry result; ignored by the caller
 
 // Inter-sheet lists and tab sheets.
 int SendInterSheetList(HANDLE hPrinter, HDC hdc);       // 1

@@ -42,9 +42,6 @@ typedef INT(WINAPI *PFN_AuthPopup)(AuthPopupRecord *record);
 typedef BOOL(WINAPI *PFN_WSAPI_GetEncryption)(HWND owner, HANDLE hPrinter, LPCSTR address, DeviceOption *options,
                                              OEMDEV *oem, INT32 *got, BYTE *answer);
 
-// The job identifier of the last job start in this process (DRIVER_JOB_ID_BYTES, zero until then).
-const char *GetDriverJobId(void);
-
 // Binds Netbios, GetLocalTime and GetSystemTime by name from "netapi32.dll" and "Kernel32.dll";
 // FreeJobIdProcs gives both libraries back. A function that is missing stays null.
 typedef UCHAR(APIENTRY *PFN_Netbios)(PNCB ncb);

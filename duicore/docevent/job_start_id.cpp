@@ -16,9 +16,6 @@
 
 namespace {
 
-// The identifier of the last job start, read by the notify call and the job owner's values.
-char g_DriverJobId[DRIVER_JOB_ID_BYTES];
-
 // The UTC time last used in an identifier, as a FILETIME count. A job whose clock reading is not
 // past it (two jobs in one millisecond) takes the next millisecond instead, so that identifiers
 // never repeat; a clock set back by more than a second is taken as it is.
@@ -86,11 +83,6 @@ BOOL NextJobTime(SYSTEMTIME *time)
 }
 
 }  // namespace
-
-const char *GetDriverJobId(void)
-{
-    return g_DriverJobId;
-}
 
 void BindJobIdProcs(JobIdProcs *procs)
 {
@@ -171,7 +163,7 @@ BOOL GetTimeStampText(LPWSTR text)
     return TRUE;
 }
 
-int SendDriverJobId(HANDLE hPrinter, HDC hdc)
+int SendDriverJobId(HANDLE hPrinter, HDC hdc, LPSTR jobId)
 {
     (void)hPrinter;
     WCHAR address[JOB_ADDRESS_TEXT_CHARS + 2] = {}, stamp[JOB_TIME_TEXT_CHARS + 2] = {}, joined[32] = {};
@@ -187,14 +179,13 @@ int SendDriverJobId(HANDLE hPrinter, HDC hdc)
     if (WideCharToMultiByte(CP_ACP, 0, joined, -1, id, DRIVER_JOB_ID_BYTES, NULL, NULL) <= 1)
         return 1;
     id[DRIVER_JOB_ID_BYTES - 1] = 0;
-    memcpy(g_DriverJobId, id, sizeof id);
+    memcpy(jobId, id, sizeof id);
     ExtEscape(hdc, ESC_JOB_IDENTIFIER, DRIVER_JOB_ID_BYTES, id, 0, NULL);
     return 1;
 }
 
-int NotifyPrintStart(HANDLE hPrinter, HDC hdc)
+int NotifyPrintStart(HANDLE hPrinter, LPCSTR jobId)
 {
-    (void)hdc;
     DWORD need = 0;
     GetPrinterA(hPrinter, 1, NULL, 0, &need);
     if (need == 0)
@@ -209,7 +200,7 @@ int NotifyPrintStart(HANDLE hPrinter, HDC hdc)
         if (notify) {
             PFN_BdcSetNotifyPrint fn = (PFN_BdcSetNotifyPrint)(void *)GetProcAddress(notify, "BdcSetNotifyPrint");
             if (fn)
-                result = fn(g_DriverJobId, info->pName ? info->pName : "");
+                result = fn(jobId, info->pName ? info->pName : "");
             FreeLibrary(notify);
         }
     }

@@ -124,7 +124,7 @@ int SendPrintDataPassphrase(HANDLE hPrinter, HDC hdc)
     return result;
 }
 
-LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc)
+LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc, LPCSTR driverJobId)
 {
     WCHAR vendor[UI_PRINTER_NAME_UNITS] = {}, printer[UI_PRINTER_NAME_UNITS] = {}, driver[DRIVER_NAME_UNITS] = {};
     if (!GetUiCompanyName(vendor, ARRAYSIZE(vendor)))
@@ -161,7 +161,7 @@ LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc)
                          : ERROR_NOT_ENOUGH_MEMORY;
         DWORD set = auth == ERROR_SUCCESS || ms == ERROR_SUCCESS ? 1 : 0;
         RegSetValueExW(key, L"UserAuthSet", 0, REG_DWORD, (const BYTE *)&set, sizeof set);
-        error = RegSetValueExW(key, L"DriverJobId", 0, REG_BINARY, (const BYTE *)GetDriverJobId(), DRIVER_JOB_ID_BYTES);
+        error = RegSetValueExW(key, L"DriverJobId", 0, REG_BINARY, (const BYTE *)driverJobId, DRIVER_JOB_ID_BYTES);
         RegCloseKey(key);
     }
     CryptoWipe(&record, sizeof record);

@@ -289,12 +289,15 @@ void SimResetAll(void)
 
 void SimLog(const std::string &line)
 {
+    SimWorld &world = SimShared();
+    AcquireSRWLockExclusive(&world.logLock);
     // A long session keeps its latest calls.
-    std::string &log = SimShared().log;
+    std::string &log = world.log;
     if (log.size() > (1u << 20))
         log.erase(0, log.size() / 2);
     log += line;
     log += '\n';
+    ReleaseSRWLockExclusive(&world.logLock);
 }
 
 const std::string &SimLogText(void) { return SimShared().log; }

@@ -86,6 +86,7 @@ struct SimDevice {
 struct SimWorld {
     SimDevice device;
     std::string log;
+    SRWLOCK logLock = SRWLOCK_INIT;                       // the jobs of several printers log at once
     LONG openHandles = 0, openAnswers = 0;
     LONG openSessions = 0, loggedIn = 0;                  // web-service access sessions, logins
     std::string lastError;                                // error key of a failure without a session

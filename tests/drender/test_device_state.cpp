@@ -108,9 +108,10 @@ protected:
     std::vector<HDEV> devices_;
 };
 
-// The device fonts are read once for the device states of the process: a font library changed
-// since (its change time moved) is read again for the next device state, while the one made
-// before keeps the table it was given until it goes.
+// The device fonts are read once for the device states of the process, each state holding entries
+// of its own over the shared metrics: a font library changed since (its change time moved) is
+// read again for the next device state, while the one made before keeps the table it was given
+// until it goes.
 TEST_F(DeviceStateTest, DeviceStatesShareTheFontTableUntilTheLibraryChanges)
 {
     PDEV *first = Enable();
@@ -120,7 +121,8 @@ TEST_F(DeviceStateTest, DeviceStatesShareTheFontTableUntilTheLibraryChanges)
     ASSERT_NE(nullptr, DeviceFontAt(first, 0)->pifi);
     PDEV *second = Enable();
     ASSERT_NE(nullptr, second);
-    EXPECT_EQ(+first->pDeviceFonts, +second->pDeviceFonts);
+    EXPECT_NE(+first->pDeviceFonts, +second->pDeviceFonts);
+    EXPECT_EQ(DeviceFontAt(first, 0)->pifi, DeviceFontAt(second, 0)->pifi);
 
     char path[1024];
     ASSERT_TRUE(PlatToLinuxPath(first->szFontModulePath, path, sizeof path));
@@ -129,8 +131,8 @@ TEST_F(DeviceStateTest, DeviceStatesShareTheFontTableUntilTheLibraryChanges)
     ASSERT_EQ(0, chmod(path, st.st_mode & 07777));
     PDEV *third = Enable();
     ASSERT_NE(nullptr, third);
-    EXPECT_NE(+first->pDeviceFonts, +third->pDeviceFonts);
     ASSERT_NE(nullptr, DeviceFontAt(third, 0)->pifi);
+    EXPECT_NE(DeviceFontAt(first, 0)->pifi, DeviceFontAt(third, 0)->pifi);
     EXPECT_EQ(0, memcmp(DeviceFontAt(first, 0)->pifi, DeviceFontAt(third, 0)->pifi,
                         DeviceFontAt(third, 0)->pifi->cjThis));
     // The replaced table stays whole for the states that hold it.

@@ -48,21 +48,22 @@ TEST_F(JobIdentity, IdentifierPartsFromTheAdapterAndTheUtcClock)
     EXPECT_EQ("001B210A0B0C", U8(text));
 }
 
-// The identifier reaches the renderer as the process keeps it; within one millisecond a second
+// The identifier reaches the renderer as the job start keeps it; within one millisecond a second
 // job still gets another one.
 TEST_F(JobIdentity, IdentifierReachesTheRendererAndNeverRepeats)
 {
     PlatSetConfig("WINPLAT_ADAPTER_ADDRESS", "00-1B-21-0A-0B-0C");
     UseClock(2027, 3, 1, 8, 30, 15, 250);
     HDC hdc = MakeDC();
-    ASSERT_EQ(1, SendDriverJobId(printer_, hdc));
-    std::string first = GetDriverJobId();
+    char kept[DRIVER_JOB_ID_BYTES] = {};
+    ASSERT_EQ(1, SendDriverJobId(printer_, hdc, kept));
+    std::string first = kept;
     EXPECT_EQ("001B210A0B0C", first.substr(0, 12));
     EXPECT_EQ("0301081E0F00FA", first.substr(12));
     EXPECT_EQ(first, std::string(Pdev(State(hdc)).job.szJobIdentifier));
 
-    ASSERT_EQ(1, SendDriverJobId(printer_, hdc));   // the same millisecond
-    std::string second = GetDriverJobId();
+    ASSERT_EQ(1, SendDriverJobId(printer_, hdc, kept));   // the same millisecond
+    std::string second = kept;
     EXPECT_EQ(26u, second.size());
     EXPECT_NE(first, second);
     EXPECT_EQ("001B210A0B0C", second.substr(0, 12));
@@ -79,8 +80,9 @@ TEST_F(JobIdentity, WithNetapiLoadedTheAddressPartIsRandom)
     HDC hdc = MakeDC();
     std::set<std::string> addresses, ids;
     for (int i = 0; i < 8; i++) {
-        ASSERT_EQ(1, SendDriverJobId(printer_, hdc));
-        std::string id = GetDriverJobId();
+        char kept[DRIVER_JOB_ID_BYTES] = {};
+        ASSERT_EQ(1, SendDriverJobId(printer_, hdc, kept));
+        std::string id = kept;
         ASSERT_EQ(26u, id.size());
         EXPECT_EQ("ACDE4800", id.substr(0, 8));
         EXPECT_TRUE(IsUpperHex(id.substr(6))) << id;
@@ -128,13 +130,14 @@ TEST_F(JobIdentity, TheJobHeaderCarriesWhatTheJobStartGave)
     ASSERT_TRUE(hdc);
     // The job start's steps on the DC before StartDoc; the library's own events run them again at
     // StartDoc, and theirs is the identifier the header, the notify log and the key agree on.
-    EXPECT_EQ(1, SendDriverJobId(printer_, hdc));
-    NotifyPrintStart(printer_, hdc);
+    char jobId[DRIVER_JOB_ID_BYTES] = {};
+    EXPECT_EQ(1, SendDriverJobId(printer_, hdc, jobId));
+    NotifyPrintStart(printer_, jobId);
     EXPECT_EQ(1, SendJobDate(printer_, hdc));
     EXPECT_EQ(1, SendAuthCredentials(printer_, hdc));
     EXPECT_EQ(AUTH_GO, AcquireAndAuthenticate(printer_, hdc));
     SendPrintDataPassphrase(printer_, hdc);
-    EXPECT_EQ(ERROR_SUCCESS, WriteJobOwnerValues(printer_, hdc));
+    EXPECT_EQ(ERROR_SUCCESS, WriteJobOwnerValues(printer_, hdc, jobId));
     DOCINFOW di = {sizeof di, L"Quarterly report", nullptr, nullptr, 0};
     ASSERT_GT(StartDocW(hdc, &di), 0);
     ASSERT_GT(StartPage(hdc), 0);

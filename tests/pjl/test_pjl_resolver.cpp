@@ -257,7 +257,7 @@ TEST_F(PjlResolverTest, PassphraseBecomesTheKeyText)
     d.nPassphraseLen = (SHORT)len;
     d.EncryptionKey = 1;
     char value[512] = "hello";
-    INT32 n = EncipherPjlValue(printer_.handle, &d, value, 128);
+    INT32 n = EncipherPjlValue(printer_.handle, nullptr, &d, value, 128);
     ASSERT_EQ(16, n);
     BYTE key[20] = {};
     memcpy(key, "my passphrase", 13);
@@ -269,7 +269,7 @@ TEST_F(PjlResolverTest, PassphraseBecomesTheKeyText)
     // With the model's passphrase feature off the key tables choose the key.
     model_->EncryptionKey = 0;
     lstrcpynA(value, "hello", sizeof value);
-    ASSERT_EQ(16, EncipherPjlValue(printer_.handle, &d, value, 128));
+    ASSERT_EQ(16, EncipherPjlValue(printer_.handle, nullptr, &d, value, 128));
     memcpy(clear, value, 16);
     ASSERT_EQ(5, AesDecipherText(clear, 16, sizeof clear, nullptr, 1, 0));
 }
@@ -279,13 +279,15 @@ TEST_F(PjlResolverTest, KeyNumberByMachine)
     DeviceOption &d = pdev_->dmBlock.priv.devOption;
     INT32 key = 0, model = 0;
     ASSERT_TRUE(SetDevOptionValue(&d, g_pDevOptionDefs, "OpMachine", "TQ-C5545"));
-    LookupAesKeyNumber(&d, g_pDevOptionDefs, &key, &model);
+    LookupAesKeyNumber(nullptr, &d, g_pDevOptionDefs, &key, &model);
     EXPECT_EQ(2, key);   // through the machine's "EncryptionKeyV2" attribute
     ASSERT_TRUE(SetDevOptionValue(&d, g_pDevOptionDefs, "OpMachine", "TQ-C4535"));
-    EXPECT_EQ(1, LookupDesKeyNumber(&d, g_pDevOptionDefs, &key, &model));
+    EXPECT_EQ(1, LookupDesKeyNumber(nullptr, &d, g_pDevOptionDefs, &key, &model));
     EXPECT_EQ(1, key);
-    EXPECT_EQ(0, LookupAesKeyNumber(nullptr, g_pDevOptionDefs, &key, &model));
-    EXPECT_EQ(g_PjlKeyId, key);
+    // Without a machine the command data file's defaults stand.
+    const PjlKeyDefaults keys = {7, 3};
+    EXPECT_EQ(3, LookupAesKeyNumber(&keys, nullptr, g_pDevOptionDefs, &key, &model));
+    EXPECT_EQ(7, key);
 }
 
 TEST_F(PjlResolverTest, PerPageParameters)

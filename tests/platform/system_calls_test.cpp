@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <algorithm>
 #include <string>
+#include <thread>
+#include <vector>
 #include <plat/platform.h>
 #include <windows.h>
 #include "test_support.h"
@@ -284,3 +286,37 @@ TEST_F(NetbiosTest, WithoutAnAdapterNoLanaIsListed)
 }
 
 }  // namespace
+
+// The slim lock keeps threads out of each other's way: eight threads that add to one plain count
+// under it, contending all the while, lose no addition; and the interlocked operations answer
+// as documented (the new value, the value before).
+TEST(SyncTest, ASlimLockAndInterlockedCountsLoseNothingBetweenThreads)
+{
+    SRWLOCK lock = SRWLOCK_INIT;
+    long plain = 0;
+    LONG volatile counted = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; t++)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; i++) {
+                AcquireSRWLockExclusive(&lock);
+                plain++;
+                ReleaseSRWLockExclusive(&lock);
+                InterlockedIncrement(&counted);
+            }
+        });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(8 * 20000, plain);
+    EXPECT_EQ(8 * 20000, counted);
+    EXPECT_EQ(nullptr, lock.Ptr);   // released: ready again
+    LONG value = 5;
+    EXPECT_EQ(4, InterlockedDecrement(&value));
+    EXPECT_EQ(4, InterlockedCompareExchange(&value, 9, 3));   // not 3: unchanged
+    EXPECT_EQ(4, InterlockedCompareExchange(&value, 9, 4));
+    EXPECT_EQ(9, value);
+    int a = 0, b = 0;
+    PVOID volatile slot = &a;
+    EXPECT_EQ(&a, InterlockedCompareExchangePointer(&slot, &b, &a));
+    EXPECT_EQ(&b, slot);
+}

@@ -21,9 +21,7 @@
 #include "form_file_request.h"
 #include "install.h"
 #include "package.h"
-#include "secrets.h"
-#include "settings.h"
-#include "testpage.h"
+#include "print_job.h"
 
 namespace {
 
@@ -185,30 +183,16 @@ std::string DcError(DWORD error, const std::string &driverDir)
     }
 }
 
-// Adds the printer (its registry key, and with it its settings, stay when --state keeps them).
-bool AddPrinter(const Options &o, const Package &package, std::string *error)
+// The printer's name and the driver files it prints with (the data file the install's list names).
+PrinterFiles Files(const Options &o, const Package &package)
 {
-    char abs[PATH_MAX];
-    WCHAR dir[MAX_PATH * 2];
-    if (!realpath(o.driverDir.c_str(), abs) || !PlatToWindowsPath(abs, dir, ARRAYSIZE(dir))) {
-        *error = "the driver directory '" + o.driverDir + "' cannot be used";
-        return false;
-    }
-    std::u16string name = W(o.printer), renderer = W(o.renderer), config = W(o.config), data = W(package.dataFile);
-    PlatPrinterSetup setup = {};
-    setup.printerName = (LPCWSTR)name.c_str();
-    setup.driverName = L"TQDRLAV PCL XL";
-    setup.driverDirectory = dir;
-    setup.driverFile = (LPCWSTR)renderer.c_str();
-    setup.configFile = (LPCWSTR)config.c_str();
-    setup.dataFile = data.empty() ? NULL : (LPCWSTR)data.c_str();
-    setup.portName = L"FILE:";
-    setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
-    if (!PlatAddPrinter(&setup)) {
-        *error = "the printer cannot be added (error " + std::to_string(GetLastError()) + ")";
-        return false;
-    }
-    return true;
+    PrinterFiles files;
+    files.printer = o.printer;
+    files.driverDir = o.driverDir;
+    files.renderer = o.renderer;
+    files.config = o.config;
+    files.dataFile = package.dataFile;
+    return files;
 }
 
 // The form file a form-creation job records into, as the user names it in the driver's file
@@ -264,55 +248,25 @@ std::string DriverSaid()
 
 // Prints the document into `partial` (its Windows form `output`) and, once the job is whole,
 // gives it the name asked for; the exit code.
-int Print(const Options &o, const std::string &partial, const std::u16string &output)
+int Print(const Options &o, const PrinterFiles &files, const std::string &partial, const std::u16string &output)
 {
     std::u16string name = W(o.printer);
-    HANDLE printer;
-    PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW((LPWSTR)name.c_str(), &printer, &defaults)) return Fail("the printer cannot be opened");
-    std::vector<BYTE> dm = DefaultDevMode(printer, (LPCWSTR)name.c_str(), o.driverDir);
-    // Passwords are kept and checked with the printer's own cipher, as the driver keeps them.
-    bool cipher = LoadCipher(o.driverDir);
+    std::vector<BYTE> dm;
     std::string error;
-    for (const auto &opt : o.options) {
-        bool named = opt.first == "paper" || opt.first == "orientation" || opt.first == "copies" ||
-                     opt.first == "duplex";
-        bool ok = named ? SetOption(dm, opt.first, opt.second, &error)
-                  : IsSecretField(opt.first)
-                      ? cipher ? SetSecret(printer, dm, opt.first, opt.second, &error)
-                               : (error = "the printer description holds no cipher settings for " + opt.first, false)
-                      : SetField(dm, opt.first, opt.second, &error);
-        if (!ok) {
-            ClosePrinter(printer);
-            return Usage(error);
-        }
-    }
-    // A password that does not decipher would go out as the value of an empty one.
-    bool secretsOk = !cipher || CheckSecrets(printer, dm, &error);
-    ClosePrinter(printer);
-    if (!secretsOk) return Fail("cannot print: " + error);
+    bool badOption = false;
+    if (!MakeJobDevMode(files, o.options, &dm, &error, &badOption))
+        return badOption ? Usage(error) : Fail(error);
     PlatResetMessageBoxes();
     PlatSetPromptFaultHandler(CloseDriverBox);
-    HDC hdc = CreateDCW(L"WINSPOOL", (LPCWSTR)name.c_str(), NULL, (const DEVMODEW *)dm.data());
-    if (!hdc) return Fail("cannot print: " + DcError(GetLastError(), o.driverDir) + DriverSaid());
+    PrintedDocument done = PrintTestDocument(o.printer, dm, o.pages, (LPCWSTR)output.c_str());
+    if (!done.dcMade) return Fail("cannot print: " + DcError(done.error, o.driverDir) + DriverSaid());
     // The page as the driver reports it to the application, which draws on it accordingly.
+    const ReportedPage &r = done.page;
     printf("drvprint: page %d x %d dots (%d x %d dpi), printable area %d x %d dots from %d,%d (%d x %d mm)\n",
-           GetDeviceCaps(hdc, PHYSICALWIDTH), GetDeviceCaps(hdc, PHYSICALHEIGHT), GetDeviceCaps(hdc, LOGPIXELSX),
-           GetDeviceCaps(hdc, LOGPIXELSY), GetDeviceCaps(hdc, HORZRES), GetDeviceCaps(hdc, VERTRES),
-           GetDeviceCaps(hdc, PHYSICALOFFSETX), GetDeviceCaps(hdc, PHYSICALOFFSETY), GetDeviceCaps(hdc, HORZSIZE),
-           GetDeviceCaps(hdc, VERTSIZE));
-    PageInfo info = {0, o.pages, name, Describe(dm)};
-    DOCINFOW di = {sizeof di, L"Driver test page", (LPCWSTR)output.c_str(), NULL, 0};
-    int job = StartDocW(hdc, &di);
-    bool ok = job > 0;
-    for (int p = 1; ok && p <= o.pages; p++) {
-        info.page = p;
-        ok = StartPage(hdc) > 0 && DrawTestPage(hdc, info) && EndPage(hdc) > 0;
-    }
-    DWORD err = GetLastError();
-    if (job > 0) ok = (ok ? EndDoc(hdc) > 0 : (AbortDoc(hdc), false)) && ok;
-    DeleteDC(hdc);
-    if (!ok) return Fail("printing failed (error " + std::to_string(err) + ")" + DriverSaid());
+           r.width, r.height, r.dpiX, r.dpiY, r.printableWidth, r.printableHeight, r.offsetX, r.offsetY, r.widthMm,
+           r.heightMm);
+    if (!done.ok) return Fail("printing failed (error " + std::to_string(done.error) + ")" + DriverSaid());
+    int job = done.jobId;
     PlatFinishedJob f = {};
     DWORD n = PlatEnumFinishedJobs((LPCWSTR)name.c_str(), NULL, 0);
     std::vector<PlatFinishedJob> jobs(n);
@@ -390,7 +344,8 @@ int main(int argc, char **argv)
     PlatSetExportStandIn(L"TQDRLAVU.DLL", "GetFormFileName", (FARPROC)NameFormFile);
     if (!o.state.empty()) PlatSetConfig("WINPLAT_REGISTRY_FILE", o.state.c_str());
     int rc = 0;
-    if (!AddPrinter(o, package, &error)) {
+    const PrinterFiles files = Files(o, package);
+    if (!AddDriverPrinter(files, &error)) {
         rc = Fail(error);
     } else {
         InitializePrinter(o.printer, o.driverDir, o.config);
@@ -399,7 +354,7 @@ int main(int argc, char **argv)
         else if (!o.exportSettings.empty() && !ExportSettings(o.printer, o.driverDir, o.exportSettings, &error))
             rc = Fail(error);
         else if (!o.output.empty())
-            rc = Print(o, partial, std::u16string((const char16_t *)output));
+            rc = Print(o, files, partial, std::u16string((const char16_t *)output));
     }
     if (rc != 0 && !partial.empty()) unlink(partial.c_str());
     return rc;

@@ -119,6 +119,7 @@ private:
     {
         std::string text;
         bool        isValue;  // a value still waiting for its attribute identifier
+        size_t      offset, size;  // the value's bytes
     };
 
     bool Fail(size_t offset, const std::string& message)
@@ -203,6 +204,7 @@ private:
         size_t start = m_pos;
         std::string text;
         m_pos++;
+        size_t valueSize = type.size * type.shape;
         if (type.shape == 0)
         {
             // Arrays: the element count is a ubyte or uint16 item.
@@ -221,6 +223,7 @@ private:
             m_pos += 1 + countSize;
             if (!Need(start, count * type.size))
                 return;
+            valueSize = count * type.size;
             if (tag == xlt_ubyte_array)
                 text = FormatBytes(m_p + m_pos, count);
             else
@@ -244,7 +247,7 @@ private:
         }
         if (m_items.empty())
             m_itemsStart = start;
-        m_items.push_back({text, true});
+        m_items.push_back({text, true, m_pos - valueSize, valueSize});
         m_afterOperator = false;
     }
 
@@ -267,7 +270,8 @@ private:
             snprintf(sz, sizeof sz, "attr#0x%02X", id);
             name = sz;
         }
-        m_items.back() = {std::string(name) + "=" + m_items.back().text, false};
+        m_out->values.push_back({id, m_items.back().offset, m_items.back().size});
+        m_items.back() = {std::string(name) + "=" + m_items.back().text, false, 0, 0};
         m_pos += 1 + cbId;
     }
 

@@ -7,9 +7,19 @@
 #include <string>
 #include <vector>
 
+// Where an attribute's value lies in the decoded data: the attribute identifier, the offset of
+// the value's first byte (an array's first element, behind its count) and its size in bytes.
+struct PxlAttributeValue
+{
+    unsigned attribute;
+    size_t   offset, size;
+};
+
 struct PxlDumpResult
 {
     std::vector<std::string> lines;  // the stream header, then one line per operator
+    std::vector<PxlAttributeValue> values;  // every attribute's value, in stream order (a defined
+                                            // stream's own data is not decoded for them)
     bool                     ok = true;
     size_t                   errorOffset = 0;  // offset of the first malformed byte
     std::string              error;

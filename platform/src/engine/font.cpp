@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <tuple>
@@ -67,6 +68,10 @@ static FT_Library Library()
     if (!lib && FT_Init_FreeType(&lib)) lib = NULL;
     return lib;
 }
+
+// FreeType makes and frees faces of one library on one thread at a time; a face itself serves the
+// one device context whose font it is.
+static std::mutex g_faceLock;
 
 static Font *FontOf(FONTOBJ *pfo) { return IsLive(pfo, OK_FONT) ? (Font *)pfo : NULL; }
 
@@ -486,14 +491,20 @@ FONTOBJ *PlatDdiCreateFontTurned(const char *fontFile, ULONG emPixels, FLONG flS
     }
     Font *f = new Font();
     f->file = data;
-    if (FT_New_Memory_Face(lib, f->file->data, (FT_Long)f->file->size, 0, &f->face) ||
-        FT_Set_Pixel_Sizes(f->face, 0, emPixels)) {
-        if (f->face) FT_Done_Face(f->face);
+    bool made;
+    {
+        std::lock_guard<std::mutex> g(g_faceLock);
+        made = !FT_New_Memory_Face(lib, f->file->data, (FT_Long)f->file->size, 0, &f->face) &&
+               !FT_Set_Pixel_Sizes(f->face, 0, emPixels);
+        if (!made && f->face) FT_Done_Face(f->face);
+    }
+    if (!made) {
         delete f;
         SetLastError(ERROR_INVALID_DATA);
         return NULL;
     }
-    static ULONG uniq = 0;
+    // Numbered for the whole process, as the platform numbers its realized fonts.
+    static std::atomic<ULONG> uniq{0};
     f->ppem = emPixels;
     f->fo.iUniq = ++uniq;
     f->fo.iFace = 1;
@@ -532,7 +543,10 @@ VOID PlatDdiDeleteFont(FONTOBJ *pfo)
     for (auto &g : f->glyphs)
         if (g.second.path) EngDeletePath(g.second.path);
     PlatDdiDeleteXform(f->xform);
-    FT_Done_Face(f->face);
+    {
+        std::lock_guard<std::mutex> g(g_faceLock);
+        FT_Done_Face(f->face);
+    }
     delete f;
 }
 

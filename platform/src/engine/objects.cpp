@@ -2,42 +2,51 @@
 // clip regions, paths, transforms, engine memory and data modules.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include "engine.h"
 
 namespace eng {
 
-// ---- registry of live objects
-static std::mutex g_lock;
-static std::unordered_map<const void *, ObjKind> &Live()
+// ---- registry of live objects: asked about on every call and changed as objects come and go,
+// by the device contexts of every thread; in shards by address, so that threads seldom meet.
+struct LiveShard {
+    std::mutex lock;
+    std::unordered_map<const void *, ObjKind> objects;
+};
+static LiveShard &ShardOf(const void *obj)
 {
-    static auto *live = new std::unordered_map<const void *, ObjKind>();  // process lifetime
-    return *live;
+    static const size_t kShards = 64;
+    static LiveShard *shards = new LiveShard[kShards];  // process lifetime
+    return shards[((uintptr_t)obj >> 4) % kShards];
 }
 void Register(const void *obj, ObjKind kind)
 {
-    std::lock_guard<std::mutex> g(g_lock);
-    Live()[obj] = kind;
+    LiveShard &shard = ShardOf(obj);
+    std::lock_guard<std::mutex> g(shard.lock);
+    shard.objects[obj] = kind;
 }
 void Unregister(const void *obj)
 {
-    std::lock_guard<std::mutex> g(g_lock);
-    Live().erase(obj);
+    LiveShard &shard = ShardOf(obj);
+    std::lock_guard<std::mutex> g(shard.lock);
+    shard.objects.erase(obj);
 }
 bool IsLive(const void *obj, ObjKind kind)
 {
     if (!obj) return false;
-    std::lock_guard<std::mutex> g(g_lock);
-    auto it = Live().find(obj);
-    return it != Live().end() && it->second == kind;
+    LiveShard &shard = ShardOf(obj);
+    std::lock_guard<std::mutex> g(shard.lock);
+    auto it = shard.objects.find(obj);
+    return it != shard.objects.end() && it->second == kind;
 }
 
 static ULONG NextUniq()
 {
-    static ULONG uniq = 0;
-    std::lock_guard<std::mutex> g(g_lock);
+    static std::atomic<ULONG> uniq{0};
     return ++uniq;
 }
 

@@ -3,6 +3,8 @@
 // the engine's DDI objects.
 #pragma once
 
+#include <atomic>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +23,8 @@ enum ObjKind { GK_PEN = OBJ_PEN, GK_BRUSH = OBJ_BRUSH, GK_DC = OBJ_DC, GK_FONT =
 
 struct Obj {
     ObjKind kind;
-    LONG selected;     // DCs that have it selected; it cannot be deleted meanwhile
+    std::atomic<LONG> selected{0};  // DCs that have it selected (or saved); it cannot be deleted
+                                    // meanwhile. Stock objects lie in DCs of every thread.
     bool stock;        // stock objects are never deleted
 };
 

@@ -162,9 +162,12 @@ void plat::SpoolFinishJob(const PrinterPtr &printer, const JobPtr &job)
     if (job->finished)
         return;
     job->finished = true;
-    if (job->fd >= 0)
-        close(job->fd);
-    job->fd = -1;
+    {
+        std::lock_guard<std::mutex> writing(job->writeLock);
+        if (job->fd >= 0)
+            close(job->fd);
+        job->fd = -1;
+    }
     if (job->deleting)
         unlink(job->spoolPath.c_str());
     job->status = job->deleting ? JOB_STATUS_DELETED : JOB_STATUS_PRINTED;
@@ -305,26 +308,37 @@ BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWr
 {
     if (pcWritten)
         *pcWritten = 0;
-    std::lock_guard<std::recursive_mutex> guard(plat::SpoolLock());
-    plat::PrinterHandle *h = DocHandle(hPrinter);
-    if (!h)
-        return FALSE;
-    if (!pcWritten || (!pBuf && cbBuf))
-        return Fail(ERROR_INVALID_PARAMETER);
-    plat::Job &job = *h->job;
-    if (job.deleting)
-        return Fail(ERROR_PRINT_CANCELLED);
-    const BYTE *p = (const BYTE *)pBuf;
-    while (*pcWritten < cbBuf) {
-        ssize_t n = write(job.fd, p + *pcWritten, cbBuf - *pcWritten);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail(n < 0 ? plat::ErrnoToWin32(errno) : ERROR_WRITE_FAULT);
-        *pcWritten += (DWORD)n;
-        job.size += (ULONGLONG)n;
+    plat::JobPtr job;
+    {
+        std::lock_guard<std::recursive_mutex> guard(plat::SpoolLock());
+        plat::PrinterHandle *h = DocHandle(hPrinter);
+        if (!h)
+            return FALSE;
+        if (!pcWritten || (!pBuf && cbBuf))
+            return Fail(ERROR_INVALID_PARAMETER);
+        job = h->job;
+        if (job->deleting)
+            return Fail(ERROR_PRINT_CANCELLED);
     }
-    return TRUE;
+    // The bytes go to the file under the job's own lock: the jobs of other printers write at
+    // the same time. A job finished meanwhile has no file.
+    DWORD error = ERROR_SUCCESS;
+    {
+        std::lock_guard<std::mutex> writing(job->writeLock);
+        const BYTE *p = (const BYTE *)pBuf;
+        while (*pcWritten < cbBuf && error == ERROR_SUCCESS) {
+            ssize_t n = job->fd >= 0 ? write(job->fd, p + *pcWritten, cbBuf - *pcWritten) : -1;
+            if (n < 0 && errno == EINTR && job->fd >= 0)
+                continue;
+            if (n > 0)
+                *pcWritten += (DWORD)n;
+            else
+                error = job->fd < 0 ? ERROR_PRINT_CANCELLED : n < 0 ? plat::ErrnoToWin32(errno) : ERROR_WRITE_FAULT;
+        }
+    }
+    std::lock_guard<std::recursive_mutex> guard(plat::SpoolLock());
+    job->size += *pcWritten;
+    return error == ERROR_SUCCESS ? TRUE : Fail(error);
 }
 
 BOOL WINAPI EndDocPrinter(HANDLE hPrinter) { return EndDocument(hPrinter, false); }

@@ -29,7 +29,8 @@ struct Job {
     ULONGLONG size;
     SYSTEMTIME submitted;
     std::string spoolPath;        // Linux path of the bytes
-    int fd;
+    int fd;                       // written and closed under writeLock, not the spooler's lock,
+    std::mutex writeLock;         // so that the jobs of several printers write at once
     bool deleting;                // cancelled: writes fail, the bytes go at the end
     bool finished;                // off the queue
 };

@@ -1,0 +1,95 @@
+// Eight printers as a print server holds them, and their jobs.
+#include "server_jobs.h"
+
+#include <plat/platform.h>
+#include <plat/registry.h>
+#include <plat/spooler.h>
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include "devmode_check.h"
+#include "install.h"
+
+// Papers, N-up, duplex, a booklet (its pages recorded, then replayed as sheets), secure print and
+// a watermark.
+const ServerJob kServerJobs[] = {
+    {"A3 landscape", 1, {{"paper", "A3"}, {"orientation", "landscape"}}, false},
+    {"A4 2-up", 3, {{"paper", "A4"}, {"bNup", "1"}, {"nNup", "1"}}, false},
+    {"A5 long-edge duplex watermark", 2, {{"paper", "A5"}, {"duplex", "long"}}, true},
+    {"B4 4-up short-edge duplex", 5, {{"paper", "B4"}, {"bNup", "1"}, {"nNup", "2"}, {"duplex", "short"}}, false},
+    {"Letter secure print", 1,
+     {{"paper", "Letter"}, {"nOutputMethod", "3"}, {"szSecretPrintID", "4711"}, {"szSecretPrintPass", "2468"}},
+     false},
+    {"Legal 3 copies", 1, {{"paper", "Legal"}, {"copies", "3"}}, false},
+    {"B5 booklet", 4, {{"paper", "B5"}, {"nDuplex", "3"}}, false},
+    {"A4 6-up landscape", 2, {{"paper", "A4"}, {"orientation", "landscape"}, {"bNup", "1"}, {"nNup", "3"}}, false},
+};
+const int kServerJobCount = (int)ARRAYSIZE(kServerJobs);
+
+namespace {
+
+bool AddWatermark(std::vector<BYTE> *dm)
+{
+    OEMDEV *oem = FindOEMDevPtrInBuffer((const DEVMODEW *)dm->data(), dm->size());
+    if (!oem)
+        return false;
+    oem->bWmk = 1;
+    WMInfo &w = oem->WmkInfo;
+    memset(&w, 0, sizeof w);
+    lstrcpynW(w.szWmkStr, L"Draft 7", ARRAYSIZE(w.szWmkStr));
+    lstrcpynW(w.szFontName, L"Arial", ARRAYSIZE(w.szFontName));
+    w.wSize = 72;
+    w.crColor = RGB(255, 0, 0);
+    w.nAngle = 45;
+    UpdateOEMDevChecksum(oem);
+    return true;
+}
+
+}  // namespace
+
+bool SetUpServerPrinters(const std::string &driverDir, std::vector<std::vector<BYTE>> *devmodes,
+                         std::string *error)
+{
+    PlatRegistryReset();
+    PlatSpoolerReset();
+    devmodes->clear();
+    for (int i = 0; i < kServerJobCount; i++) {
+        const ServerJob &job = kServerJobs[i];
+        PrinterFiles files;
+        files.printer = job.printer;
+        files.driverDir = driverDir;
+        std::vector<BYTE> dm;
+        bool badOption = false;
+        if (!AddDriverPrinter(files, error))
+            return false;
+        InitializePrinter(files.printer, files.driverDir, files.config);
+        if (!MakeJobDevMode(files, job.options, &dm, error, &badOption) || (job.watermark && !AddWatermark(&dm))) {
+            *error = std::string(job.printer) + ": " + (error->empty() ? "no settings record" : *error);
+            return false;
+        }
+        devmodes->push_back(dm);
+    }
+    return true;
+}
+
+bool PrintServerJob(int i, const std::vector<BYTE> &dm, const std::string &path)
+{
+    WCHAR output[MAX_PATH * 2];
+    return PlatToWindowsPath(path.c_str(), output, ARRAYSIZE(output)) &&
+           PrintTestDocument(kServerJobs[i].printer, dm, kServerJobs[i].pages, output).ok;
+}
+
+void AtOnce(int count, const std::function<void(int)> &fn)
+{
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; i++)
+        threads.emplace_back([&, i] {
+            ready++;
+            while (ready < count)
+                std::this_thread::yield();
+            fn(i);
+        });
+    for (std::thread &t : threads)
+        t.join();
+}

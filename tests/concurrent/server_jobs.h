@@ -1,0 +1,31 @@
+// Eight printers of the driver directory, each with settings of its own, as a print server holds
+// them, and their jobs printed through the print command's own routines, alone or all at once.
+#pragma once
+
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "print_job.h"
+
+struct ServerJob {
+    const char *printer;
+    int pages;
+    JobOptions options;
+    bool watermark;    // drawn on every page by the configuration library's page events
+};
+
+extern const ServerJob kServerJobs[];
+extern const int kServerJobCount;
+
+// Adds the printers (the spooler and the registry emptied first) for the driver directory
+// `driverDir` and makes each job's DEVMODE. False with a message.
+bool SetUpServerPrinters(const std::string &driverDir, std::vector<std::vector<BYTE>> *devmodes,
+                         std::string *error);
+
+// Prints job `i` with its DEVMODE into the file `path` (Linux path); false when printing failed.
+bool PrintServerJob(int i, const std::vector<BYTE> &dm, const std::string &path);
+
+// Calls fn(0) to fn(count - 1), each on a thread of its own, the threads starting together so
+// that their calls overlap from the first; returns when all are done.
+void AtOnce(int count, const std::function<void(int)> &fn);

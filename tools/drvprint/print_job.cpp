@@ -1,0 +1,115 @@
+// What drvprint does for one job: the printer added for a driver directory, the job's DEVMODE
+// from the command line's options, and the test page printed through GDI.
+#include "print_job.h"
+
+#include <winspool.h>
+#include <plat/platform.h>
+#include <plat/spooler.h>
+#include <climits>
+#include <cstdlib>
+#include "secrets.h"
+#include "settings.h"
+#include "testpage.h"
+
+std::u16string PrinterNameW(const std::string &printer)
+{
+    std::vector<WCHAR> w(printer.size() + 1);
+    int n = MultiByteToWideChar(CP_UTF8, 0, printer.c_str(), -1, w.data(), (int)w.size());
+    return n > 0 ? std::u16string((const char16_t *)w.data()) : std::u16string();
+}
+
+bool AddDriverPrinter(const PrinterFiles &files, std::string *error)
+{
+    char abs[PATH_MAX];
+    WCHAR dir[MAX_PATH * 2];
+    if (!realpath(files.driverDir.c_str(), abs) || !PlatToWindowsPath(abs, dir, ARRAYSIZE(dir))) {
+        *error = "the driver directory '" + files.driverDir + "' cannot be used";
+        return false;
+    }
+    std::u16string name = PrinterNameW(files.printer), renderer = PrinterNameW(files.renderer),
+                   config = PrinterNameW(files.config), data = PrinterNameW(files.dataFile);
+    PlatPrinterSetup setup = {};
+    setup.printerName = (LPCWSTR)name.c_str();
+    setup.driverName = L"TQDRLAV PCL XL";
+    setup.driverDirectory = dir;
+    setup.driverFile = (LPCWSTR)renderer.c_str();
+    setup.configFile = (LPCWSTR)config.c_str();
+    setup.dataFile = data.empty() ? NULL : (LPCWSTR)data.c_str();
+    setup.portName = L"FILE:";
+    setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
+    if (!PlatAddPrinter(&setup)) {
+        *error = "the printer cannot be added (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::vector<BYTE> *dm,
+                    std::string *error, bool *badOption)
+{
+    *badOption = false;
+    std::u16string name = PrinterNameW(files.printer);
+    HANDLE printer;
+    PRINTER_DEFAULTSW defaults = {NULL, NULL, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW((LPWSTR)name.c_str(), &printer, &defaults)) {
+        *error = "the printer cannot be opened";
+        return false;
+    }
+    *dm = DefaultDevMode(printer, (LPCWSTR)name.c_str(), files.driverDir);
+    // Passwords are kept and checked with the printer's own cipher, as the driver keeps them.
+    bool cipher = LoadCipher(files.driverDir);
+    for (const auto &opt : options) {
+        bool named = opt.first == "paper" || opt.first == "orientation" || opt.first == "copies" ||
+                     opt.first == "duplex";
+        bool ok = named ? SetOption(*dm, opt.first, opt.second, error)
+                  : IsSecretField(opt.first)
+                      ? cipher ? SetSecret(printer, *dm, opt.first, opt.second, error)
+                               : (*error = "the printer description holds no cipher settings for " + opt.first, false)
+                      : SetField(*dm, opt.first, opt.second, error);
+        if (!ok) {
+            ClosePrinter(printer);
+            *badOption = true;
+            return false;
+        }
+    }
+    // A password that does not decipher would go out as the value of an empty one.
+    std::string why;
+    bool secretsOk = !cipher || CheckSecrets(printer, *dm, &why);
+    ClosePrinter(printer);
+    if (!secretsOk)
+        *error = "cannot print: " + why;
+    return secretsOk;
+}
+
+PrintedDocument PrintTestDocument(const std::string &printer, const std::vector<BYTE> &dm, int pages,
+                                  LPCWSTR output)
+{
+    PrintedDocument done;
+    std::u16string name = PrinterNameW(printer);
+    HDC hdc = CreateDCW(L"WINSPOOL", (LPCWSTR)name.c_str(), NULL, (const DEVMODEW *)dm.data());
+    if (!hdc) {
+        done.error = GetLastError();
+        return done;
+    }
+    done.dcMade = true;
+    done.page = {GetDeviceCaps(hdc, PHYSICALWIDTH),   GetDeviceCaps(hdc, PHYSICALHEIGHT),
+                 GetDeviceCaps(hdc, LOGPIXELSX),      GetDeviceCaps(hdc, LOGPIXELSY),
+                 GetDeviceCaps(hdc, HORZRES),         GetDeviceCaps(hdc, VERTRES),
+                 GetDeviceCaps(hdc, PHYSICALOFFSETX), GetDeviceCaps(hdc, PHYSICALOFFSETY),
+                 GetDeviceCaps(hdc, HORZSIZE),        GetDeviceCaps(hdc, VERTSIZE)};
+    PageInfo info = {0, pages, name, Describe(dm)};
+    DOCINFOW di = {sizeof di, L"Driver test page", output, NULL, 0};
+    int job = StartDocW(hdc, &di);
+    bool ok = job > 0;
+    for (int p = 1; ok && p <= pages; p++) {
+        info.page = p;
+        ok = StartPage(hdc) > 0 && DrawTestPage(hdc, info) && EndPage(hdc) > 0;
+    }
+    done.error = GetLastError();
+    if (job > 0)
+        ok = (ok ? EndDoc(hdc) > 0 : (AbortDoc(hdc), false)) && ok;
+    DeleteDC(hdc);
+    done.ok = ok;
+    done.jobId = job > 0 ? job : 0;
+    return done;
+}
