@@ -3,7 +3,8 @@
 // an export of the template settings, for one whose lists are all filled and for one whose lists
 // claim every entry a list holds but name one key each. Prints the document
 // sizes, the time per read (best of several batches) and its ratio to the reference: reading the
-// same file's bytes and converting them to UTF-16, the least any reader of the file pays.
+// same file's bytes and converting them to UTF-16, the least any reader of the file pays; and the
+// time of the read as a document from outside (taken whole and its values checked, or refused).
 // Usage: settings_doc_bench [batches]
 #include <stdio.h>
 #include <stdlib.h>
@@ -72,7 +73,9 @@ bool WriteDocument(const char *path, int lists, int entries, int marks, int form
         PutText(wm[i].szWmkTitle, ARRAYSIZE(wm[i].szWmkTitle), "Confidential");
         PutText(wm[i].szWmkStr, ARRAYSIZE(wm[i].szWmkStr), "CONFIDENTIAL");
         PutText(wm[i].szFontName, ARRAYSIZE(wm[i].szFontName), "Arial");
+        wm[i].nStyle = 1;
         wm[i].wSize = 72;
+        wm[i].wFrame = 1;
     }
     for (size_t i = 0; i < order.size(); i++) {
         memset(&order[i], 0, sizeof order[i]);
@@ -126,6 +129,26 @@ bool ReadAsImport(LPCWSTR path)
     return ok;
 }
 
+// The read of a document from outside: whole or refused, its values checked against the
+// dialogs' choices and ranges. TRUE when it is taken.
+bool ReadChecked(LPCWSTR path)
+{
+    static OEMDEV oem;
+    SdocCheck check = {};
+    check.bWhole = TRUE;
+    SettingsDocData data = {};
+    data.pOEMDEV = &oem;
+    data.check = &check;
+    IniDoc *doc = SdocReadWholeFile(path, &check.refusal);
+    static const BYTE kAll[ES_RESTORE_FLAGS] = {1, 1, 1, 1, 1, 1, 1, 1};
+    SettingCheckSources sources = {};
+    bool ok = doc && SdocFullSettings(SDOC_READ, doc, &data) &&
+              SdocCheckValues(doc, &data, TRUE, kAll, &sources, &check.refusal);
+    SettingsDocDataFree(&data);
+    IniDocFree(doc);
+    return ok;
+}
+
 // The reference: the file's bytes read and converted to UTF-16.
 bool ReadBytes(LPCWSTR path)
 {
@@ -161,7 +184,8 @@ int main(int argc, char **argv)
         return 1;
     }
     int status = 0;
-    printf("%-34s %9s %12s %12s %7s\n", "document", "size", "import read", "bytes read", "ratio");
+    printf("%-34s %9s %12s %12s %7s %14s\n", "document", "size", "import read", "bytes read", "ratio",
+           "checked read");
     for (const Case &c : cases) {
         std::string path = std::string(dir) + "/doc.zsf";
         WCHAR dosPath[MAX_PATH];
@@ -179,8 +203,10 @@ int main(int argc, char **argv)
         fclose(f);
         double import = BestSeconds(batches, [&] { ReadAsImport(dosPath); });
         double bytes = BestSeconds(batches, [&] { ReadBytes(dosPath); });
-        printf("%-34s %6.1f KB %9.1f us %9.1f us %6.1fx\n", c.name, size / 1024.0, import * 1e6, bytes * 1e6,
-               import / bytes);
+        bool taken = ReadChecked(dosPath);
+        double checked = BestSeconds(batches, [&] { ReadChecked(dosPath); });
+        printf("%-34s %6.1f KB %9.1f us %9.1f us %6.1fx %9.1f us %s\n", c.name, size / 1024.0, import * 1e6,
+               bytes * 1e6, import / bytes, checked * 1e6, taken ? "taken" : "refused");
         unlink(path.c_str());
     }
     rmdir(dir);

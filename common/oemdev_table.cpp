@@ -87,8 +87,13 @@ BOOL OemDevFindField(LPCSTR name, const OemDevField **field, UINT *offset)
 
 LONG OemDevGetNumber(const OEMDEV *oem, const OemDevField *field, UINT offset)
 {
-    const BYTE *p = (const BYTE *)oem + offset;
-    switch (field->kind) {
+    return OemFieldNumber((const BYTE *)oem + offset, field->kind);
+}
+
+LONG OemFieldNumber(const void *at, OemFieldKind kind)
+{
+    const BYTE *p = (const BYTE *)at;
+    switch (kind) {
     case OFK_U8: return p[0];
     case OFK_I8: return (INT8)p[0];
     case OFK_U16: { WORD v; memcpy(&v, p, 2); return v; }

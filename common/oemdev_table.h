@@ -38,6 +38,8 @@ BOOL OemDevFindField(LPCSTR name, const OemDevField **field, UINT *offset);
 
 // Reads or writes a number field at an absolute offset (unaligned, sign per kind).
 LONG OemDevGetNumber(const OEMDEV *oem, const OemDevField *field, UINT offset);
+// A number of a kind at any address (unaligned, sign per kind); 0 for a kind that is no number.
+LONG OemFieldNumber(const void *p, OemFieldKind kind);
 void OemDevSetNumber(OEMDEV *oem, const OemDevField *field, UINT offset, LONG value);
 
 // Fills the static default record: header, template values, text templates; checksum 0.

@@ -6,10 +6,10 @@
 #pragma once
 
 #include <windows.h>
+#include "setting_ranges.h"
 
 #define TONE_TABLE_BYTES 768          // red, green and blue planes of 256 entries, always equal
 #define LIGHTNESS_BINS 256
-#define COLOR_ADJ_STEP_MAX 9          // the dialog's values run from -9 to +9
 #define COLOR_ADJ_PERCENT_MAX 100
 #define HLS_SATURATION_MAX 240
 

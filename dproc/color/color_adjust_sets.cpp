@@ -2,6 +2,7 @@
 #include "color_adjust_sets.h"
 
 #include <string.h>
+#include "setting_ranges.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ BOOL ParseColorAdjValue(LPCWSTR text, int *value)
         if (*digit < L'0' || *digit > L'9')
             return FALSE;
         number = number * 10 + (*digit - L'0');
-        if (number > 9)
+        if (number > COLOR_ADJ_STEP_MAX)
             return FALSE;
     }
     *value = negative ? -number : number;

@@ -8,6 +8,7 @@
 #include "model_info.h"
 #include "option_list.h"
 #include "printer_queries.h"
+#include "setting_ranges.h"
 #include "settings_queries.h"
 #include "ui_utils.h"
 
@@ -83,7 +84,7 @@ BOOL NormalizeBookletBinding(OEMDEV *oem)
 {
     BYTE o = oem->nBookletOrder;
     bool portrait = oem->nOrientation == ORIENT_PORTRAIT;
-    if (o < 1 || o > 4)
+    if (o < BOOKLET_ORDER_FIRST || o > BOOKLET_ORDER_LAST)
         return Set(&oem->nBookletOrder, portrait ? 1 : 3);
     if (portrait && o >= 3)
         return Set(&oem->nBookletOrder, o - 2);

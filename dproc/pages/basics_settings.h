@@ -6,10 +6,9 @@
 #include <windows.h>
 #include "disp_strings.h"
 #include "page_context.h"
+#include "setting_ranges.h"
 
 #define BASICS_TRAY_AUTO 7
-#define BASICS_ZOOM_MIN 25
-#define BASICS_ZOOM_MAX 400
 #define COPIES_RANGE_KEY "CopiesRange"
 #define COPIES_RANGE_DEFAULT L"[%d...%d]"
 #define COPIES_RANGE_UNITS 128

@@ -7,20 +7,6 @@
 #include "option_list.h"
 #include "option_texts.h"
 
-void GetDivisionRange(INT32 *minimum, INT32 *maximum)
-{
-    INT32 low = 0, high = 0;
-    // A description without the range (or with a range that holds no number) keeps the built-in one.
-    if (!GetOptionRange("DivideFinish", &low, &high) || low > high || (low == 0 && high == 0)) {
-        low = DIVISION_COUNT_MIN;
-        high = DIVISION_COUNT_MAX;
-    }
-    if (minimum)
-        *minimum = low;
-    if (maximum)
-        *maximum = high;
-}
-
 BOOL IsDivisionCountInRange(INT32 value, INT32 minimum, INT32 maximum) { return value >= minimum && value <= maximum; }
 
 INT32 DivisionSpinValue(INT32 position, INT32 delta, INT32 minimum, INT32 maximum)

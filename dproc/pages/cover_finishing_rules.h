@@ -6,14 +6,10 @@
 
 #include <windows.h>
 #include "devmode.h"
+#include "finishing_lengths.h"
 #include "inter_sheet_list.h"
 #include "model_info.h"
 
-#define DIVISION_COUNT_MIN 1
-#define DIVISION_COUNT_MAX 9999
-
-// The division count's limits: the description's "DivideFinish" range, else 1 and 9999.
-void GetDivisionRange(INT32 *minimum, INT32 *maximum);
 BOOL IsDivisionCountInRange(INT32 value, INT32 minimum, INT32 maximum);
 // The spin's next position: position + delta held inside minimum..maximum.
 INT32 DivisionSpinValue(INT32 position, INT32 delta, INT32 minimum, INT32 maximum);

@@ -201,11 +201,15 @@ EsPreset *EsPresetFromDoc(IniDoc *doc)
 namespace {
 
 // A preset file read whole, with its header, and every key of its preset sections read as
-// applying it could read them (all restore flags set) into scratch records: a file that one of
-// them fails would be stored and then never apply. NULL with the cause.
-IniDoc *ReadUsablePresetFile(LPCWSTR path, EsPresetHeader *h)
+// applying it could read them (all restore flags set) into scratch records, each value checked as
+// the dialogs would hold it (papers as the printer offers them): a file that one of them fails
+// would be stored and then never apply, or apply a value no dialog gives. NULL with the cause.
+IniDoc *ReadUsablePresetFile(LPCWSTR path, EsPresetHeader *h, HANDLE hPrinter)
 {
-    IniDoc *doc = SdocReadWholeFile(path);
+    SdocCheck check = {};
+    check.bWhole = TRUE;
+    check.bListSectionsOptional = TRUE;
+    IniDoc *doc = SdocReadWholeFile(path, &check.refusal);
     if (!doc)
         return NULL;
     SettingsDocData *data = (SettingsDocData *)LocalAlloc(LPTR, sizeof *data);
@@ -215,7 +219,14 @@ IniDoc *ReadUsablePresetFile(LPCWSTR path, EsPresetHeader *h)
         data->header = *h;
         memset(data->header.byRestore, 1, sizeof data->header.byRestore);
         data->pOEMDEV = scratch;
+        data->check = &check;
         ok = SdocPreset(SDOC_READ, doc, NULL, data);
+        data->check = NULL;
+        if (ok) {
+            SdocOfferedPapers offered(hPrinter);
+            SettingCheckSources sources = offered.Sources();
+            ok = SdocCheckValues(doc, data, FALSE, data->header.byRestore, &sources, &check.refusal);
+        }
     } else if (!data || !scratch) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     }
@@ -234,10 +245,10 @@ IniDoc *ReadUsablePresetFile(LPCWSTR path, EsPresetHeader *h)
 
 }  // namespace
 
-BOOL EsReadImportFile(LPCWSTR path, EsPresetHeader *header)
+BOOL EsReadImportFile(LPCWSTR path, EsPresetHeader *header, HANDLE hPrinter)
 {
     EsPresetHeader h;
-    IniDoc *doc = ReadUsablePresetFile(path, &h);
+    IniDoc *doc = ReadUsablePresetFile(path, &h, hPrinter);
     if (!doc)
         return FALSE;
     IniDocFree(doc);
@@ -246,10 +257,10 @@ BOOL EsReadImportFile(LPCWSTR path, EsPresetHeader *header)
     return TRUE;
 }
 
-EsPreset *EsPresetFromFile(LPCWSTR path, LPCWSTR name, LPCWSTR comment)
+EsPreset *EsPresetFromFile(LPCWSTR path, LPCWSTR name, LPCWSTR comment, HANDLE hPrinter)
 {
     EsPresetHeader h;
-    IniDoc *doc = ReadUsablePresetFile(path, &h);
+    IniDoc *doc = ReadUsablePresetFile(path, &h, hPrinter);
     if (!doc)
         return NULL;
     EsPreset *preset = NULL;

@@ -70,14 +70,18 @@ EsPreset *EsAllocPreset(const EsPresetHeader *header, const void *text, DWORD te
 EsPreset *EsPresetCreate(LPCWSTR name, LPCWSTR comment, const BYTE restore[ES_RESTORE_FLAGS], WORD builtIn,
                          WORD iconShown, WORD iconIndex, HANDLE hPrinter, const OEMDEV *settings,
                          PageContext *context);
-EsPreset *EsPresetFromFile(LPCWSTR path, LPCWSTR name, LPCWSTR comment);
+// A preset file that may be imported (EsReadImportFile) as a record, its name and comment
+// replaced when given; the papers its settings choose are those the printer offers (null: the
+// model's).
+EsPreset *EsPresetFromFile(LPCWSTR path, LPCWSTR name, LPCWSTR comment, HANDLE hPrinter = NULL);
 EsPreset *EsPresetFromDoc(IniDoc *doc);
 EsPreset *EsRewritePresetHeader(EsPreset *preset);
 EsPreset *EsClonePreset(const EsPreset *preset);
 BOOL EsReadDocDriverInfo(LPCWSTR path, EsPresetHeader *header);
-// The header of a preset file that may be imported: whole, and every key of its preset sections
-// readable as applying it would read them. FALSE with the cause otherwise.
-BOOL EsReadImportFile(LPCWSTR path, EsPresetHeader *header);
+// The header of a preset file that may be imported: whole, every key of its preset sections
+// readable as applying it would read them, and every value one the dialogs could give on the
+// printer (null: the model's papers). FALSE with the cause otherwise.
+BOOL EsReadImportFile(LPCWSTR path, EsPresetHeader *header, HANDLE hPrinter = NULL);
 EsPreset *EsReadDefaultPreset(HANDLE hPrinter);
 
 // The list.

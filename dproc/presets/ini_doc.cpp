@@ -213,6 +213,7 @@ IniLine *MakeLine(LPCWSTR text, size_t cch)
     memcpy(line->value, v.s, cVal * sizeof(WCHAR));
     line->raw[cch] = line->key[cKey] = line->value[cVal] = 0;
     line->cchRaw = cch;
+    line->nLine = 0;
     line->kind = kind;
     line->hash = kind == INI_LINE_KEY ? HashText(line->key) : 0;
     line->prev = line->next = NULL;
@@ -285,17 +286,22 @@ IniLine *IniAppendLine(IniSection *sec, LPCWSTR text, size_t cch)
 
 // One line of a text being parsed: a header opens a section, anything else joins the current
 // one (an unnamed section first when no header came yet).
-bool IniParseLine(IniDoc *doc, LPCWSTR text, size_t cch, IniSection **current)
+bool IniParseLine(IniDoc *doc, LPCWSTR text, size_t cch, IniSection **current, DWORD number)
 {
     LPCWSTR name;
     size_t cchName;
     if (IniParseSectionName(text, cch, &name, &cchName)) {
         *current = AppendSection(doc, name, cchName);
+        if (*current)
+            (*current)->nLine = number;
         return *current != NULL;
     }
     if (!*current && !(*current = AppendSection(doc, L"", 0)))
         return false;
-    return IniAppendLine(*current, text, cch) != NULL;
+    IniLine *line = IniAppendLine(*current, text, cch);
+    if (line)
+        line->nLine = number;
+    return line != NULL;
 }
 
 IniSection *FindSection(const IniDoc *doc, LPCWSTR name)
@@ -401,14 +407,15 @@ IniDoc *IniDocParse(LPCWSTR text, size_t cch)
         return NULL;
     IniSection *current = NULL;
     size_t start = 0;
+    DWORD number = 1;
     for (size_t i = 0; i < cch; i++) {
         if (text[i] == '\r' && i + 1 < cch && text[i + 1] == '\n') {
-            if (!IniParseLine(doc, text + start, i - start, &current))
+            if (!IniParseLine(doc, text + start, i - start, &current, number++))
                 goto Fail;
             start = ++i + 1;
         }
     }
-    if (start < cch && !IniParseLine(doc, text + start, cch - start, &current))
+    if (start < cch && !IniParseLine(doc, text + start, cch - start, &current, number))
         goto Fail;
     return doc;
 
@@ -845,6 +852,47 @@ BOOL IniLineGetStringA(const IniLine *line, LPSTR dest, DWORD cb)
     text[0] = 0;   // a missing key leaves it empty
     GetQuotedLine(line, text, ARRAYSIZE(text), false);
     return QuotedToAnsi(text, dest, cb);
+}
+
+size_t IniLineStringLength(const IniLine *line)
+{
+    if (!line || !line->value[0])
+        return 0;
+    LPCWSTR s = line->value;
+    size_t n = TextLen(s, INI_FIELD_MAX);
+    if (n >= 2 && s[n - 1] == '"')
+        n--;
+    if (*s == '"') {
+        s++;
+        n--;
+    }
+    size_t out = 0;
+    for (size_t i = 0; i < n; i++) {
+        if (s[i] != '\\') {
+            out++;
+            continue;
+        }
+        if (++i == n)
+            break;
+        WCHAR c = s[i];
+        if (c == '"' || c == '\'' || c == '\\' || c == 'n' || c == 'r')
+            out++;
+    }
+    return out;
+}
+
+BOOL IniLineQuoteOpen(const IniLine *line)
+{
+    if (!line || line->value[0] != '"')
+        return FALSE;
+    size_t n = TextLen(line->value, INI_FIELD_MAX);
+    if (n < 2 || line->value[n - 1] != '"')
+        return TRUE;
+    // The closing quote is escaped when an odd number of backslashes stands before it.
+    size_t slashes = 0;
+    while (slashes + 2 <= n && line->value[n - 2 - slashes] == '\\')
+        slashes++;
+    return slashes % 2 == 1;
 }
 
 BOOL IniGetStringA(const IniDoc *doc, LPCWSTR section, LPCWSTR key, LPSTR dest, DWORD cb)

@@ -26,6 +26,7 @@ typedef struct tagIniLine {
     LPWSTR key;
     LPWSTR value;
     size_t cchRaw;
+    DWORD nLine;    // the line's number in the text it was parsed from (from 1); 0 for a set line
     int kind;
     size_t hash;    // the engine's own: the key's hash, for a key line
     struct tagIniLine *prev, *next;
@@ -33,6 +34,7 @@ typedef struct tagIniLine {
 
 typedef struct tagIniSection {
     LPWSTR name;    // empty for the lines before the first header; written without a header
+    DWORD nLine;    // the header's line in the text it was parsed from; 0 when set or unnamed
     IniLine *first, *last;
     struct tagIniSection *prev, *next;
     // The engine's own: the first key line of each key, hashed (keyIndexSize slots, a power of two).
@@ -78,6 +80,10 @@ const IniSection *IniFindSection(const IniDoc *doc, LPCWSTR name);
 // (one lookup for a caller that asked whether the key is there).
 BOOL IniLineGetString(const IniLine *line, LPWSTR dest, DWORD cch);
 BOOL IniLineGetStringA(const IniLine *line, LPSTR dest, DWORD cb);
+// The characters of a key line's string value once its quotes and escapes are undone (0 for no line).
+size_t IniLineStringLength(const IniLine *line);
+// Whether a key line's value opens a quote that it does not close (an escaped quote does not close).
+BOOL IniLineQuoteOpen(const IniLine *line);
 
 // Quoted strings with the escapes \" \' \\ \n \r.
 BOOL IniSetString(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR text);

@@ -444,6 +444,7 @@ typedef WCHAR KeyName[kNameChars];
 // making each name anew per key was a sixth of a document's reading and writing.
 struct OemKeyTable {
     OemKey keys[ARRAYSIZE(kOemKeys)];
+    const SettingCheck *checks[ARRAYSIZE(kOemKeys)];   // what each key's value is checked against
     UINT firstName[ARRAYSIZE(kOemKeys)];   // where a row's names start in `names`, one per index
     KeyName *names;                        // empty for a row that names no field or is too long
     OemKeyTable()
@@ -451,6 +452,7 @@ struct OemKeyTable {
         size_t count = 0;
         for (size_t i = 0; i < ARRAYSIZE(kOemKeys); i++) {
             keys[i] = Resolve(kOemKeys[i]);
+            checks[i] = FindSettingCheck(kOemKeys[i].key);
             firstName[i] = (UINT)count;
             count += keys[i].count;
         }
@@ -476,19 +478,46 @@ const OemKeyTable &Keys()
     return table;
 }
 
-void OemKeyAt(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore, const OemKeyTable &table, size_t row,
-              UINT index, SdocResult *result)
+// Whether a key takes part: the output method only in a full document; reading skips the
+// passwords and the groups whose restore flag is clear.
+bool KeyTakesPart(const OemKey &k, int mode, BOOL full, const BYTE *restore)
 {
-    const OemKey &k = table.keys[row];
     BYTE gate = k.flags & SG_GATE;
     if (gate == SG_FULL && !full)
-        return;
-    if (mode == SDOC_READ) {
-        if (gate == SG_SECRET || (gate == SG_PAPER && !restore[ES_RESTORE_PAPER]) ||
-            (gate == SG_COPIES && !restore[ES_RESTORE_COPIES]) ||
-            (gate == SG_TRAY_MEDIA && !restore[ES_RESTORE_TRAY_MEDIA]))
-            return;
+        return false;
+    return mode != SDOC_READ ||
+           !(gate == SG_SECRET || (gate == SG_PAPER && !restore[ES_RESTORE_PAPER]) ||
+             (gate == SG_COPIES && !restore[ES_RESTORE_COPIES]) ||
+             (gate == SG_TRAY_MEDIA && !restore[ES_RESTORE_TRAY_MEDIA]));
+}
+
+// Calls fn(row, index) for every key in document order: the rows of one record array all of one
+// index before the next index, other arrays every index of a row before the next row.
+template <typename Fn> void ForEachOemKey(const OemKeyTable &table, Fn fn)
+{
+    const size_t n = ARRAYSIZE(table.keys);
+    for (size_t i = 0; i < n;) {
+        const OemKey &k = table.keys[i];
+        if (k.flags & SG_RECORD) {
+            size_t end = i;
+            while (end < n && (table.keys[end].flags & SG_RECORD))
+                end++;
+            for (UINT index = 0; index < k.count; index++)
+                for (size_t r = i; r < end; r++)
+                    fn(r, index);
+            i = end;
+            continue;
+        }
+        for (UINT index = 0; index < k.count; index++)
+            fn(i, index);
+        i++;
     }
+}
+
+void OemKeyAt(int mode, IniDoc *doc, OEMDEV *oem, const OemKeyTable &table, size_t row, UINT index,
+              SdocResult *result)
+{
+    const OemKey &k = table.keys[row];
     LPCWSTR name = table.Name(row, index);
     if (!name[0]) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -496,7 +525,7 @@ void OemKeyAt(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore
         result->lastError = ERROR_INVALID_PARAMETER;
         return;
     }
-    if (gate == SG_SECRET) {
+    if ((k.flags & SG_GATE) == SG_SECRET) {
         static const CHAR kEmpty[1] = {0};
         SdocKeyW(SDOC_WRITE, doc, L"OEMDEV", name, (void *)kEmpty, OFK_CHARS, sizeof kEmpty, result);
         return;
@@ -506,7 +535,7 @@ void OemKeyAt(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore
 
 }  // namespace
 
-BOOL SdocOEMDEV(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore)
+BOOL SdocOEMDEV(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore, SdocCheck *check)
 {
     static const BYTE kNoRestore[ES_RESTORE_FLAGS] = {};
     if ((mode != SDOC_READ && mode != SDOC_WRITE) || !doc || !oem) {
@@ -516,28 +545,45 @@ BOOL SdocOEMDEV(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *resto
     if (!restore)
         restore = kNoRestore;
     const OemKeyTable &table = Keys();
-    const size_t n = ARRAYSIZE(table.keys);
     SdocResult result = {};
-    for (size_t i = 0; i < n;) {
-        const OemKey &k = table.keys[i];
-        if (k.flags & SG_RECORD) {
-            size_t end = i;
-            while (end < n && (table.keys[end].flags & SG_RECORD))
-                end++;
-            for (UINT index = 0; index < k.count; index++)
-                for (size_t r = i; r < end; r++)
-                    OemKeyAt(mode, doc, full, oem, restore, table, r, index, &result);
-            i = end;
-            continue;
-        }
-        for (UINT index = 0; index < k.count; index++)
-            OemKeyAt(mode, doc, full, oem, restore, table, i, index, &result);
-        i++;
-    }
+    result.check = check;
+    ForEachOemKey(table, [&](size_t row, UINT index) {
+        if (KeyTakesPart(table.keys[row], mode, full, restore))
+            OemKeyAt(mode, doc, oem, table, row, index, &result);
+    });
     // An output paper "same as the paper" follows the paper just read.
     if (mode == SDOC_READ && (oem->nOutPaperSize == 356 || oem->nOutPaperSize == 357)) {
         oem->sizOutPaper.cx = oem->sizPaper.cx;
         oem->sizOutPaper.cy = oem->sizPaper.cy;
     }
     return SdocFinish(&result);
+}
+
+BOOL SdocCheckOEMDEV(const IniDoc *doc, BOOL full, const OEMDEV *oem, const BYTE *restore,
+                     const SettingCheckSources *sources, SdocRefusal *refusal)
+{
+    static const BYTE kNoRestore[ES_RESTORE_FLAGS] = {};
+    if (!doc || !oem)
+        return TRUE;
+    if (!restore)
+        restore = kNoRestore;
+    const OemKeyTable &table = Keys();
+    SdocCheck check = {};
+    ForEachOemKey(table, [&](size_t row, UINT index) {
+        SettingVerdict verdict;
+        const IniLine *line;
+        if (check.refusal.fault != SDF_NONE || !table.checks[row] ||
+            !KeyTakesPart(table.keys[row], SDOC_READ, full, restore) ||
+            !(line = IniFindKeyLine(doc, L"OEMDEV", table.Name(row, index))) ||
+            CheckOemDevField(oem, table.checks[row], index, sources, &verdict))
+            return;
+        SdocRefuse(&check, SDF_VALUE, L"OEMDEV", table.Name(row, index), line);
+        check.refusal.verdict = verdict;
+    });
+    if (check.refusal.fault == SDF_NONE)
+        return TRUE;
+    if (refusal)
+        *refusal = check.refusal;
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
 }

@@ -3,6 +3,7 @@
 
 #include <limits.h>
 #include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 
 namespace {
@@ -20,17 +21,6 @@ bool WideKey(LPCSTR key, WCHAR *out, size_t cch)
     return true;
 }
 
-INT32 ReadNumber(const BYTE *p, OemFieldKind kind)
-{
-    switch (kind) {
-    case OFK_U8: return p[0];
-    case OFK_I8: return (INT8)p[0];
-    case OFK_U16: { WORD v; memcpy(&v, p, 2); return v; }
-    case OFK_I16: { SHORT v; memcpy(&v, p, 2); return v; }
-    default: { INT32 v; memcpy(&v, p, 4); return v; }
-    }
-}
-
 void StoreNumber(BYTE *p, OemFieldKind kind, INT32 value)
 {
     if (kind == OFK_U8 || kind == OFK_I8) {
@@ -44,21 +34,27 @@ void StoreNumber(BYTE *p, OemFieldKind kind, INT32 value)
 }
 
 // A document's number as its field can hold it: an optional sign and decimal digits, nothing
-// else, within the field's range. Anything else is a damaged or hand-made value, never cut to
-// the field's low bytes.
-bool ParseFieldNumber(LPCWSTR text, OemFieldKind kind, INT32 *out)
+// else (SDF_NOT_NUMBER), within the field's range (SDF_TOO_WIDE). Anything else is a damaged or
+// hand-made value, never cut to the field's low bytes.
+SdocFault ParseFieldNumber(LPCWSTR text, OemFieldKind kind, INT32 *out)
 {
     bool negative = *text == '-';
     if (*text == '-' || *text == '+')
         text++;
     if (!*text)
-        return false;
+        return SDF_NOT_NUMBER;
     long long n = 0;
+    bool wide = false;
     for (; *text; text++) {
-        if (*text < '0' || *text > '9' || n > 0xFFFFFFFFLL)
-            return false;
-        n = n * 10 + (*text - '0');
+        if (*text < '0' || *text > '9')
+            return SDF_NOT_NUMBER;
+        if (n <= 0xFFFFFFFFLL)
+            n = n * 10 + (*text - '0');
+        else
+            wide = true;
     }
+    if (wide)
+        return SDF_TOO_WIDE;
     if (negative)
         n = -n;
     long long lo, hi;
@@ -72,9 +68,24 @@ bool ParseFieldNumber(LPCWSTR text, OemFieldKind kind, INT32 *out)
     default: lo = INT_MIN, hi = INT_MAX; break;
     }
     if (n < lo || n > hi)
-        return false;
+        return SDF_TOO_WIDE;
     *out = (INT32)(UINT32)n;
-    return true;
+    return SDF_NONE;
+}
+
+void CopyCut(WCHAR *dest, size_t cch, LPCWSTR src)
+{
+    size_t n = 0;
+    for (; src && src[n] && n + 1 < cch; n++)
+        dest[n] = src[n];
+    dest[n] = 0;
+}
+
+void Fail(SdocResult *result, DWORD error)
+{
+    SetLastError(error);
+    result->failed = TRUE;
+    result->lastError = error;
 }
 
 }  // namespace
@@ -123,32 +134,131 @@ void SdocKeyW(int mode, IniDoc *doc, LPCWSTR section, LPCWSTR wkey, void *field,
               SdocResult *result)
 {
     BYTE *p = (BYTE *)field;
-    BOOL ok;
-    // Reading looks the key up once: a key the document lacks keeps the record's value.
+    SdocCheck *check = result->check;
+    // Reading looks the key up once: a key the document lacks keeps the record's value, unless the
+    // document must be whole.
     const IniLine *line = NULL;
     if (mode == SDOC_READ && !(line = IniFindKeyLine(doc, section, wkey))) {
-        ok = TRUE;
-    } else if (kind == OFK_CHARS) {
-        ok = mode == SDOC_WRITE ? IniSetStringAN(doc, section, wkey, (LPCSTR)p, size)
-                                : IniLineGetStringA(line, (LPSTR)p, size);
+        if (check && check->bWhole && !result->optional) {
+            SdocFault fault = IniFindSection(doc, section) ? SDF_MISSING_KEY : SDF_MISSING_SECTION;
+            SdocRefuse(check, fault, section, wkey, NULL);
+            Fail(result, ERROR_INVALID_DATA);
+        }
+        return;
+    }
+    if (mode == SDOC_WRITE) {
+        BOOL ok;
+        if (kind == OFK_CHARS)
+            ok = IniSetStringAN(doc, section, wkey, (LPCSTR)p, size);
+        else if (kind == OFK_WCHARS)   // the record's own buffer may lack its NUL: never read past it
+            ok = IniSetStringN(doc, section, wkey, (LPCWSTR)p, size / sizeof(WCHAR));
+        else
+            ok = IniSetInt(doc, section, wkey, OemFieldNumber(p, kind));
+        if (!ok)
+            Fail(result, GetLastError());
+        return;
+    }
+    SdocFault fault = SDF_NONE;
+    DWORD error = ERROR_INVALID_DATA;
+    if (kind == OFK_CHARS) {
+        if (!IniLineGetStringA(line, (LPSTR)p, size)) {
+            error = GetLastError();
+            fault = SDF_TOO_LONG;
+        }
     } else if (kind == OFK_WCHARS) {
-        // The record's own buffer may lack its NUL: never read past it.
-        ok = mode == SDOC_WRITE ? IniSetStringN(doc, section, wkey, (LPCWSTR)p, size / sizeof(WCHAR))
-                                : IniLineGetString(line, (LPWSTR)p, size / sizeof(WCHAR));
-    } else if (mode == SDOC_WRITE) {
-        ok = IniSetInt(doc, section, wkey, ReadNumber(p, kind));
+        // A text longer than its field is refused as an ANSI one is: cut, it would be another text.
+        if (IniLineStringLength(line) >= size / sizeof(WCHAR)) {
+            error = ERROR_INSUFFICIENT_BUFFER;
+            fault = SDF_TOO_LONG;
+        } else if (!IniLineGetString(line, (LPWSTR)p, size / sizeof(WCHAR))) {
+            error = GetLastError();
+            fault = SDF_TOO_LONG;
+        }
     } else {
         INT32 v = 0;
-        ok = ParseFieldNumber(line->value, kind, &v);
-        if (ok)
+        fault = ParseFieldNumber(line->value, kind, &v);
+        if (fault == SDF_NONE)
             StoreNumber(p, kind, v);
-        else
-            SetLastError(ERROR_INVALID_DATA);
     }
-    if (!ok) {
-        result->failed = TRUE;
-        result->lastError = GetLastError();
+    if (fault == SDF_NONE)
+        return;
+    if (check && check->refusal.fault == SDF_NONE) {
+        SdocRefuse(check, fault, section, wkey, line);
+        check->refusal.nLimit = kind == OFK_CHARS ? size - 1 : size / sizeof(WCHAR) - 1;
+        check->refusal.bAnsi = kind == OFK_CHARS;
     }
+    Fail(result, error);
+}
+
+void SdocRefuse(SdocCheck *check, SdocFault fault, LPCWSTR section, LPCWSTR key, const IniLine *line)
+{
+    if (!check || check->refusal.fault != SDF_NONE)
+        return;
+    SdocRefusal &r = check->refusal;
+    r.fault = fault;
+    r.nLine = line ? line->nLine : 0;
+    CopyCut(r.szSection, ARRAYSIZE(r.szSection), section);
+    CopyCut(r.szKey, ARRAYSIZE(r.szKey), key);
+    CopyCut(r.szValue, ARRAYSIZE(r.szValue), line ? line->value : NULL);
+}
+
+void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
+{
+    if (!text || !cb)
+        return;
+    text[0] = 0;
+    if (!refusal || refusal->fault == SDF_NONE)
+        return;
+    const SdocRefusal &r = *refusal;
+    char section[ARRAYSIZE(r.szSection) * 2], key[ARRAYSIZE(r.szKey) * 2], value[ARRAYSIZE(r.szValue) * 2];
+    WideCharToMultiByte(CP_ACP, 0, r.szSection, -1, section, sizeof section, NULL, NULL);
+    WideCharToMultiByte(CP_ACP, 0, r.szKey, -1, key, sizeof key, NULL, NULL);
+    WideCharToMultiByte(CP_ACP, 0, r.szValue, -1, value, sizeof value, NULL, NULL);
+    section[sizeof section - 1] = key[sizeof key - 1] = value[sizeof value - 1] = 0;
+    // Where: the line and the key with its value, the section of a missing key, or the line alone.
+    char where[320] = {};
+    if (r.fault == SDF_MISSING_SECTION)
+        snprintf(where, sizeof where, "the section [%s]", section);
+    else if (r.fault == SDF_MISSING_KEY)
+        snprintf(where, sizeof where, "[%s] %s", section, key);
+    else if (key[0] && r.fault != SDF_ENDS_IN_VALUE && r.fault != SDF_OPEN_QUOTE && r.fault != SDF_TOO_LONG)
+        snprintf(where, sizeof where, "line %u, [%s] %s=%s", (unsigned)r.nLine, section, key, value);
+    else if (key[0])
+        snprintf(where, sizeof where, "line %u, [%s] %s", (unsigned)r.nLine, section, key);
+    else if (r.nLine && value[0])
+        snprintf(where, sizeof where, "line %u (%s)", (unsigned)r.nLine, value);
+    else if (r.nLine)
+        snprintf(where, sizeof where, "line %u", (unsigned)r.nLine);
+    char why[160] = {};
+    switch (r.fault) {
+    case SDF_VALUE: FormatSettingVerdict(&r.verdict, why, sizeof why); break;
+    case SDF_NOT_NUMBER: lstrcpynA(why, "not a whole number", sizeof why); break;
+    case SDF_TOO_WIDE: lstrcpynA(why, "a number too large for its field", sizeof why); break;
+    case SDF_TOO_LONG:
+        snprintf(why, sizeof why, "longer than the field (%u %s)", (unsigned)r.nLimit,
+                 r.bAnsi ? "bytes" : "characters");
+        break;
+    case SDF_MISSING_KEY:
+    case SDF_MISSING_SECTION: lstrcpynA(why, "missing: the document is not whole", sizeof why); break;
+    case SDF_ENDS_IN_VALUE: lstrcpynA(why, "the document ends inside a value", sizeof why); break;
+    case SDF_OPEN_QUOTE: lstrcpynA(why, "a quoted value that is not closed", sizeof why); break;
+    case SDF_BAD_LINE:
+        lstrcpynA(why, "neither a section header, a comment nor key=value: the document is damaged or cut", sizeof why);
+        break;
+    case SDF_LF_LINES: lstrcpynA(why, "the document's lines end in LF, not CR LF", sizeof why); break;
+    case SDF_CR_LINES: lstrcpynA(why, "the document's lines end in CR, not CR LF", sizeof why); break;
+    case SDF_NUL: lstrcpynA(why, "the document holds a NUL character", sizeof why); break;
+    case SDF_NOT_UTF8: lstrcpynA(why, "the document is not UTF-8 text", sizeof why); break;
+    case SDF_EMPTY: lstrcpynA(why, "the document is empty, or larger than a settings document can be", sizeof why); break;
+    case SDF_COUNT: {
+        char range[96];
+        FormatSettingVerdict(&r.verdict, range, sizeof range);
+        snprintf(why, sizeof why, "a count of records %s", range);
+        break;
+    }
+    default: lstrcpynA(why, "refused", sizeof why); break;
+    }
+    snprintf(text, cb, where[0] ? "%s: %s" : "%s%s", where, why);
 }
 
 BOOL SdocFinish(const SdocResult *result)
@@ -220,13 +330,18 @@ bool TakeFallback(WCHAR *field, int cch, const WCHAR *from, int cchFrom)
 
 }  // namespace
 
-BOOL SdocDriverInfo(int mode, IniDoc *doc, const EsFactoryName *fallback, EsPresetHeader *header, BOOL *replaced)
+BOOL SdocDriverInfo(int mode, IniDoc *doc, const EsFactoryName *fallback, EsPresetHeader *header, BOOL *replaced,
+                    SdocCheck *check)
 {
     if ((mode != SDOC_READ && mode != SDOC_WRITE) || !doc || !header) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     SdocResult result = {};
+    result.check = check;
+    // A header key the document lacks reads as nothing: the header's checks then name what is
+    // wrong with it (a missing version is version 0).
+    result.optional = TRUE;
     for (const HeaderKey &k : kHeaderKeys)
         SdocKey(mode, doc, k.section, k.key, (BYTE *)header + k.offset, k.kind, k.size, &result);
     if (replaced)

@@ -9,6 +9,7 @@
 #include "es_preset.h"
 #include "ini_doc.h"
 #include "oemdev_table.h"
+#include "setting_checks.h"
 
 #define SDOC_READ 0
 #define SDOC_WRITE 1
@@ -22,11 +23,63 @@ typedef struct tagSdocField {
     OemFieldKind kind;
 } SdocField;
 
-// The outcome of a schema function's keys: the last failure's cause, if any.
+// Why a document was refused: its text, its shape, or one key.
+enum SdocFault : BYTE {
+    SDF_NONE,
+    SDF_VALUE,            // a value the settings checks refused (the verdict says why)
+    SDF_NOT_NUMBER,       // not a whole decimal number
+    SDF_TOO_WIDE,         // a number its field cannot hold
+    SDF_TOO_LONG,         // a text longer than its field
+    SDF_MISSING_KEY,      // a key the driver's export always writes
+    SDF_MISSING_SECTION,  // a section the driver's export always writes
+    SDF_ENDS_IN_VALUE,    // the text ends inside a quoted value
+    SDF_OPEN_QUOTE,       // a quoted value that is not closed
+    SDF_BAD_LINE,         // neither a header, a comment, a blank line nor key=value
+    SDF_LF_LINES,         // lines ended by LF alone
+    SDF_CR_LINES,         // lines ended by CR alone
+    SDF_NUL,              // a NUL character
+    SDF_NOT_UTF8,         // bytes that are no UTF-8
+    SDF_EMPTY,            // no text at all, or more than a document can be
+    SDF_COUNT,            // a count of records outside what the driver keeps
+    SDF_next
+};
+
+// What refused a document: the first fault found, where it is and what it holds.
+typedef struct SdocRefusal {
+    SdocFault fault;
+    SettingVerdict verdict;   // SDF_VALUE, SDF_COUNT
+    DWORD nLine;              // the line (from 1); 0 for a missing key or section
+    DWORD nLimit;             // SDF_TOO_LONG: what the field holds (characters, or ANSI bytes)
+    BOOL bAnsi;               // SDF_TOO_LONG: nLimit counts ANSI bytes
+    WCHAR szSection[40];
+    WCHAR szKey[64];
+    WCHAR szValue[40];        // the value as the document gives it, cut
+} SdocRefusal;
+
+// How a document that enters from outside is read: whole (every key and section the driver's
+// export writes, except the per-page lists' sections and entries, which the export leaves out
+// for an absent list or entry), its first fault kept. A preset file may also lack whole list
+// sections (the factory presets hold none): a section it holds must still be whole.
+typedef struct SdocCheck {
+    BOOL bWhole;
+    BOOL bListSectionsOptional;
+    SdocRefusal refusal;
+} SdocCheck;
+
+// The outcome of a schema function's keys: the last failure's cause, if any. With a check, the
+// first failure is also noted there with its key and line.
 typedef struct tagSdocResult {
     BOOL failed;
     DWORD lastError;
+    SdocCheck *check;
+    BOOL optional;        // the keys now read may be missing even from a whole document
 } SdocResult;
+
+// Notes a refusal in the check (when it has none yet): the key's line (or a missing key's
+// section) and value. line may be null.
+void SdocRefuse(SdocCheck *check, SdocFault fault, LPCWSTR section, LPCWSTR key, const IniLine *line);
+// The refusal in words (ANSI), e.g. "line 18, [OEMDEV] nPaperSize=100: not in the model's list".
+void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb);
 
 // One key: integers widened by their sign and stored as decimal; texts as quoted strings.
 // Reading: a key the document lacks leaves the field as it is; a number that is not a whole
@@ -49,10 +102,16 @@ extern const SdocField g_WmInfoFields[];
 
 // [DriverInfo] and [EasySetName]: the document's header. Reading with a fallback gives an empty
 // name and comment the fallback's texts and sets *replaced.
-BOOL SdocDriverInfo(int mode, IniDoc *doc, const EsFactoryName *fallback, EsPresetHeader *header, BOOL *replaced);
+BOOL SdocDriverInfo(int mode, IniDoc *doc, const EsFactoryName *fallback, EsPresetHeader *header, BOOL *replaced,
+                    SdocCheck *check = NULL);
 
 // [OEMDEV]: the settings record key by key. restore: the eight restore flags (0 to 2 gate the
 // reading of their groups; NULL reads as all 0); full: the full settings document (the output
 // method travels only there).
 // The two passwords are written empty and never read: a shared or exported document holds none.
-BOOL SdocOEMDEV(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore);
+// check: reading a document that enters from outside (null: one the driver keeps itself).
+BOOL SdocOEMDEV(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore, SdocCheck *check = NULL);
+// The values of the [OEMDEV] keys the document holds and a read with the same flags took, checked
+// by the settings checks; FALSE with the first refused key noted in the refusal.
+BOOL SdocCheckOEMDEV(const IniDoc *doc, BOOL full, const OEMDEV *oem, const BYTE *restore,
+                     const SettingCheckSources *sources, SdocRefusal *refusal);

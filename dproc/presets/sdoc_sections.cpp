@@ -2,9 +2,11 @@
 // sections of a settings document.
 #include "settings_doc.h"
 
+#include <limits.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
+#include "device_option_defs.h"
 
 namespace {
 
@@ -145,14 +147,34 @@ void RecordKeys(int mode, IniDoc *doc, LPCWSTR section, LPCSTR prefix, const Sdo
         memcpy(record, scratch, size);
 }
 
+BOOL Strict(const SdocResult *result) { return result->check && result->check->bWhole; }
+
+// A list section a preset file may leave out as a whole.
+BOOL OptionalSection(int mode, const IniDoc *doc, LPCWSTR section, const SdocResult *result)
+{
+    return mode == SDOC_READ && result->check && result->check->bListSectionsOptional && !IniFindSection(doc, section);
+}
+
 // A count key: written from `count`; read, a negative count is 0 and one above `max` is cut to it,
-// and a missing one keeps `count`.
+// and a missing one keeps `count`. A document that must be whole has its count refused instead:
+// records cut off or never there would be lost or read as blanks.
 DWORD CountKey(int mode, IniDoc *doc, LPCWSTR section, LPCSTR key, DWORD count, DWORD max, SdocResult *result)
 {
     INT32 v = (INT32)count;
     SdocKey(mode, doc, section, key, &v, OFK_I32, sizeof v, result);
     if (mode == SDOC_WRITE)
         return count;
+    if ((v < 0 || (DWORD)v > max) && Strict(result)) {
+        WCHAR wkey[SDOC_KEY_CHARS];
+        size_t used = 0;
+        if (result->check->refusal.fault == SDF_NONE && SdocAppendKey(wkey, ARRAYSIZE(wkey), &used, key, 0)) {
+            SdocRefuse(result->check, SDF_COUNT, section, wkey, IniFindKeyLine(doc, section, wkey));
+            result->check->refusal.verdict = {SF_OUT_OF_RANGE, 0, (INT32)max};
+        }
+        result->failed = TRUE;
+        result->lastError = ERROR_INVALID_DATA;
+        return 0;
+    }
     if (v < 0)
         return 0;
     return (DWORD)v < max ? (DWORD)v : max;
@@ -227,9 +249,12 @@ BOOL SdocInterSheet(int mode, IniDoc *doc, SettingsDocData *data, const BYTE *re
     if (Gated(mode, restore, ES_RESTORE_PER_PAGE))
         return TRUE;
     SdocResult result = {};
+    result.check = data->check;
     for (UINT n = 1; n <= INTER_SHEET_LISTS; n++) {
         WCHAR section[32];
         wsprintfW(section, L"InterSheet%u", n);
+        // The export leaves out the section of an absent list: it reads as an empty list.
+        result.optional = mode == SDOC_READ && !IniFindSection(doc, section);
         InterSheetListRec *list = data->pInterSheet[n - 1];
         if (mode == SDOC_READ) {
             list = (InterSheetListRec *)GlobalAlloc(GPTR, sizeof *list);
@@ -256,11 +281,15 @@ BOOL SdocInterSheet(int mode, IniDoc *doc, SettingsDocData *data, const BYTE *re
         BYTE named[INTER_SHEET_ENTRIES_MAX] = {};
         if (mode == SDOC_READ)
             MarkNamedEntries(doc, section, count, named);
+        // An entry the list counts but names no key of reads as a blank entry.
+        BOOL sectionOptional = result.optional;
+        result.optional = TRUE;
         for (DWORD i = 0; i < count; i++) {
             if (mode == SDOC_WRITE || named[i])
                 RecordKeys(mode, doc, section, NULL, kEntryFields, i + 1, &list->pEntries[i], sizeof(PerPageEntry),
                            &result);
         }
+        result.optional = sectionOptional;
         RecordKeys(mode, doc, section, NULL, kTabPaperFields, 0, list, sizeof *list, &result);
     }
     return SdocFinish(&result);
@@ -274,9 +303,15 @@ BOOL SdocOverlay(int mode, IniDoc *doc, SettingsDocData *data, const BYTE *resto
         return TRUE;
     static const WCHAR kSection[] = L"Overlay";
     SdocResult result = {};
+    result.check = data->check;
+    result.optional = OptionalSection(mode, doc, kSection, &result);
     DWORD count = data->pFormRows ? data->nFormRows : 0;
-    count = CountKey(mode, doc, kSection, "FormListNum", count, mode == SDOC_READ ? SectionLines(doc, kSection) : count,
-                     &result);
+    // A row takes a line at least: a count beyond the section's lines names rows that are not there.
+    // A whole document reads one row more, whose missing keys it is refused for.
+    DWORD lines = mode == SDOC_READ ? SectionLines(doc, kSection) : count;
+    count = CountKey(mode, doc, kSection, "FormListNum", count, Strict(&result) ? INT_MAX : lines, &result);
+    if (mode == SDOC_READ && count > lines)
+        count = lines + 1;
     if (mode == SDOC_READ) {
         data->pFormRows = NULL;
         data->nFormRows = 0;
@@ -303,6 +338,8 @@ BOOL SdocWatermarks(BOOL publicList, int mode, IniDoc *doc, SettingsDocData *dat
     WMInfo **records = publicList ? &data->pWmPublic : &data->pWmPrivate;
     DWORD *stored = publicList ? &data->nWmPublic : &data->nWmPrivate;
     SdocResult result = {};
+    result.check = data->check;
+    result.optional = OptionalSection(mode, doc, section, &result);
     DWORD count = *records ? *stored : 0;
     count = CountKey(mode, doc, section, "WMInfoCnt", count, publicList ? SDOC_PUBLIC_WM_MAX : SDOC_USER_WM_MAX,
                      &result);
@@ -329,6 +366,8 @@ BOOL SdocWatermarkOrder(int mode, IniDoc *doc, SettingsDocData *data, const BYTE
         return TRUE;
     static const WCHAR kSection[] = L"Watermark_Order";
     SdocResult result = {};
+    result.check = data->check;
+    result.optional = OptionalSection(mode, doc, kSection, &result);
     DWORD count = data->pWmOrder ? data->nWmOrder : 0;
     count = CountKey(mode, doc, kSection, "WMOrderCnt", count, SDOC_WM_ORDER_MAX, &result);
     if (mode == SDOC_READ) {
@@ -354,6 +393,7 @@ BOOL SdocDeviceOptions(int mode, IniDoc *doc, SettingsDocData *data)
     static const WCHAR kSection[] = L"DeviceOption";
     DeviceOption *dev = &data->devOption;
     SdocResult result = {};
+    result.check = data->check;
     DWORD count = CountKey(mode, doc, kSection, "OptionCount", dev->OptionCount, DEVICE_OPTION_MAX, &result);
     if (mode == SDOC_READ)
         dev->OptionCount = count;
@@ -374,6 +414,7 @@ BOOL SdocShortDeviceSection(int mode, IniDoc *doc, SettingsDocData *data, LPCWST
     if (BadArguments(mode, doc, data))
         return FALSE;
     SdocResult result = {};
+    result.check = data->check;
     RecordKeys(mode, doc, section, NULL, fields, 0, &data->devOption, sizeof data->devOption, &result);
     return SdocFinish(&result);
 }
@@ -383,6 +424,7 @@ BOOL SdocSourceTray(int mode, IniDoc *doc, SettingsDocData *data)
     if (BadArguments(mode, doc, data))
         return FALSE;
     SdocResult result = {};
+    result.check = data->check;
     for (UINT n = 1; n <= TRAY_RECORD_COUNT; n++)
         RecordKeys(mode, doc, L"SourceTraySetting", NULL, kTrayFields, n, &data->devOption.trays[n - 1],
                    sizeof(TrayPaperRecord), &result);
@@ -411,15 +453,90 @@ BOOL SdocCustomPaper(int mode, IniDoc *doc, SettingsDocData *data)
     static const WCHAR kSection[] = L"CustomPaper";
     CustomPaperData *papers = &data->customPaper;
     SdocResult result = {};
+    result.check = data->check;
     // The count is read whole, so that a large one is cut to the ten papers the record has room
     // for instead of wrapping in 16 bits; a negative count gives no papers.
     INT32 count = papers->PaperCount;
-    SdocKey(mode, doc, kSection, "PaperCount", &count, OFK_I32, sizeof count, &result);
-    count = count < 0 ? 0 : count > CUSTOM_PAPER_MAX ? CUSTOM_PAPER_MAX : count;
+    count = (INT32)CountKey(mode, doc, kSection, "PaperCount", (DWORD)count, CUSTOM_PAPER_MAX, &result);
     if (mode == SDOC_READ)
         papers->PaperCount = (SHORT)count;
     for (INT32 n = 1; n <= count; n++)
         RecordKeys(mode, doc, kSection, NULL, kPaperFields, (UINT)n, &papers->entries[n - 1], sizeof(CustomPaperEntry),
                    &result);
     return SdocFinish(&result);
+}
+
+namespace {
+
+// Notes a refused value of a list record: its key (record n's field) and line.
+BOOL RefuseRecordValue(const IniDoc *doc, LPCWSTR section, LPCSTR prefix, UINT n, LPCSTR field,
+                       const SettingVerdict &verdict, SdocRefusal *refusal)
+{
+    WCHAR key[SDOC_KEY_CHARS];
+    size_t used = 0;
+    SdocCheck check = {};
+    if (SdocAppendKey(key, ARRAYSIZE(key), &used, prefix, n) && SdocAppendKey(key, ARRAYSIZE(key), &used, field, 0))
+        SdocRefuse(&check, SDF_VALUE, section, key, IniFindKeyLine(doc, section, key));
+    check.refusal.verdict = verdict;
+    if (refusal)
+        *refusal = check.refusal;
+    SetLastError(ERROR_INVALID_DATA);
+    return FALSE;
+}
+
+BOOL CheckWatermarkRecords(const IniDoc *doc, LPCWSTR section, const WMInfo *records, DWORD count,
+                           SdocRefusal *refusal)
+{
+    for (DWORD i = 0; records && i < count; i++) {
+        SettingVerdict verdict;
+        for (const SettingCheck *row = g_WmInfoChecks; row->key; row++)
+            if (!CheckWmInfoField(&records[i], row, &verdict))
+                return RefuseRecordValue(doc, section, "WMInfo%u.", i + 1, row->key, verdict, refusal);
+    }
+    return TRUE;
+}
+
+// The values the definition of a device option offers.
+DWORD DevOptionValueCount(const DeviceOptionDef *def)
+{
+    return def && def->pValues ? OptionListCount(&def->pValues->head, sizeof(NamedOptionEntry)) : 0;
+}
+
+// The document's device options are this model's: as many as it defines, each value one of its
+// option's values.
+BOOL CheckDeviceOptions(const IniDoc *doc, const DeviceOption *dev, SdocRefusal *refusal)
+{
+    const DeviceOptionDef *defs = g_pDevOptionDefs;
+    if (!defs)
+        return TRUE;
+    DWORD defined = 0;
+    while (defs[defined].szKeyword[0])
+        defined++;
+    if (dev->OptionCount != defined)
+        return RefuseRecordValue(doc, L"DeviceOption", "OptionCount", 0, "", {SF_OUT_OF_RANGE, (INT32)defined, (INT32)defined},
+                                 refusal);
+    for (DWORD u = 0; u < defined && u < DEVICE_OPTION_MAX; u++) {
+        DWORD values = DevOptionValueCount(&defs[u]);
+        if (values && dev->Option[u] >= values)
+            return RefuseRecordValue(doc, L"DeviceOption", "Option%u", u + 1, "",
+                                     {SF_OUT_OF_RANGE, 0, (INT32)values - 1}, refusal);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+BOOL SdocCheckListValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, const BYTE *restore,
+                         SdocRefusal *refusal)
+{
+    if (!doc || !data)
+        return TRUE;
+    // The lists a read with these flags took.
+    BOOL watermarks = restore && restore[ES_RESTORE_WATERMARK];
+    if (watermarks && !CheckWatermarkRecords(doc, L"Watermark_Private", data->pWmPrivate, data->nWmPrivate, refusal))
+        return FALSE;
+    if (watermarks && restore[ES_RESTORE_WM_PUBLIC] &&
+        !CheckWatermarkRecords(doc, L"Watermark_Public", data->pWmPublic, data->nWmPublic, refusal))
+        return FALSE;
+    return !full || CheckDeviceOptions(doc, &data->devOption, refusal);
 }

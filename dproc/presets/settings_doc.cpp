@@ -2,7 +2,10 @@
 #include "settings_doc.h"
 
 #include <string.h>
+#include <initializer_list>
 #include "printer_queries.h"
+#include "private_devmode.h"
+#include "setting_dialog_ranges.h"
 #include "user_registry.h"
 
 namespace {
@@ -28,8 +31,8 @@ struct SectionRun {
 
 void RunListSections(SectionRun &run, int mode, IniDoc *doc, SettingsDocData *data, const BYTE *restore, BOOL full)
 {
-    run.Take(SdocDriverInfo(mode, doc, NULL, &data->header, NULL));
-    run.Take(SdocOEMDEV(mode, doc, full, data->pOEMDEV, restore));
+    run.Take(SdocDriverInfo(mode, doc, NULL, &data->header, NULL, data->check));
+    run.Take(SdocOEMDEV(mode, doc, full, data->pOEMDEV, restore, data->check));
     run.Take(SdocInterSheet(mode, doc, data, restore));
     run.Take(SdocOverlay(mode, doc, data, restore));
     run.Take(SdocWatermarks(FALSE, mode, doc, data, restore));
@@ -37,9 +40,16 @@ void RunListSections(SectionRun &run, int mode, IniDoc *doc, SettingsDocData *da
     run.Take(SdocWatermarkOrder(mode, doc, data, restore));
 }
 
-IniDoc *NotWhole(IniDoc *doc)
+// Frees what was parsed and notes the fault (at a line of the text, or a missing section).
+IniDoc *NotWhole(IniDoc *doc, SdocRefusal *refusal, SdocFault fault, DWORD line, LPCWSTR section = NULL)
 {
     IniDocFree(doc);
+    if (refusal && refusal->fault == SDF_NONE) {
+        SdocCheck check = {};
+        SdocRefuse(&check, fault, section, NULL, NULL);
+        check.refusal.nLine = line;
+        *refusal = check.refusal;
+    }
     SetLastError(ERROR_INVALID_DATA);
     return NULL;
 }
@@ -52,60 +62,124 @@ bool IsBlankText(LPCWSTR s)
     return true;
 }
 
-// Every line is a header, a comment, a blank line or key=value: a line without "=" (a broken
-// header, a key cut off) or with nothing before it means the document was damaged or cut.
-bool LinesAreWhole(const IniDoc *doc)
+bool HasEquals(const IniLine *line)
 {
-    for (const IniSection *sec = doc->first; sec; sec = sec->next) {
-        for (const IniLine *line = sec->first; line; line = line->next) {
-            if (line->kind == INI_LINE_COMMENT || IsBlankText(line->raw))
-                continue;
-            if (line->kind != INI_LINE_KEY)
-                return false;
-            bool equals = false;
-            for (size_t i = 0; i < line->cchRaw && !equals; i++)
-                equals = line->raw[i] == '=';
-            if (!equals)
-                return false;
-        }
-    }
-    return true;
-}
-
-bool HasSection(const IniDoc *doc, LPCWSTR name)
-{
-    for (const IniSection *sec = doc->first; sec; sec = sec->next)
-        if (lstrcmpW(sec->name, name) == 0)
+    for (size_t i = 0; i < line->cchRaw; i++)
+        if (line->raw[i] == '=')
             return true;
     return false;
 }
 
+// The first line that is not a header, a comment, a blank line or key=value (a broken header, a
+// key cut off), or whose quoted value is not closed: a document damaged or cut. Null when every
+// line is whole; *fault says which.
+const IniLine *FirstBrokenLine(const IniDoc *doc, const IniSection **in, SdocFault *fault)
+{
+    const IniLine *last = NULL;
+    const IniSection *lastIn = NULL;
+    for (const IniSection *sec = doc->first; sec; sec = sec->next)
+        for (const IniLine *line = sec->first; line; line = line->next)
+            if (line->kind != INI_LINE_COMMENT && !IsBlankText(line->raw)) {
+                last = line;
+                lastIn = sec;
+            }
+    for (const IniSection *sec = doc->first; sec; sec = sec->next) {
+        for (const IniLine *line = sec->first; line; line = line->next) {
+            if (line->kind == INI_LINE_COMMENT || IsBlankText(line->raw))
+                continue;
+            *in = sec;
+            if (line->kind != INI_LINE_KEY || !HasEquals(line)) {
+                *fault = SDF_BAD_LINE;
+                return line;
+            }
+            if (IniLineQuoteOpen(line)) {
+                // The last line of a cut document stops inside its value.
+                *fault = line == last && sec == lastIn ? SDF_ENDS_IN_VALUE : SDF_OPEN_QUOTE;
+                return line;
+            }
+        }
+    }
+    return NULL;
+}
+
+// The line (from 1) of a character of the text, lines counted as the engine cuts them (at CR LF).
+DWORD LineOf(LPCWSTR text, size_t at)
+{
+    DWORD line = 1;
+    for (size_t i = 0; i + 1 < at; i++)
+        if (text[i] == '\r' && text[i + 1] == '\n')
+            line++;
+    return line;
+}
+
+bool HasSection(const IniDoc *doc, LPCWSTR name)
+{
+    return IniFindSection(doc, name) != NULL;
+}
+
+void CopyWide(WCHAR *dest, size_t cch, LPCWSTR src)
+{
+    size_t n = 0;
+    for (; src && src[n] && n + 1 < cch; n++)
+        dest[n] = src[n];
+    dest[n] = 0;
+}
+
 }  // namespace
 
-IniDoc *SdocParseWholeText(LPCWSTR text, size_t cch)
+IniDoc *SdocParseWholeText(LPCWSTR text, size_t cch, SdocRefusal *refusal)
 {
     if (!text || cch == 0 || cch > INI_DOC_MAX_BYTES / sizeof(WCHAR))
-        return NotWhole(NULL);
+        return NotWhole(NULL, refusal, SDF_EMPTY, 0);
     // Lines end with CR LF alone: a lone CR or LF would join lines, and a NUL end the text early.
+    // Editors and scripts of other systems end lines with LF: that is named as the cause.
     for (size_t i = 0; i < cch; i++) {
-        if (text[i] == 0 || (text[i] == '\r' && (i + 1 == cch || text[i + 1] != '\n')) ||
-            (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')))
-            return NotWhole(NULL);
+        if (text[i] == 0)
+            return NotWhole(NULL, refusal, SDF_NUL, LineOf(text, i));
+        if (text[i] == '\r' && (i + 1 == cch || text[i + 1] != '\n'))
+            return NotWhole(NULL, refusal, SDF_CR_LINES, LineOf(text, i));
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            return NotWhole(NULL, refusal, SDF_LF_LINES, LineOf(text, i));
     }
     IniDoc *doc = IniDocParse(text, cch);
     if (!doc)
         return NULL;
-    if (!LinesAreWhole(doc) || !HasSection(doc, L"DriverInfo") || !HasSection(doc, L"OEMDEV"))
-        return NotWhole(doc);
+    const IniSection *in = NULL;
+    SdocFault fault = SDF_NONE;
+    if (const IniLine *broken = FirstBrokenLine(doc, &in, &fault)) {
+        // The refusal takes the line's texts before the document that holds them is freed.
+        SdocRefusal r = {};
+        if (refusal) {
+            SdocCheck check = {};
+            SdocRefuse(&check, fault, in->name, fault == SDF_BAD_LINE ? NULL : broken->key, broken);
+            r = check.refusal;
+            if (fault == SDF_BAD_LINE)
+                CopyWide(r.szValue, ARRAYSIZE(r.szValue), broken->raw);
+        }
+        IniDocFree(doc);
+        if (refusal && refusal->fault == SDF_NONE)
+            *refusal = r;
+        SetLastError(ERROR_INVALID_DATA);
+        return NULL;
+    }
+    for (LPCWSTR name : {L"DriverInfo", L"OEMDEV"})
+        if (!HasSection(doc, name))
+            return NotWhole(doc, refusal, SDF_MISSING_SECTION, 0, name);
     return doc;
 }
 
-IniDoc *SdocReadWholeFile(LPCWSTR path)
+IniDoc *SdocReadWholeFile(LPCWSTR path, SdocRefusal *refusal)
 {
     size_t cb = 0;
     BYTE *bytes = IniReadFileBytes(path, &cb);
-    if (!bytes)
+    if (!bytes) {
+        DWORD err = GetLastError();
+        // A file that is there but empty, or larger than any document, is no document.
+        if (err == ERROR_INVALID_DATA || err == ERROR_INVALID_PARAMETER)
+            NotWhole(NULL, refusal, SDF_EMPTY, 0);
+        SetLastError(err);
         return NULL;
+    }
     IniDoc *doc = NULL;
     if (cb >= 2 && cb % 2 == 0 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
         // UTF-16 with its mark, as editors save "Unicode" text: the engine's own form.
@@ -116,7 +190,7 @@ IniDoc *SdocReadWholeFile(LPCWSTR path)
                 bytes[i + 1] = t;
             }
         }
-        doc = SdocParseWholeText((LPCWSTR)(bytes + 2), (cb - 2) / 2);
+        doc = SdocParseWholeText((LPCWSTR)(bytes + 2), (cb - 2) / 2, refusal);
     } else {
         const BYTE *utf8 = bytes;
         if (cb >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
@@ -128,9 +202,11 @@ IniDoc *SdocReadWholeFile(LPCWSTR path)
         int cch = cb ? MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, (LPCSTR)utf8, (int)cb, NULL, 0) : 0;
         LPWSTR text = cch > 0 ? (LPWSTR)LocalAlloc(LMEM_FIXED, (SIZE_T)cch * sizeof(WCHAR)) : NULL;
         if (text && MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, (LPCSTR)utf8, (int)cb, text, cch) == cch)
-            doc = SdocParseWholeText(text, (size_t)cch);
+            doc = SdocParseWholeText(text, (size_t)cch, refusal);
+        else if (cch > 0)
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         else
-            SetLastError(cch > 0 ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_DATA);
+            NotWhole(NULL, refusal, cb ? SDF_NOT_UTF8 : SDF_EMPTY, 0);
         DWORD err = GetLastError();
         LocalFree(text);
         SetLastError(err);
@@ -139,6 +215,49 @@ IniDoc *SdocReadWholeFile(LPCWSTR path)
     IniFreeFileBytes(bytes);
     SetLastError(err);
     return doc;
+}
+
+SdocOfferedPapers::SdocOfferedPapers(LPCWSTR printer, const CustomPaperData *custom, const DeviceOption *option)
+{
+    BuildPaperSizeList(printer, custom, option && option->UseServerForm, &papers);
+    if (papers)
+        BuildOutPaperSizeList(custom, papers, &outPapers);
+}
+
+SdocOfferedPapers::SdocOfferedPapers(HANDLE hPrinter)
+{
+    if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE)
+        return;
+    CustomPaperData custom = {};
+    DeviceOption option = {};
+    LoadCustomPaperData(hPrinter, &custom);
+    if (GetDeviceOptionBlock(hPrinter, &option) != 0)
+        memset(&option, 0, sizeof option);
+    WCHAR printer[PRINTER_NAME_UNITS] = {};
+    GetPrinterNameText(hPrinter, printer, ARRAYSIZE(printer));
+    BuildPaperSizeList(printer[0] ? printer : NULL, &custom, option.UseServerForm, &papers);
+    if (papers)
+        BuildOutPaperSizeList(&custom, papers, &outPapers);
+}
+
+SdocOfferedPapers::~SdocOfferedPapers()
+{
+    LocalFree(papers);
+    LocalFree(outPapers);
+}
+
+SettingCheckSources SdocOfferedPapers::Sources() const
+{
+    return {g_pModelInfo, papers, outPapers, DialogSettingRange};
+}
+
+BOOL SdocCheckValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, const BYTE *restore,
+                     const SettingCheckSources *sources, SdocRefusal *refusal)
+{
+    if (!doc || !data)
+        return TRUE;
+    return SdocCheckOEMDEV(doc, full, data->pOEMDEV, restore, sources, refusal) &&
+           SdocCheckListValues(doc, data, full, restore, refusal);
 }
 
 BOOL SdocPreset(int mode, IniDoc *doc, HANDLE hPrinter, SettingsDocData *data)

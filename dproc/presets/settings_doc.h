@@ -11,6 +11,7 @@
 #include "es_preset.h"
 #include "inter_sheet_list.h"
 #include "paper_extent.h"
+#include "paper_size_list.h"
 #include "sdoc_schema.h"
 #include "sheet_session.h"
 #include "watermark_store.h"
@@ -38,6 +39,7 @@ typedef struct SettingsDocData {
     DWORD nWmOrder;
     DeviceOption devOption;
     CustomPaperData customPaper;
+    SdocCheck *check;                                 // reading a document from outside; not owned
 } SettingsDocData;
 
 // The in-memory record of a preset: the header and the document text behind it.
@@ -73,11 +75,36 @@ BOOL SdocFullSettings(int mode, IniDoc *doc, SettingsDocData *data);
 // A settings document file that users hand in (an import, the administrator's defaults, a
 // preset file), parsed only when it is whole: UTF-8 with or without its byte-order mark, or
 // UTF-16 with its mark; every line ended by CR LF; no NUL; every line a section header, a
-// comment, a blank line or key=value; [DriverInfo] and [OEMDEV] present. NULL with
-// ERROR_INVALID_DATA for a document that is not whole, else the file's own error.
-IniDoc *SdocReadWholeFile(LPCWSTR path);
+// comment, a blank line or key=value; every quoted value closed; [DriverInfo] and [OEMDEV]
+// present. NULL with ERROR_INVALID_DATA for a document that is not whole (the refusal, when
+// given, says why and where), else the file's own error.
+IniDoc *SdocReadWholeFile(LPCWSTR path, SdocRefusal *refusal = NULL);
 // The same checks of a text already in memory (cch UTF-16 units).
-IniDoc *SdocParseWholeText(LPCWSTR text, size_t cch);
+IniDoc *SdocParseWholeText(LPCWSTR text, size_t cch, SdocRefusal *refusal = NULL);
+
+// The papers the Basics page offers a printer with these custom papers and device record (the
+// model's, the custom papers, the server forms when the record uses them), and the checks' sources
+// with them and the dialogs' description limits; freed with the object. `printer` null: no forms.
+struct SdocOfferedPapers {
+    PaperListEntry *papers = NULL, *outPapers = NULL;
+    SdocOfferedPapers(LPCWSTR printer, const CustomPaperData *custom, const DeviceOption *option);
+    // The printer's own custom papers and device record.
+    explicit SdocOfferedPapers(HANDLE hPrinter);
+    ~SdocOfferedPapers();
+    SdocOfferedPapers(const SdocOfferedPapers &) = delete;
+    SdocOfferedPapers &operator=(const SdocOfferedPapers &) = delete;
+    SettingCheckSources Sources() const;
+};
+
+// The values a read of a document from outside took, checked as the dialogs would hold them: the
+// [OEMDEV] keys the document holds (read with these restore flags and full-document flag), the
+// watermark records of its lists, and the device options' values. FALSE with the first refused
+// key in the refusal.
+BOOL SdocCheckValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, const BYTE *restore,
+                     const SettingCheckSources *sources, SdocRefusal *refusal);
+// The watermark records and the device options of a document (part of SdocCheckValues).
+BOOL SdocCheckListValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, const BYTE *restore,
+                         SdocRefusal *refusal);
 
 // A stored preset read into a new record (LocalAlloc), its [OEMDEV] keys into `target`; null
 // with the cause, and `target` as it was, when the text cannot be parsed or a key failed.

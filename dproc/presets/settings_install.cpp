@@ -2,6 +2,7 @@
 // from a profile file, and the administrator's defaults (see settings_install.h).
 #include "settings_install.h"
 
+#include <stdio.h>
 #include <string.h>
 #include <winspool.h>
 #include "auth_registry.h"
@@ -20,6 +21,12 @@
 #include "user_registry.h"
 
 namespace {
+
+// Why this thread's last import or defaults refused its document, in words: the result text of
+// code 7 carries it (the renderer's escapes and installation programs ask for it by code).
+#define REFUSAL_TEXT_BYTES 512
+thread_local char t_RefusalText[REFUSAL_TEXT_BYTES];
+thread_local char t_ResultText[REFUSAL_TEXT_BYTES + 256];
 
 typedef BOOL(WINAPI *UpdateCmnDModeAreaFn)(DEVMODEW *, OEMDEV *, PrivateDevMode *, DWORD, LPCWSTR);
 
@@ -83,15 +90,32 @@ struct DocRecord {
     }
 };
 
-// Reads a whole document into the record and checks that it is meant for this printer. A
-// document that is not whole, or a value of it that its field cannot hold, refuses the document:
-// nothing is stored from it.
-int ReadDocument(HANDLE hPrinter, LPCWSTR path, DocRecord *rec)
+// Reads a whole document into the record and checks that it is meant for this printer and that
+// every value it brings is one the dialogs could have given: a document that is not whole, or
+// that holds such a value, refuses the document and nothing is stored from it. The papers it may
+// choose are the model's, the custom papers and the server forms the printer keeps after the
+// import: `custom` and `option` (null: the document's own, which an administrator's import stores).
+int ReadDocument(const OpenedPrinter &p, LPCWSTR path, DocRecord *rec, const CustomPaperData *custom,
+                 const DeviceOption *option)
 {
-    rec->doc = SdocReadWholeFile(path);
-    if (!rec->doc || !SdocFullSettings(SDOC_READ, rec->doc, &rec->data))
-        return SPRINST_RESULT_BAD_DOCUMENT;
-    return CheckSettingsDocHeader(hPrinter, &rec->data);
+    SdocCheck check = {};
+    check.bWhole = TRUE;
+    rec->data.check = &check;
+    rec->doc = SdocReadWholeFile(path, &check.refusal);
+    BOOL read = rec->doc && SdocFullSettings(SDOC_READ, rec->doc, &rec->data);
+    rec->data.check = NULL;
+    int result = read ? CheckSettingsDocHeader(p.handle, &rec->data) : SPRINST_RESULT_BAD_DOCUMENT;
+    if (result == SPRINST_RESULT_OK) {
+        static const BYTE kAll[ES_RESTORE_FLAGS] = {1, 1, 1, 1, 1, 1, 1, 1};
+        SdocOfferedPapers offered(p.printer, custom ? custom : &rec->data.customPaper,
+                                  option ? option : &rec->data.devOption);
+        SettingCheckSources sources = offered.Sources();
+        if (!SdocCheckValues(rec->doc, &rec->data, TRUE, kAll, &sources, &check.refusal))
+            result = SPRINST_RESULT_BAD_DOCUMENT;
+    }
+    if (result == SPRINST_RESULT_BAD_DOCUMENT)
+        SdocRefusalText(&check.refusal, t_RefusalText, sizeof t_RefusalText);
+    return result;
 }
 
 // The user's per-page lists, overlay rows and watermarks of a printer, for an export.
@@ -469,8 +493,13 @@ int SettingsInstallImport(LPCWSTR printerName, LPCWSTR path)
     if (GetDeviceOptionBlock(p.handle, &rec.data.devOption) != 0)
         return SPRINST_RESULT_READ_FAILED;
     LoadCustomPaperData(p.handle, &rec.data.customPaper);
+    // Without administrator access the printer keeps its own custom papers and device record.
+    CustomPaperData printerPapers = rec.data.customPaper;
+    DeviceOption printerOption = rec.data.devOption;
     // Nothing is stored before the document has been read whole and checked.
-    if ((result = ReadDocument(p.handle, path, &rec)) != SPRINST_RESULT_OK)
+    t_RefusalText[0] = 0;
+    result = ReadDocument(p, path, &rec, p.admin ? NULL : &printerPapers, p.admin ? NULL : &printerOption);
+    if (result != SPRINST_RESULT_OK)
         return result;
     BOOL listsStored = StoreImportedLists(p, &rec.data, s.oem);
     RefreshPublicFields(p, &s);
@@ -546,7 +575,11 @@ int SettingsInstallDefaults(LPCWSTR printerName, LPCWSTR path)
     DocRecord rec;
     rec.data.pOEMDEV = record;
     ResetDeviceOption(&rec.data.devOption);
-    result = ReadDocument(p.handle, path, &rec);
+    // The defaults choose among the papers the printer keeps.
+    CustomPaperData printerPapers = {};
+    LoadCustomPaperData(p.handle, &printerPapers);
+    t_RefusalText[0] = 0;
+    result = ReadDocument(p, path, &rec, &printerPapers, NULL);
     if (result == SPRINST_RESULT_OK) {
         record->byPresetState = ES_STATE_DEFAULT;
         memset(record->szPresetName, 0, sizeof record->szPresetName);
@@ -576,5 +609,11 @@ LPCSTR SettingsInstallErrorText(int code)
     if (code < 0 || code > SPRINST_RESULT_LAST)
         return "";
     const char *text = ErMsgTable[code + 1].text;
+    if (code == SPRINST_RESULT_BAD_DOCUMENT && t_RefusalText[0]) {
+        // The refused key, its line and why, after the description's words.
+        snprintf(t_ResultText, sizeof t_ResultText, text && text[0] ? "%s %s" : "%s%s", text ? text : "",
+                 t_RefusalText);
+        return t_ResultText;
+    }
     return text ? text : "";
 }

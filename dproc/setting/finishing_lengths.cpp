@@ -125,6 +125,20 @@ void BuildLengthRangeMessage(int mmSlot, int inchSlot, const NumericField *field
     StringCchCatW(buffer, cch, filled);
 }
 
+void GetDivisionRange(INT32 *minimum, INT32 *maximum)
+{
+    INT32 low = 0, high = 0;
+    // A description without the range (or with a range that holds no number) keeps the built-in one.
+    if (!GetOptionRange("DivideFinish", &low, &high) || low > high || (low == 0 && high == 0)) {
+        low = DIVISION_COUNT_MIN;
+        high = DIVISION_COUNT_MAX;
+    }
+    if (minimum)
+        *minimum = low;
+    if (maximum)
+        *maximum = high;
+}
+
 void GetNumberingStartLimits(INT32 *lo, INT32 *hi)
 {
     const ModelInfo *model = g_pModelInfo;

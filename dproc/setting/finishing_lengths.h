@@ -44,6 +44,14 @@ BOOL CheckLengthText(LPCWSTR text, const NumericField *field, BOOL inch, BOOL cl
 void BuildLengthRangeMessage(int mmSlot, int inchSlot, const NumericField *field, BOOL inch, LPWSTR buffer,
                              DWORD cch);
 
+// ---- divided output
+
+#define DIVISION_COUNT_MIN 1
+#define DIVISION_COUNT_MAX 9999
+
+// The division count's limits: the description's "DivideFinish" range, else 1 and 9999.
+void GetDivisionRange(INT32 *minimum, INT32 *maximum);
+
 // ---- numbering
 
 // The first number's limits (the model's "NME_StartNumber" range; 1 to 9999 without a model).

@@ -4,9 +4,8 @@
 
 #include <windows.h>
 #include "devmode.h"
+#include "setting_ranges.h"
 
-#define STAMP_NUMBER_MIN 1
-#define STAMP_NUMBER_MAX 9999
 
 // A start number: decimal digits only (at most 4 characters), from 1 to 9999.
 BOOL ParseStampNumber(LPCWSTR text, SHORT *value);

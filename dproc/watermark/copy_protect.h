@@ -7,6 +7,7 @@
 #include "devmode.h"
 #include "model_info.h"
 #include "page_context.h"
+#include "setting_ranges.h"
 
 // The copy-protect string table (16 rows and the end row), its copy as the data file left it at
 // attach, and the background patterns.
@@ -94,7 +95,3 @@ void FormatStartNumberText(DWORD number, LONG digit, LPWSTR text, DWORD cch);
 // A typed number within [minimum, maximum] (an optional minus and digits); FALSE otherwise.
 BOOL ParseRangedNumber(LPCWSTR text, INT32 minimum, INT32 maximum, INT32 *value);
 
-#define STAMP_PAGE_MIN 1
-#define STAMP_PAGE_MAX 99999
-#define DISTRIBUTION_NUMBER_MIN 1
-#define DISTRIBUTION_NUMBER_MAX 99999999

@@ -5,15 +5,12 @@
 #include <stddef.h>
 #include <windows.h>
 #include "devmode.h"
+#include "setting_ranges.h"
 #include "ui_core_state.h"
 
 #define WM_PUBLIC_MAX 30
 #define WM_USER_MAX 20
 #define WM_ORDER_MAX 50
-#define WM_SIZE_MIN 7
-#define WM_SIZE_MAX 600
-#define WM_ANGLE_LIMIT 180
-#define WM_POSITION_LIMIT 100
 
 // A new or reset watermark: Arial, regular, 72 points, red, centred, no frame.
 extern const WMInfo WmBlankRecord;

@@ -80,12 +80,34 @@ TEST(EsImportCheck, HeaderOfEachFixtureGivesItsMessage)
     EXPECT_FALSE(EsReadDocDriverInfo(WP(missing), &h));
 }
 
-// A preset file is imported only when it could be applied: whole, and every key of its preset
-// sections readable into its field. The header alone does not decide.
+// The [OEMDEV] section of the factory preset file: every key a preset's export writes.
+std::string FactoryOemdev()
+{
+    std::vector<BYTE> bytes = ReadAll(DATA_SOURCE_DIR "/TQDRLAV1.ZSF");
+    std::string text(bytes.begin(), bytes.end());
+    size_t at = text.find("[OEMDEV]");
+    return at == std::string::npos ? std::string() : "\r\n" + text.substr(at);
+}
+
+// The text with the value of the line of `key` replaced, or the line dropped (null value).
+std::string WithLine(std::string text, const std::string &key, const char *value)
+{
+    size_t at = text.find("\r\n" + key + "=");
+    if (at == std::string::npos)
+        return text;
+    size_t end = text.find("\r\n", at + 2);
+    text.replace(at, end - at, value ? "\r\n" + key + "=" + value : "");
+    return text;
+}
+
+// A preset file is imported only when it could be applied: whole (every key of its preset
+// sections; a list section it holds whole too), every key readable into its field, and every
+// value one the dialogs give. The header alone does not decide.
 TEST(EsImportCheck, OnlyAFileThatCanBeAppliedIsImported)
 {
     std::string dir = MakeTempDir("esimportwhole");
-    const std::string oem = "\r\n[OEMDEV]\r\nnCopies=2\r\nbCollate=1\r\n";
+    const std::string oem = FactoryOemdev();
+    ASSERT_FALSE(oem.empty());
     const std::string good = kHeaderOk + oem;
     struct Case {
         const char *what;
@@ -93,12 +115,15 @@ TEST(EsImportCheck, OnlyAFileThatCanBeAppliedIsImported)
         bool usable;
     } cases[] = {
         {"whole", good, true},
-        {"a key the document lacks", kHeaderOk + std::string("\r\n[OEMDEV]\r\nbCollate=1\r\n"), true},
+        {"with whole list sections", good + "\r\n[Overlay]\r\nFormListNum=0\r\n", true},
+        {"a key the document lacks", kHeaderOk + WithLine(oem, "nCopies", nullptr), false},
         {"no [OEMDEV]", kHeaderOk, false},
-        {"a value its field cannot hold", kHeaderOk + oem + "nDuplex=300\r\n", false},
-        {"a value that is no number", kHeaderOk + oem + "nDuplex=two\r\n", false},
-        {"a text longer than its field", kHeaderOk + oem + "szVZSectionName=\"0123456789\"\r\n", false},
+        {"a value its field cannot hold", kHeaderOk + WithLine(oem, "nDuplex", "300"), false},
+        {"a value no dialog gives", kHeaderOk + WithLine(oem, "nDuplex", "99"), false},
+        {"a value that is no number", kHeaderOk + WithLine(oem, "nDuplex", "two"), false},
+        {"a text longer than its field", kHeaderOk + WithLine(oem, "szVZSectionName", "\"0123456789\""), false},
         {"a list count that is no number", good + "[InterSheet1]\r\nISPerPageNum=many\r\n", false},
+        {"a list section cut off", good + "\r\n[Overlay]\r\nFormListNum=1\r\n", false},
         {"a broken header", good + "[Overlay\r\nFormListNum=0\r\n", false},
         {"LF line ends", "[DriverInfo]\nversionnum=1\n[OEMDEV]\nnCopies=2\n", false},
     };

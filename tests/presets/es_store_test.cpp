@@ -288,6 +288,9 @@ protected:
         host->dwPermission = 1;
         host->pWorkBlock = block.get();
         page.pHost = host.get();
+        // The settings of a new sheet: the default record as the library's start-up completes it.
+        InitDefaultRecords();
+        CompleteDefaultOemDev(sample->file.get(), sample->model.get(), NULL, NULL, NULL);
         memcpy(Working(), &g_DefaultOemDev, sizeof(OEMDEV));
         LoadSheetSessionLists(&page);
     }

@@ -1,9 +1,11 @@
 // libFuzzer target: arbitrary bytes as a settings document (the file's UTF-8 when the first byte
 // is odd, else the UTF-16 text that presets keep in printer data) read either through the
 // [OEMDEV] and header schema as a preset is, or as a whole settings document with its list and
-// device sections (bit 5 of the first byte). Checks besides the sanitizers: a record read from
-// any document, written and read back, is the same record; counts stay within the system's
-// limits; a document written, parsed and written again is the same text.
+// device sections (bit 5 of the first byte), with bit 6 also as a document from outside is: its
+// text checked, read whole or refused, its values checked, a refusal put in words. Checks besides
+// the sanitizers: a record read from any document, written and read back, is the same record;
+// counts stay within the system's limits; a document written, parsed and written again is the
+// same text; what the reading of a document from outside takes, the driver's own reading takes.
 // Each input takes one of the two readings: a round trip writes and reads back every key of the
 // record (some 700), and doing both for every input cost four fifths of the target's time. For
 // the same reason a round trip runs once per record read (FirstSeen below).
@@ -208,6 +210,45 @@ void CheckFullSettings(IniDoc *doc)
     delete b;
 }
 
+// The text as a document from outside: whole or refused with a reason, its values checked. A
+// document taken whole is one the lenient reading takes too.
+void CheckAsImported(const WCHAR *text, size_t cch)
+{
+    SdocCheck check = {};
+    check.bWhole = TRUE;
+    char words[512];
+    IniDoc *doc = SdocParseWholeText(text, cch, &check.refusal);
+    if (!doc) {
+        SdocRefusalText(&check.refusal, words, sizeof words);
+        if (check.refusal.fault != SDF_NONE && !words[0])
+            abort();
+        return;
+    }
+    static OEMDEV oem;
+    OemDevFillTemplate(&oem);
+    SettingsDocData *data = new SettingsDocData();
+    data->pOEMDEV = &oem;
+    data->check = &check;
+    static const BYTE kAll[ES_RESTORE_FLAGS] = {1, 1, 1, 1, 1, 1, 1, 1};
+    BOOL whole = SdocFullSettings(SDOC_READ, doc, data);
+    SettingCheckSources sources = {};
+    if (whole)
+        SdocCheckValues(doc, data, TRUE, kAll, &sources, &check.refusal);
+    SdocRefusalText(&check.refusal, words, sizeof words);
+    if ((check.refusal.fault != SDF_NONE) != (words[0] != 0))
+        abort();
+    SettingsDocDataFree(data);
+    if (whole) {
+        *data = SettingsDocData();
+        data->pOEMDEV = &oem;
+        if (!SdocFullSettings(SDOC_READ, doc, data))
+            abort();
+        SettingsDocDataFree(data);
+    }
+    delete data;
+    IniDocFree(doc);
+}
+
 // The text of a document parses to a document of the same text.
 void CheckSerialisingIsStable(const IniDoc *doc)
 {
@@ -252,6 +293,14 @@ bool TqFuzzWriteSeeds()
     IniDoc *lists = IniDocParse(kLists, ARRAYSIZE(kLists) - 1);
     ok = ok && lists && PutDoc("lists.zsf", 0x3E, lists);
     IniDocFree(lists);
+    // A whole settings document of the template record and built-in lists, as one from outside.
+    SettingsDocData *whole = new SettingsDocData();
+    whole->header = header;
+    whole->pOEMDEV = &oem;
+    IniDoc *full = IniDocCreate();
+    ok = ok && full && SdocFullSettings(SDOC_WRITE, full, whole) && PutDoc("imported-utf16.zsf", 0x7E, full);
+    IniDocFree(full);
+    delete whole;
     return ok;
 }
 
@@ -269,6 +318,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::vector<WCHAR> text(size / sizeof(WCHAR) + 1);
         memcpy(text.data(), data, size / sizeof(WCHAR) * sizeof(WCHAR));
         doc = IniDocParse(text.data(), size / sizeof(WCHAR));
+        if (((how >> 5) & 1) && ((how >> 6) & 1))
+            CheckAsImported(text.data(), size / sizeof(WCHAR));
     }
     if (!doc)
         return 0;

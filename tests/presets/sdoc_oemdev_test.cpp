@@ -2,11 +2,13 @@
 // transcribed here on its own (order, offset, type, gate) so that a slip in the production
 // table or in the record's field table shows against it.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string.h>
 #include <memory>
 #include <string>
 #include <vector>
 #include <plat/platform.h>
+#include "choice_tables.h"
 #include "sdoc_schema.h"
 #include "test_support.h"
 
@@ -519,6 +521,28 @@ TEST(SdocOemdev, SpecTableHas362RowsAnd518Keys)
     for (size_t i = 0; i < 362; i++)
         ASSERT_EQ((int)i + 1, kSpec[i].row);
     EXPECT_EQ(362u - 6 - 4 + 60 + 4 * 27, Items().size());
+}
+
+// Each key a document sets has its row in the settings checks, and each row names a key that is
+// written: a key added to one and not the other would enter unchecked. The choice tables the rows
+// name exist (a misspelt one would refuse every value).
+TEST(SdocOemdev, EveryKeyHasACheckRowAndEveryRowAKey)
+{
+    std::vector<const SettingCheck *> used;
+    for (const Item &it : Items()) {
+        const SettingCheck *row = FindSettingCheck(it.key.c_str());
+        ASSERT_NE(nullptr, row) << it.key;
+        used.push_back(row);
+    }
+    for (const SettingCheck *table : {g_SettingChecks, g_WmInfoChecks}) {
+        for (const SettingCheck *row = table; row->key; row++) {
+            EXPECT_NE(used.end(), std::find(used.begin(), used.end(), row)) << row->key;
+            if (row->kind == SCK_CHOICE) {
+                EXPECT_NE(nullptr, FindChoiceTable(row->source)) << row->key;
+                EXPECT_TRUE(!row->alt || FindChoiceTable(row->alt)) << row->key;
+            }
+        }
+    }
 }
 
 // Every key, in order, with the value its offset and type give.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 #include "devmode_test_util.h"
+#include "model_build.h"
+#include "model_defaults.h"
 #include "oemdev_table.h"
 #include "settings_doc.h"
 #include "test_support.h"
@@ -403,6 +405,68 @@ TEST(SettingsDoc, HostileCountsAreCut)
     EXPECT_FALSE(SdocFullSettings(SDOC_READ, doc.get(), &read.data));
     EXPECT_EQ((DWORD)ERROR_INVALID_DATA, GetLastError());
     EXPECT_EQ(+read.data.pInterSheet[0]->ISPerPageNum, 0u);
+}
+
+// A settings record checked field by field, as a job's intake checks the record it takes: the
+// sample model's default record passes; each field no dialog gives is named with its index and
+// reason; the chosen watermark's record passes while empty and is checked once it holds one.
+TEST(SettingChecks, ARecordsRefusedFieldsAreNamed)
+{
+    PddFile *file = PddOpen(WP(DriverFileW("TQDRLAVD.ZPD")));
+    ASSERT_TRUE(file);
+    ModelInfo *model = PddBuildModelInfo(file);
+    ASSERT_TRUE(model);
+    ModelInfo *before = g_pModelInfo;
+    g_pModelInfo = model;
+    InitDefaultRecords();
+    CompleteDefaultOemDev(file, model, NULL, NULL, NULL);
+    OEMDEV oem = g_DefaultOemDev;
+    struct Refused {
+        std::string key;
+        UINT index;
+        SettingFault fault;
+    };
+    auto refused = [&oem]() {
+        std::vector<Refused> found;
+        CheckOemDevRecord(&oem, NULL, [](void *c, const SettingCheck *row, UINT index, const SettingVerdict *v) {
+            ((std::vector<Refused> *)c)->push_back({row->key, index, v->fault});
+            return TRUE;
+        }, &found);
+        return found;
+    };
+    EXPECT_TRUE(refused().empty());
+    oem.nOrientation = 77;
+    oem.nOutBin = 100;
+    oem.PTInfoEach[4].nPaperType2 = 999;
+    oem.WmkInfo = g_BuiltinWatermarks[0];
+    oem.WmkInfo.wSize = 601;
+    std::vector<Refused> found = refused();
+    ASSERT_EQ(4u, found.size());
+    EXPECT_EQ("nOrientation", found[0].key);
+    EXPECT_EQ(SF_NOT_OFFERED, found[0].fault);
+    EXPECT_EQ("PTInfoEach[%d].nPaperType2", found[1].key);
+    EXPECT_EQ(4u, found[1].index);
+    EXPECT_EQ(SF_NOT_LISTED, found[1].fault);
+    EXPECT_EQ("nOutBin", found[2].key);
+    EXPECT_EQ(SF_NOT_LISTED, found[2].fault);
+    EXPECT_EQ("wSize", found[3].key);
+    EXPECT_EQ(SF_OUT_OF_RANGE, found[3].fault);
+    // Each id no list holds replaced by the default record's: only the size is left.
+    CheckOemDevRecord(&oem, NULL, [](void *c, const SettingCheck *row, UINT index, const SettingVerdict *v) {
+        UINT offset, size;
+        EXPECT_TRUE(SettingFieldOf(row, index, &offset, &size)) << row->key;
+        if (v->fault == SF_NOT_LISTED || v->fault == SF_NOT_OFFERED)
+            memcpy((BYTE *)c + offset, (const BYTE *)&g_DefaultOemDev + offset, size);
+        return TRUE;
+    }, &oem);
+    found = refused();
+    ASSERT_EQ(1u, found.size());
+    EXPECT_EQ("wSize", found[0].key);
+    EXPECT_EQ(g_DefaultOemDev.nOrientation, oem.nOrientation);
+    EXPECT_EQ(g_DefaultOemDev.nOutBin, oem.nOutBin);
+    g_pModelInfo = before;
+    PddFreeModelInfo(model);
+    PddClose(file);
 }
 
 class PresetExpand : public ::testing::Test {

@@ -231,7 +231,10 @@ protected:
         memcpy(wm[0].szWmkTitle, u"Draft copy", sizeof u"Draft copy");
         memcpy(wm[0].szWmkStr, u"DRAFT", sizeof u"DRAFT");
         memcpy(wm[0].szFontName, u"Arial", sizeof u"Arial");
+        wm[0].nStyle = 1;   // regular, red, no frame: as the Watermark Setting dialog makes one
         wm[0].wSize = 72;
+        wm[0].crColor = 0x0000FF;
+        wm[0].wFrame = 1;
         wm[1] = wm[0];
         memcpy(wm[1].szWmkTitle, u"Printer wide", sizeof u"Printer wide");
         ASSERT_TRUE(WmSaveUserList(VENDOR_WORD_BUILTIN, L"Source", (LPCWSTR)W(kDriver).c_str(), wm, 1));
@@ -284,6 +287,8 @@ protected:
 
     int Export(const char *printer, const char *file) { return exportFn(printer, Path(file).c_str()); }
     int Import(const char *printer, const char *file) { return importFn(printer, Path(file).c_str()); }
+    // Why the last document was refused, as the result text of code 7 says it.
+    std::string Refusal() const;
 };
 
 // The text of a result code as the caller gets it, in UTF-8.
@@ -292,6 +297,11 @@ std::string Cp932(LPCSTR s)
     WCHAR w[400] = {};
     MultiByteToWideChar(932, 0, s, -1, w, ARRAYSIZE(w));
     return U8(w);
+}
+
+std::string SettingsInstall::Refusal() const
+{
+    return Cp932(errorFn(SPRINST_RESULT_BAD_DOCUMENT));
 }
 
 TEST_F(SettingsInstall, ExportAndImportCarryEverySettingToAnotherPrinter)
@@ -304,7 +314,7 @@ TEST_F(SettingsInstall, ExportAndImportCarryEverySettingToAnotherPrinter)
         EXPECT_NE(std::string::npos, doc.find(section)) << section;
     EXPECT_NE(std::string::npos, doc.find("name=\"DD-SETTING\"")) << doc.substr(0, 400);
 
-    ASSERT_EQ(0, Import("Target", "source.ini"));
+    ASSERT_EQ(0, Import("Target", "source.ini")) << Refusal();
     // Everything the target now holds is what the source held.
     ASSERT_EQ(0, Export("Target", "target.ini"));
     EXPECT_EQ(doc, ReadText(Linux("target.ini")));
@@ -408,7 +418,7 @@ TEST_F(SettingsInstall, TheHeaderDecidesWhetherADocumentFitsThePrinter)
     std::vector<BYTE> after = StoredDevMode(L"Target", 9);
     EXPECT_EQ(5, Oem(after)->nCopies);
     ASSERT_TRUE(WriteText(Linux("language.ini"), WithKey(WithKey(doc, "language", "\"ja\""), "nCopies", "9")));
-    EXPECT_EQ(0, Import("Target", "language.ini"));
+    EXPECT_EQ(0, Import("Target", "language.ini")) << Refusal();
     after = StoredDevMode(L"Target", 9);
     EXPECT_EQ(9, Oem(after)->nCopies);
 }
@@ -425,7 +435,7 @@ TEST_F(SettingsInstall, WithoutAdministratorAccessOnlyTheUsersStoresChange)
     LocalFree(wm);
     std::vector<BYTE> globalBefore = StoredDevMode(L"Limited", 8);
 
-    ASSERT_EQ(0, Import("Limited", "source.ini"));
+    ASSERT_EQ(0, Import("Limited", "source.ini")) << Refusal();
     std::vector<BYTE> dm = StoredDevMode(L"Limited", 9);
     ASSERT_TRUE(Oem(dm) != nullptr);
     EXPECT_EQ(7, Oem(dm)->nCopies);
@@ -469,7 +479,7 @@ TEST_F(SettingsInstall, TheAdministratorsDefaultsFeedTheDefaultPreset)
     lstrcpynW(Oem(dm)->szPresetName, L"Mine", 32);
     StoreDevMode(L"Source", dm);
     ASSERT_EQ(0, Export("Source", "source.ini"));
-    ASSERT_EQ(0, defaultsFn("Target", Path("source.ini").c_str()));
+    ASSERT_EQ(0, defaultsFn("Target", Path("source.ini").c_str())) << Refusal();
 
     HANDLE h = Open(L"Target");
     OEMDEV *record = (OEMDEV *)LocalAlloc(LPTR, sizeof(OEMDEV));
@@ -672,9 +682,9 @@ TEST_F(SettingsInstall, DocumentsThatAreNotWholeOrHoldImpossibleValuesAreRefused
     EXPECT_NE(std::string::npos, job.find("@PJL SET MEDIASOURCE=")) << job.substr(0, 600);
 }
 
-// Keys the document lacks keep the printer's values; the rest is taken. A document saved by an
-// editor as UTF-16 with its mark reads as its UTF-8 form does.
-TEST_F(SettingsInstall, KeysADocumentLacksKeepThePrintersValues)
+// A document that lacks a key the export always writes is not whole: refused with the key named,
+// nothing stored. A document saved by an editor as UTF-16 with its mark reads as its UTF-8 form does.
+TEST_F(SettingsInstall, ADocumentLackingAKeyIsRefusedAndAUtf16OneRead)
 {
     ASSERT_EQ(0, Export("Source", "source.ini"));
     const std::string doc = ReadText(Linux("source.ini"));
@@ -682,23 +692,20 @@ TEST_F(SettingsInstall, KeysADocumentLacksKeepThePrintersValues)
     Oem(before)->nCopies = 5;
     Oem(before)->bCollate = 1;
     StoreDevMode(L"Target", before);
+    before = StoredDevMode(L"Target", 9);
 
-    std::string lacking = WithKey(WithKey(WithKey(doc, "nCopies", nullptr), "nResoH", nullptr), "bCollate", "0");
+    std::string lacking = WithKey(WithKey(doc, "nCopies", nullptr), "bCollate", "0");
     ASSERT_TRUE(WriteText(Linux("lacking.ini"), lacking));
-    ASSERT_EQ(0, Import("Target", "lacking.ini"));
+    EXPECT_EQ(SPRINST_RESULT_BAD_DOCUMENT, Import("Target", "lacking.ini"));
+    EXPECT_NE(std::string::npos, Refusal().find("[OEMDEV] nCopies: missing: the document is not whole")) << Refusal();
     std::vector<BYTE> after = StoredDevMode(L"Target", 9);
-    ASSERT_TRUE(Oem(after) != nullptr);
-    EXPECT_TRUE(IsValidDriverDevMode((DEVMODEW *)after.data(), after.size(), DMCHECK_UI));
-    EXPECT_EQ(5, Oem(after)->nCopies);
-    EXPECT_EQ(0, Oem(after)->bCollate);
-    EXPECT_EQ(Oem(before)->nResoH, Oem(after)->nResoH);
-    EXPECT_EQ(Oem(before)->nPaperSize, Oem(after)->nPaperSize);
+    EXPECT_EQ(before, after);
 
     std::u16string wide = W(WithKey(doc.substr(3), "nCopies", "9"));
     std::string utf16 = "\xff\xfe";
     utf16.append((const char *)wide.data(), wide.size() * 2);
     ASSERT_TRUE(WriteText(Linux("utf16.ini"), utf16));
-    ASSERT_EQ(0, Import("Target", "utf16.ini"));
+    ASSERT_EQ(0, Import("Target", "utf16.ini")) << Refusal();
     after = StoredDevMode(L"Target", 9);
     EXPECT_EQ(9, Oem(after)->nCopies);
     std::string job = PrintPage(L"Target");
@@ -743,3 +750,126 @@ TEST_F(SettingsInstall, FailuresAnswerTheirCodesAndStoreNothingTheyShouldNot)
 }
 
 }  // namespace
+
+namespace {
+
+// The printers kept in a registry file, so that what they store can be compared byte for byte:
+// printer data, the users' DEVMODEs, lists and watermarks.
+class SettingsInstallKept : public SettingsInstall {
+protected:
+    std::string regDir, regFile;
+    void SetUp() override
+    {
+        regDir = MakeTempDir("sprinst-registry");
+        regFile = regDir + "/registry.txt";
+        PlatSetConfig("WINPLAT_REGISTRY_FILE", regFile.c_str());
+        SettingsInstall::SetUp();
+    }
+    void TearDown() override
+    {
+        SettingsInstall::TearDown();
+        PlatSetConfig("WINPLAT_REGISTRY_FILE", nullptr);
+        PlatRegistryReset();
+        std::string cmd = "rm -rf '" + regDir + "'";
+        EXPECT_EQ(0, system(cmd.c_str()));
+    }
+    // Everything the registry keeps, as written to its file.
+    std::vector<BYTE> Stored()
+    {
+        PlatRegistryReset();
+        return ReadAll(regFile);
+    }
+    // Import and defaults both refuse the text with `said`; nothing stored changes.
+    void ExpectRefused(const std::string &text, const std::string &said)
+    {
+        ASSERT_TRUE(WriteText(Linux("case.ini"), text));
+        const std::vector<BYTE> before = Stored();
+        ASSERT_FALSE(before.empty());
+        EXPECT_EQ(SPRINST_RESULT_BAD_DOCUMENT, Import("Target", "case.ini"));
+        EXPECT_NE(std::string::npos, Refusal().find(said)) << Refusal();
+        EXPECT_EQ(SPRINST_RESULT_BAD_DOCUMENT, defaultsFn("Target", Path("case.ini").c_str()));
+        EXPECT_NE(std::string::npos, Refusal().find(said)) << Refusal();
+        EXPECT_TRUE(Stored() == before);
+    }
+};
+
+}  // namespace
+
+// The import an installation program or an application's escape calls refuses a value no dialog
+// gives, names it in the result text of code 7, stores nothing, and the printer prints as before.
+TEST_F(SettingsInstallKept, ValuesNoDialogGivesAreRefusedNamingTheirKey)
+{
+    ASSERT_EQ(0, Export("Source", "source.ini"));
+    const std::string doc = ReadText(Linux("source.ini"));
+    const struct {
+        const char *key, *value, *said;
+    } cases[] = {
+        {"nCopies", "0", "line 105, [OEMDEV] nCopies=0: outside the range 1 to 9999"},
+        {"nPaperSize", "999", "[OEMDEV] nPaperSize=999: not in the model's list"},
+        {"nOutBin", "100", "[OEMDEV] nOutBin=100: not in the model's list"},
+        {"nOutputMethod", "5", "[OEMDEV] nOutputMethod=5: not in the model's list"},
+        {"nOrientation", "77", "[OEMDEV] nOrientation=77: not one of the choices the dialogs offer"},
+        {"ColorAdjustMFP.EachText.Match.nContrast", "-10", "nContrast=-10: outside the range -9 to 9"},
+        {"nScale", "401", "[OEMDEV] nScale=401: outside the range 25 to 400"},
+        {"nNup", "6", "[OEMDEV] nNup=6: not one of the choices the dialogs offer"},
+        {"Option1", "7", "[DeviceOption] Option1=7: outside the range 0 to"},
+        {"WMInfo3.wSize", "601", "[Watermark_Public] WMInfo3.wSize=601: outside the range 7 to 600"},
+        {"WMInfo4.szWmkTitle", "\"0123456789012345678901234567890123\"",
+         "[Watermark_Public] WMInfo4.szWmkTitle: longer than the field (31 characters)"},
+        {"szVZSectionName", "\"0123456789\"", "[OEMDEV] szVZSectionName: longer than the field (8 bytes)"},
+        {"WMOrderCnt", "7", "[Watermark_Order] WMOrder7.bPublic: missing: the document is not whole"},
+        {"WMInfoCnt", "31", "[Watermark_Private] WMInfoCnt=31: a count of records outside the range 0 to 20"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        ExpectRefused(WithKey(doc, c.key, c.value), c.said);
+    }
+    std::string job = PrintPage(L"Target");
+    EXPECT_NE(std::string::npos, job.find("@PJL SET PAPER=A4")) << job.substr(0, 600);
+    EXPECT_NE(std::string::npos, job.find("@PJL SET OUTBIN=CENTER")) << job.substr(0, 600);
+}
+
+// A document cut at any line boundary, or inside a value, is not whole: refused, nothing stored.
+TEST_F(SettingsInstallKept, ADocumentCutAnywhereIsRefused)
+{
+    ASSERT_EQ(0, Export("Source", "source.ini"));
+    const std::string doc = ReadText(Linux("source.ini"));
+    ASSERT_EQ(0, Import("Target", "source.ini")) << Refusal();
+    const std::vector<BYTE> before = Stored();
+    int cuts = 0;
+    for (size_t at = doc.find("\r\n"); at != std::string::npos && at + 2 < doc.size(); at = doc.find("\r\n", at + 2)) {
+        SCOPED_TRACE("cut after byte " + std::to_string(at + 2));
+        ASSERT_TRUE(WriteText(Linux("cut.ini"), doc.substr(0, at + 2)));
+        ASSERT_EQ(SPRINST_RESULT_BAD_DOCUMENT, Import("Target", "cut.ini"));
+        EXPECT_NE(std::string::npos, Refusal().find("the document is not whole")) << Refusal();
+        cuts++;
+    }
+    EXPECT_GT(cuts, 800);
+    // Inside values of every kind of section: quoted texts stop inside their value; numbers end
+    // early (a shorter number) and the document with them.
+    const struct {
+        const char *line;
+        size_t keep;   // characters of the line kept
+        const char *said;
+    } inside[] = {
+        {"model=\"TQDRLAV PCL XL\"", 10, "[DriverInfo] model: the document ends inside a value"},
+        {"nPaperSize=9", 11, "[OEMDEV] nPaperSize=: not a whole number"},
+        {"sizPaper.cx=2100", 14, "[OEMDEV] sizPaper.cy: missing: the document is not whole"},
+        {"SubTTFontName[1]=\"Courier New\"", 24, "[OEMDEV] SubTTFontName[1]: the document ends inside a value"},
+        {"szChapterPage=\"\"", 15, "[OEMDEV] szChapterPage: the document ends inside a value"},
+        {"InterSheetListName=", 20, "[InterSheet1] InterSheetListName: the document ends inside a value"},
+        {"WMInfo3.szWmkStr=\"Copy\"", 19, "[Watermark_Public] WMInfo3.szWmkStr: the document ends inside a value"},
+        {"WMOrder2.szName=\"TOP SECRET\"", 21, "[Watermark_Order] WMOrder2.szName: the document ends inside a value"},
+        {"Option4=1", 8, "[DeviceOption] Option4=: not a whole number"},
+        {"IPAddress=\"\"", 11, "[AcquistionSetting] IPAddress: the document ends inside a value"},
+    };
+    for (const auto &c : inside) {
+        SCOPED_TRACE(c.line);
+        size_t at = doc.find(std::string("\r\n") + c.line);
+        ASSERT_NE(std::string::npos, at);
+        ASSERT_TRUE(WriteText(Linux("cut.ini"), doc.substr(0, at + 2 + c.keep)));
+        ASSERT_EQ(SPRINST_RESULT_BAD_DOCUMENT, Import("Target", "cut.ini"));
+        EXPECT_NE(std::string::npos, Refusal().find(c.said)) << Refusal();
+    }
+    EXPECT_TRUE(Stored() == before);
+}

@@ -72,6 +72,14 @@ std::string TextData(const char *text)
     return s;
 }
 
+// The text with its lines ended by LF alone, as editors of other systems save it.
+std::string LineEndsLf(std::string text)
+{
+    for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
+        text.erase(at, 1);
+    return text;
+}
+
 size_t Count(const std::vector<std::string> &lines, const std::string &part)
 {
     size_t n = 0;
@@ -124,7 +132,9 @@ TEST(SettingsDocument, WatermarkOverlayFormAndNupReachTheJob)
                                      {"WmkInfo.szWmkTitle", "\"CONFIDENTIAL\""},
                                      {"WmkInfo.szWmkStr", std::string("\"") + kWatermark + "\""},
                                      {"WmkInfo.szFontName", "\"Arial\""},
+                                     {"WmkInfo.nStyle", "1"},
                                      {"WmkInfo.wSize", "72"},
+                                     {"WmkInfo.wFrame", "1"},
                                      {"WmkInfo.crColor", "255"},
                                      {"WmkInfo.nAngle", "45"}}));
 
@@ -298,6 +308,112 @@ TEST(SettingsDocument, ARefusedDocumentChangesNothing)
     EXPECT_NE(0, missing.status);
     EXPECT_NE(std::string::npos, missing.said.find("does not exist")) << missing.said;
     EXPECT_TRUE(ReadAll(state) == kept);
+}
+
+// An administrator edits an exported document: a value no dialog gives (an id the model does not
+// list, a number outside the dialog's range, a text longer than its field, a count naming records
+// the document does not hold, lines ended by LF alone) refuses the document with its key, line
+// and reason. The kept settings stay byte for byte, and the printer prints as before.
+TEST(SettingsDocument, ValuesNoDialogGivesAreRefusedNamingTheirKey)
+{
+    Workspace w;
+    const std::string state = w / "state.reg", doc = w / "edited.ini";
+    const std::string text = Exported(w, state);
+    std::vector<BYTE> kept = ReadAll(state);
+    ASSERT_FALSE(kept.empty());
+    // The chosen watermark's record as the dialog makes one, for the cases that change one field.
+    const std::vector<std::pair<std::string, std::string>> watermark = {
+        {"bWmk", "1"},          {"WmkInfo.szWmkTitle", "\"Review\""}, {"WmkInfo.szWmkStr", "\"Review\""},
+        {"WmkInfo.szFontName", "\"Arial\""}, {"WmkInfo.nStyle", "1"}, {"WmkInfo.wSize", "72"},
+        {"WmkInfo.crColor", "255"}, {"WmkInfo.wFrame", "1"}};
+    auto with = [&](std::vector<std::pair<std::string, std::string>> base, const char *key, const std::string &value) {
+        base.push_back({key, value});
+        return WithValues(text, base);
+    };
+    const std::string longTitle(300, 'T');
+    const struct {
+        std::string bytes;
+        const char *said;
+    } cases[] = {
+        {with({}, "nCopies", "0"), "[OEMDEV] nCopies=0: outside the range 1 to 9999"},
+        {with({}, "nPaperSize", "100"), "[OEMDEV] nPaperSize=100: not in the model's list"},
+        {with({}, "nPaperSize", "0"), "[OEMDEV] nPaperSize=0: not in the model's list"},
+        {with({}, "nPaperSize", "999"), "[OEMDEV] nPaperSize=999: not in the model's list"},
+        {with({}, "nOutPaperSize", "0"), "[OEMDEV] nOutPaperSize=0: not in the model's list"},
+        {with({}, "nOutPaperSize", "100"), "[OEMDEV] nOutPaperSize=100: not in the model's list"},
+        {with({}, "nOutBin", "100"), "[OEMDEV] nOutBin=100: not in the model's list"},
+        {with({}, "nOutputMethod", "255"), "[OEMDEV] nOutputMethod=255: not in the model's list"},
+        {with({}, "nOutputMethod", "5"), "[OEMDEV] nOutputMethod=5: not in the model's list"},
+        {with({}, "nOrientation", "0"), "[OEMDEV] nOrientation=0: not one of the choices the dialogs offer"},
+        {with({}, "nOrientation", "77"), "[OEMDEV] nOrientation=77: not one of the choices the dialogs offer"},
+        {with({}, "ColorAdjustMFP.MatchAll.nBrightness", "100"),
+         "[OEMDEV] ColorAdjustMFP.MatchAll.nBrightness=100: outside the range -9 to 9"},
+        {with({}, "ColorAdjustMFP.EachPhoto.Balance.nCyan", "-10"),
+         "[OEMDEV] ColorAdjustMFP.EachPhoto.Balance.nCyan=-10: outside the range -9 to 9"},
+        {with(watermark, "WmkInfo.wSize", "60000"), "[OEMDEV] WmkInfo.wSize=60000: outside the range 7 to 600"},
+        {with(watermark, "WmkInfo.ptWmkPos.x", "5000"), "[OEMDEV] WmkInfo.ptWmkPos.x=5000: outside the range -100 to 100"},
+        {with({}, "nColorMatch", "200"), "[OEMDEV] nColorMatch=200: not one of the choices the dialogs offer"},
+        {with({}, "bWmk", "5"), "[OEMDEV] bWmk=5: outside the range 0 to 1"},
+        {with({}, "nDuplex", "99"), "[OEMDEV] nDuplex=99: not one of the choices the dialogs offer"},
+        {with({}, "WMInfo1.szWmkTitle", "\"" + longTitle + "\""),
+         "[Watermark_Public] WMInfo1.szWmkTitle: longer than the field (31 characters)"},
+        {with({}, "WMInfo2.szWmkTitle", "\"\""), "[Watermark_Public] WMInfo2.szWmkTitle=\"\": empty where a name"},
+        {with({}, "WMInfoCnt", "8"), "[Watermark_Private] WMInfo1.szKey: missing: the document is not whole"},
+        {LineEndsLf(text), "line 1: the document's lines end in LF, not CR LF"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        WriteText(doc, c.bytes);
+        PrintRun run = RunDrvprint("--state " + state + " --settings " + doc);
+        EXPECT_EQ(1, WEXITSTATUS(run.status));
+        EXPECT_NE(std::string::npos, run.said.find(c.said)) << run.said;
+        EXPECT_NE(std::string::npos, run.said.find("the printer's settings are unchanged")) << run.said;
+        EXPECT_FALSE(run.wroteFile);
+        EXPECT_TRUE(ReadAll(state) == kept);
+    }
+    PrintRun after = RunDrvprint("--state " + state);
+    ASSERT_EQ(0, after.status) << after.said;
+    EXPECT_EQ("A4", PjlValue(after.job, "PAPER"));
+    EXPECT_EQ("PORTRAIT", PjlValue(after.job, "ORIENTATION"));
+    EXPECT_EQ("CENTER", PjlValue(after.job, "OUTBIN"));
+}
+
+// A document the import accepts gives a job whose PJL header and PCL XL pages say the same.
+TEST(SettingsDocument, AnAcceptedDocumentGivesAJobWhosePjlAndPagesAgree)
+{
+    Workspace w;
+    const std::string state = w / "state.reg", doc = w / "chosen.ini";
+    const std::string text = Exported(w, state);
+    const struct {
+        const char *key, *value;
+        const char *pjl, *pjlValue;          // a PJL SET line of the header
+        const char *attribute, *pageValue;   // the same choice on BeginPage
+    } cases[] = {
+        {"nOrientation", "2", "ORIENTATION", "LANDSCAPE", "Orientation", "1"},
+        {"nOrientation", "1", "ORIENTATION", "PORTRAIT", "Orientation", "0"},
+        {"nPaperSize", "8", "PAPER", "A3", "MediaSize", "5"},
+        {"nPaperSize", "1", "PAPER", "Letter", "MediaSize", "0"},
+        {"nOutPaperSize", "12", "PAPER", "B4", "MediaSize", "10"},
+        {"nDefaultSource", "258", "MEDIASOURCE", "TRAY2", "MediaSource", "5"},
+        {"nDuplex", "2", "DUPLEX", "ON", "DuplexPageMode", "1"},
+        {"nDuplex", "1", "DUPLEX", "OFF", "SimplexPageMode", "0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        WriteText(doc, WithValues(text, {{c.key, c.value}}));
+        PrintRun run = RunDrvprint("--state " + state + " --settings " + doc);
+        ASSERT_EQ(0, run.status) << run.said;
+        EXPECT_EQ(c.pjlValue, PjlValue(run.job, c.pjl));
+        std::vector<std::string> pages = DumpLines(run.job, "BeginPage");
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(c.pageValue, Attribute(pages[0], c.attribute)) << pages[0];
+    }
+    // The output bin and method have no page attribute: the header carries them.
+    WriteText(doc, WithValues(text, {{"nOutBin", "258"}, {"nOutputMethod", "10"}}));
+    PrintRun run = RunDrvprint("--state " + state + " --settings " + doc);
+    ASSERT_EQ(0, run.status) << run.said;
+    EXPECT_EQ("RIGHT", PjlValue(run.job, "OUTBIN"));
+    EXPECT_EQ("PROOF", PjlValue(run.job, "OUTPUTMETHOD"));
 }
 
 // A secure-print password given on the command line is kept enciphered with the printer's key,

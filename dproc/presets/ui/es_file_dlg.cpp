@@ -135,7 +135,7 @@ BOOL ImportAccepted(HWND dialog, EsFileDlgParams *params)
     BOOL found = params->szPath[0] ? EsResolveImportPath(params->szPath, path) : ChosenFile(dialog, path);
     EsImportVerdict verdict = {};
     EsPresetHeader header;
-    if (!found || !EsReadImportFile(path, &header)) {
+    if (!found || !EsReadImportFile(path, &header, params->hPrinter)) {
         verdict.nSlot = ES_MSG_NOT_USABLE;
     } else if (!params->szName[0]) {
         verdict.nSlot = ES_MSG_IMPORT_NO_NAME;
@@ -326,7 +326,7 @@ EsPreset *EsImportPresetFile(HWND editDialog, PageContext *context)
     if (!EsFileDialog(params)) {
         SetLastError(ERROR_CANCELLED);
     } else {
-        preset = EsPresetFromFile(params->szPath, params->szName, params->szComment);
+        preset = EsPresetFromFile(params->szPath, params->szName, params->szComment, params->hPrinter);
         if (preset)
             preset->nScope = ES_SCOPE_PERSONAL;
         else

@@ -66,10 +66,12 @@ TEST_F(PresetOptions, AdministratorDefaultCancelAndOk)
 
 // ---- the preset file dialog's hook, on its child template under a window of the test
 
+// The header of a preset file; its [OEMDEV] section is the factory preset's, whole as an export
+// writes it.
 const char kDoc[] =
     "[DriverInfo]\r\nmodel=\"TQDRLAV PCL XL\"\r\nversion=\"%VERSION%\"\r\nversionnum=1\r\n"
     "system=\"Windows NT x64\"\r\nlanguage=\"%LANG%\"\r\n\r\n[EasySetName]\r\nname=\"File Name\"\r\n"
-    "comment=\"File comment\"\r\n\r\n[OEMDEV]\r\nnCopies=3\r\n";
+    "comment=\"File comment\"\r\n\r\n";
 
 class PresetFiles : public PresetDialogs {
 protected:
@@ -80,12 +82,23 @@ protected:
     EsFileDlgParams params_ = {};
     EsPreset *personal_ = NULL, *shared_ = NULL;
     EsPreset *items_[2] = {};
+    std::string oemdev_;
 
     void SetUp() override
     {
         PresetDialogs::SetUp();
         if (HasFatalFailure())
             return;
+        HANDLE f = CreateFileW(ui::WP(JoinPath(SettingDialogTest::dir_, u"TQDRLAV1.ZSF")), GENERIC_READ,
+                               FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, f);
+        std::string factory(GetFileSize(f, NULL), '\0');
+        DWORD got = 0;
+        ReadFile(f, &factory[0], (DWORD)factory.size(), &got, NULL);
+        CloseHandle(f);
+        size_t at = factory.find("[OEMDEV]");
+        ASSERT_NE(std::string::npos, at);
+        oemdev_ = factory.substr(at);
         WCHAR temp[MAX_PATH];
         GetTempPathW(MAX_PATH, temp);
         dir_ = (const char16_t *)temp;
@@ -113,12 +126,12 @@ protected:
         CloseHandle(f);
         return path;
     }
-    static std::string Doc(const std::string &version, const std::string &lang)
+    std::string Doc(const std::string &version, const std::string &lang) const
     {
         std::string d = kDoc;
         d.replace(d.find("%VERSION%"), 9, version);
         d.replace(d.find("%LANG%"), 6, lang);
-        return d;
+        return d + oemdev_;
     }
     std::string Version() { return ui::U8(Ver_driver); }
     std::string Language() { return ui::U8(PddGetLanguageName()); }

@@ -1,0 +1,726 @@
+// The settings record's check table and the checks (see setting_checks.h).
+#include "setting_checks.h"
+
+#include <stdio.h>
+#include <string.h>
+#include "choice_tables.h"
+#include "edit_rules.h"
+#include "option_list.h"
+#include "option_list_read.h"
+#include "setting_ranges.h"
+
+#define MI(field) ((INT32)offsetof(ModelInfo, field))
+
+// Row makers: key, then what the value is checked against.
+#define CK_ANY(key) {key, SCK_ANY, 0, NULL, NULL, 0, 0}
+#define CK_SWITCH(key) {key, SCK_SWITCH, 0, NULL, NULL, 0, 0}
+#define CK_CHOICE(key, table) {key, SCK_CHOICE, 0, table, NULL, 0, 0}
+#define CK_CHOICE_OR_UNUSED(key, table) {key, SCK_CHOICE, SCF_TEMPLATE, table, NULL, 0, 0}
+// The choice table `table` on a model whose flag is set, `alt` on one whose flag is clear.
+#define CK_CHOICE_BY(key, flag, table, alt) {key, SCK_CHOICE, 0, table, alt, MI(flag), 0}
+#define CK_LIST(key, list) {key, SCK_MODEL_LIST, 0, NULL, NULL, MI(list), 0}
+#define CK_LIST_OR_UNUSED(key, list) {key, SCK_MODEL_LIST, SCF_TEMPLATE, NULL, NULL, MI(list), 0}
+#define CK_RANGE(key, lo, hi) {key, SCK_RANGE, 0, NULL, NULL, lo, hi}
+#define CK_MODEL_RANGE(key, lo, hi) {key, SCK_MODEL_RANGE, 0, NULL, NULL, MI(lo), MI(hi)}
+#define CK_MODEL_RANGE32(key, lo, hi, flags) \
+    {key, SCK_MODEL_RANGE, (BYTE)(SCF_INT32 | (flags)), NULL, NULL, MI(lo), MI(hi)}
+#define CK_DIALOG_RANGE(key, name, flags) {key, SCK_DIALOG_RANGE, flags, name, NULL, 0, 0}
+#define CK_LENGTH(key) {key, SCK_LENGTH, 0, NULL, NULL, 0, 0}
+#define CK_TEXT(key) {key, SCK_TEXT, 0, NULL, NULL, 0, 0}
+#define CK_NAME(key) {key, SCK_NAME, 0, NULL, NULL, 0, 0}
+#define CK_RULE(key, rule) {key, SCK_RULE, 0, rule, NULL, 0, 0}
+#define CK_END {NULL, SCK_ANY, 0, NULL, NULL, 0, 0}
+
+// Colour adjustment: the match type and the other choices from their lists, every step of the
+// pages from -9 to +9.
+#define CK_ADJUST_BLOCK(prefix, match, balance, others)                                \
+    CK_CHOICE(prefix match ".nType", "ColAdj_ColorMatchType"),                         \
+        CK_RANGE(prefix match ".nBrightness", -COLOR_ADJ_STEP_MAX, COLOR_ADJ_STEP_MAX), \
+        CK_RANGE(prefix match ".nContrast", -COLOR_ADJ_STEP_MAX, COLOR_ADJ_STEP_MAX),   \
+        CK_RANGE(prefix match ".nSaturation", -COLOR_ADJ_STEP_MAX, COLOR_ADJ_STEP_MAX), \
+        CK_RANGE(prefix balance ".nCyan", -COLOR_ADJ_STEP_MAX, COLOR_ADJ_STEP_MAX),     \
+        CK_RANGE(prefix balance ".nMagenta", -COLOR_ADJ_STEP_MAX, COLOR_ADJ_STEP_MAX),  \
+        CK_RANGE(prefix balance ".nYellow", -COLOR_ADJ_STEP_MAX, COLOR_ADJ_STEP_MAX),   \
+        CK_RANGE(prefix balance ".nBlack", -COLOR_ADJ_STEP_MAX, COLOR_ADJ_STEP_MAX),    \
+        CK_CHOICE(prefix others ".nPureBlack", "ColAdj_PureBlack"),                    \
+        CK_CHOICE(prefix others ".nScreen", "ColAdj_Screen"),                          \
+        CK_CHOICE(prefix others ".nSmoothing", "ColAdj_Smoothing")
+
+// Every key of the settings document's [OEMDEV] section. Rows marked CK_ANY hold what the driver
+// derives or keeps itself (extents follow the paper, list positions are fitted to the lists after
+// an import, profile names and font rows are the device's and the font library's), or a field
+// that nothing reads.
+const SettingCheck g_SettingChecks[] = {
+    // Paper, orientation and tray: the Basics page and the User Defined Paper dialog.
+    CK_ANY("bPassthruOff"),
+    CK_CHOICE("nOrientation", "Orientation"),
+    {"nPaperSize", SCK_PAPER, 0, NULL, NULL, 0, 0},
+    CK_LENGTH("sizPaper.cx"), CK_LENGTH("sizPaper.cy"),
+    CK_ANY("rcMargin.left"), CK_ANY("rcMargin.top"), CK_ANY("rcMargin.right"), CK_ANY("rcMargin.bottom"),
+    CK_CHOICE("byUnitInUserDefPaper", "Paper_Unit"),
+    CK_MODEL_RANGE32("sizInUserDefPaperMM.cx", UserPaperMinWidth, UserPaperMaxWidth, 0),
+    CK_MODEL_RANGE32("sizInUserDefPaperMM.cy", UserPaperMinLength, UserPaperMaxLength, 0),
+    CK_MODEL_RANGE32("sizInUserDefPaperIN.cx", UserPaperMinWidth, UserPaperMaxWidth, SCF_TWIN),
+    CK_MODEL_RANGE32("sizInUserDefPaperIN.cy", UserPaperMinLength, UserPaperMaxLength, SCF_TWIN),
+    {"nOutPaperSize", SCK_OUT_PAPER, 0, NULL, NULL, 0, 0},
+    CK_LENGTH("sizOutPaper.cx"), CK_LENGTH("sizOutPaper.cy"),
+    CK_CHOICE("byUnitOutUserDefPaper", "Paper_Unit"),
+    CK_MODEL_RANGE32("sizOutUserDefPaperMM.cx", UserPaperMinWidth, UserPaperMaxWidth, 0),
+    CK_MODEL_RANGE32("sizOutUserDefPaperMM.cy", UserPaperMinLength, UserPaperMaxLength, 0),
+    CK_MODEL_RANGE32("sizOutUserDefPaperIN.cx", UserPaperMinWidth, UserPaperMaxWidth, SCF_TWIN),
+    CK_MODEL_RANGE32("sizOutUserDefPaperIN.cy", UserPaperMinLength, UserPaperMaxLength, SCF_TWIN),
+    CK_CHOICE("bScaleAuto", "Zoom"),
+    CK_RANGE("nScale", BASICS_ZOOM_MIN, BASICS_ZOOM_MAX),
+    CK_LIST("nDefaultSource", InTrayList),
+    CK_LIST("nMediaType", MediaTypeList),
+    // The media of each tray, as the tray's media dialog sets it; an unused slot keeps the template.
+    CK_TEXT("PTInfoAuto.szKey"), CK_ANY("PTInfoAuto.nValue"),
+    CK_LIST_OR_UNUSED("PTInfoAuto.nPaperType2", MediaTypeList),
+    CK_LIST_OR_UNUSED("PTInfoAuto.nPaperWeight", MediaWeightList),
+    CK_LIST_OR_UNUSED("PTInfoAuto.nPaperColor", MediaColorList),
+    CK_LIST_OR_UNUSED("PTInfoAuto.nPaperPrePunched", MediaPrePunchedList),
+    CK_TEXT("PTInfoEach[%d].szKey"), CK_ANY("PTInfoEach[%d].nValue"),
+    CK_LIST_OR_UNUSED("PTInfoEach[%d].nPaperType2", MediaTypeList),
+    CK_LIST_OR_UNUSED("PTInfoEach[%d].nPaperWeight", MediaWeightList),
+    CK_LIST_OR_UNUSED("PTInfoEach[%d].nPaperColor", MediaColorList),
+    CK_LIST_OR_UNUSED("PTInfoEach[%d].nPaperPrePunched", MediaPrePunchedList),
+    // Copies and output.
+    CK_MODEL_RANGE("nCopies", CopiesMin, CopiesMax),
+    CK_LIST("bCollate", CollateList),
+    CK_SWITCH("bJobOffset"),
+    CK_CHOICE("nPrintPosition", "PrintPosition"),
+    CK_LIST("nOutputMethod", OutputMethodList),
+    CK_SWITCH("bPaperOption1"), CK_SWITCH("bPaperOption2"),
+    CK_SWITCH("bUserAuth"), CK_ANY("nBoxHoldType"), CK_TEXT("szVZUserName"), CK_TEXT("szVZUserKey"),
+    CK_SWITCH("bAccountTrack"), CK_TEXT("szVZSectionName"), CK_TEXT("szVZSectionKey"),
+    // Layout page and its dialogs.
+    CK_SWITCH("bNup"),
+    CK_CHOICE("nNup", "Nup_op"),
+    CK_CHOICE("nPageLayout", "NupStyle"),
+    CK_SWITCH("bNupBorder_ui"),
+    CK_CHOICE("bPageBorder", "BorderLine_op"),
+    CK_SWITCH("nPosterMarginLine"),
+    CK_SWITCH("bRotate180"),
+    CK_SWITCH("bStopBlankPaper"),
+    CK_SWITCH("bChapterMode"),
+    CK_TEXT("szChapterPage"),
+    CK_CHOICE("nDuplex", "DoubleSides"),
+    CK_RANGE("nBookletOrder", BOOKLET_ORDER_FIRST, BOOKLET_ORDER_LAST),
+    CK_SWITCH("bBookletBorder"),
+    CK_ANY("bPrintOrder"), CK_ANY("byNupPages"), CK_ANY("byNupOrder"), CK_ANY("bNupBorder"), CK_ANY("byPosterPages"),
+    CK_ANY("bPosterBorder"), CK_ANY("byBookletOrder"), CK_ANY("wBookletSheets"), CK_ANY("wBookletMargin"),
+    CK_SWITCH("bBinding"),
+    CK_CHOICE("nBinding", "BindingEdge"),
+    CK_SWITCH("bBindingSame"),
+    CK_CHOICE("byBindingUnit", "BindShift_Unit"),
+    // The binding margins' stored unit is not the same in the factory presets (0.1 mm with a
+    // 1/1000-inch twin) as in the Binding Margin dialog (whole millimetres, 0 to 50): no range can
+    // hold both until they agree.
+    CK_ANY("nBindingUp"), CK_ANY("nBindingDown"), CK_ANY("nBindingUp_Inch"), CK_ANY("nBindingDown_Inch"),
+    CK_CHOICE("nBindingMode", "BindShift_Mode"),
+    CK_SWITCH("bImgShift"),
+    CK_CHOICE("byImageShiftUnit", "ImgShiftMFP_Unit"),
+    CK_CHOICE("nImgShiftSetting", "ImgShiftMFP_Setup"),
+    CK_CHOICE("ImgShiftFronSide.byHShift", "ImgShiftMFP_FrontH_op"),
+    CK_CHOICE("ImgShiftFronSide.byVShift", "ImgShiftMFP_FrontV_op"),
+    CK_DIALOG_RANGE("ImgShiftFronSide.nX", "ImgShiftMFP_FrontH", 0),
+    CK_DIALOG_RANGE("ImgShiftFronSide.nY", "ImgShiftMFP_FrontV", 0),
+    CK_ANY("ImgShiftFronSide.nInterval"), CK_ANY("ImgShiftFronSide.nOffset"),
+    CK_DIALOG_RANGE("ImgShiftFronSide.nX_Inch", "ImgShiftMFP_FrontH", SCF_TWIN),
+    CK_DIALOG_RANGE("ImgShiftFronSide.nY_Inch", "ImgShiftMFP_FrontV", SCF_TWIN),
+    CK_ANY("ImgShiftFronSide.nInterval_Inch"), CK_ANY("ImgShiftFronSide.nOffset_Inch"),
+    CK_CHOICE("ImgShiftBackSide.byHShift", "ImgShiftMFP_BackH_op"),
+    CK_CHOICE("ImgShiftBackSide.byVShift", "ImgShiftMFP_BackV_op"),
+    CK_DIALOG_RANGE("ImgShiftBackSide.nX", "ImgShiftMFP_BackH", 0),
+    CK_DIALOG_RANGE("ImgShiftBackSide.nY", "ImgShiftMFP_BackV", 0),
+    CK_ANY("ImgShiftBackSide.nInterval"), CK_ANY("ImgShiftBackSide.nOffset"),
+    CK_DIALOG_RANGE("ImgShiftBackSide.nX_Inch", "ImgShiftMFP_BackH", SCF_TWIN),
+    CK_DIALOG_RANGE("ImgShiftBackSide.nY_Inch", "ImgShiftMFP_BackV", SCF_TWIN),
+    CK_ANY("ImgShiftBackSide.nInterval_Inch"), CK_ANY("ImgShiftBackSide.nOffset_Inch"),
+    CK_SWITCH("bImgShiftBackAuto"),
+    CK_ANY("nFrontImgShiftGap"), CK_ANY("nFrontImgShiftOutOfs"),
+    CK_ANY("nBackImgShiftGap"), CK_ANY("nBackImgShiftOutOfs"),
+    // Finishing page.
+    CK_SWITCH("bStaple"),
+    CK_LIST("nStapleMode", StapleList),
+    CK_SWITCH("bPunch"),
+    CK_LIST("nPunchNum", HolePunchList),
+    CK_LIST("nOutBin", OutputTrayList),
+    CK_LIST("nOutputMode", OutputOrderList),
+    CK_SWITCH("bCenterStapleFold"), CK_SWITCH("bCenterErase"), CK_SWITCH("bFolding"),
+    CK_LIST("nFoldingMode", FoldingList),
+    CK_SWITCH("bMusenToji"), CK_SWITCH("bTrim"), CK_SWITCH("bLayout"),
+    CK_LIST("nLayoutMode", CombinationList),
+    CK_SWITCH("bPageLoop"),
+    CK_DIALOG_RANGE("nPageLoopNum", "DivideFinish", 0),
+    CK_SWITCH("bPileMode"), CK_SWITCH("bTandem"),
+    CK_LIST("bPaperArrangement", PaperArrangementList),
+    // Cover page.
+    CK_SWITCH("bFrontCover"),
+    CK_CHOICE_BY("nFrontCoverMode", FCoverPrint, "FrontCover_op", "FrontCover_PJL"),
+    CK_LIST("nFrontCoverTray", FCoverTrayList),
+    CK_SWITCH("bBackCover"),
+    CK_CHOICE_BY("nBackCoverMode", BCoverPrint, "BackCover_op", "BackCover_PJL"),
+    CK_LIST("nBackCoverTray", BCoverTrayList),
+    CK_SWITCH("bOHP"),
+    CK_LIST("nOHPMode", OHPInterleaveList),
+    CK_LIST("nOHPTray", OHPIntTrayList),
+    CK_SWITCH("CoverMFP.bPIFCover"),
+    CK_LIST("CoverMFP.nPIFCoverTray", PIFrontCoverList),
+    CK_SWITCH("CoverMFP.bPIBCover"),
+    CK_LIST("CoverMFP.nPIBCoverTray", PIBackCoverList),
+    CK_SWITCH("CoverMFP.bUsePerPageSet"),
+    CK_CHOICE("CoverMFP.nPerPageList", "PerPageListTable"),
+    // Watermark: the chosen one's record is a watermark record (g_WmInfoChecks); its position in
+    // the lists is fitted to the lists after an import.
+    CK_SWITCH("bWmk"),
+    CK_ANY("wWmkListPos"),
+    // Header / Footer Detail, numbering, date and page stamps.
+    CK_SWITCH("bHeadFooter"),
+    CK_SWITCH("bNumbering"),
+    CK_CHOICE("nNumberingType", "HF_Type"),
+    CK_LIST("nNumberingDensity", NmeDensityList),
+    CK_CHOICE("nNumberingColor", "HF_Color"),
+    CK_CHOICE("nNumberingMode", "HF_PagetoPrint"),
+    CK_DIALOG_RANGE("nNumberingStartNum", "NumberingStart", 0),
+    CK_SWITCH("bDateStamp"),
+    CK_ANY("nDateStampType"),
+    CK_CHOICE("nDateStampMode", "HF_DatePagetoPrint"),
+    CK_SWITCH("bPageStamp"),
+    CK_CHOICE("nPageStampMode", "HF_PrintPage"),
+    CK_RANGE("nPageStampStartPage", STAMP_NUMBER_MIN, STAMP_NUMBER_MAX),
+    CK_RANGE("nPageStampStartNum", STAMP_NUMBER_MIN, STAMP_NUMBER_MAX),
+    CK_CHOICE("nHFE_DevSetting", "HFE_SelectDevSetting"),
+    CK_SWITCH("bHFE_PrintHeader"), CK_SWITCH("bHFE_PrintFooter"),
+    CK_ANY("dwHFE_StartNumber"), CK_ANY("bHFE_Digit"),
+    CK_CHOICE("nHFE_PagetoPrint", "HFE_PagetoPrint"),
+    CK_CHOICE("nHFE_TextColor", "HFE_TextColor"),
+    // Copy protect.
+    CK_SWITCH("bCopyProtect"), CK_SWITCH("bStamp"),
+    CK_CHOICE("nStampType", "CP_StampType"),
+    CK_CHOICE("nFixedStamp", "CP_FixedStamp_op"),
+    CK_CHOICE("nRecordStamp", "CP_RegistStamp_op"),
+    CK_SWITCH("bTimeDate"),
+    CK_CHOICE("nDateFormat", "CP_Date"),
+    CK_CHOICE("nTimeFormat", "CP_Time"),
+    CK_CHOICE("nPattern", "CP_Pattern"),
+    CK_CHOICE("nPatternSize", "CP_PatternSize"),
+    CK_CHOICE("nAngle", "CP_Angle"),
+    CK_SWITCH("bSerialNo"), CK_SWITCH("bDistributionNumber"), CK_SWITCH("bJobNumber"),
+    CK_CHOICE("bCompositeMethod", "CPE_CompositeMethod"),
+    CK_CHOICE("nCPE_CP_Placement", "CPE_CP_Placement"),
+    CK_CHOICE("nCPE_SS_Placement", "CPE_SS_Placement"),
+    CK_CHOICE("nBackPattern", "CPE_CP_Pattern"),
+    CK_CHOICE("nCPE_CP_Color", "CPE_CP_Color"),
+    CK_ANY("nCPE_CP_Density"), CK_ANY("nCPE_CP_Contrast"),
+    CK_CHOICE("nCPE_SS_Color", "CPE_SS_Color"),
+    CK_ANY("nCPE_SS_Density"),
+    // Date / Time / Page Edit.
+    CK_SWITCH("DateTimePageNo.bDateTime"),
+    CK_CHOICE("DateTimePageNo.nDT_PagetoPrint", "DPE_DateTimePagetoPrint"),
+    CK_CHOICE("DateTimePageNo.nDT_Color", "DPE_DateTimeColor"),
+    CK_CHOICE("DateTimePageNo.nDT_Position", "DPE_DateTimePosition"),
+    CK_SWITCH("DateTimePageNo.bPageNo"),
+    CK_RANGE("DateTimePageNo.nPN_StartPage", STAMP_PAGE_MIN, STAMP_PAGE_MAX),
+    CK_RANGE("DateTimePageNo.nPN_StartNum", STAMP_PAGE_MIN, STAMP_PAGE_MAX),
+    CK_SWITCH("DateTimePageNo.bPN_PrintCoverCK"),
+    CK_CHOICE("DateTimePageNo.nPN_PrintCover", "DPE_PageNumPrintCover"),
+    CK_CHOICE("DateTimePageNo.nPN_PrintNumColor", "DPE_PageNumColor"),
+    CK_CHOICE("DateTimePageNo.nPN_PrintNumPos", "DPE_PageNumPosition"),
+    CK_CHOICE("CP_DateTime.wDateFormat", "DateFormat"),
+    CK_SWITCH("CP_DateTime.bTimeFormat"),
+    CK_CHOICE("CP_DateTime.wTimeFormat", "TimeFormat"),
+    CK_CHOICE("DPE_DateTime.wDateFormat", "DateFormat"),
+    CK_SWITCH("DPE_DateTime.bTimeFormat"),
+    CK_CHOICE("DPE_DateTime.wTimeFormat", "TimeFormat"),
+    CK_RANGE("dwStartNumber", DISTRIBUTION_NUMBER_MIN, DISTRIBUTION_NUMBER_MAX),
+    CK_SWITCH("bDigit"),
+    // Overlay: the chosen form's position is fitted to the form list after an import.
+    CK_SWITCH("bOverlay"),
+    CK_ANY("nFormListPos"),
+    CK_SWITCH("bCreateForm"),
+    CK_TEXT("szOvlFname_PS"),
+    CK_LIST_OR_UNUSED("dwOvlSrcType", OvlFormLocationList),
+    CK_CHOICE("nOverlay", "Ovl_Pages"),
+    CK_CHOICE("nFormLaying", "Ovl_Placement"),
+    // Quality page and the colour dialogs.
+    CK_CHOICE("nColorMode", "SelectColor"),
+    CK_CHOICE("nColorMatch", "ColorSetting"),
+    CK_CHOICE("ColorAdjustMFP.nMatchSettings", "ColAdj_Object"),
+    CK_CHOICE("ColorAdjustMFP.nMatchType", "ColAdj_EachObject_op"),
+    CK_ADJUST_BLOCK("ColorAdjustMFP.", "MatchAll", "BalanceAll", "OthersAll"),
+    CK_ADJUST_BLOCK("ColorAdjustMFP.EachText.", "Match", "Balance", "Others"),
+    CK_ADJUST_BLOCK("ColorAdjustMFP.EachPhoto.", "Match", "Balance", "Others"),
+    CK_CHOICE("ColorAdjustMFP.EachEtc.nMatchBalance", "ColAdj_MatchBalance"),
+    CK_CHOICE("ColorAdjustMFP.EachEtc.nScreenSmooth", "ColAdj_ScreenSmooth"),
+    CK_MODEL_RANGE32("nMonoDensity", DensityMin, DensityMax, 0),
+    CK_MODEL_RANGE32("nMonoBrightness", BrightnessMin, BrightnessMax, 0),
+    CK_MODEL_RANGE32("nMonoContrast", ContrastMin, ContrastMax, 0),
+    CK_CHOICE("nSelectTwoColors", "TwoColors"),
+    // The template's method is the platform's "no colour management" (1), which the dialog sets
+    // with its own switch rather than from the list.
+    CK_CHOICE_OR_UNUSED("ColorICM.nMethod", "ICM_Method"),
+    CK_CHOICE("ColorICM.nIntent", "ICM_Intent"),
+    CK_LIST("byResolution", ResolutionList),
+    CK_ANY("nResoH"), CK_ANY("nResoV"), CK_ANY("nResoHV"), CK_ANY("nResoBit"),
+    CK_CHOICE("nColorPattern", "Pattern"),
+    CK_CHOICE("nCompressMode", "ImageCompression"),
+    CK_SWITCH("bGlossyMode"), CK_SWITCH("bTonerSave"), CK_SWITCH("bPoint4Char"), CK_SWITCH("bDiminBarcode"),
+    CK_SWITCH("bColorSeparation"), CK_SWITCH("bSmoothing"), CK_SWITCH("bThinning"),
+    CK_LIST("nThinning", ThinningOpList),
+    CK_SWITCH("bPrintBlack"), CK_ANY("nPrintBlack"),
+    CK_SWITCH("bEdgeType"),
+    CK_CHOICE("nEdgeType", "EdgeType_op"),
+    CK_CHOICE("ColorImage.nColorChg", "Img_RGBColorMatch"),
+    CK_CHOICE("ColorImage.nScreen", "Img_Halftone"),
+    CK_CHOICE("ColorImage.nMkBlack", "Img_RGBGray"),
+    CK_ANY("ColorImage.nDestProfile"),
+    CK_CHOICE("ColorChar.nColorChg", "Text_RGBColorMatch"),
+    CK_CHOICE("ColorChar.nScreen", "Text_Halftone"),
+    CK_CHOICE("ColorChar.nMkBlack", "Text_RGBGray"),
+    CK_ANY("ColorChar.nDestProfile"),
+    CK_CHOICE("ColorGraphics.nColorChg", "Graph_RGBColorMatch"),
+    CK_CHOICE("ColorGraphics.nScreen", "Graph_Halftone"),
+    CK_CHOICE("ColorGraphics.nMkBlack", "Graph_RGBGray"),
+    CK_ANY("ColorGraphics.nDestProfile"),
+    CK_CHOICE("nColorGraphics", "Graphics"),
+    // Colour profiles: the ids and names of the printer's and the downloaded profiles, listed at
+    // run time from the device.
+    CK_ANY("nSimProfileMode"), CK_TEXT("SimProfile.szProfileName"), CK_TEXT("SimProfile.szDownloadName"),
+    CK_LIST_OR_UNUSED("SimProfile.dwSrcType", ProfLocationList),
+    CK_ANY("nDestProfileMode"), CK_TEXT("DestProfile.szProfileName"), CK_TEXT("DestProfile.szDownloadName"),
+    CK_LIST_OR_UNUSED("DestProfile.dwSrcType", ProfLocationList),
+    CK_LIST_OR_UNUSED("dwProfSrcType", ProfLocationList),
+    CK_ANY("nCommonRGBColor"), CK_ANY("nImageRGBColor"), CK_ANY("nCharRGBColor"), CK_ANY("nGraphicsRGBColor"),
+    CK_TEXT("CharRGBSc.szProfileName"), CK_TEXT("CharRGBSc.szDownloadName"),
+    CK_LIST_OR_UNUSED("CharRGBSc.dwSrcType", ProfLocationList),
+    CK_TEXT("ImageRGBSc.szProfileName"), CK_TEXT("ImageRGBSc.szDownloadName"),
+    CK_LIST_OR_UNUSED("ImageRGBSc.dwSrcType", ProfLocationList),
+    CK_TEXT("GraphRGBSc.szProfileName"), CK_TEXT("GraphRGBSc.szDownloadName"),
+    CK_LIST_OR_UNUSED("GraphRGBSc.dwSrcType", ProfLocationList),
+    CK_ANY("nCharDestColor"), CK_ANY("nImageDestColor"), CK_ANY("nGraphDestColor"),
+    CK_TEXT("CharDestSc.szProfileName"), CK_TEXT("CharDestSc.szDownloadName"),
+    CK_LIST_OR_UNUSED("CharDestSc.dwSrcType", ProfLocationList),
+    CK_TEXT("ImageDestSc.szProfileName"), CK_TEXT("ImageDestSc.szDownloadName"),
+    CK_LIST_OR_UNUSED("ImageDestSc.dwSrcType", ProfLocationList),
+    CK_TEXT("GraphDestSc.szProfileName"), CK_TEXT("GraphDestSc.szDownloadName"),
+    CK_LIST_OR_UNUSED("GraphDestSc.dwSrcType", ProfLocationList),
+    CK_SWITCH("bMatchPaperColor"),
+    CK_CHOICE("nSimCMYKGray", "Simu_CMYKGray"),
+    CK_ANY("nJpegCompressRatio"), CK_ANY("nJpegSamplingRate"),
+    // Font Setting dialog: the substitution rows are the font library's names and numbers.
+    CK_SWITCH("nTTFont"),
+    CK_CHOICE("nFontDownLoad", "FontDownload"),
+    CK_TEXT("SubTTFontName[%d]"), CK_ANY("bySubPrnFontIndex[%d]"), CK_TEXT("SubPrnFontName[%d]"),
+    CK_ANY("SubFontEntryNum"), CK_ANY("SubTTFontNameNumber[%d]"),
+    CK_SWITCH("bPPTRmvWhiteBkg"),
+    CK_SWITCH("bRectOutMode"),
+    CK_SWITCH("bDraftPrint"),
+    CK_ANY("nLowDensity"),
+    CK_LIST("nSmoothing", SmoothingOpList),
+    CK_LENGTH("sizServerPaper.cx"), CK_LENGTH("sizServerPaper.cy"),
+    CK_END,
+};
+
+// A watermark record, as the Watermark Setting dialog makes one: a built-in key or none, a title
+// and a text, a font, and the dialog's choices and ranges. The colour is any RGB value, with the
+// flag the dialog marks a colour of its own with.
+const SettingCheck g_WmInfoChecks[] = {
+    CK_TEXT("szKey"),
+    CK_NAME("szWmkTitle"),
+    CK_RULE("szWmkStr", "WM_String"),
+    CK_NAME("szFontName"),
+    CK_CHOICE("nStyle", "WM_Style"),
+    CK_RANGE("wSize", WM_SIZE_MIN, WM_SIZE_MAX),
+    CK_ANY("crColor"),
+    CK_RANGE("nAngle", -WM_ANGLE_LIMIT, WM_ANGLE_LIMIT),
+    CK_RANGE("ptWmkPos.x", -WM_POSITION_LIMIT, WM_POSITION_LIMIT),
+    CK_RANGE("ptWmkPos.y", -WM_POSITION_LIMIT, WM_POSITION_LIMIT),
+    CK_ANY("ptStrPOS.x"), CK_ANY("ptStrPOS.y"),
+    CK_CHOICE("wFrame", "WM_Box"),
+    CK_SWITCH("bBkGrnd"), CK_SWITCH("bFstPg"), CK_SWITCH("bMultiStamp"),
+    CK_END,
+};
+
+namespace {
+
+const char kWmkPrefix[] = "WmkInfo.";
+
+// The record's key without an array index: "PTInfoEach[3].szKey" gives "PTInfoEach[%d].szKey".
+bool Pattern(LPCSTR key, char *out, size_t cb)
+{
+    size_t o = 0;
+    for (LPCSTR p = key; *p; p++) {
+        if (o + 3 >= cb)
+            return false;
+        if (*p == '[' && p[1] >= '0' && p[1] <= '9') {
+            out[o++] = '[';
+            out[o++] = '%';
+            out[o++] = 'd';
+            while (p[1] >= '0' && p[1] <= '9')
+                p++;
+            continue;
+        }
+        out[o++] = *p;
+    }
+    out[o] = 0;
+    return true;
+}
+
+const SettingCheck *FindRow(const SettingCheck *rows, LPCSTR key)
+{
+    for (const SettingCheck *r = rows; r->key; r++)
+        if (!strcmp(r->key, key))
+            return r;
+    return NULL;
+}
+
+INT32 ReadModelNumber(const ModelInfo *m, INT32 offset, bool wide)
+{
+    if (wide) {
+        INT32 v;
+        memcpy(&v, (const BYTE *)m + offset, sizeof v);
+        return v;
+    }
+    WORD v;
+    memcpy(&v, (const BYTE *)m + offset, sizeof v);
+    return v;
+}
+
+// A twin's limits: the length limits (0.1 mm) converted to inches in the units a model keeps its
+// twins in (1/100 inch, or 1/1000 inch on the models whose papers are given as the device's),
+// from the smaller to the larger, widened outward so that the stored twin of a limit, rounded to
+// the nearest, still lies inside.
+void TwinLimits(INT32 *lo, INT32 *hi)
+{
+    INT64 l = (INT64)*lo * (*lo >= 0 ? 100 : 1000), h = (INT64)*hi * (*hi >= 0 ? 1000 : 100);
+    *lo = (INT32)(l >= 0 ? l / 254 : -((-l + 253) / 254));
+    *hi = (INT32)(h >= 0 ? (h + 253) / 254 : -(-h / 254));
+}
+
+bool InPaperList(const PaperListEntry *list, INT32 id)
+{
+    for (; list && list->dwSize; list++)
+        if (list->nId == id)
+            return true;
+    return false;
+}
+
+BOOL Refuse(SettingVerdict *verdict, SettingFault fault, INT32 lo = 0, INT32 hi = 0)
+{
+    if (verdict) {
+        verdict->fault = fault;
+        verdict->lo = lo;
+        verdict->hi = hi;
+    }
+    return FALSE;
+}
+
+bool IsTextKind(SettingCheckKind kind) { return kind == SCK_TEXT || kind == SCK_NAME || kind == SCK_RULE; }
+
+// The template value of a record field, for the rows whose unused slots keep it.
+bool IsTemplateValue(LPCSTR key, INT32 value)
+{
+    const OemDevField *field;
+    UINT offset;
+    char name[64];
+    // An array row stands for its element 0; the template is the same for every element.
+    const char *pct = strstr(key, "%d");
+    if (pct) {
+        snprintf(name, sizeof name, "%.*s0%s", (int)(pct - key), key, pct + 2);
+        key = name;
+    }
+    return OemDevFindField(key, &field, &offset) && field->templ == value;
+}
+
+}  // namespace
+
+const SettingCheck *FindSettingCheck(LPCSTR key)
+{
+    if (!key)
+        return NULL;
+    if (!strncmp(key, kWmkPrefix, sizeof kWmkPrefix - 1))
+        return FindWmInfoCheck(key + sizeof kWmkPrefix - 1);
+    char pattern[64];
+    return Pattern(key, pattern, sizeof pattern) ? FindRow(g_SettingChecks, pattern) : NULL;
+}
+
+const SettingCheck *FindWmInfoCheck(LPCSTR field)
+{
+    return field ? FindRow(g_WmInfoChecks, field) : NULL;
+}
+
+BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheckSources *sources,
+                        SettingVerdict *verdict)
+{
+    if (verdict)
+        *verdict = SettingVerdict();
+    if (!row || IsTextKind(row->kind))
+        return TRUE;
+    const ModelInfo *model = sources && sources->model ? sources->model : g_pModelInfo;
+    if ((row->flags & SCF_TEMPLATE) && IsTemplateValue(row->key, value))
+        return TRUE;
+    INT32 lo = 0, hi = 0;
+    switch (row->kind) {
+    case SCK_ANY:
+        return TRUE;
+    case SCK_SWITCH:
+        return value == 0 || value == 1 ? TRUE : Refuse(verdict, SF_OUT_OF_RANGE, 0, 1);
+    case SCK_CHOICE: {
+        // A row with two tables offers the one its model's flag chooses; without a model, either.
+        bool flag = !row->alt || !model || ReadModelNumber(model, row->a, true);
+        bool clear = row->alt && (!model || !ReadModelNumber(model, row->a, true));
+        return (flag && ChoiceTableHasId(FindChoiceTable(row->source), value)) ||
+                       (clear && ChoiceTableHasId(FindChoiceTable(row->alt), value))
+                   ? TRUE
+                   : Refuse(verdict, SF_NOT_OFFERED);
+    }
+    case SCK_MODEL_LIST: {
+        // A model whose description has no such list offers no choice to check against.
+        const OptionEntry *list = model ? GetModelList(model, (WORD)row->a) : NULL;
+        return !list || OptionListFindOwnId(list, value) ? TRUE : Refuse(verdict, SF_NOT_LISTED);
+    }
+    case SCK_PAPER:
+        if (sources && sources->papers)
+            return InPaperList(sources->papers, value) ? TRUE : Refuse(verdict, SF_NOT_LISTED);
+        return !model || !model->PaperSizeList || OptionListFindOwnId(model->PaperSizeList, value)
+                   ? TRUE
+                   : Refuse(verdict, SF_NOT_LISTED);
+    case SCK_OUT_PAPER:
+        if (sources && sources->outPapers)
+            return InPaperList(sources->outPapers, value) ? TRUE : Refuse(verdict, SF_NOT_LISTED);
+        return !model || !model->OutPaperSizeList || OptionListFindOwnId(model->OutPaperSizeList, value)
+                   ? TRUE
+                   : Refuse(verdict, SF_NOT_LISTED);
+    case SCK_RANGE:
+        lo = row->a;
+        hi = row->b;
+        break;
+    case SCK_MODEL_RANGE:
+        if (!model)
+            return TRUE;
+        lo = ReadModelNumber(model, row->a, (row->flags & SCF_INT32) != 0);
+        hi = ReadModelNumber(model, row->b, (row->flags & SCF_INT32) != 0);
+        // A description without the range leaves both limits 0: nothing to hold the value to.
+        if (lo == 0 && hi == 0)
+            return TRUE;
+        break;
+    case SCK_DIALOG_RANGE:
+        if (!sources || !sources->dialogRange || !sources->dialogRange(row->source, &lo, &hi))
+            return TRUE;
+        break;
+    case SCK_LENGTH:
+        lo = 1;
+        hi = 32767;
+        break;
+    default:
+        return TRUE;
+    }
+    if (row->flags & SCF_TWIN)
+        TwinLimits(&lo, &hi);
+    return value >= lo && value <= hi ? TRUE : Refuse(verdict, SF_OUT_OF_RANGE, lo, hi);
+}
+
+BOOL CheckSettingText(const SettingCheck *row, LPCWSTR text, SettingVerdict *verdict)
+{
+    if (verdict)
+        *verdict = SettingVerdict();
+    if (!row || !text || !IsTextKind(row->kind))
+        return TRUE;
+    if (row->kind == SCK_NAME && !text[0])
+        return Refuse(verdict, SF_EMPTY);
+    if (row->kind == SCK_RULE && CheckImportedValue(row->source, text, EDIT_TEXT_UNITS) != 1)
+        return Refuse(verdict, text[0] ? SF_BREAKS_RULE : SF_EMPTY);
+    return TRUE;
+}
+
+namespace {
+
+// A text field of `size` bytes as UTF-16: ANSI through the code page, both kept within the field
+// even when it lacks its terminator.
+void FieldText(const BYTE *p, UINT size, OemFieldKind kind, WCHAR *out, int cch)
+{
+    out[0] = 0;
+    if (kind == OFK_WCHARS) {
+        int n = 0;
+        while (n < cch - 1 && (UINT)(n + 1) * sizeof(WCHAR) <= size) {
+            WCHAR c;
+            memcpy(&c, p + n * sizeof(WCHAR), sizeof c);
+            if (!c)
+                break;
+            out[n++] = c;
+        }
+        out[n] = 0;
+        return;
+    }
+    int n = 0;
+    while ((UINT)n < size && p[n])
+        n++;
+    int w = n ? MultiByteToWideChar(CP_ACP, 0, (LPCSTR)p, n, out, cch - 1) : 0;
+    out[w > 0 ? w : 0] = 0;
+}
+
+// The watermark record's fields by name, for its rows.
+struct WmField {
+    const char *name;
+    WORD offset, size;
+    OemFieldKind kind;
+};
+#define WMF(name, member, kind) {name, (WORD)offsetof(WMInfo, member), (WORD)sizeof(((WMInfo *)0)->member), kind}
+const WmField kWmFields[] = {
+    WMF("szKey", szKey, OFK_CHARS),         WMF("szWmkTitle", szWmkTitle, OFK_WCHARS),
+    WMF("szWmkStr", szWmkStr, OFK_WCHARS),  WMF("szFontName", szFontName, OFK_WCHARS),
+    WMF("nStyle", nStyle, OFK_I16),         WMF("wSize", wSize, OFK_U16),
+    WMF("crColor", crColor, OFK_U32),       WMF("nAngle", nAngle, OFK_I16),
+    WMF("ptWmkPos.x", ptWmkPos.x, OFK_I32), WMF("ptWmkPos.y", ptWmkPos.y, OFK_I32),
+    WMF("ptStrPOS.x", ptStrPOS.x, OFK_I32), WMF("ptStrPOS.y", ptStrPOS.y, OFK_I32),
+    WMF("wFrame", wFrame, OFK_U16),         WMF("bBkGrnd", bBkGrnd, OFK_U8),
+    WMF("bFstPg", bFstPg, OFK_U8),          WMF("bMultiStamp", bMultiStamp, OFK_U8),
+};
+#undef WMF
+
+BOOL CheckField(const BYTE *p, UINT size, OemFieldKind kind, const SettingCheck *row,
+                const SettingCheckSources *sources, SettingVerdict *verdict)
+{
+    if (kind == OFK_CHARS || kind == OFK_WCHARS) {
+        WCHAR text[EDIT_TEXT_UNITS + 1];
+        FieldText(p, size, kind, text, ARRAYSIZE(text));
+        return CheckSettingText(row, text, verdict);
+    }
+    return CheckSettingNumber(row, OemFieldNumber(p, kind), sources, verdict);
+}
+
+bool IsEmptyRecord(const void *p, size_t size)
+{
+    for (size_t i = 0; i < size; i++)
+        if (((const BYTE *)p)[i])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+BOOL CheckWmInfoField(const WMInfo *wm, const SettingCheck *row, SettingVerdict *verdict)
+{
+    if (verdict)
+        *verdict = SettingVerdict();
+    if (!wm || !row)
+        return TRUE;
+    for (const WmField &f : kWmFields)
+        if (!strcmp(f.name, row->key))
+            return CheckField((const BYTE *)wm + f.offset, f.size, f.kind, row, NULL, verdict);
+    return TRUE;
+}
+
+namespace {
+
+// The record field of each row of g_SettingChecks (element 0 of an array), found once: looking
+// each up by name for every key checked was most of a document's check.
+struct RowFields {
+    const OemDevField *field[ARRAYSIZE(g_SettingChecks)];
+    RowFields()
+    {
+        for (size_t i = 0; i < ARRAYSIZE(g_SettingChecks); i++) {
+            field[i] = NULL;
+            const char *key = g_SettingChecks[i].key;
+            if (!key)
+                continue;
+            char name[64];
+            const char *pct = strstr(key, "%d");
+            if (pct)
+                snprintf(name, sizeof name, "%.*s0%s", (int)(pct - key), key, pct + 2);
+            UINT offset;
+            if (!OemDevFindField(pct ? name : key, &field[i], &offset))
+                field[i] = NULL;
+        }
+    }
+};
+
+const OemDevField *RowField(const SettingCheck *row)
+{
+    static const RowFields fields;
+    size_t i = (size_t)(row - g_SettingChecks);
+    return row >= g_SettingChecks && i < ARRAYSIZE(g_SettingChecks) ? fields.field[i] : NULL;
+}
+
+bool IsWmInfoRow(const SettingCheck *row)
+{
+    return row >= g_WmInfoChecks && row < g_WmInfoChecks + ARRAYSIZE(g_WmInfoChecks);
+}
+
+}  // namespace
+
+BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *size)
+{
+    if (!row || !offset || !size)
+        return FALSE;
+    if (IsWmInfoRow(row)) {
+        for (const WmField &f : kWmFields)
+            if (!strcmp(f.name, row->key)) {
+                *offset = (UINT)offsetof(OEMDEV, WmkInfo) + f.offset;
+                *size = f.size;
+                return TRUE;
+            }
+        return FALSE;
+    }
+    const OemDevField *field = RowField(row);
+    if (!field || index >= field->count || field->offset + index * field->stride + field->size > sizeof(OEMDEV))
+        return FALSE;
+    *offset = field->offset + index * field->stride;
+    *size = field->size;
+    return TRUE;
+}
+
+BOOL CheckOemDevField(const OEMDEV *oem, const SettingCheck *row, UINT index, const SettingCheckSources *sources,
+                      SettingVerdict *verdict)
+{
+    if (verdict)
+        *verdict = SettingVerdict();
+    if (!oem || !row)
+        return TRUE;
+    if (IsWmInfoRow(row))
+        return IsEmptyRecord(&oem->WmkInfo, sizeof oem->WmkInfo) || CheckWmInfoField(&oem->WmkInfo, row, verdict);
+    UINT offset, size;
+    const OemDevField *field = RowField(row);
+    if (!field || !SettingFieldOf(row, index, &offset, &size))
+        return TRUE;
+    return CheckField((const BYTE *)oem + offset, size, field->kind, row, sources, verdict);
+}
+
+UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, SettingRefusedProc fn, void *context)
+{
+    UINT refused = 0;
+    SettingVerdict v;
+    for (const SettingCheck *row = g_SettingChecks; row->key; row++) {
+        const OemDevField *field = RowField(row);
+        for (UINT i = 0; field && i < field->count; i++) {
+            if (CheckOemDevField(oem, row, i, sources, &v))
+                continue;
+            refused++;
+            if (fn && !fn(context, row, i, &v))
+                return refused;
+        }
+    }
+    for (const SettingCheck *row = g_WmInfoChecks; row->key; row++) {
+        if (CheckOemDevField(oem, row, 0, sources, &v))
+            continue;
+        refused++;
+        if (fn && !fn(context, row, 0, &v))
+            return refused;
+    }
+    return refused;
+}
+
+void FormatSettingVerdict(const SettingVerdict *verdict, LPSTR text, DWORD cb)
+{
+    if (!text || !cb)
+        return;
+    switch (verdict ? verdict->fault : SF_NONE) {
+    case SF_NOT_LISTED: lstrcpynA(text, "not in the model's list", (int)cb); break;
+    case SF_NOT_OFFERED: lstrcpynA(text, "not one of the choices the dialogs offer", (int)cb); break;
+    case SF_OUT_OF_RANGE: snprintf(text, cb, "outside the range %d to %d", (int)verdict->lo, (int)verdict->hi); break;
+    case SF_EMPTY: lstrcpynA(text, "empty where a name or text is needed", (int)cb); break;
+    case SF_BREAKS_RULE: lstrcpynA(text, "refused by the field's input rule", (int)cb); break;
+    default: lstrcpynA(text, "accepted", (int)cb); break;
+    }
+}

@@ -1,0 +1,110 @@
+// What a value of the settings record may be: one table that says, for each field a settings
+// document (or a DEVMODE) can set, what it is checked against (the model's option lists, the
+// dialogs' built-in choices, the dialogs' ranges, the edit-field input rules), and the checks
+// themselves. Values that enter from outside are checked here, against the same sources the
+// dialogs offer their choices from.
+#pragma once
+
+#include <windows.h>
+#include "devmode.h"
+#include "model_info.h"
+#include "oemdev_table.h"
+#include "paper_size_list.h"
+
+// What a field's value is checked against.
+enum SettingCheckKind : BYTE {
+    SCK_ANY,          // whatever the field holds: kept by the driver itself, or read by nothing
+    SCK_SWITCH,       // 0 or 1: a check box
+    SCK_CHOICE,       // an id of a built-in choice table (`source`; `alt` when the model's flag is clear)
+    SCK_MODEL_LIST,   // an id of one of the model's option lists (ModelInfo offset in `a`)
+    SCK_PAPER,        // a paper the Basics page offers: the model's, a custom paper or a server form
+    SCK_OUT_PAPER,    // an output paper the Basics page offers
+    SCK_RANGE,        // from `a` to `b`: a dialog's fixed limits
+    SCK_MODEL_RANGE,  // between two ModelInfo fields (offsets `a` and `b`, WORD; SCF_INT32: INT32)
+    SCK_DIALOG_RANGE, // the limits a dialog reads from the description (by the name `source`)
+    SCK_LENGTH,       // a length the driver derives from another setting: 1 to 32767 (0.1 mm)
+    SCK_TEXT,         // any text that fits the field
+    SCK_NAME,         // a text that fits the field and is not empty
+    SCK_RULE,         // a text that passes the edit-field input rule `source`
+    SCK_next
+};
+
+// Flags of a row.
+#define SCF_TEMPLATE 0x01   // the template's value passes too: the driver writes it into a slot it does not use
+#define SCF_INT32 0x02      // SCK_MODEL_RANGE: the two ModelInfo fields are INT32
+#define SCF_TWIN 0x04       // an inch twin (1/100 or 1/1000 inch) of a length in 0.1 mm: the limits converted
+
+typedef struct SettingCheck {
+    const char *key;    // the field's settings-document name; "%d" for the index of an array
+    SettingCheckKind kind;
+    BYTE flags;
+    const char *source; // SCK_CHOICE, SCK_DIALOG_RANGE, SCK_RULE: the table, range or rule name
+    const char *alt;    // SCK_CHOICE: the table when the model's flag (ModelInfo offset `a`) is clear
+    INT32 a, b;
+} SettingCheck;
+
+// Why a value was refused.
+enum SettingFault : BYTE {
+    SF_NONE,
+    SF_NOT_LISTED,      // not in the model's list
+    SF_NOT_OFFERED,     // not one of the choices the dialogs offer
+    SF_OUT_OF_RANGE,    // outside lo to hi
+    SF_EMPTY,           // an empty text where a name is needed
+    SF_BREAKS_RULE,     // a text its input rule refuses
+    SF_next
+};
+
+typedef struct SettingVerdict {
+    SettingFault fault;
+    INT32 lo, hi;       // SF_OUT_OF_RANGE
+} SettingVerdict;
+
+// The limits a dialog reads from the description itself, by the name of their section
+// ("BindShift_Front", "ImgShiftMFP_FrontH", "DivideFinish", "NumberingStart"); FALSE when the
+// caller does not know it (the row then passes).
+typedef BOOL (*SettingRangeProc)(LPCSTR name, INT32 *lo, INT32 *hi);
+
+// Where the checks find what the dialogs offer.
+typedef struct SettingCheckSources {
+    const ModelInfo *model;                 // null: the process's model
+    const PaperListEntry *papers;           // the Basics page's paper list; null: the model's papers
+    const PaperListEntry *outPapers;        // its output papers; null: the model's output papers
+    SettingRangeProc dialogRange;           // null: SCK_DIALOG_RANGE rows pass
+} SettingCheckSources;
+
+// The rows of the settings record and of a watermark record (by field name: "wSize"), each ended
+// by a row with a null key. The record's "WmkInfo.*" keys are the watermark record's rows.
+extern const SettingCheck g_SettingChecks[];
+extern const SettingCheck g_WmInfoChecks[];
+
+// The row of a document key ("nPaperSize", "PTInfoEach[3].nPaperType2", "WmkInfo.wSize"), or null.
+const SettingCheck *FindSettingCheck(LPCSTR key);
+// The row of a watermark record's field ("wSize"), or null.
+const SettingCheck *FindWmInfoCheck(LPCSTR field);
+
+// TRUE when the value passes its row; else FALSE with the verdict. A row of a text kind passes
+// any number, a row of a number kind any text.
+BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheckSources *sources,
+                        SettingVerdict *verdict);
+BOOL CheckSettingText(const SettingCheck *row, LPCWSTR text, SettingVerdict *verdict);
+
+// The field a row names in the record (its element `index` for an array), read and checked.
+// A "WmkInfo.*" field passes while the chosen watermark's record is empty (no watermark chosen).
+BOOL CheckOemDevField(const OEMDEV *oem, const SettingCheck *row, UINT index, const SettingCheckSources *sources,
+                      SettingVerdict *verdict);
+// A field of a watermark record.
+BOOL CheckWmInfoField(const WMInfo *wm, const SettingCheck *row, SettingVerdict *verdict);
+
+// Where the field a row names (its element `index`) lies in the settings record: its offset and
+// width; FALSE for a row that names no field of it. A "WmkInfo.*" row's field is the chosen
+// watermark's. A caller that replaces a refused value (with the default record's, say) copies
+// these bytes.
+BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *size);
+
+// Every checked field of a record: fn(context, row, index, verdict) for each refused one, in
+// table order, until fn returns FALSE. The count of refused fields seen.
+typedef BOOL (*SettingRefusedProc)(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict);
+UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, SettingRefusedProc fn, void *context);
+
+// The reason as words: "not in the model's list", "outside the range -9 to 9" ...
+void FormatSettingVerdict(const SettingVerdict *verdict, LPSTR text, DWORD cb);
