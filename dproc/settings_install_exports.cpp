@@ -1,6 +1,10 @@
 // The settings-installation exports for installation and administration programs, also reached
 // through the renderer's application escapes. Names and paths come in the ANSI code page.
+// Without the printer description (missing or damaged) the driver has no settings of the printer
+// to write, nor a model to check a document against: each answers "no settings", writes and
+// stores nothing, and leaves the reason as the last error.
 #include <windows.h>
+#include "model_tables.h"
 #include "settings_install.h"
 #include "tq_export.h"
 
@@ -21,21 +25,29 @@ struct WideArg {
 
 extern "C" TQ_EXPORT int WINAPI SPRINST_SettingExport(LPCSTR printerName, LPCSTR filePath)
 {
+    if (!ModelDescriptionLoaded())
+        return SPRINST_RESULT_NO_SETTINGS;
     return SettingsInstallExport(WideArg(printerName).text, WideArg(filePath).text);
 }
 
 extern "C" TQ_EXPORT int WINAPI SPRINST_SettingImport(LPCSTR printerName, LPCSTR filePath)
 {
+    if (!ModelDescriptionLoaded())
+        return SPRINST_RESULT_NO_SETTINGS;
     return SettingsInstallImport(WideArg(printerName).text, WideArg(filePath).text);
 }
 
 extern "C" TQ_EXPORT int WINAPI SPRINST_PersonalInfoImport(LPCSTR printerName, LPCSTR filePath)
 {
+    if (!ModelDescriptionLoaded())
+        return SPRINST_RESULT_NO_SETTINGS;
     return SettingsInstallPersonalInfo(WideArg(printerName).text, WideArg(filePath).text);
 }
 
 extern "C" TQ_EXPORT int WINAPI SPRINST_DefaultSetting(LPCSTR printerName, LPCSTR filePath)
 {
+    if (!ModelDescriptionLoaded())
+        return SPRINST_RESULT_NO_SETTINGS;
     return SettingsInstallDefaults(WideArg(printerName).text, WideArg(filePath).text);
 }
 

@@ -7,6 +7,7 @@
 #include <winspool.h>
 #include <winver.h>
 #include "devmode_check.h"
+#include "model_tables.h"
 #include "printer_info2.h"
 #include "printer_queries.h"
 #include "private_devmode.h"
@@ -212,6 +213,9 @@ namespace {
 // printer's default (with the factory presets in place and the first preset's record used up).
 BOOL ConvertForPrinter(LPWSTR printerName, const DEVMODEW *pdmIn, PDEVMODEW pdmOut, PLONG pcbNeeded, BOOL asDefault)
 {
+    // Without the printer description there are no settings to give (nor presets to provision).
+    if (!ModelDescriptionLoaded())
+        return FALSE;
     HANDLE h = OpenByName(printerName, 0);
     if (!h) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -281,6 +285,8 @@ extern "C" TQ_EXPORT BOOL WINAPI DrvConvertDevMode(LPWSTR pPrinterName, PDEVMODE
 extern "C" TQ_EXPORT DWORD WINAPI DrvDeviceCapabilities(HANDLE hPrinter, PWSTR pDeviceName, WORD iDevCap, PVOID pvOutput,
                                              PDEVMODEW pDevMode)
 {
+    if (!ModelDescriptionLoaded())
+        return GDI_ERROR;
     DevModeWorkBlock *block = (DevModeWorkBlock *)LocalAlloc(LPTR, sizeof(DevModeWorkBlock));
     if (!block)
         return GDI_ERROR;
@@ -310,6 +316,9 @@ LONG CopyDocumentDevMode(DOCUMENTPROPERTYHEADER *header)
             SetLastError(ERROR_MOD_NOT_FOUND);
             return -1;
         }
+        // Nor without the printer description (missing, or damaged: ERROR_INVALID_DATA).
+        if (!ModelDescriptionLoaded())
+            return -1;
         if (!BuildDriverDevMode(header->pdmOut, header->pdmIn, header->hPrinter, header->pszPrinterName,
                                 BUILD_MERGE | BUILD_COPY_DEVMODE))
             return -1;

@@ -12,6 +12,7 @@
 #include "devmode_convert.h"
 #include "docevent/job_start.h"
 #include "media_type_lists.h"
+#include "model_tables.h"
 #include "printer_init.h"
 #include "tq_export.h"
 #include "ui_binding.h"
@@ -77,6 +78,10 @@ void AcquireDeviceOptionsAtInit(LPCWSTR printerName, DevModeWorkBlock *block)
 
 BOOL InitializePrinter(LPCWSTR printerName)
 {
+    // The stored defaults come from the printer description: without it (missing or damaged)
+    // nothing is stored and the printer stays to be initialised once the installation is whole.
+    if (!ModelDescriptionLoaded())
+        return FALSE;
     RegisterUiDefaults(printerName);
     HANDLE hPrinter = NULL;
     if (!OpenWithAllAccess(printerName, &hPrinter))
@@ -152,9 +157,10 @@ extern "C" TQ_EXPORT BOOL WINAPI DrvPrinterEvent(LPWSTR pPrinterName, INT Driver
     case PRINTER_EVENT_CACHE_DELETE:
         return TRUE;
     case PRINTER_EVENT_INITIALIZE: {
-        BOOL result = InitializePrinter(pPrinterName);
+        if (!InitializePrinter(pPrinterName))
+            return FALSE;
         SetPrinterInitialized(pPrinterName);
-        return result;
+        return TRUE;
     }
     case PRINTER_EVENT_DELETE:
         return FALSE;

@@ -7,7 +7,9 @@
 #include <windows.h>
 #include "devmode.h"
 
-BOOL InitializePrinter(LPCWSTR printerName);     // always TRUE: a failing step leaves defaults stored
+// TRUE once the printer is set up (a failing step leaves defaults stored); FALSE with the reason,
+// nothing stored, when the printer description is missing or damaged.
+BOOL InitializePrinter(LPCWSTR printerName);
 int IsPrinterInitialized(LPCWSTR printerName);   // 1 initialised (or the printer cannot be opened), 0 not
 BOOL SetPrinterInitialized(LPCWSTR printerName); // writes "InitializeData" = 1
 // The device's options into the block's device record when it asks for automatic acquisition and

@@ -4,9 +4,9 @@
 
 #include <string.h>
 #include "cipher.h"
-#include "description_check.h"
 #include "device_option_defs.h"
 #include "model_build.h"
+#include "model_tables.h"
 #include "option_list.h"
 #include "option_list_read.h"
 #include "device/command_tables.h"
@@ -108,24 +108,10 @@ BOOL LoadRendererModel()
         RendererModelRefCount++;
         return TRUE;
     }
-    WCHAR path[PDD_PATH_LEN];
-    if (!PddCompanionPath(g_hModule, L"TQDRLAVD.ZPD", path))
+    PddFile *file = NULL;
+    ModelInfo *model = OpenModelDescription(g_hModule, &file);
+    if (!model)
         return FALSE;
-    PddFile *file = PddOpen(path);
-    if (!file)
-        return FALSE;
-    // The readers take what lies beyond the end of a cut description as zeros: a model of
-    // empty lists and zero sizes would print a wrong job.
-    if (!PddDescriptionWhole(file)) {
-        PddClose(file);
-        SetLastError(ERROR_INVALID_DATA);
-        return FALSE;
-    }
-    ModelInfo *model = PddBuildModelInfo(file);
-    if (!model) {
-        PddClose(file);
-        return FALSE;
-    }
     g_pModelInfo = model;
     LoadDefaultResolutionIndex(file, model);
     char key[DEFAULT_PAPER_KEY_BYTES];

@@ -12,6 +12,7 @@
 #include "device_acquisition.h"
 #include "devmode_check.h"
 #include "devmode_convert.h"
+#include "model_tables.h"
 #include "docevent/job_start.h"
 #include "page_thunks.h"
 #include "pdd_reader.h"
@@ -420,6 +421,10 @@ LONG DocumentSheetReason(PPROPSHEETUI_INFO info, LPARAM lParam)
     if (!header)
         return -1;
     if (info->Reason == PROPSHEETUI_REASON_INIT) {
+        // Without the printer description there is nothing the pages could offer, and OK would
+        // hand out settings of nothing.
+        if (!ModelDescriptionLoaded())
+            return -1;
         UiCoreState *state = CreateUiCoreState(header, NULL);
         return state ? InitSheet(info, state, header->hPrinter, FALSE) : -1;
     }
@@ -435,6 +440,10 @@ LONG DeviceSheetReason(PPROPSHEETUI_INFO info, LPARAM lParam)
     if (!header)
         return -1;
     if (info->Reason == PROPSHEETUI_REASON_INIT) {
+        // Without the printer description there is nothing the pages could offer, and OK would
+        // store settings of nothing over the printer's own.
+        if (!ModelDescriptionLoaded())
+            return -1;
         UiCoreState *state = CreateUiCoreState(NULL, header);
         if (state && header->hPrinter)
             EnsurePrinterDefaultDevMode(header->hPrinter, &state->WorkBlock.dm.dmPublic);
@@ -444,10 +453,8 @@ LONG DeviceSheetReason(PPROPSHEETUI_INFO info, LPARAM lParam)
             GetPrinterNameOfHandle(header->hPrinter, name);
         if (!name[0] && header->pszPrinterName)
             lstrcpynW(name, header->pszPrinterName, UI_PRINTER_NAME_UNITS);
-        if (name[0] && !IsPrinterInitialized(name)) {
-            InitializePrinter(name);
+        if (name[0] && !IsPrinterInitialized(name) && InitializePrinter(name))
             SetPrinterInitialized(name);
-        }
         return state ? InitSheet(info, state, header->hPrinter, TRUE) : -1;
     }
     return LaterReason(info, lParam, (LPWSTR)MAKEINTRESOURCEW(IDS_CPSUI_PRINTER),

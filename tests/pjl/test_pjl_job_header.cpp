@@ -145,6 +145,15 @@ TEST_F(PjlJobTest, AStoredPasswordThatDoesNotDecipherFailsTheHeader)
         lstrcpynA(o.szSecretPrintID, "4711", sizeof o.szSecretPrintID);
         memset(o.szSecretPrintPass, c.fill, sizeof o.szSecretPrintPass);
         o.nSecretPrintPassLen = c.length;
+        // The printer's key is new in every run, and one garbled block in a few hundred ends in
+        // what passes for padding under it: the fill moves on until this run's key refuses it.
+        for (int tries = 0; c.length == 16 && tries < 64; tries++) {
+            char probe[sizeof o.szSecretPrintPass];
+            memcpy(probe, o.szSecretPrintPass, sizeof probe);
+            if (DecipherPassword(printer_.handle, probe, c.length, sizeof probe) == 0)
+                break;
+            memset(o.szSecretPrintPass, c.fill + tries + 1, sizeof o.szSecretPrintPass);
+        }
         EXPECT_FALSE(WritePjlJobHeader(pdev_.get()));
         EXPECT_EQ(std::string::npos, out_.find("@PJL SET SECUREPASSWORD=\"\"")) << out_;
     }
