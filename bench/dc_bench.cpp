@@ -25,6 +25,8 @@ namespace {
 
 const WCHAR kPrinter[] = L"Bench Printer";
 
+std::string DriverFile(const char *name) { return std::string(TQ_DRIVER_DIR) + "/" + name; }
+
 // A job of one page on the device context; false when any step failed.
 bool PrintJob(HDC hdc)
 {
@@ -67,11 +69,11 @@ bool AddPrinter()
 }
 
 // The file's change time moves; its contents and modification time stay.
-void Touch(const char *path)
+void Touch(const std::string &path)
 {
     struct stat st;
-    if (stat(path, &st) == 0)
-        chmod(path, st.st_mode & 07777);
+    if (stat(path.c_str(), &st) == 0)
+        chmod(path.c_str(), st.st_mode & 07777);
 }
 
 }  // namespace
@@ -91,11 +93,10 @@ int main(int argc, char **argv)
     PlatSetConfig("WINPLAT_SPOOL_DIR", spool);
     // The driver's libraries stay loaded between device contexts, as a spooler keeps them.
     HMODULE kept[3] = {};
-    const char *const libraries[3] = {TQ_DRIVER_DIR "/TQDRLAVX.DLL", TQ_DRIVER_DIR "/TQDRLAVC.DLL",
-                                      TQ_DRIVER_DIR "/TQDRLAVU.DLL"};
+    const char *const libraries[3] = {"TQDRLAVX.DLL", "TQDRLAVC.DLL", "TQDRLAVU.DLL"};
     for (int i = 0; i < 3; i++) {
         WCHAR path[MAX_PATH];
-        PlatToWindowsPath(libraries[i], path, MAX_PATH);
+        PlatToWindowsPath(DriverFile(libraries[i]).c_str(), path, MAX_PATH);
         kept[i] = LoadLibraryW(path);
     }
     if (!kept[0] || !kept[1] || !kept[2] || !AddPrinter() || !PrintPage()) {
@@ -113,8 +114,8 @@ int main(int argc, char **argv)
         warm = std::min(warm, BestSeconds(1, [] { PrintPage(); }));
         AddPrinter();
         cold = std::min(cold, BestSeconds(1, [] {
-            Touch(TQ_DRIVER_DIR "/TQDRLAVM.ZPD");
-            Touch(TQ_DRIVER_DIR "/TQDRLAVD.ZPD");
+            Touch(DriverFile("TQDRLAVM.ZPD"));
+            Touch(DriverFile("TQDRLAVD.ZPD"));
             PrintPage();
         }));
     }

@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include <plat/platform.h>
@@ -45,7 +46,7 @@ int main(int argc, char **argv)
     }
     WCHAR dir[MAX_PATH], zpd[MAX_PATH];
     PlatToWindowsPath(TQ_DRIVER_DIR, dir, MAX_PATH);
-    PlatToWindowsPath(TQ_DRIVER_DIR "/TQDRLAVD.ZPD", zpd, MAX_PATH);
+    PlatToWindowsPath((std::string(TQ_DRIVER_DIR) + "/TQDRLAVD.ZPD").c_str(), zpd, MAX_PATH);
     PddFile *file = PddOpen(zpd);
     if (!file) {
         fprintf(stderr, "middle_server_cache_bench: no sample description in %s\n", TQ_DRIVER_DIR);

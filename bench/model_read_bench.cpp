@@ -91,7 +91,7 @@ int main(int argc, char **argv)
         return 2;
     }
     WCHAR sample[MAX_PATH], damaged[MAX_PATH];
-    PlatToWindowsPath(TQ_DRIVER_DIR "/TQDRLAVD.ZPD", sample, MAX_PATH);
+    PlatToWindowsPath((std::string(TQ_DRIVER_DIR) + "/TQDRLAVD.ZPD").c_str(), sample, MAX_PATH);
     char dir[] = "/tmp/model-read-bench-XXXXXX";
     if (!mkdtemp(dir)) {
         perror("mkdtemp");

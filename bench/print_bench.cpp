@@ -18,13 +18,13 @@ const char kUsage[] =
     "Prints the test page RUNS times (default 9) through the print command and through\n"
     "Ghostscript's pxlcolor device (600 dpi) from the page's PDF, taking turns, and prints the\n"
     "best times, the peak memory and the ratios print command / pxlcolor.\n"
-    "  --pdf FILE          the test page as PDF (default " BENCH_PAGE_PDF ")\n"
+    "  --pdf FILE          the test page as PDF (default %s)\n"
     "  --gs PROGRAM        Ghostscript (default gs, found on PATH)\n"
     "  --drvprint PROGRAM  the print command (default this build's)\n";
 
 int Usage(FILE *to, int code)
 {
-    fputs(kUsage, to);
+    fprintf(to, kUsage, BENCH_PAGE_PDF);
     return code;
 }
 

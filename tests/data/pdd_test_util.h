@@ -13,9 +13,12 @@ struct PddCloser {
 };
 typedef std::unique_ptr<PddFile, PddCloser> PddPtr;
 
-// A compiled fixture of the test program's own fixture folder (its FIXTURE_DIR; Linux path). A
-// macro: the folder's path is then compiled only where a fixture is named.
-#define FixturePath(name) (std::string(FIXTURE_DIR "/") + (name))
+// Each program of these helpers is given its own folder of compiled fixtures, the data compiler
+// and the data files' sources (tq_build_paths in its folder).
+extern const char FIXTURE_DIR[], TQZPDC[], DATA_SOURCE_DIR[];
+
+// A compiled fixture of the test program's own fixture folder (Linux path).
+inline std::string FixturePath(const std::string &name) { return std::string(FIXTURE_DIR) + "/" + name; }
 std::vector<BYTE> ReadBytes(const std::string &path);
 std::string WriteTemp(const std::vector<BYTE> &bytes, const char *name = "variant.zpd");
 PddPtr OpenLinux(const std::string &path);

@@ -256,7 +256,7 @@ TEST(DevModeOutsideLibrary, AskedFirst)
 {
     std::string dir = CopyDriver("caps_devlib");
     ASSERT_FALSE(dir.empty());
-    ASSERT_EQ(system(("cp '" DEVLIB_DIR "/TQDRLAVD.DLL' '" + dir + "/'").c_str()), 0);
+    ASSERT_EQ(system((std::string("cp '") + DEVLIB_DIR + "/TQDRLAVD.DLL' '" + dir + "/'").c_str()), 0);
     Library lib(LibraryIn(dir));
     ASSERT_TRUE(lib.Ready());
     Records r(lib, NULL, NULL);

@@ -254,7 +254,7 @@ protected:
     {
         EscapeTest::SetUp();
         WCHAR path[MAX_PATH * 2];
-        PlatToWindowsPath(INSTALLER_DIR "/TQDRLAVU.DLL", path, ARRAYSIZE(path));
+        PlatToWindowsPath((std::string(INSTALLER_DIR) + "/TQDRLAVU.DLL").c_str(), path, ARRAYSIZE(path));
         installer_ = LoadLibraryW(path);
         ASSERT_NE(nullptr, installer_);
         g_hModule = installer_;

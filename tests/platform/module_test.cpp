@@ -17,10 +17,13 @@ std::vector<DllMainCall> g_calls;
 
 void Observe(LPCWSTR file, DWORD reason, BOOL result) { g_calls.push_back({U8(file), reason, result}); }
 
+// The test library its build made (Linux path).
+const std::string kTestDll = std::string(TEST_DLL_DIR) + "/PLATTEST.DLL";
+
 std::u16string TestDllPath()
 {
     WCHAR buf[MAX_PATH * 2];
-    PlatToWindowsPath(TEST_DLL_DIR "/PLATTEST.DLL", buf, ARRAYSIZE(buf));
+    PlatToWindowsPath(kTestDll.c_str(), buf, ARRAYSIZE(buf));
     return std::u16string((const char16_t *)buf);
 }
 
@@ -101,7 +104,7 @@ TEST_F(ModuleTest, PathsOfLoadedAndSystemLibraries)
     ASSERT_NE(nullptr, spooler);
     EXPECT_EQ(nullptr, GetProcAddress(spooler, "TestDll_AttachCount"));
     EXPECT_TRUE(FreeLibrary(spooler));
-    ASSERT_TRUE(WriteAll(dir + "/winspool.drv", ReadAll(TEST_DLL_DIR "/PLATTEST.DLL")));
+    ASSERT_TRUE(WriteAll(dir + "/winspool.drv", ReadAll(kTestDll)));
     HMODULE copy = LoadLibraryW(path);
     ASSERT_NE(nullptr, copy) << GetLastError();
     EXPECT_NE(nullptr, GetProcAddress(copy, "TestDll_AttachCount"));
@@ -174,7 +177,7 @@ TEST_F(ModuleTest, MissingLibrariesAndBadArguments)
 // same bytes whole load.
 TEST_F(ModuleTest, ACutLibraryFileIsRefusedAsBadFormat)
 {
-    std::vector<BYTE> image = ReadAll(TEST_DLL_DIR "/PLATTEST.DLL");
+    std::vector<BYTE> image = ReadAll(kTestDll);
     ASSERT_GT(image.size(), 4096u);
     std::string dir = MakeTempDir("cutdll");
     for (size_t size : {image.size(), image.size() - 1, image.size() / 2, image.size() / 8, (size_t)64, (size_t)0}) {

@@ -33,7 +33,7 @@ protected:
     // The registry as a fresh process sees it after loading the file.
     std::string DumpInChild()
     {
-        std::string cmd = "WINPLAT_REGISTRY_FILE='" + file_ + "' '" REGISTRY_DUMP_EXE "'";
+        std::string cmd = "WINPLAT_REGISTRY_FILE='" + file_ + "' '" + REGISTRY_DUMP_EXE + "'";
         FILE *p = popen(cmd.c_str(), "r");
         std::string out;
         char buf[4096];

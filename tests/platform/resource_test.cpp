@@ -11,7 +11,7 @@ protected:
     void SetUp() override
     {
         WCHAR path[MAX_PATH * 2];
-        ASSERT_TRUE(PlatToWindowsPath(TEST_DLL_DIR "/PLATTEST.DLL", path, ARRAYSIZE(path)));
+        ASSERT_TRUE(PlatToWindowsPath((std::string(TEST_DLL_DIR) + "/PLATTEST.DLL").c_str(), path, ARRAYSIZE(path)));
         dll_ = LoadLibraryExW(path, NULL, LOAD_LIBRARY_AS_DATAFILE);
         ASSERT_NE(nullptr, dll_);
     }

@@ -83,7 +83,7 @@ TEST(EsImportCheck, HeaderOfEachFixtureGivesItsMessage)
 // The [OEMDEV] section of the factory preset file: every key a preset's export writes.
 std::string FactoryOemdev()
 {
-    std::vector<BYTE> bytes = ReadAll(DATA_SOURCE_DIR "/TQDRLAV1.ZSF");
+    std::vector<BYTE> bytes = ReadAll(std::string(DATA_SOURCE_DIR) + "/TQDRLAV1.ZSF");
     std::string text(bytes.begin(), bytes.end());
     size_t at = text.find("[OEMDEV]");
     return at == std::string::npos ? std::string() : "\r\n" + text.substr(at);

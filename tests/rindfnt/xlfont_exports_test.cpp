@@ -10,6 +10,10 @@
 
 namespace {
 
+// The test's own descriptions and font libraries, made by its build.
+std::string TestZpd(const char *name) { return std::string(TEST_ZPD_DIR) + "/" + name; }
+std::string TestDll(const char *name) { return std::string(TEST_DLL_DIR) + "/" + name; }
+
 std::string ExpectedList(const char *skip[] = nullptr)
 {
     std::string out;
@@ -124,7 +128,7 @@ protected:
 
 TEST_F(StagedFontLibrary, LeavesOutTheFamiliesTheDescriptionSwitchesOff)
 {
-    Stage(DriverFile("TQDRLAVF.DLL"), TEST_ZPD_DIR "/userfonts.ZPD");
+    Stage(DriverFile("TQDRLAVF.DLL"), TestZpd("userfonts.ZPD").c_str());
     // Off: "arial", "WINGDINGS" (matched after the symbol bias is removed), "HGMincho-Light",
     // "Helvetica Narrow" (its first entry decides). Kept: "Times" (listed on), "CG Omega" (on),
     // every family not listed. "Brush Script" names no family and changes nothing. The others
@@ -140,9 +144,9 @@ TEST_F(StagedFontLibrary, LeavesOutTheFamiliesTheDescriptionSwitchesOff)
 
 TEST_F(StagedFontLibrary, KeepsEveryFamilyWithoutSwitchOffRecords)
 {
-    for (const char *zpd : {TEST_ZPD_DIR "/nosection.ZPD", TEST_ZPD_DIR "/emptysection.ZPD"}) {
+    for (const std::string &zpd : {TestZpd("nosection.ZPD"), TestZpd("emptysection.ZPD")}) {
         SCOPED_TRACE(zpd);
-        Stage(DriverFile("TQDRLAVF.DLL"), zpd);
+        Stage(DriverFile("TQDRLAVF.DLL"), zpd.c_str());
         ASSERT_TRUE(api.Init(0));
         EXPECT_EQ(ExpectedList(), ListFonts(api, true));
         TearDown();
@@ -160,7 +164,7 @@ TEST_F(StagedFontLibrary, FailsWithoutTheDataFile)
 
 TEST_F(StagedFontLibrary, ReadsTheSwitchOffListOnceUntilTerm)
 {
-    Stage(DriverFile("TQDRLAVF.DLL"), TEST_ZPD_DIR "/userfonts.ZPD");
+    Stage(DriverFile("TQDRLAVF.DLL"), TestZpd("userfonts.ZPD").c_str());
     ASSERT_TRUE(api.Init(0));
     ASSERT_EQ(0, remove((dir + "/TQDRLAVD.ZPD").c_str()));
     ASSERT_TRUE(api.Init(0));   // the list read before still applies
@@ -174,7 +178,7 @@ TEST_F(StagedFontLibrary, ReadsTheSwitchOffListOnceUntilTerm)
 // at the offset that u32 holds.
 std::string Patched(const std::string &dir, DWORD fromSection, bool indirect, DWORD value)
 {
-    std::string bytes = ReadBytes(TEST_ZPD_DIR "/userfonts.ZPD");
+    std::string bytes = ReadBytes(TestZpd("userfonts.ZPD"));
     size_t at = bytes.find("XLUserDeviceFont");
     if (at == std::string::npos || at + fromSection + 4 > bytes.size())
         return std::string();
@@ -193,7 +197,7 @@ std::string Patched(const std::string &dir, DWORD fromSection, bool indirect, DW
 
 TEST_F(StagedFontLibrary, RejectsADamagedSection)
 {
-    const DWORD fileSize = (DWORD)ReadBytes(TEST_ZPD_DIR "/userfonts.ZPD").size();
+    const DWORD fileSize = (DWORD)ReadBytes(TestZpd("userfonts.ZPD")).size();
     struct Damage {
         DWORD at;        // from the section header: 52 count, 60 index offset
         bool indirect;   // the first index entry instead
@@ -222,7 +226,7 @@ TEST_F(StagedFontLibrary, RejectsADamagedSection)
 
 TEST_F(StagedFontLibrary, GivesAnEmptyListWithoutFontResources)
 {
-    Stage(TEST_DLL_DIR "/XLFNONE.DLL", TEST_ZPD_DIR "/nosection.ZPD");
+    Stage(TestDll("XLFNONE.DLL"), TestZpd("nosection.ZPD").c_str());
     ASSERT_TRUE(api.Init(0));
     EXPECT_EQ(0, api.Count());
     ASSERT_TRUE(api.Init(1));
@@ -231,7 +235,7 @@ TEST_F(StagedFontLibrary, GivesAnEmptyListWithoutFontResources)
 
 TEST_F(StagedFontLibrary, KeepsThePreviousListWhenAResourceIsDamaged)
 {
-    Stage(TEST_DLL_DIR "/XLFDMG.DLL", TEST_ZPD_DIR "/nosection.ZPD");
+    Stage(TestDll("XLFDMG.DLL"), TestZpd("nosection.ZPD").c_str());
     // Three consecutive PFM ids make room for one family; the regular style at id 5 that
     // follows the gap does not get in.
     ASSERT_TRUE(api.Init(1));

@@ -6,10 +6,10 @@
 
 namespace {
 
-PddFile *OpenLinuxPath(const char *path)
+PddFile *OpenLinuxPath(const std::string &path)
 {
     WCHAR w[MAX_PATH * 2];
-    return PlatToWindowsPath(path, w, ARRAYSIZE(w)) ? PddOpen(w) : nullptr;
+    return PlatToWindowsPath(path.c_str(), w, ARRAYSIZE(w)) ? PddOpen(w) : nullptr;
 }
 
 std::string FromCp932(LPCSTR s)
@@ -26,7 +26,7 @@ protected:
 
 TEST_F(ErMsgTest, KeysMatchIgnoringCaseAndTheFirstRecordWins)
 {
-    PddFile *file = OpenLinuxPath(FIXTURE_DIR "/ermsg.zpd");
+    PddFile *file = OpenLinuxPath(std::string(FIXTURE_DIR) + "/ermsg.zpd");
     ASSERT_NE(nullptr, file);
     LoadErMsgTexts(file);
     PddClose(file);

@@ -111,7 +111,7 @@ void SettingDialogTest::SetUp()
 {
     ui::Fixture::SetUp();
     dir_ = CopyDriver();
-    ASSERT_TRUE(CopyFileW(ui::WP(ui::W(SettingDialogRules())), ui::WP(JoinPath(dir_, u"TQDRLAVC.ZPD")), FALSE));
+    ASSERT_TRUE(CopyFileW(ui::WP(ui::W(TEST_SETTING_RULES)), ui::WP(JoinPath(dir_, u"TQDRLAVC.ZPD")), FALSE));
     std::vector<BYTE> model = ReadFileBytes(JoinPath(dir_, u"TQDRLAVD.ZPD"));
     ASSERT_FALSE(model.empty());
     PatchModel(model);

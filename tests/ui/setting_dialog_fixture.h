@@ -76,8 +76,9 @@ private:
     int questions_ = 0;
 };
 
-// The constraint rules the program's setting dialogs are tested with: its TEST_SETTING_RULES.
-const char *SettingDialogRules();
+// The constraint rules the program's setting dialogs are tested with, given by each program that
+// uses the fixture (tq_build_paths in its folder).
+extern const char TEST_SETTING_RULES[];
 
 // A file of the copied driver directory, and its name's path.
 std::u16string JoinPath(const std::u16string &dir, const char16_t *name);
