@@ -4,23 +4,27 @@
 # The test components of the program's directory (our winspool.drv, compstui.dll and hhctrl.ocx) stand in
 # for Wine's own; Japanese locale, no graphics, no debug channels. Programs run at the same time
 # each have a prefix of their own (its registry, printers and temporary folder): the first one
-# free, or the first one once it is free.
+# free, or the first one that comes free.
 set -eu
 DIR="$1"
 shift
-export WINEPREFIX="$DIR/prefix"
-for p in "$DIR"/prefix "$DIR"/prefix-*; do
-  [ -f "$p.done" ] || continue
-  if flock -n "$p.lock" true; then
-    WINEPREFIX="$p"
-    break
-  fi
-done
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winspool.drv,compstui,hhctrl.ocx=n,b"
 export LOCPATH="$DIR/locale"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 unset DISPLAY WAYLAND_DISPLAY
 [ -f "$DIR/prefix.done" ] || { echo "no test prefix in $DIR: run tools/wine-prefix.sh $DIR" >&2; exit 1; }
-# The lock is held by flock while the program runs, not by the program and what it starts.
-exec flock -o "$WINEPREFIX.lock" wine "$@"
+# A prefix is taken by locking it, in one step with starting the program (a look first and a lock
+# after would let two programs take the same one while another stands free). The lock is held by
+# flock while the program runs, not by the program and what it starts. `busy` is flock's answer
+# for a prefix in use, never the exit code of a test program.
+busy=75
+while :; do
+  for p in "$DIR"/prefix "$DIR"/prefix-*; do
+    [ -f "$p.done" ] || continue
+    rc=0
+    WINEPREFIX="$p" flock -n -E "$busy" -o "$p.lock" wine "$@" || rc=$?
+    [ "$rc" -eq "$busy" ] || exit "$rc"
+  done
+  sleep 0.2
+done
