@@ -60,6 +60,17 @@ std::string PjlValue(const std::string &job, const std::string &name)
     return job.substr(at, job.find("\r\n", at) - at);
 }
 
+std::vector<std::string> SettingLines(const std::string &job)
+{
+    std::vector<std::string> lines;
+    for (size_t at = job.find("@PJL SET "); at != std::string::npos; at = job.find("@PJL SET ", at + 1)) {
+        std::string line = job.substr(at, job.find("\r\n", at) - at);
+        if (line.find("JOBDATE=") == std::string::npos && line.find("DRIVERJOBID=") == std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
 std::vector<std::string> DumpLines(const std::string &job, const char *op)
 {
     std::vector<std::string> lines;

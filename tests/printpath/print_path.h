@@ -23,6 +23,8 @@ PrintRun RunDrvprint(const std::string &args);
 
 // The value of a PJL SET line of the job header, "(none)" without one.
 std::string PjlValue(const std::string &job, const std::string &name);
+// The job's PJL SET lines that depend on the settings alone (not on the time or the run).
+std::vector<std::string> SettingLines(const std::string &job);
 
 // The decoded operator lines of a job's PCL XL stream that begin with `op` ("BeginPage").
 std::vector<std::string> DumpLines(const std::string &job, const char *op);

@@ -62,18 +62,6 @@ std::vector<std::string> Files(const std::string &dir)
     return names;
 }
 
-// The job's PJL SET lines that depend on the settings alone (not on the time or the run).
-std::vector<std::string> SettingLines(const std::string &job)
-{
-    std::vector<std::string> lines;
-    for (size_t at = job.find("@PJL SET "); at != std::string::npos; at = job.find("@PJL SET ", at + 1)) {
-        std::string line = job.substr(at, job.find("\r\n", at) - at);
-        if (line.find("JOBDATE=") == std::string::npos && line.find("DRIVERJOBID=") == std::string::npos)
-            lines.push_back(line);
-    }
-    return lines;
-}
-
 // A whole job: PJL around a PCL XL stream that decodes, pages of the model's resolution.
 void ExpectWholeJob(const PrintRun &run, const std::string &what)
 {

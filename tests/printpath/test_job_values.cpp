@@ -38,8 +38,9 @@ void ExpectReleasable(const PrintRun &run, const std::string &args)
         EXPECT_NE("(none)", PjlValue(run.job, "SECUREID")) << args;
         EXPECT_NE("(none)", PjlValue(run.job, "SECUREPASSWORD")) << args;
     }
-    if (hold == "BOX" || method == "BOX" || method == "BOXPRINT")
+    if (hold == "BOX" || method == "BOX" || method == "BOXPRINT") {
         EXPECT_NE("(none)", PjlValue(run.job, "BOXNUMBER")) << args;
+    }
 }
 
 }  // namespace
