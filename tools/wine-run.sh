@@ -18,13 +18,21 @@ unset DISPLAY WAYLAND_DISPLAY
 # after would let two programs take the same one while another stands free). The lock is held by
 # flock while the program runs, not by the program and what it starts. `busy` is flock's answer
 # for a prefix in use, never the exit code of a test program.
+# The program writes into a file, shown when it ends: a Wine process it starts that outlives it
+# inherits the file, not CTest's pipe, which CTest would otherwise wait on until the time limit
+# (seen: a test whose every case had passed, timed out with no process of its own left).
 busy=75
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
 while :; do
   for p in "$DIR"/prefix "$DIR"/prefix-*; do
     [ -f "$p.done" ] || continue
     rc=0
-    WINEPREFIX="$p" flock -n -E "$busy" -o "$p.lock" wine "$@" || rc=$?
-    [ "$rc" -eq "$busy" ] || exit "$rc"
+    WINEPREFIX="$p" flock -n -E "$busy" -o "$p.lock" wine "$@" >"$out" 2>&1 || rc=$?
+    if [ "$rc" -ne "$busy" ]; then
+      cat "$out"
+      exit "$rc"
+    fi
   done
   sleep 0.2
 done
