@@ -252,11 +252,11 @@ std::vector<std::pair<long, RECT>> WhiteParts(const ui::Pixels &p)
                 continue;
             RECT r = {x0, y0, x0 + 1, y0 + 1};
             long n = 0;
-            std::vector<POINT> todo = {{x0, y0}};
+            std::vector<POINT> pending = {{x0, y0}};
             seen[(size_t)y0 * p.width + x0] = 1;
-            while (!todo.empty()) {
-                POINT q = todo.back();
-                todo.pop_back();
+            while (!pending.empty()) {
+                POINT q = pending.back();
+                pending.pop_back();
                 n++;
                 r = {q.x < r.left ? q.x : r.left, q.y < r.top ? q.y : r.top, q.x + 1 > r.right ? q.x + 1 : r.right,
                      q.y + 1 > r.bottom ? q.y + 1 : r.bottom};
@@ -265,7 +265,7 @@ std::vector<std::pair<long, RECT>> WhiteParts(const ui::Pixels &p)
                     if (m.x >= 0 && m.y >= 0 && m.x < p.width && m.y < p.height && !seen[(size_t)m.y * p.width + m.x] &&
                         white(m.x, m.y)) {
                         seen[(size_t)m.y * p.width + m.x] = 1;
-                        todo.push_back(m);
+                        pending.push_back(m);
                     }
             }
             parts.push_back({n, r});
