@@ -6,6 +6,12 @@
 
 #include "crypto_wipe.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#include <immintrin.h>
+#define SHA256_HAVE_SHA_EXTENSIONS 1
+#endif
+
 // FIPS 180-2 section 4.2.2: the first 32 bits of the fractional parts of the cube roots of the
 // first 64 primes.
 static const UINT32 kRoundConstants[64] = {
@@ -78,6 +84,90 @@ static void CompressBlock(UINT32 state[8], const BYTE block[SHA256_BLOCK_SIZE])
     CryptoWipe(w, sizeof(w));
 }
 
+void Sha256CompressPortable(UINT32 state[8], const BYTE *blocks, SIZE_T count)
+{
+    for (; count > 0; count--, blocks += SHA256_BLOCK_SIZE)
+        CompressBlock(state, blocks);
+}
+
+#ifdef SHA256_HAVE_SHA_EXTENSIONS
+// The processor's SHA extensions: four rounds per pair of sha256rnds2, the message schedule four
+// words at a time (sha256msg1 adds sigma0 of W[t-15] to W[t-16], the aligned words add W[t-7],
+// sha256msg2 adds sigma1 of W[t-2]). The rounds keep the chaining words as ABEF and CDGH.
+__attribute__((target("sha,sse4.1"))) static void CompressShaExtensions(UINT32 state[8],
+                                                                          const BYTE *blocks,
+                                                                          SIZE_T count)
+{
+    const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+    __m128i dcba = _mm_loadu_si128((const __m128i *)&state[0]);
+    __m128i hgfe = _mm_loadu_si128((const __m128i *)&state[4]);
+    __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+    __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+    __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+    __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+    __m128i msg[4];
+    for (; count > 0; count--, blocks += SHA256_BLOCK_SIZE) {
+        const __m128i abefBefore = abef, cdghBefore = cdgh;
+        for (int i = 0; i < 4; i++)
+            msg[i] = _mm_shuffle_epi8(_mm_loadu_si128((const __m128i *)(blocks + 16 * i)), byteSwap);
+        for (int group = 0; group < 16; group++) {
+            __m128i &words = msg[group & 3];
+            __m128i wk = _mm_add_epi32(words, _mm_loadu_si128((const __m128i *)&kRoundConstants[4 * group]));
+            cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
+            if (group < 12) {
+                // The words of group + 4 replace those of this group.
+                const __m128i &next = msg[(group + 1) & 3], &third = msg[(group + 2) & 3],
+                              &fourth = msg[(group + 3) & 3];
+                __m128i w = _mm_sha256msg1_epu32(words, next);
+                w = _mm_add_epi32(w, _mm_alignr_epi8(fourth, third, 4));
+                words = _mm_sha256msg2_epu32(w, fourth);
+            }
+            abef = _mm_sha256rnds2_epu32(abef, cdgh, _mm_shuffle_epi32(wk, 0x0E));
+        }
+        abef = _mm_add_epi32(abef, abefBefore);
+        cdgh = _mm_add_epi32(cdgh, cdghBefore);
+    }
+    CryptoWipe(msg, sizeof(msg));
+    __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+    __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+    _mm_storeu_si128((__m128i *)&state[0], _mm_blend_epi16(feba, dchg, 0xF0));
+    _mm_storeu_si128((__m128i *)&state[4], _mm_alignr_epi8(dchg, feba, 8));
+}
+
+static bool ProcessorHasShaExtensions()
+{
+    unsigned int eax, ebx, ecx, edx;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_SSE4_1))
+        return false;
+    return __get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) && (ebx & bit_SHA);
+}
+
+bool Sha256HasShaExtensions()
+{
+    static const bool has = ProcessorHasShaExtensions();
+    return has;
+}
+
+void Sha256CompressShaExtensions(UINT32 state[8], const BYTE *blocks, SIZE_T count)
+{
+    CompressShaExtensions(state, blocks, count);
+}
+#else
+bool Sha256HasShaExtensions() { return false; }
+void Sha256CompressShaExtensions(UINT32 state[8], const BYTE *blocks, SIZE_T count)
+{
+    Sha256CompressPortable(state, blocks, count);
+}
+#endif
+
+static void CompressBlocks(UINT32 state[8], const BYTE *blocks, SIZE_T count)
+{
+    if (Sha256HasShaExtensions())
+        Sha256CompressShaExtensions(state, blocks, count);
+    else
+        Sha256CompressPortable(state, blocks, count);
+}
+
 void Sha256Init(Sha256Context *ctx)
 {
     memcpy(ctx->state, kInitialHash, sizeof(kInitialHash));
@@ -90,6 +180,14 @@ void Sha256Update(Sha256Context *ctx, const BYTE *data, SIZE_T length)
 {
     ctx->bitCount += (UINT64)length * 8;
     while (length > 0) {
+        if (ctx->fill == 0 && length >= SHA256_BLOCK_SIZE) {
+            // Whole blocks straight from the data.
+            SIZE_T count = length / SHA256_BLOCK_SIZE;
+            CompressBlocks(ctx->state, data, count);
+            data += count * SHA256_BLOCK_SIZE;
+            length -= count * SHA256_BLOCK_SIZE;
+            continue;
+        }
         SIZE_T take = SHA256_BLOCK_SIZE - ctx->fill;
         if (take > length)
             take = length;
@@ -98,7 +196,7 @@ void Sha256Update(Sha256Context *ctx, const BYTE *data, SIZE_T length)
         data += take;
         length -= take;
         if (ctx->fill == SHA256_BLOCK_SIZE) {
-            CompressBlock(ctx->state, ctx->block);
+            CompressBlocks(ctx->state, ctx->block, 1);
             ctx->fill = 0;
         }
     }
@@ -111,13 +209,13 @@ void Sha256Final(Sha256Context *ctx, BYTE digest[SHA256_DIGEST_SIZE])
     // The bit count takes the last 8 bytes of a block; start a new block when they are taken.
     if (ctx->fill > SHA256_BLOCK_SIZE - 8) {
         memset(ctx->block + ctx->fill, 0, SHA256_BLOCK_SIZE - ctx->fill);
-        CompressBlock(ctx->state, ctx->block);
+        CompressBlocks(ctx->state, ctx->block, 1);
         ctx->fill = 0;
     }
     memset(ctx->block + ctx->fill, 0, SHA256_BLOCK_SIZE - 8 - ctx->fill);
     StoreBe32(ctx->block + 56, (UINT32)(bits >> 32));
     StoreBe32(ctx->block + 60, (UINT32)bits);
-    CompressBlock(ctx->state, ctx->block);
+    CompressBlocks(ctx->state, ctx->block, 1);
     for (int i = 0; i < 8; i++)
         StoreBe32(digest + 4 * i, ctx->state[i]);
     CryptoWipe(ctx, sizeof(*ctx));

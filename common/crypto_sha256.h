@@ -22,3 +22,9 @@ void Sha256Final(Sha256Context *ctx, BYTE digest[SHA256_DIGEST_SIZE]);
 // buffer. Returns the digest's address; null (ERROR_INVALID_PARAMETER) for a negative length
 // or null data with a non-zero length.
 BYTE *Sha256(const BYTE *data, INT32 length, BYTE *digest);
+
+// The block function runs on the processor's SHA extensions where it has them (x86-64), else
+// portable code; both are here so that tests compare them. `count` blocks of 64 bytes each.
+bool Sha256HasShaExtensions();
+void Sha256CompressPortable(UINT32 state[8], const BYTE *blocks, SIZE_T count);
+void Sha256CompressShaExtensions(UINT32 state[8], const BYTE *blocks, SIZE_T count);

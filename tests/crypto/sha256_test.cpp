@@ -51,13 +51,38 @@ TEST(Sha256, MillionAInPieces)
 TEST(Sha256, MatchesOpenSslOnRandomInput)
 {
     std::mt19937 rng(1141);
-    for (int length = 0; length <= 300; length++) {
+    std::vector<int> lengths;
+    for (int length = 0; length <= 300; length++)
+        lengths.push_back(length);
+    for (int length : {4096, 65536 + 1, 1000003})
+        lengths.push_back(length);
+    for (int length : lengths) {
         SCOPED_TRACE(length);
         Bytes data = RandomBytes(rng, length);
         BYTE expected[SHA256_DIGEST_SIZE];
         unsigned int n = 0;
         ASSERT_EQ(1, EVP_Digest(data.data(), data.size(), expected, &n, EVP_sha256(), NULL));
         EXPECT_EQ(ToHex(expected, n), DigestHex(data.data(), length));
+    }
+}
+
+// The processor's SHA extensions and the portable code give the same chaining words, from any
+// words and for runs of blocks.
+TEST(Sha256, BothBlockFunctionsAgree)
+{
+    if (!Sha256HasShaExtensions())
+        GTEST_SKIP() << "this processor has no SHA extensions";
+    std::mt19937 rng(2203);
+    for (SIZE_T count = 1; count <= 9; count++) {
+        SCOPED_TRACE(count);
+        Bytes blocks = RandomBytes(rng, (int)(count * SHA256_BLOCK_SIZE));
+        UINT32 portable[8], extensions[8];
+        for (UINT32 &w : portable)
+            w = (UINT32)rng();
+        memcpy(extensions, portable, sizeof portable);
+        Sha256CompressPortable(portable, blocks.data(), count);
+        Sha256CompressShaExtensions(extensions, blocks.data(), count);
+        EXPECT_EQ(0, memcmp(portable, extensions, sizeof portable));
     }
 }
 
