@@ -2,6 +2,7 @@
 // and randomly corrupted copies, walked through every reader; a clean answer, never a crash.
 #include <gtest/gtest.h>
 #include <string.h>
+#include <unistd.h>
 #include "pdd_test_util.h"
 #include "pdd_walk.h"
 
@@ -9,23 +10,31 @@ namespace {
 
 std::vector<BYTE> Sample() { return ReadBytes(std::string(TQ_DRIVER_DIR) + "/TQDRLAVD.ZPD"); }
 
-void WalkBytes(const std::vector<BYTE> &bytes, bool piecewise)
+void WalkFile(const std::string &path, bool piecewise)
 {
-    PddPtr f = OpenLinux(WriteTemp(bytes));
+    PddPtr f = OpenLinux(path);
     ASSERT_TRUE(f);
     if (piecewise)
         DropBuffer(f.get());
     WalkEverything(f.get());
 }
 
+void WalkBytes(const std::vector<BYTE> &bytes, bool piecewise) { WalkFile(WriteTemp(bytes), piecewise); }
+
 TEST(PddDamage, EveryTruncation)
 {
     for (const std::vector<BYTE> &whole : {Sample(), ReadBytes(FixturePath("reader.zpd"))}) {
         ASSERT_GT(whole.size(), 1000u);
-        // Every length inside the section area and the first records, then every 13th byte.
-        for (size_t n = 0; n < whole.size(); n += n < 1024 ? 1 : 13) {
-            std::vector<BYTE> cut(whole.begin(), whole.begin() + (long)n);
-            WalkBytes(cut, n % 64 == 0);
+        // Every length inside the section area and the first records, then every 13th byte:
+        // longest first, the file written once and cut shorter each time.
+        std::vector<size_t> lengths;
+        for (size_t n = 0; n < whole.size(); n += n < 1024 ? 1 : 13)
+            lengths.push_back(n);
+        const std::string path = WriteTemp(whole);
+        for (auto n = lengths.rbegin(); n != lengths.rend(); ++n) {
+            SCOPED_TRACE(*n);
+            ASSERT_EQ(0, truncate(path.c_str(), (off_t)*n));
+            WalkFile(path, *n % 64 == 0);
         }
     }
 }
