@@ -36,7 +36,21 @@ for preset in linux linux-asan linux-tsan windows; do
   echo "=== $preset"
   step "build $preset" sh -c "cmake --preset $preset >/dev/null && cmake --build --preset $preset -j $JOBS"
 done
-for preset in windows linux-asan linux-tsan linux; do
+for preset in windows linux-asan; do
   echo "=== tests: $preset"
   step "tests $preset" ctest --preset "$preset" -j "$JOBS" --no-tests=error
 done
+# The ThreadSanitizer suite is one test, which keeps a core and a half busy for most of a minute:
+# it runs beside the Linux suite, and its output follows that suite's.
+side_by_side() {
+  ctest --preset linux-tsan --no-tests=error >build/.tsan-tests.log 2>&1 &
+  tsan=$!
+  status=0
+  ctest --preset linux -j "$JOBS" --no-tests=error || status=$?
+  wait "$tsan" || status=$?
+  echo "=== tests: linux-tsan"
+  cat build/.tsan-tests.log
+  return "$status"
+}
+echo "=== tests: linux and linux-tsan"
+step "tests linux and linux-tsan, side by side" side_by_side
