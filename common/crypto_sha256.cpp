@@ -94,9 +94,9 @@ void Sha256CompressPortable(UINT32 state[8], const BYTE *blocks, SIZE_T count)
 // The processor's SHA extensions: four rounds per pair of sha256rnds2, the message schedule four
 // words at a time (sha256msg1 adds sigma0 of W[t-15] to W[t-16], the aligned words add W[t-7],
 // sha256msg2 adds sigma1 of W[t-2]). The rounds keep the chaining words as ABEF and CDGH.
-__attribute__((target("sha,sse4.1"))) static void CompressShaExtensions(UINT32 state[8],
-                                                                          const BYTE *blocks,
-                                                                          SIZE_T count)
+__attribute__((target("sha,sse4.1"))) void Sha256CompressShaExtensions(UINT32 state[8],
+                                                                         const BYTE *blocks,
+                                                                         SIZE_T count)
 {
     const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
     __m128i dcba = _mm_loadu_si128((const __m128i *)&state[0]);
@@ -146,11 +146,6 @@ bool Sha256HasShaExtensions()
 {
     static const bool has = ProcessorHasShaExtensions();
     return has;
-}
-
-void Sha256CompressShaExtensions(UINT32 state[8], const BYTE *blocks, SIZE_T count)
-{
-    CompressShaExtensions(state, blocks, count);
 }
 #else
 bool Sha256HasShaExtensions() { return false; }
