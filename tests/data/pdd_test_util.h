@@ -15,7 +15,7 @@ typedef std::unique_ptr<PddFile, PddCloser> PddPtr;
 
 // Each program of these helpers is given its own folder of compiled fixtures, the data compiler
 // and the data files' sources (tq_build_paths in its folder).
-extern const char FIXTURE_DIR[], TQZPDC[], DATA_SOURCE_DIR[];
+extern "C" const char FIXTURE_DIR[], TQZPDC[], DATA_SOURCE_DIR[];
 
 // A compiled fixture of the test program's own fixture folder (Linux path).
 inline std::string FixturePath(const std::string &name) { return std::string(FIXTURE_DIR) + "/" + name; }

@@ -78,7 +78,7 @@ private:
 
 // The constraint rules the program's setting dialogs are tested with, given by each program that
 // uses the fixture (tq_build_paths in its folder).
-extern const char TEST_SETTING_RULES[];
+extern "C" const char TEST_SETTING_RULES[];
 
 // A file of the copied driver directory, and its name's path.
 std::u16string JoinPath(const std::u16string &dir, const char16_t *name);
