@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 #include <string.h>
+#include <uxtheme.h>
 #include "device_calls.h"
 #include "dialog_routines.h"
 #include "dialog_ui.h"
@@ -273,6 +274,10 @@ void ShowConsumableRow(HWND dialog, int r, const ConsumableRecord *record)
         ShowControl(dialog, ROW_PERCENT(r), TRUE);
         HWND bar = GetDlgItem(dialog, ROW_BAR(r));
         SendMessageW(bar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+        // A themed bar draws in the theme's colour whatever PBM_SETBARCOLOR says: the level bars
+        // are drawn plain, in the colour the device gives. A class list that names no class
+        // keeps the theme off (Wine refuses the empty one).
+        SetWindowTheme(bar, L" ", L" ");
         SendMessageW(bar, PBM_SETBARCOLOR, 0, (LPARAM)record->crColor);
         SendMessageW(bar, PBM_SETPOS, (WPARAM)ConsumableLevel(record), 0);
         WCHAR percent[16];

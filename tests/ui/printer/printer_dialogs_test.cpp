@@ -192,12 +192,16 @@ TEST_F(PrinterDialogs, ConsumablesRows)
             rows += Visible(dlg, 1784 + 4 * r);
         EXPECT_EQ(10, rows);
         EXPECT_TRUE(ui::SavePicture(dlg, "printer-dialog-152"));
+        // The bar in its record's colour, not the theme's.
+        EXPECT_GT(ui::ClientPixels(GetDlgItem(dlg, 1786)).Count(RGB(255, 0, 0)), 0);
 
         Device("consumable 1 = 1,30,0x00FF00\n");
         ui::Click(dlg, 1782);
         EXPECT_EQ(30, (int)SendDlgItemMessageW(dlg, 1786, PBM_GETPOS, 0, 0));
         EXPECT_EQ("30%", ui::ItemText(dlg, 1787));
         EXPECT_EQ(0x00FF00u, (DWORD)SendDlgItemMessageW(dlg, 1786, PBM_GETBARCOLOR, 0, 0));
+        EXPECT_GT(ui::ClientPixels(GetDlgItem(dlg, 1786)).Count(RGB(0, 255, 0)), 0);
+        EXPECT_EQ(0, ui::ClientPixels(GetDlgItem(dlg, 1786)).Count(RGB(255, 0, 0)));
 
         ui::Click(dlg, 1783);
         lstrcpynA(g_ConsumablesShopUrl, "file:///C:/Windows/notepad.exe", SHOP_TEXT_BYTES);
@@ -462,21 +466,27 @@ protected:
 TEST_F(PrinterPageTemplates, SmallerTemplates)
 {
     Options().DisplayConstMsg = 1;
+    // The Settings page's variants lack the authentication boxes (107) or the preview (184).
     const struct {
         WORD id;
         const char *proc;
         int filled;
+        std::vector<int> present, absent;
     } cases[] = {
-        {102, "Prc_PrnDeviceOptionProc", 1078},
-        {177, "Prc_PrnDeviceOptionProc", 1078},
-        {107, "Prc_PrnSettingsProc", 1106},
-        {184, "Prc_PrnSettingsProc", 1106},
+        {102, "Prc_PrnDeviceOptionProc", 1078, {}, {}},
+        {177, "Prc_PrnDeviceOptionProc", 1078, {}, {}},
+        {107, "Prc_PrnSettingsProc", 1106, {1104, 2266, 1232}, {2189, 2190, 2535}},
+        {184, "Prc_PrnSettingsProc", 1106, {2190, 1016, 1232}, {1104}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.id);
         HWND sheet = OpenPage(c.id, c.proc);
         ASSERT_NE(sheet, nullptr);
         HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+        for (int id : c.present)
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, id))) << id << " shown";
+        for (int id : c.absent)
+            EXPECT_EQ(nullptr, GetDlgItem(page, id)) << id << " not on the page";
         if (c.filled == 1078) {
             EXPECT_GT((int)SendDlgItemMessageW(page, 1078, LB_GETCOUNT, 0, 0), 0) << "the option list filled";
             EXPECT_TRUE(GetWindowLongW(GetDlgItem(page, 1078), GWL_STYLE) & LBS_USETABSTOPS);
