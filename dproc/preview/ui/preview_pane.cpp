@@ -125,12 +125,15 @@ void DrawPrinterViewInto(UINT dialogId, HWND hDlg, HDC hdc, const RECT *prcItem,
     if (!draw)
         return;
     PrinterViewRequest request = {};
+    RECT area = *prcItem;
+    InflateRect(&area, -2, -2);
+    // The device library draws only the printer: what the pane showed before (a paper view with
+    // its captions) is cleared first.
+    FillRect(hdc, &area, GetSysColorBrush(COLOR_WINDOW));
     HWND control = GetPreviewControl(dialogId, hDlg);
     POINT previous = {};
     if (control)
         SetViewportOrgEx(hdc, -GetScrollPos(control, SB_HORZ), -GetScrollPos(control, SB_VERT), &previous);
-    RECT area = *prcItem;
-    InflateRect(&area, -2, -2);
     FillPrinterViewRequest(mode, context, &request);
     draw(hdc, &area, &request);
     if (control)

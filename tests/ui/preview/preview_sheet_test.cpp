@@ -34,6 +34,21 @@ HINSTANCE WINAPI RecordShellExecute(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, L
 
 PageContext *Context(HWND page) { return (PageContext *)GetWindowLongPtrW(page, DWLP_USER); }
 
+// The printer view as its own painting left it: beside the printer (the left seventh of the pane)
+// and below it (the lowest seventh) the pane shows its background only, nothing of the paper view
+// it showed before (its sheet, captions and copies).
+void ExpectNothingAroundPrinter(HWND preview)
+{
+    ui::Pixels px = ui::ClientPixels(preview, false);
+    RECT inner = {4, 4, px.width - 4, px.height - 4};
+    LONG w = inner.right - inner.left, h = inner.bottom - inner.top;
+    const RECT beside = {inner.left, inner.top, inner.left + w / 7, inner.bottom};
+    const RECT below = {inner.left, inner.bottom - h / 7, inner.right, inner.bottom};
+    for (const RECT &r : {beside, below})
+        EXPECT_EQ((r.right - r.left) * (r.bottom - r.top), px.Count(GetSysColor(COLOR_WINDOW), &r))
+            << "pixels of another colour in (" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
+}
+
 class PreviewSheet : public ui::Fixture {
 protected:
     void TearDown() override
@@ -131,6 +146,7 @@ TEST_F(PreviewSheet, PrinterViewsOfTwoDevices)
         ui::Click(page, kToggle);
         Repaint(page);
         EXPECT_NE(std::string::npos, DeviceLog().find("DrawPrinterView 1 \"InTray1\"")) << DeviceLog();
+        ExpectNothingAroundPrinter(GetDlgItem(page, kPreview));
         EXPECT_TRUE(ui::SavePicture(GetDlgItem(page, kPreview), "preview-printer-two-trays"));
 
         for (int i = 0; i < 4; i++)
@@ -140,6 +156,7 @@ TEST_F(PreviewSheet, PrinterViewsOfTwoDevices)
         oem->bCenterStapleFold = 1;
         Repaint(page);
         EXPECT_NE(std::string::npos, DeviceLog().find("DrawPrinterView 1 \"InTray2\"")) << DeviceLog();
+        ExpectNothingAroundPrinter(GetDlgItem(page, kPreview));
         EXPECT_TRUE(ui::SavePicture(GetDlgItem(page, kPreview), "preview-printer-finisher"));
         EXPECT_TRUE(ui::SavePicture(sheet, "preview-basics-printer-finisher"));
     });
