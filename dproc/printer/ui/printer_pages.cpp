@@ -175,7 +175,9 @@ void ShowKeyControls(HWND page)
     SheetWorkArea *work = Work(page);
     if (!record || !work)
         return;
-    CheckDlgButton(page, IDC_KEY_CHECK, record->EncryptionKey ? BST_CHECKED : BST_UNCHECKED);
+    // Without a cipher no key is in force, whatever the record says (its value stays for the
+    // device's acquisition): a tick there would say one is.
+    CheckDlgButton(page, IDC_KEY_CHECK, record->EncryptionKey && PassphraseKept() ? BST_CHECKED : BST_UNCHECKED);
     if (!PassphraseKept()) {
         WriteKeyEdit(page, L"");
         return;
@@ -199,7 +201,7 @@ void ShowKeyControls(HWND page)
 void ShowEncryptionKeyCheck(HWND page, BOOL on)
 {
     if (Has(&ModelInfo::EncryptionKey))
-        CheckDlgButton(page, IDC_KEY_CHECK, on ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(page, IDC_KEY_CHECK, on && PassphraseKept() ? BST_CHECKED : BST_UNCHECKED);
 }
 
 // The edit's passphrase enciphered into the record, and kept as the text last applied. Without
