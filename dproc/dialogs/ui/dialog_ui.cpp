@@ -285,7 +285,16 @@ void FillItemBackground(const DRAWITEMSTRUCT *item)
     DeleteObject(brush);
 }
 
-void DrawItemFocusRect(const DRAWITEMSTRUCT *item) { DrawFocusRect(item->hDC, &item->rcItem); }
+void DrawItemFocusRect(const DRAWITEMSTRUCT *item)
+{
+    // The empty selection field of a disabled combo is drawn disabled, as its items are: in the
+    // face colour, without the frame that says it has the focus.
+    if (item->itemID == (UINT)-1 && ((item->itemState & ODS_DISABLED) || !IsWindowEnabled(item->hwndItem))) {
+        FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_3DFACE));
+        return;
+    }
+    DrawFocusRect(item->hDC, &item->rcItem);
+}
 
 ULONGLONG GetBitmapSize(HBITMAP bitmap)
 {

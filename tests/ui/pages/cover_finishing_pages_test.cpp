@@ -89,6 +89,28 @@ bool Checked(HWND page, int id) { return IsDlgButtonChecked(page, id) == BST_CHE
 bool Enabled(HWND page, int id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
 bool Visible(HWND page, int id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; }
 
+// A disabled owner-drawn combo shows its selection field as disabled, with or without a value:
+// in the face colour, never white, and without a focus frame.
+void ExpectDrawnDisabled(HWND page, int id)
+{
+    HWND combo = GetDlgItem(page, id);
+    EXPECT_FALSE(IsWindowEnabled(combo)) << id;
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info)) << id;
+    ui::Pixels px = ui::ClientPixels(combo);
+    // The item is drawn inside the field's 1-pixel ring, which the combo paints itself.
+    RECT field = info.rcItem;
+    InflateRect(&field, -1, -1);
+    RECT white = px.Bounds(GetSysColor(COLOR_WINDOW), &field);
+    EXPECT_EQ(0, px.Count(GetSysColor(COLOR_WINDOW), &field))
+        << id << ": drawn white in (" << white.left << ", " << white.top << ")-(" << white.right << ", " << white.bottom
+        << ") of the field (" << field.left << ", " << field.top << ")-(" << field.right << ", " << field.bottom << ")";
+    if (SendMessageW(combo, CB_GETCURSEL, 0, 0) < 0)
+        EXPECT_EQ((field.right - field.left) * (field.bottom - field.top), px.Count(GetSysColor(COLOR_3DFACE), &field))
+            << id << ": the empty field holds more than the face colour (a focus frame)";
+}
+
 LONG_PTR Leave(HWND page)
 {
     SetWindowLongPtrW(page, DWLP_MSGRESULT, 0);
@@ -447,6 +469,8 @@ TEST_F(FinishingPageWithoutLists, LeavesAndOkClosesTheSheet)
             EXPECT_EQ(0, (int)SendDlgItemMessageW(page, 1053, CB_GETCOUNT, 0, 0));
             EXPECT_GT((int)SendDlgItemMessageW(page, 1050, CB_GETCOUNT, 0, 0), 0);
             EXPECT_EQ(0, Leave(page));
+            ExpectDrawnDisabled(page, 1047);
+            ExpectDrawnDisabled(page, 1053);
             EXPECT_TRUE(ui::SavePicture(sheet, "finishing-page-without-staple-fold-lists"));
             Ok(sheet);
             closed = !IsWindow(sheet) || !PropSheet_GetCurrentPageHwnd(sheet);
@@ -519,6 +543,7 @@ TEST_F(CoverPage, PrinterCoversOfferTheirModes)
             EXPECT_TRUE(Visible(page, 1320)) << "the sample offers the OHP mode";
             EXPECT_FALSE(Enabled(page, 1214)) << "the sample's driver prints the OHP sheets";
             EXPECT_TRUE(Enabled(page, 1148));
+            ExpectDrawnDisabled(page, 1305);
             EXPECT_TRUE(ui::SavePicture(sheet, "cover-page-off"));
         },
         &out, &in);
