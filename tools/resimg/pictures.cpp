@@ -650,8 +650,9 @@ void DrawCopyProtectStrip(const Pen &p, int which, int cell)
 {
     Sheet(p, 5, 2, 27, 30);
     if (which == 0) {
-        // The angle of the hidden text: rising, falling, level.
-        double y0 = cell == 0 ? 24 : cell == 1 ? 8 : 16, y1 = cell == 0 ? 8 : cell == 1 ? 24 : 16;
+        // The angle of the hidden text, in the order the angle combo picks its cells:
+        // falling (-45 degrees), level, rising (+45 degrees).
+        double y0 = cell == 0 ? 8 : cell == 1 ? 16 : 24, y1 = cell == 0 ? 24 : cell == 1 ? 16 : 8;
         for (int d = -1; d <= 1; d++)
             p.Line(9, y0 + d, 23, y1 + d, Purple);
         return;

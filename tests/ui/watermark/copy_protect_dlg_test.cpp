@@ -31,6 +31,7 @@ namespace {
 #define IDC_STRING 2128
 #define IDC_STRING_COMBO 2129
 #define IDC_DATE 2130
+#define IDC_ANGLE 2144
 #define IDC_START_TEXT 2137
 #define IDC_START_EDIT 2138
 #define IDC_METHOD_CP 2147
@@ -201,6 +202,46 @@ TEST_F(CopyProtectTest, DeviceStringsMerged)
     EXPECT_NE(items.find("|*S1|本体登録2|*S3|"), std::string::npos) << items;
     EXPECT_NE(items.find("|*" + std::string(31, 'L')), std::string::npos) << items;
     EXPECT_EQ(items.find(std::string(32, 'L')), std::string::npos) << items;
+}
+
+// The slope of the line drawn in a colour, as the user reads it: 1 rising to the right, -1
+// falling, 0 level (at most four pixels high); 2 when nothing of the colour is drawn.
+int LineSlope(const ui::Pixels &px, COLORREF colour)
+{
+    RECT b = px.Bounds(colour);
+    if (IsRectEmpty(&b))
+        return 2;
+    if (b.bottom - b.top <= 4)
+        return 0;
+    auto middle = [&](LONG x) {
+        LONG sum = 0, n = 0;
+        for (LONG y = b.top; y < b.bottom; y++)
+            if (px.At(x, y) == colour)
+                sum += y, n++;
+        return n ? sum / n : 0;
+    };
+    return middle(b.left) > middle(b.right - 1) ? 1 : -1;
+}
+
+// Each angle shows its own line in the angle combo: 0 (+45 degrees) rising, 1 level, 2 (-45
+// degrees) falling.
+TEST_F(CopyProtectTest, AngleItemsShowTheirLines)
+{
+    const COLORREF kLine = RGB(128, 0, 128);
+    const struct {
+        INT16 angle;
+        int slope;
+    } cases[] = {{0, 1}, {1, 0}, {2, -1}};
+    for (const auto &c : cases) {
+        Oem().nAngle = c.angle;
+        EXPECT_EQ(IDCANCEL, Open(IDD_EDIT, Dlg_CopyProtectEditProc, [&](HWND dlg) {
+            HWND combo = GetDlgItem(Page(dlg, 0), IDC_ANGLE);
+            EXPECT_EQ(c.slope, LineSlope(ui::ClientPixels(combo), kLine)) << "angle " << c.angle;
+            if (c.angle == 1)
+                ui::SavePicture(dlg, "q3-copy-protect-2124-angle-level");
+            ui::Click(dlg, IDCANCEL);
+        }));
+    }
 }
 
 // Unticking the last print item warns (message 260) and ticks the string again; the
