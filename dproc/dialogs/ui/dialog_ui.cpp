@@ -431,6 +431,96 @@ void FitListBoxesToRows(HWND window)
     }
 }
 
+namespace {
+
+#define LIST_TEXT_MARGIN 12   // the list view's margins around a label's or a title's text
+#define LIST_TEXT_UNITS 260
+
+int TextWidth(HDC dc, LPCWSTR text)
+{
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+    return size.cx;
+}
+
+const WCHAR kListHeightProp[] = L"TqListHeight";
+
+}  // namespace
+
+void FitListViewColumns(HWND list, int ownerRoom)
+{
+    HWND header = list ? (HWND)SendMessageW(list, LVM_GETHEADER, 0, 0) : NULL;
+    if (!header)
+        return;
+    int columns = (int)SendMessageW(header, HDM_GETITEMCOUNT, 0, 0);
+    int rows = (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    HDC dc = GetDC(list);
+    if (!dc)
+        return;
+    HGDIOBJ oldFont = SelectObject(dc, (HFONT)SendMessageW(list, WM_GETFONT, 0, 0));
+    for (int c = 0; c < columns; c++) {
+        WCHAR text[LIST_TEXT_UNITS] = {};
+        HDITEMW title = {};
+        title.mask = HDI_TEXT;
+        title.pszText = text;
+        title.cchTextMax = LIST_TEXT_UNITS;
+        SendMessageW(header, HDM_GETITEMW, (WPARAM)c, (LPARAM)&title);
+        int needed = TextWidth(dc, text) + LIST_TEXT_MARGIN;
+        for (int r = 0; r < rows; r++) {
+            ListViewCellText(list, r, c, text, LIST_TEXT_UNITS);
+            if (!text[0])
+                continue;
+            int lead = ownerRoom;
+            if (!ownerRoom) {
+                // What the view keeps before the label in this cell (the indent and the image),
+                // and its margins; a row's bounds begin at its first column's left edge.
+                RECT cell = {}, label = {};
+                cell.top = label.top = c;
+                cell.left = LVIR_BOUNDS;
+                label.left = LVIR_LABEL;
+                SendMessageW(list, LVM_GETSUBITEMRECT, (WPARAM)r, (LPARAM)&cell);
+                SendMessageW(list, LVM_GETSUBITEMRECT, (WPARAM)r, (LPARAM)&label);
+                lead = (int)(label.left - cell.left) + LIST_TEXT_MARGIN;
+            }
+            int cellNeeded = lead + TextWidth(dc, text);
+            if (cellNeeded > needed)
+                needed = cellNeeded;
+        }
+        if (needed > (int)SendMessageW(list, LVM_GETCOLUMNWIDTH, (WPARAM)c, 0))
+            SendMessageW(list, LVM_SETCOLUMNWIDTH, (WPARAM)c, MAKELPARAM(needed, 0));
+    }
+    SelectObject(dc, oldFont);
+    ReleaseDC(list, dc);
+}
+
+void FitListViewToRows(HWND list)
+{
+    if (!list || SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) <= 0)
+        return;
+    RECT frame;
+    GetWindowRect(list, &frame);
+    LONG height = (LONG)(INT_PTR)GetPropW(list, kListHeightProp);
+    if (!height) {
+        height = frame.bottom - frame.top;
+        SetPropW(list, kListHeightProp, (HANDLE)(INT_PTR)height);
+    }
+    if (frame.bottom - frame.top != height)
+        SetWindowPos(list, NULL, 0, 0, frame.right - frame.left, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT item = {}, client, titles = {};
+    item.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETITEMRECT, 0, (LPARAM)&item);
+    HWND header = (HWND)SendMessageW(list, LVM_GETHEADER, 0, 0);
+    // The header's own style: the dialog may not be shown yet.
+    if (header && (GetWindowLongW(header, GWL_STYLE) & WS_VISIBLE))
+        GetWindowRect(header, &titles);
+    GetClientRect(list, &client);
+    LONG row = item.bottom - item.top, body = client.bottom - (titles.bottom - titles.top);
+    if (row <= 0 || body < row || body % row == 0)
+        return;
+    SetWindowPos(list, NULL, 0, 0, frame.right - frame.left, height - body % row,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void FilterBarsToNuls(LPWSTR filter)
 {
     for (LPWSTR p = filter; *p; p++)

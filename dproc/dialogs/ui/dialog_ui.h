@@ -60,6 +60,15 @@ void CloseHiddenRows(HWND dialog, int groupId);
 // its whole rows: the system does it when a list is made, not when the dialog's font changes the
 // rows afterwards.
 void FitListBoxesToRows(HWND window);
+// A report list view's columns widened where the header's text or a cell's text would be cut: each
+// column as wide as its title and its widest text with their margins. `ownerRoom`: the pixels an
+// owner-drawn view draws beside a cell's text (its icon and insets); 0 for a view that draws its
+// own rows, whose label margins are measured.
+void FitListViewColumns(HWND list, int ownerRoom);
+// A report list view made as high as its header and whole rows, so that no row shows in part; the
+// height it had at the first call is the most it takes, so that a scroll bar coming and going
+// does not shrink it further.
+void FitListViewToRows(HWND list);
 // A file dialog's filter from its text with "|" between the parts: each "|" a NUL.
 void FilterBarsToNuls(LPWSTR filter);
 

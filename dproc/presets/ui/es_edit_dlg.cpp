@@ -254,7 +254,12 @@ void FillSettingsView(HWND dialog)
     }
     for (int c = 0; c < 3; c++)
         SendMessageW(view, LVM_SETCOLUMNWIDTH, (WPARAM)c, LVSCW_AUTOSIZE_USEHEADER);
+    // Where the automatic size leaves a text cut (an indented name, a title wider than its
+    // column's values), the column is widened; and the list shows whole rows.
+    FitListViewColumns(view, 0);
     SendMessageW(view, WM_SETREDRAW, TRUE, 0);
+    // Once drawn again, with the scroll bars its columns give it.
+    FitListViewToRows(view);
     InvalidateRect(view, NULL, TRUE);
 }
 

@@ -211,6 +211,7 @@ BOOL DrawAttributeItem(const DRAWITEMSTRUCT *item)
 
 #define ROW_TEXT_INDENT 20   // the first cell's text starts behind the warning icon
 #define TITLE_PAD 14         // room around a column title in the header
+#define TEXT_PAD 6           // room behind a cell's text
 
 // One row of the settings list across the list's whole width: grey when disabled, the
 // selection's colours whenever selected (with or without the focus), the warning icon in the
@@ -328,6 +329,8 @@ void SetRowCells(HWND dialog, int row)
         }
         sub++;
     }
+    // A choice's text may be longer than its column's share.
+    FitListViewColumns(list, ROW_TEXT_INDENT + TEXT_PAD);
 }
 
 void SetCombosFromRow(HWND dialog)
@@ -418,6 +421,7 @@ void FillSettingsList(HWND dialog, PaperSettingState *state)
         SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&item);
         SetRowCells(dialog, (int)j);
     }
+    FitListViewToRows(list);
 }
 
 // Each row's warning icon from its tray's mark: the marks change with every check.

@@ -11,7 +11,7 @@ namespace {
 
 #define ICON_CELL 16          // pixels kept for an icon at the left of columns 0 and 2
 #define COLUMN_PAD 36         // added to a column title's width
-#define NAME_PAD 6            // room behind the widest tray name
+#define NAME_PAD 6            // room behind a cell's text
 
 WNDPROC s_replaced[TRAY_LIST_KINDS];
 
@@ -152,13 +152,9 @@ int FillTrayInfoList(HWND window, PageContext *context, int control)
         SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     }
     DWORD rows = BuildTrayDisplayRows(record);
-    int widestTray = 0;
     for (DWORD j = 0; list && j < rows; j++) {
         WCHAR cells[TRAY_INFO_COLUMNS][TRAY_CELL_UNITS];
         DWORD n = GetTrayRowCells(j, record, cells);
-        int width = (int)SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, (LPARAM)cells[0]);
-        if (width > widestTray)
-            widestTray = width;
         LVITEMW item = {};
         item.mask = LVIF_TEXT | LVIF_PARAM;
         item.iItem = (int)j;
@@ -174,12 +170,12 @@ int FillTrayInfoList(HWND window, PageContext *context, int control)
             SendMessageW(list, LVM_SETITEMTEXTW, (WPARAM)at, (LPARAM)&sub);
         }
     }
-    // The tray column shows the trays' names whole, whatever its title's width: the names are
-    // drawn after the icon cell, a quarter of the dialog unit in.
-    if (list && widestTray) {
-        int needed = ICON_CELL + widestTray + LOWORD(GetDialogBaseUnits()) / 2 + NAME_PAD;
-        if (needed > (int)SendMessageW(list, LVM_GETCOLUMNWIDTH, TRAYCOL_TRAY, 0))
-            SendMessageW(list, LVM_SETCOLUMNWIDTH, TRAYCOL_TRAY, MAKELPARAM(needed, 0));
+    // Every column shows its texts whole, whatever its title's width: a text is drawn after the
+    // icon cell (where its column has one), a quarter of the dialog unit in. The list shows
+    // whole rows.
+    if (list) {
+        FitListViewColumns(list, ICON_CELL + LOWORD(GetDialogBaseUnits()) / 2 + NAME_PAD);
+        FitListViewToRows(list);
     }
     if (list && rows && last >= 0)
         SendMessageW(list, LVM_ENSUREVISIBLE, (WPARAM)(last < (int)rows ? last : (int)rows - 1), FALSE);

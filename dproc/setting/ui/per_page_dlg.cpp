@@ -31,6 +31,7 @@ namespace {
 #define IDC_LIST_NAME 1095
 #define IDC_ENTRIES_GROUP 1139
 #define IDC_ENTRIES 1539
+#define ENTRY_TEXT_ROOM 24   // pixels beside a cell's text: a mark's room and the insets
 #define IDC_UP 1612
 #define IDC_DOWN 1105
 #define IDC_ADD 1102
@@ -324,6 +325,9 @@ void FillRows(HWND dialog)
     }
     InsertRow(list, (int)n + 1, PPList_PrintTypeEnd, docImage);
     SetDocumentRow(dialog, (int)n + 1, FALSE);
+    // Every text whole beside the row's marks, and whole rows.
+    FitListViewColumns(list, ENTRY_TEXT_ROOM);
+    FitListViewToRows(list);
 }
 
 // The face of the start and end rows' labels: the default GUI font in italics, as high as the

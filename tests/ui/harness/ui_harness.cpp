@@ -834,6 +834,69 @@ std::string WindowText(HWND hwnd)
 
 std::string ItemText(HWND dlg, int id) { return WindowText(GetDlgItem(dlg, id)); }
 
+std::vector<std::string> ListViewCuts(HWND list)
+{
+    const int kMargins = 12, kOwnerRoom = 20;
+    std::vector<std::string> cuts;
+    std::string name = "Check!! list view " + std::to_string(GetDlgCtrlID(list));
+    HWND header = (HWND)SendMessageW(list, LVM_GETHEADER, 0, 0);
+    int rows = (int)SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    int columns = header ? (int)SendMessageW(header, HDM_GETITEMCOUNT, 0, 0) : 0;
+    bool owner = (GetWindowLongW(list, GWL_STYLE) & LVS_OWNERDRAWFIXED) != 0;
+    if (rows > 0) {
+        RECT item = {}, client, titles = {};
+        item.left = LVIR_BOUNDS;
+        SendMessageW(list, LVM_GETITEMRECT, 0, (LPARAM)&item);
+        GetClientRect(list, &client);
+        if (header && (GetWindowLongW(header, GWL_STYLE) & WS_VISIBLE))
+            GetWindowRect(header, &titles);
+        LONG row = item.bottom - item.top, body = client.bottom - (titles.bottom - titles.top);
+        if (row > 0 && body % row)
+            cuts.push_back(name + " shows " + std::to_string(body / row) + " rows and a part of one (" +
+                           std::to_string(body) + " pixels, rows of " + std::to_string(row) + ")");
+    }
+    HDC dc = GetDC(list);
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(list, WM_GETFONT, 0, 0));
+    auto width = [&](LPCWSTR text) {
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+        return (int)size.cx;
+    };
+    for (int c = 0; c < columns; c++) {
+        WCHAR text[260] = {};
+        HDITEMW title = {};
+        title.mask = HDI_TEXT;
+        title.pszText = text;
+        title.cchTextMax = 260;
+        SendMessageW(header, HDM_GETITEMW, (WPARAM)c, (LPARAM)&title);
+        int column = (int)SendMessageW(list, LVM_GETCOLUMNWIDTH, (WPARAM)c, 0);
+        if (width(text) + kMargins > column)
+            cuts.push_back(name + " column " + std::to_string(c) + " title \"" + U8(text) + "\" needs " +
+                           std::to_string(width(text) + kMargins) + ", has " + std::to_string(column));
+        for (int r = 0; r < rows; r++) {
+            LVITEMW cell = {};
+            cell.iSubItem = c;
+            cell.pszText = text;
+            cell.cchTextMax = 260;
+            text[0] = 0;
+            SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)r, (LPARAM)&cell);
+            if (!text[0])
+                continue;
+            RECT label = {};
+            label.top = c;
+            label.left = LVIR_LABEL;
+            SendMessageW(list, LVM_GETSUBITEMRECT, (WPARAM)r, (LPARAM)&label);
+            int room = owner ? column - kOwnerRoom : (int)(label.right - label.left) - kMargins;
+            if (width(text) > room)
+                cuts.push_back(name + " row " + std::to_string(r) + " column " + std::to_string(c) + " \"" + U8(text) +
+                               "\" needs " + std::to_string(width(text)) + ", has " + std::to_string(room));
+        }
+    }
+    SelectObject(dc, old);
+    ReleaseDC(list, dc);
+    return cuts;
+}
+
 std::string BoxText(HWND box)
 {
     std::string text;

@@ -113,6 +113,12 @@ std::vector<int> GroupRowSpaces(HWND dialog, int groupId);
 // of a row (10 dialog units). The spaces listed when one is not.
 void ExpectNoHiddenRowGap(HWND dialog, int groupId);
 
+// What a report list view cuts, as its user reads it, one "Check!! ..." line each: a row shown in
+// part (the height below its header is not whole rows), a column's title or a cell's text wider
+// than its room (a title with the header's margins; a cell's label with the view's margins, or,
+// in an owner-drawn view, the cell less 20 pixels for its mark and insets). Empty: nothing cut.
+std::vector<std::string> ListViewCuts(HWND list);
+
 // ---- pictures
 // Saves the window (frame and children as drawn on screen) as PicturesDir()/name.png.
 bool SavePicture(HWND hwnd, const char *name);

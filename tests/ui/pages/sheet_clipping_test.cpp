@@ -5,7 +5,8 @@
 // dialogs that write a report of their own write it through their help with the report's keys
 // held; every window is also measured control by control with the report's routine. Every picture
 // the driver draws from its image library while a window paints must be drawn whole and inside its
-// control, and no list box may show a part of a row. Pictured. The dialogs reached from the Overlay
+// control, no list box or list view may show a part of a row, and no list view's column title or
+// cell text may be cut. Pictured. The dialogs reached from the Overlay
 // and Finishing pages bring their OK's value back in the DEVMODE the sheet returns.
 #include <string.h>
 #include <functional>
@@ -300,6 +301,11 @@ protected:
             std::string why;
             if (ClassOf(c) == "ListBox" && !WholeRows(c, &why))
                 total.cut.push_back(why);
+            if (ClassOf(c) == "SysListView32") {
+                listViews_++;
+                for (const std::string &cut : ui::ListViewCuts(c))
+                    total.cut.push_back(cut);
+            }
             ClipTestRow row;
             if (!RowOf(c, &row))
                 continue;
@@ -384,6 +390,7 @@ protected:
     std::u16string form_;
     std::map<std::string, Findings> findings_;
     std::map<std::string, int> ownReports_;
+    int listViews_ = 0;   // list views measured
 };
 
 // One way to a setting dialog: its page, the clicks that enable its button, the button, the
@@ -594,6 +601,7 @@ TEST_F(SheetClipping, EveryPageAndDialogFits)
         ways += 1 + way.nested.size();
     EXPECT_EQ(ways, opened.size());
     EXPECT_GT(findings_["page overlay, lists filled"].measured, findings_["page overlay"].measured);
+    EXPECT_GT(listViews_, 0) << "the paper setting dialog's lists";
     ExpectNothingCut();
 }
 
@@ -648,6 +656,7 @@ TEST_F(SheetClipping, PrinterPagesAndDialogsFit)
     });
     properties(NULL, printer_);
     EXPECT_EQ(3u, opened.size());
+    EXPECT_GT(listViews_, 0) << "the Configure page's tray list";
     ExpectNothingCut();
 }
 

@@ -264,6 +264,10 @@ TEST_F(EditEasySet, FoldingAndTabs)
             SendMessageW(tab, TCM_SETCURSEL, (WPARAM)i, 0);
             ui::Notify(dlg, IDC_TABS, TCN_SELCHANGE);
             EXPECT_GT(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0), 0) << i;
+            // Every name, value and title whole (an indented name, a title wider than its
+            // values), and no row cut by the list's edge or its scroll bar.
+            for (const std::string &cut : ui::ListViewCuts(view))
+                ADD_FAILURE() << "tab " << i + 1 << ": " << cut;
             ui::SavePicture(dlg, ("preset-edit-168-tab" + std::to_string(i + 1)).c_str());
         }
         ui::Click(dlg, IDC_FOLD);

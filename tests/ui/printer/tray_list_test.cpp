@@ -254,6 +254,9 @@ TEST_F(TrayList, RowsCellsAndIcons)
     int orient = ColumnLeft(dlg, 2);
     for (int r = 0; r < 5; r++)
         EXPECT_GT(RowInk(dlg, r, orient, orient + 16), 10) << r;
+    // Every title and cell whole, and whole rows.
+    for (const std::string &cut : ui::ListViewCuts(List(dlg)))
+        ADD_FAILURE() << cut;
     EXPECT_TRUE(ui::SavePicture(List(dlg), "tray-list-1844"));
     EXPECT_TRUE(ui::SavePicture(host_, "tray-list-configure-156"));
     DestroyWindow(dlg);
