@@ -327,6 +327,13 @@ void AddFinishedSheetMarks(const PaperViewSource *src, const PaperViewRects *rec
                                     {11054, 11056, 11058, 11060}};
     UINT id = kIds[row][column];
     SIZE s;
-    if (PairSize(src, id, id + 1, &s))
-        PushMark(list, id, id + 1, 5, rects->sheet.top, SRCINVERT);
+    if (!PairSize(src, id, id + 1, &s))
+        return;
+    // Beside the sheet's top, or below the captions where it would cover them (a wide spread or
+    // a tall sheet reaches up beside the captions).
+    const RECT &c = src->captions;
+    LONG y = rects->sheet.top;
+    if (c.right > c.left && c.bottom > c.top && 5 < c.right && 5 + s.cx > c.left && y < c.bottom && y + s.cy > c.top)
+        y = c.bottom;
+    PushMark(list, id, id + 1, 5, y, SRCINVERT);
 }

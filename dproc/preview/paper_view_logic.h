@@ -47,6 +47,8 @@ typedef struct PaperViewSource {
     const DEVMODEW *publicDm;      // the automatic zoom's public part; null: no zoom column
     PaperImageSizeProc imageSize;
     void *param;
+    RECT captions;                 // the caption block at the top left, which the marks beside the
+                                   // sheet keep clear of; empty: none
 } PaperViewSource;
 
 // The rectangles the sheet and border steps yield.

@@ -61,6 +61,7 @@ protected:
     OEMDEV oem = {};
     ModelInfo model = {};
     RECT inner = {2, 2, 298, 248};
+    RECT captions_ = {};
 
     void SetUp() override
     {
@@ -75,6 +76,7 @@ protected:
         src.working = &oem;
         src.model = &model;
         src.imageSize = LibrarySize;
+        src.captions = captions_;
         return src;
     }
     // Every step in the paint's order except the watermark and captions.
@@ -268,6 +270,17 @@ TEST_F(PaperViewTest, DriverBookletMarks)
     v = Paint();
     EXPECT_TRUE(v.find(11046));
     EXPECT_EQ(v.find(11046)->x, 5);
+    EXPECT_EQ(v.find(11046)->y, s.top);
+    // Captions reaching down beside the sheet's top: the mark goes below them; captions above the
+    // mark leave it where it is.
+    captions_ = {2, 2, 60, s.top + 3};
+    v = Paint();
+    EXPECT_EQ(v.find(11046)->x, 5);
+    EXPECT_EQ(v.find(11046)->y, s.top + 3);
+    captions_ = {2, 2, 60, s.top};
+    v = Paint();
+    EXPECT_EQ(v.find(11046)->y, s.top);
+    captions_ = {};
 
     // Orientation 2 stands portrait: order 4 marks the left edge's middle and staples below.
     oem.nOrientation = 2, oem.nBookletOrder = 4, oem.bFolding = 0;

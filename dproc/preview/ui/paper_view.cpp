@@ -295,6 +295,10 @@ BOOL ComposeFittedSheet(HDC memory, const RECT *inner, const RECT *captions, con
     RECT vInner = {0, 0, vw, vh};
     RECT vArea = {(area->left - inner->left) * SCALE_ONE / scale, (area->top - inner->top) * SCALE_ONE / scale - PAPER_CAPTION_TOP,
                   (area->right - inner->left) * SCALE_ONE / scale, (area->bottom - inner->top) * SCALE_ONE / scale};
+    // The captions as large as the composition, drawn over it at their own size afterwards.
+    PaperViewSource scaled = *src;
+    scaled.captions = {(captions->left - inner->left) * SCALE_ONE / scale, (captions->top - inner->top) * SCALE_ONE / scale,
+                      (captions->right - inner->left) * SCALE_ONE / scale, (captions->bottom - inner->top) * SCALE_ONE / scale};
     HDC large = CreateCompatibleDC(memory);
     HBITMAP bitmap = large ? CreateCompatibleBitmap(memory, vw, vh) : NULL;
     if (!bitmap) {
@@ -303,7 +307,7 @@ BOOL ComposeFittedSheet(HDC memory, const RECT *inner, const RECT *captions, con
         return FALSE;
     }
     HGDIOBJ old = SelectObject(large, bitmap);
-    ComposeSheet(large, &vInner, &vArea, src, record);
+    ComposeSheet(large, &vInner, &vArea, &scaled, record);
     int mode = SetStretchBltMode(memory, HALFTONE);
     SetBrushOrgEx(memory, 0, 0, NULL);
     StretchBlt(memory, inner->left, inner->top, iw, ih, large, 0, 0, vw, vh, SRCCOPY);
@@ -320,6 +324,7 @@ void ComposePaperView(HDC memory, const RECT *item, PageContext *context, const 
     InflateRect(&inner, -2, -2);
     PaperViewSource src = MakeSource(record, record, context);
     RECT captions = CaptionBlock(memory, &inner, context, record);
+    src.captions = captions;
     if (!ComposeFittedSheet(memory, &inner, &captions, &src, record))
         ComposeSheet(memory, &inner, &inner, &src, record);
     DrawCaptions(memory, &inner, context, record);

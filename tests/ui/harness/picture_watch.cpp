@@ -17,12 +17,14 @@ struct Gdi {
     decltype(&BitBlt) bitBlt;
     decltype(&StretchBlt) stretchBlt;
     decltype(&DrawIconEx) drawIconEx;
+    decltype(&ExtTextOutW) extTextOut;
 };
 Gdi g_gdi;
 bool g_watching;
 std::map<HGDIOBJ, UINT> g_pictures;   // bitmaps of the image library, by handle
 std::vector<std::string> g_faults;
 std::vector<DrawnPicture> g_drawn;
+std::vector<DrawnText> g_texts;
 
 // Background tiles repeat over an area and are cut where the area ends, by design.
 bool IsTile(UINT id) { return id == 204 || id == 1012; }
@@ -150,6 +152,22 @@ BOOL WINAPI WatchDrawIconEx(HDC dc, int x, int y, HICON icon, int cx, int cy, UI
     return g_gdi.drawIconEx(dc, x, y, icon, cx, cy, step, brush, flags);
 }
 
+BOOL WINAPI WatchExtTextOutW(HDC dc, int x, int y, UINT options, const RECT *clip, LPCWSTR text, UINT n, const INT *dx)
+{
+    HWND window = NULL;
+    SIZE size = {0, 0}, extent = {0, 0};
+    if (g_watching && text && n && !(options & ETO_GLYPH_INDEX) && TargetOf(dc, &window, &size) &&
+        GetTextExtentPoint32W(dc, text, (int)n, &extent)) {
+        POINT corners[2] = {{x, y}, {x + extent.cx, y + extent.cy}};
+        LPtoDP(dc, corners, 2);
+        if (g_texts.size() >= 4096)   // a test that never takes them keeps the latest
+            g_texts.erase(g_texts.begin(), g_texts.begin() + 2048);
+        g_texts.push_back(DrawnText{U8(text, (int)n), RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y},
+                                    window, size, GetTextColor(dc)});
+    }
+    return g_gdi.extTextOut(dc, x, y, options, clip, text, n, dx);
+}
+
 }  // namespace
 
 void WatchPictures()
@@ -162,12 +180,14 @@ void WatchPictures()
     g_gdi.bitBlt = (decltype(&BitBlt))(void (*)(void))GetProcAddress(gdi, "BitBlt");
     g_gdi.stretchBlt = (decltype(&StretchBlt))(void (*)(void))GetProcAddress(gdi, "StretchBlt");
     g_gdi.drawIconEx = (decltype(&DrawIconEx))(void (*)(void))GetProcAddress(user, "DrawIconEx");
+    g_gdi.extTextOut = (decltype(&ExtTextOutW))(void (*)(void))GetProcAddress(gdi, "ExtTextOutW");
     g_watching = true;
     AnswerDriverImport("LoadBitmapW", (void *)WatchLoadBitmapW);
     AnswerDriverImport("DeleteObject", (void *)WatchDeleteObject);
     AnswerDriverImport("BitBlt", (void *)WatchBitBlt);
     AnswerDriverImport("StretchBlt", (void *)WatchStretchBlt);
     AnswerDriverImport("DrawIconEx", (void *)WatchDrawIconEx);
+    AnswerDriverImport("ExtTextOutW", (void *)WatchExtTextOutW);
 }
 
 std::vector<std::string> TakePictureFaults()
@@ -182,6 +202,38 @@ std::vector<DrawnPicture> TakeDrawnPictures()
     std::vector<DrawnPicture> drawn;
     drawn.swap(g_drawn);
     return drawn;
+}
+
+std::vector<DrawnText> TakeDrawnTexts()
+{
+    std::vector<DrawnText> drawn;
+    drawn.swap(g_texts);
+    return drawn;
+}
+
+std::vector<std::string> PicturesOverTexts(const std::vector<DrawnPicture> &pictures, const std::vector<DrawnText> &texts,
+                                           bool (*which)(UINT id), COLORREF colour, int inset)
+{
+    std::vector<std::string> over;
+    for (const DrawnPicture &p : pictures) {
+        if (!which(p.id))
+            continue;
+        for (const DrawnText &t : texts) {
+            if (t.colour != colour || t.window != p.window)
+                continue;
+            RECT at = p.at, both;
+            if (p.target.cx != t.target.cx || p.target.cy != t.target.cy) {
+                LONG w = t.target.cx - 2 * inset, h = t.target.cy - 2 * inset;
+                at = {inset + p.at.left * w / p.target.cx, inset + p.at.top * h / p.target.cy,
+                      inset + p.at.right * w / p.target.cx, inset + p.at.bottom * h / p.target.cy};
+            }
+            if (IntersectRect(&both, &at, &t.at))
+                over.push_back(Text("picture %u at (%ld, %ld)-(%ld, %ld) lies over \"%s\" at (%ld, %ld)-(%ld, %ld)", p.id,
+                                    at.left, at.top, at.right, at.bottom, t.text.c_str(), t.at.left, t.at.top,
+                                    t.at.right, t.at.bottom));
+        }
+    }
+    return over;
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "harness/picture_watch.h"
 #include "harness/test_printer.h"
 #include "harness/ui_harness.h"
 #include <winspool.h>
@@ -320,6 +321,17 @@ TEST_F(LayoutPage, DialogPreviewsShowTheWholeSheet)
     ui::OnDialog(134, [&](HWND dlg) {
         opened++;
         ExpectWholeSheet(GetDlgItem(dlg, 1235), 124.0 / 92.0, "Booklet Setting");
+        // Its finished-booklet mark, composed with the spread, covers none of the captions.
+        ui::WatchPictures();
+        ui::TakeDrawnPictures();
+        ui::TakeDrawnTexts();
+        RedrawWindow(GetDlgItem(dlg, 1235), NULL, NULL, RDW_INVALIDATE | RDW_UPDATENOW);
+        ui::Pump();
+        std::vector<ui::DrawnPicture> drawn = ui::TakeDrawnPictures();
+        auto finished = [](UINT id) { return (id >= 11024 && id <= 11047) || (id >= 11054 && id <= 11061); };
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const ui::DrawnPicture &d) { return finished(d.id); }));
+        for (const std::string &over : ui::PicturesOverTexts(drawn, ui::TakeDrawnTexts(), finished, RGB(255, 255, 255), 2))
+            ADD_FAILURE() << over;
         EXPECT_TRUE(ui::SavePicture(dlg, "setting-134-whole"));
         ui::Click(dlg, IDCANCEL);
     });

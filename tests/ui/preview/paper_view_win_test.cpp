@@ -2,9 +2,11 @@
 // DrvDocumentProperties over a printer of the tests' spooler): the preview repainted from the
 // page's working settings, with an override slot shown and the record left as it was. Pictured.
 #include <string.h>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
+#include "harness/picture_watch.h"
 #include "harness/test_printer.h"
 #include "harness/ui_harness.h"
 #include <winspool.h>
@@ -24,6 +26,9 @@ const int kPreview = 1235;
 
 PageContext *Context(HWND page) { return (PageContext *)GetWindowLongPtrW(page, DWLP_USER); }
 OEMDEV &Oem(HWND page) { return *GetOEMDevPtr(Context(page)); }
+
+// The finished-booklet marks of the image library.
+bool IsFinishedSheetMark(UINT id) { return (id >= 11024 && id <= 11047) || (id >= 11054 && id <= 11061); }
 
 // The preview painted now, and a copy of its pixels.
 std::vector<DWORD> Repaint(HWND page)
@@ -116,7 +121,16 @@ TEST_F(PaperView, SettingsVariantsArePictured)
         o.bNup = 0, o.bStaple = 0, o.bPunch = 0, o.nBinding = 14;
         o.nDuplex = 3, o.nColorMode = 1, o.nCopies = 3;
         o.bWmk = 1, o.WmkInfo.nAngle = 45, o.WmkInfo.crColor = RGB(255, 0, 0);
+        ui::WatchPictures();
+        ui::TakeDrawnPictures();
+        ui::TakeDrawnTexts();
         Repaint(page);
+        // The finished-booklet mark is drawn, and covers none of the captions.
+        std::vector<ui::DrawnPicture> drawn = ui::TakeDrawnPictures();
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const ui::DrawnPicture &d) { return IsFinishedSheetMark(d.id); }));
+        for (const std::string &over :
+             ui::PicturesOverTexts(drawn, ui::TakeDrawnTexts(), IsFinishedSheetMark, RGB(255, 255, 255), 2))
+            ADD_FAILURE() << over;
         EXPECT_TRUE(ui::SavePicture(preview, "paper-view-grey-booklet-watermark"));
         o = before;
 
