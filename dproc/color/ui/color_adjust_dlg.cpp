@@ -271,8 +271,10 @@ BOOL TabLabel(WORD templateId, LPWSTR label)
 
 HWND CreatePage(HWND dialog, const PageRow &row)
 {
-    return CreateDialogParamW(g_hDlgResInst, MAKEINTRESOURCEW(row.templateId), dialog, row.proc,
-                              (LPARAM)GetPageContext(dialog));
+    HWND page = CreateDialogParamW(g_hDlgResInst, MAKEINTRESOURCEW(row.templateId), dialog, row.proc,
+                                   (LPARAM)GetPageContext(dialog));
+    UseTabBodyBackground(page);
+    return page;
 }
 
 // The tab pages made anew, the page last shown in front (the first tab when none was).

@@ -813,8 +813,14 @@ INT_PTR Proc(const Variant *variant, HWND dialog, UINT message, WPARAM wp, LPARA
         Init(dialog, variant, lp);
         return 1;
     case WM_DESTROY:
+        FreeTabBodyBrush(GetDlgItem(dialog, IDC_TAB));
         Destroy(dialog);
         return 0;
+    case WM_CTLCOLORSTATIC:
+        // The labels on the tab show its body behind their text.
+        if (HBRUSH brush = TabBodyBrushFor(GetDlgItem(dialog, IDC_TAB), (HWND)lp, (HDC)wp))
+            return (INT_PTR)brush;
+        break;
     case WM_MEASUREITEM: {
         MEASUREITEMSTRUCT *measure = (MEASUREITEMSTRUCT *)lp;
         if (measure && (measure->CtlID == IDC_AVAILABLE || measure->CtlID == IDC_DRIVER)) {

@@ -3,6 +3,7 @@
 
 #include <string.h>
 #include <shellapi.h>
+#include <uxtheme.h>
 #include "dialog_routines.h"
 #include "model_info.h"
 #include "device_option_defs.h"
@@ -519,6 +520,62 @@ void FitListViewToRows(HWND list)
         return;
     SetWindowPos(list, NULL, 0, 0, frame.right - frame.left, height - body % row,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void UseTabBodyBackground(HWND page)
+{
+    if (page)
+        EnableThemeDialogTexture(page, ETDT_ENABLETAB);
+}
+
+namespace {
+const WCHAR kTabBodyBrushProp[] = L"TqTabBodyBrush";
+}  // namespace
+
+HBRUSH TabBodyBrushFor(HWND tab, HWND control, HDC dc)
+{
+    if (!tab || !control || !dc)
+        return NULL;
+    RECT body, at, both;
+    GetWindowRect(tab, &body);
+    SendMessageW(tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&body);
+    GetWindowRect(control, &at);
+    if (!IntersectRect(&both, &body, &at) || !EqualRect(&both, &at))
+        return NULL;
+    HBRUSH brush = (HBRUSH)GetPropW(tab, kTabBodyBrushProp);
+    if (!brush) {
+        // The tab control drawn once into a bitmap of its size: the brush's pattern.
+        RECT client;
+        GetClientRect(tab, &client);
+        HDC memory = CreateCompatibleDC(dc);
+        HBITMAP picture = memory ? CreateCompatibleBitmap(dc, client.right, client.bottom) : NULL;
+        if (picture) {
+            HGDIOBJ old = SelectObject(memory, picture);
+            FillRect(memory, &client, GetSysColorBrush(COLOR_3DFACE));
+            SendMessageW(tab, WM_PRINTCLIENT, (WPARAM)memory, PRF_CLIENT | PRF_ERASEBKGND);
+            SelectObject(memory, old);
+            brush = CreatePatternBrush(picture);
+            DeleteObject(picture);   // the brush keeps its own copy
+        }
+        if (memory)
+            DeleteDC(memory);
+        if (!brush || !SetPropW(tab, kTabBodyBrushProp, brush)) {
+            if (brush)
+                DeleteObject(brush);
+            return NULL;
+        }
+    }
+    POINT origin = {0, 0};
+    MapWindowPoints(tab, control, &origin, 1);
+    SetBrushOrgEx(dc, origin.x, origin.y, NULL);
+    SetBkMode(dc, TRANSPARENT);
+    return brush;
+}
+
+void FreeTabBodyBrush(HWND tab)
+{
+    if (HBRUSH brush = tab ? (HBRUSH)RemovePropW(tab, kTabBodyBrushProp) : NULL)
+        DeleteObject(brush);
 }
 
 void FilterBarsToNuls(LPWSTR filter)

@@ -69,6 +69,15 @@ void FitListViewColumns(HWND list, int ownerRoom);
 // height it had at the first call is the most it takes, so that a scroll bar coming and going
 // does not shrink it further.
 void FitListViewToRows(HWND list);
+// A page a dialog shows in its tab control takes the tab body's background, as a property-sheet
+// page does (a themed tab body differs from the dialog's face).
+void UseTabBodyBackground(HWND page);
+// The answer to WM_CTLCOLORSTATIC for a label a dialog lays on its tab control's body: the body as
+// the tab control draws it (aligned in the label's device context, the text drawn transparent),
+// so that the label shows no block of the dialog's face on a themed tab; null for a control
+// outside the body (the dialog's own colours then). FreeTabBodyBrush when the dialog goes.
+HBRUSH TabBodyBrushFor(HWND tab, HWND control, HDC dc);
+void FreeTabBodyBrush(HWND tab);
 // A file dialog's filter from its text with "|" between the parts: each "|" a NUL.
 void FilterBarsToNuls(LPWSTR filter);
 

@@ -267,6 +267,7 @@ HWND CreatePage(HWND dialog, const TabRow &row, LPARAM context)
     } else {
         page = CreateDialogParamW(g_hDlgResInst, MAKEINTRESOURCEW(row.templateId), dialog, row.proc, context);
     }
+    UseTabBodyBackground(page);
     return page;
 }
 

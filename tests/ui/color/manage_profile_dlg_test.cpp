@@ -196,6 +196,15 @@ TEST_F(ProfileDialogTest, DeviceProfilesOnTheirTabs)
         EXPECT_EQ("srgb.icc|sRGB|フラッシュメモリー (device)", ListRows(dlg, IDC_AVAILABLE));
         EXPECT_EQ("", ListRows(dlg, IDC_DRIVER));
         SelectRow(dlg, IDC_AVAILABLE, 0);
+        // The labels on the tab show its body past their text, no block of the dialog's face.
+        ui::Pixels px = ui::ClientPixels(dlg);
+        for (int label : {1532, 1537}) {
+            RECT r;
+            GetWindowRect(GetDlgItem(dlg, label), &r);
+            MapWindowPoints(NULL, dlg, (POINT *)&r, 2);
+            LONG y = (r.top + r.bottom) / 2;
+            EXPECT_EQ(px.At(r.right + 3, y), px.At(r.right - 2, y)) << "label " << label;
+        }
         ui::SavePicture(dlg, "y2-manage-profile-126-rgb");
         ASSERT_TRUE(ChooseTab(dlg, 1));
         EXPECT_EQ("jc.icc|Japan Color|ハードディスク (device)", ListRows(dlg, IDC_AVAILABLE));

@@ -897,6 +897,23 @@ std::vector<std::string> ListViewCuts(HWND list)
     return cuts;
 }
 
+std::pair<COLORREF, COLORREF> TabBodyAndPageColours(HWND dialog, HWND tab, HWND page)
+{
+    RECT display, at;
+    GetWindowRect(tab, &display);
+    MapWindowPoints(NULL, dialog, (POINT *)&display, 2);
+    SendMessageW(tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&display);
+    GetWindowRect(page, &at);
+    MapWindowPoints(NULL, dialog, (POINT *)&at, 2);
+    Pixels px = ClientPixels(dialog);
+    POINT body = {at.left + 2, at.top - 2};
+    if (body.y <= display.top)
+        body = {at.left + 2, at.bottom + 2};
+    if (body.y >= display.bottom)
+        body = {at.left - 2, at.top + 2};
+    return {px.At(body.x, body.y), px.At(at.left + 2, at.top + 2)};
+}
+
 std::string BoxText(HWND box)
 {
     std::string text;

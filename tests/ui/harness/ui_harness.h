@@ -29,6 +29,7 @@
 #include <prsht.h>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -118,6 +119,11 @@ void ExpectNoHiddenRowGap(HWND dialog, int groupId);
 // than its room (a title with the header's margins; a cell's label with the view's margins, or,
 // in an owner-drawn view, the cell less 20 pixels for its mark and insets). Empty: nothing cut.
 std::vector<std::string> ListViewCuts(HWND list);
+
+// A page shown in a tab control as the user sees it: the tab body's colour beside the page (in
+// the display area, outside the page) and the page's own colour just inside its corner, where no
+// control stands. Equal when the page takes the tab body's background.
+std::pair<COLORREF, COLORREF> TabBodyAndPageColours(HWND dialog, HWND tab, HWND page);
 
 // ---- pictures
 // Saves the window (frame and children as drawn on screen) as PicturesDir()/name.png.

@@ -368,6 +368,10 @@ TEST_F(SheetSettingDialogs, ColourAdjustTabPagesStandClear)
                 if (c != page && c != tabs && IsWindowVisible(c) && IntersectRect(&over, &r, &shown))
                     ADD_FAILURE() << "tab " << i << ": control " << GetDlgCtrlID(c) << " stands over the page";
             }
+            // The page takes the tab body's background.
+            std::pair<COLORREF, COLORREF> colours = ui::TabBodyAndPageColours(dialog, tabs, page);
+            EXPECT_EQ(colours.first, colours.second)
+                << std::hex << "tab " << i << ": tab body " << colours.first << ", page " << colours.second;
             EXPECT_TRUE(ui::SavePicture(dialog, ("color-adjust-146-tab-" + std::to_string(i + 1)).c_str()));
         }
         ui::Click(dialog, IDCANCEL);

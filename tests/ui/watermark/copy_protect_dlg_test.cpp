@@ -237,6 +237,9 @@ TEST_F(CopyProtectTest, AngleItemsShowTheirLines)
         EXPECT_EQ(IDCANCEL, Open(IDD_EDIT, Dlg_CopyProtectEditProc, [&](HWND dlg) {
             HWND combo = GetDlgItem(Page(dlg, 0), IDC_ANGLE);
             EXPECT_EQ(c.slope, LineSlope(ui::ClientPixels(combo), kLine)) << "angle " << c.angle;
+            // The page takes the tab body's background.
+            std::pair<COLORREF, COLORREF> colours = ui::TabBodyAndPageColours(dlg, GetDlgItem(dlg, IDC_TAB), Page(dlg, 0));
+            EXPECT_EQ(colours.first, colours.second) << std::hex << "tab body " << colours.first << ", page " << colours.second;
             if (c.angle == 1)
                 ui::SavePicture(dlg, "q3-copy-protect-2124-angle-level");
             ui::Click(dlg, IDCANCEL);
