@@ -262,7 +262,11 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE_OR_UNUSED("ColorICM.nMethod", "ICM_Method"),
     CK_CHOICE("ColorICM.nIntent", "ICM_Intent"),
     CK_LIST("byResolution", ResolutionList),
-    CK_ANY("nResoH"), CK_ANY("nResoV"), CK_ANY("nResoHV"), CK_ANY("nResoBit"),
+    // The Quality page copies these from the chosen resolution's entry.
+    {"nResoH", SCK_RESOLUTION, 0, NULL, NULL, (INT32)offsetof(ResolutionEntry, nResoH), 0},
+    {"nResoV", SCK_RESOLUTION, 0, NULL, NULL, (INT32)offsetof(ResolutionEntry, nResoV), 0},
+    {"nResoHV", SCK_RESOLUTION, 0, NULL, NULL, (INT32)offsetof(ResolutionEntry, nResoHV), 0},
+    {"nResoBit", SCK_RESOLUTION, 0, NULL, NULL, (INT32)offsetof(ResolutionEntry, nBits), 0},
     CK_CHOICE("nColorPattern", "Pattern"),
     CK_CHOICE("nCompressMode", "ImageCompression"),
     CK_SWITCH("bGlossyMode"), CK_SWITCH("bTonerSave"), CK_SWITCH("bPoint4Char"), CK_SWITCH("bDiminBarcode"),
@@ -332,7 +336,7 @@ const SettingCheck g_WmInfoChecks[] = {
     CK_NAME("szFontName"),
     CK_CHOICE("nStyle", "WM_Style"),
     CK_RANGE("wSize", WM_SIZE_MIN, WM_SIZE_MAX),
-    CK_ANY("crColor"),
+    {"crColor", SCK_COLOR, 0, NULL, NULL, 0, 0},
     CK_RANGE("nAngle", -WM_ANGLE_LIMIT, WM_ANGLE_LIMIT),
     CK_RANGE("ptWmkPos.x", -WM_POSITION_LIMIT, WM_POSITION_LIMIT),
     CK_RANGE("ptWmkPos.y", -WM_POSITION_LIMIT, WM_POSITION_LIMIT),
@@ -513,6 +517,20 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
         lo = 1;
         hi = 32767;
         break;
+    case SCK_COLOR:
+        return (UINT32)value <= 0xFFFFFF || ((UINT32)value >> 24 == 0xFF && value != -1) ? TRUE
+                                                                                      : Refuse(verdict, SF_NOT_OFFERED);
+    case SCK_RESOLUTION: {
+        const ResolutionEntry *list = model ? (const ResolutionEntry *)model->ResolutionList : NULL;
+        DWORD n = list ? OptionListCount(&list->head, sizeof *list) : 0;
+        for (DWORD i = 0; i < n; i++) {
+            SHORT column;
+            memcpy(&column, (const BYTE *)&list[i] + row->a, sizeof column);
+            if (column == value)
+                return TRUE;
+        }
+        return list ? Refuse(verdict, SF_NOT_LISTED) : TRUE;
+    }
     default:
         return TRUE;
     }
