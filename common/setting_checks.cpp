@@ -52,7 +52,7 @@
 // that nothing reads.
 const SettingCheck g_SettingChecks[] = {
     // Paper, orientation and tray: the Basics page and the User Defined Paper dialog.
-    CK_ANY("bPassthruOff"),
+    CK_ANY("bPassthruOff"),   // nothing reads it
     CK_CHOICE("nOrientation", "Orientation"),
     {"nPaperSize", SCK_PAPER, 0, NULL, NULL, 0, 0},
     CK_LENGTH("sizPaper.cx"), CK_LENGTH("sizPaper.cy"),
@@ -91,6 +91,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("nPrintPosition", "PrintPosition"),
     CK_LIST("nOutputMethod", OutputMethodList),
     CK_SWITCH("bPaperOption1"), CK_SWITCH("bPaperOption2"),
+    // nBoxHoldType: nothing reads it.
     CK_SWITCH("bUserAuth"), CK_ANY("nBoxHoldType"), CK_TEXT("szVZUserName"), CK_TEXT("szVZUserKey"),
     CK_SWITCH("bAccountTrack"), CK_TEXT("szVZSectionName"), CK_TEXT("szVZSectionKey"),
     // Layout page and its dialogs.
@@ -107,6 +108,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("nDuplex", "DoubleSides"),
     CK_RANGE("nBookletOrder", BOOKLET_ORDER_FIRST, BOOKLET_ORDER_LAST),
     CK_SWITCH("bBookletBorder"),
+    // The Layout page derives these from its choices above.
     CK_ANY("bPrintOrder"), CK_ANY("byNupPages"), CK_ANY("byNupOrder"), CK_ANY("bNupBorder"), CK_ANY("byPosterPages"),
     CK_ANY("bPosterBorder"), CK_ANY("byBookletOrder"), CK_ANY("wBookletSheets"), CK_ANY("wBookletMargin"),
     CK_SWITCH("bBinding"),
@@ -184,7 +186,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("nNumberingMode", "HF_PagetoPrint"),
     CK_DIALOG_RANGE("nNumberingStartNum", "NumberingStart", 0),
     CK_SWITCH("bDateStamp"),
-    CK_ANY("nDateStampType"),
+    CK_ANY("nDateStampType"),   // no dialog sets it: the defaults'
     CK_CHOICE("nDateStampMode", "HF_DatePagetoPrint"),
     CK_SWITCH("bPageStamp"),
     CK_CHOICE("nPageStampMode", "HF_PrintPage"),
@@ -192,7 +194,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_RANGE("nPageStampStartNum", STAMP_NUMBER_MIN, STAMP_NUMBER_MAX),
     CK_CHOICE("nHFE_DevSetting", "HFE_SelectDevSetting"),
     CK_SWITCH("bHFE_PrintHeader"), CK_SWITCH("bHFE_PrintFooter"),
-    CK_ANY("dwHFE_StartNumber"), CK_ANY("bHFE_Digit"),
+    CK_ANY("dwHFE_StartNumber"), CK_ANY("bHFE_Digit"),   // no dialog sets them: the defaults'
     CK_CHOICE("nHFE_PagetoPrint", "HFE_PagetoPrint"),
     CK_CHOICE("nHFE_TextColor", "HFE_TextColor"),
     // Copy protect.
@@ -212,9 +214,10 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("nCPE_SS_Placement", "CPE_SS_Placement"),
     CK_CHOICE("nBackPattern", "CPE_CP_Pattern"),
     CK_CHOICE("nCPE_CP_Color", "CPE_CP_Color"),
-    CK_ANY("nCPE_CP_Density"), CK_ANY("nCPE_CP_Contrast"),
+    CK_RANGE("nCPE_CP_Density", COPY_PROTECT_DENSITY_MIN, COPY_PROTECT_DENSITY_MAX),
+    CK_RANGE("nCPE_CP_Contrast", COPY_PROTECT_CONTRAST_MIN, COPY_PROTECT_CONTRAST_MAX),
     CK_CHOICE("nCPE_SS_Color", "CPE_SS_Color"),
-    CK_ANY("nCPE_SS_Density"),
+    CK_RANGE("nCPE_SS_Density", COPY_PROTECT_DENSITY_MIN, COPY_PROTECT_DENSITY_MAX),
     // Date / Time / Page Edit.
     CK_SWITCH("DateTimePageNo.bDateTime"),
     CK_CHOICE("DateTimePageNo.nDT_PagetoPrint", "DPE_DateTimePagetoPrint"),
@@ -272,7 +275,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_SWITCH("bGlossyMode"), CK_SWITCH("bTonerSave"), CK_SWITCH("bPoint4Char"), CK_SWITCH("bDiminBarcode"),
     CK_SWITCH("bColorSeparation"), CK_SWITCH("bSmoothing"), CK_SWITCH("bThinning"),
     CK_LIST("nThinning", ThinningOpList),
-    CK_SWITCH("bPrintBlack"), CK_ANY("nPrintBlack"),
+    CK_SWITCH("bPrintBlack"), CK_ANY("nPrintBlack"),   // no dialog offers nPrintBlack: the defaults'
     CK_SWITCH("bEdgeType"),
     CK_CHOICE("nEdgeType", "EdgeType_op"),
     CK_CHOICE("ColorImage.nColorChg", "Img_RGBColorMatch"),
@@ -311,7 +314,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_LIST_OR_UNUSED("GraphDestSc.dwSrcType", ProfLocationList),
     CK_SWITCH("bMatchPaperColor"),
     CK_CHOICE("nSimCMYKGray", "Simu_CMYKGray"),
-    CK_ANY("nJpegCompressRatio"), CK_ANY("nJpegSamplingRate"),
+    CK_ANY("nJpegCompressRatio"), CK_ANY("nJpegSamplingRate"),   // the defaults', copied with the compression
     // Font Setting dialog: the substitution rows are the font library's names and numbers.
     CK_SWITCH("nTTFont"),
     CK_CHOICE("nFontDownLoad", "FontDownload"),
@@ -320,7 +323,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_SWITCH("bPPTRmvWhiteBkg"),
     CK_SWITCH("bRectOutMode"),
     CK_SWITCH("bDraftPrint"),
-    CK_ANY("nLowDensity"),
+    CK_ANY("nLowDensity"),   // nothing reads it
     CK_LIST("nSmoothing", SmoothingOpList),
     CK_LENGTH("sizServerPaper.cx"), CK_LENGTH("sizServerPaper.cy"),
     CK_END,

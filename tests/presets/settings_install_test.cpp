@@ -925,6 +925,7 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
         {"WMInfo1.crColor", "-1", "[Watermark_Private] WMInfo1.crColor=-1: not one of the choices"},
         {"WMInfo1.crColor", "16777216", "[Watermark_Private] WMInfo1.crColor=16777216: not one of the choices"},
         {"nResoH", "0", "[OEMDEV] nResoH=0: not in the model's list"},
+        {"nCPE_CP_Contrast", "3", "[OEMDEV] nCPE_CP_Contrast=3: outside the range -2 to 2"},
         {"bBinding", zeros + "1", "[OEMDEV] bBinding: a value longer than any field (1023 characters at most)"},
         {"nCopies", zeros + "5", "[OEMDEV] nCopies: a value longer than any field (1023 characters at most)"},
         {"szChapterPage", longText, "[OEMDEV] szChapterPage: a value longer than any field"},
