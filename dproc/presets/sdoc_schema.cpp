@@ -263,6 +263,7 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
                   sizeof why);
         break;
     case SDF_PAPER_CODE_TAKEN: lstrcpynA(why, "a paper code an earlier custom paper has", sizeof why); break;
+    case SDF_NAME_TAKEN: lstrcpynA(why, "the name of a paper of the model or of an earlier custom paper", sizeof why); break;
     case SDF_COUNT: {
         char range[96];
         FormatSettingVerdict(&r.verdict, range, sizeof range);

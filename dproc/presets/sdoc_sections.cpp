@@ -578,7 +578,8 @@ BOOL CheckTrays(const IniDoc *doc, const DeviceOption *dev, SdocRefusal *refusal
 }
 
 // A custom paper as the Custom Paper Setting dialog makes one: a code of its own from 512 to 522,
-// a size within the dialog's limits, a printable area inside the paper, millimetres or inches.
+// a size within the dialog's limits (not shorter than wide where the model wants that), a
+// printable area inside the paper, millimetres or inches, a name of its own.
 BOOL CheckCustomPaper(const IniDoc *doc, const CustomPaperData *papers, INT32 n, const CustomPaperLimits &limits,
                       SdocRefusal *refusal)
 {
@@ -607,7 +608,17 @@ BOOL CheckCustomPaper(const IniDoc *doc, const CustomPaperData *papers, INT32 n,
     for (const auto &r : ranges)
         if (r.value < r.lo || r.value > r.hi)
             return RefuseRecordValue(doc, kSection, r.key, (UINT)n, "", {SF_OUT_OF_RANGE, r.lo, r.hi}, refusal);
-    return TRUE;
+    if (CustomPaperLengthBelowWidth(&e))
+        return RefuseRecordValue(doc, kSection, "length%u", (UINT)n, "",
+                                 {SF_OUT_OF_RANGE, e.nWidth, limits.maxLength * um}, refusal);
+    // A name of its own: not empty, no paper of the model's, no earlier custom paper's.
+    WCHAR name[CUSTOM_PAPER_NAME_UNITS + 1];
+    GetCustomPaperName(&e, name);
+    switch (CheckCustomPaperName(NULL, name, papers->entries, n - 1, -1, papers, NULL)) {
+    case CPN_FREE: return TRUE;
+    case CPN_EMPTY: return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_EMPTY, 0, 0}, refusal);
+    default: return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {}, refusal, SDF_NAME_TAKEN);
+    }
 }
 
 BOOL CheckCustomPapers(const IniDoc *doc, const CustomPaperData *papers, SdocRefusal *refusal)

@@ -914,6 +914,8 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
         {"width1", "9999999", "[CustomPaper] width1=9999999: outside the range 90000 to 320000"},
         {"paper1", "1", "[CustomPaper] paper1=1: outside the range 512 to 522"},
         {"unit1", "5", "[CustomPaper] unit1=5: outside the range 0 to 1"},
+        {"name1", "\"\"", "[CustomPaper] name1=\"\": empty where a name"},
+        {"name1", "\"A4\"", "[CustomPaper] name1=\"A4\": the name of a paper of the model"},
         {"image1.left", "-4000", "[CustomPaper] image1.left=-4000: outside the range 0 to 99999"},
         {"image1.bottom", "148001", "[CustomPaper] image1.bottom=148001: outside the range 4001 to 148000"},
         {"ISPerPage1.nPrintType", "99", "[InterSheet3] ISPerPage1.nPrintType=99: not in the model's list"},
@@ -945,8 +947,12 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
             second[at] = '2';
         at++;
     }
-    second = WithKey(second, "name2", "\"Postcard two\"");
     ExpectRefused(two + second, "[CustomPaper] paper2=512: a paper code an earlier custom paper has");
+    ExpectRefused(two + WithKey(second, "paper2", "513"),
+                  "[CustomPaper] name2=\"Postcard\": the name of a paper of the model or of an earlier custom paper");
+    // The second paper with a name and code of its own is one the dialog makes.
+    ASSERT_TRUE(WriteText(Linux("two.ini"), two + WithKey(WithKey(second, "paper2", "513"), "name2", "\"Postcard two\"")));
+    EXPECT_EQ(0, Import("Target", "two.ini")) << Refusal();
 
     // Larger than a document can be: refused by its size, before it is read.
     std::string huge = doc + std::string(33 * 1024 * 1024, ';');
