@@ -74,6 +74,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_LIST("nDefaultSource", InTrayList),
     CK_LIST("nMediaType", MediaTypeList),
     // The media of each tray, as the tray's media dialog sets it; an unused slot keeps the template.
+    // szKey and nValue name the tray: the driver writes them from the model's trays.
     CK_TEXT("PTInfoAuto.szKey"), CK_ANY("PTInfoAuto.nValue"),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperType2", MediaTypeList),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperWeight", MediaWeightList),
