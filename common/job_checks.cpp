@@ -5,6 +5,8 @@
 #include <strsafe.h>
 #include "cipher.h"
 #include "crypto_wipe.h"
+#include "devmode_check.h"
+#include "email_text.h"
 #include "edit_rules.h"
 #include "message_table.h"
 #include "option_list_read.h"
@@ -17,8 +19,14 @@ enum JobTextKind : BYTE {
     JT_SECRET,   // CHAR[] enciphered, its length in a SHORT field
 };
 
-// When a value must be there: never (checked only when given), or for a held job's method.
-enum JobTextNeed : BYTE { JN_GIVEN, JN_SECURE, JN_BOX };
+// When a value must be there: never (checked only when given), for a held job's method, or with
+// e-mail notification on.
+enum JobTextNeed : BYTE { JN_GIVEN, JN_SECURE, JN_BOX, JN_EMAIL };
+
+// What a text is checked against besides its field: its input rule (a field without one only for
+// control characters); a text written into a quoted PJL value in clear, which a quote would end;
+// an e-mail address (the e-mail dialog's rule); the Initialize page's access number.
+enum JobTextCheck : BYTE { JC_RULE, JC_PJL_TEXT, JC_EMAIL, JC_ACCESS_NUMBER };
 
 typedef struct JobTextRow {
     const char *field;
@@ -26,13 +34,16 @@ typedef struct JobTextRow {
     JobTextKind kind;
     JobTextNeed need;
     UINT offset, size, lengthOffset;
+    JobTextCheck check;
+    INT32 maxLength;   // the dialog's limit where no rule gives one; 0: the field's
 } JobTextRow;
 
-#define ROW(field, rule, kind, need) \
-    {#field, rule, kind, need, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field), 0}
+#define ROW_BY(field, rule, kind, need, check, max) \
+    {#field, rule, kind, need, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field), 0, check, max}
+#define ROW(field, rule, kind, need) ROW_BY(field, rule, kind, need, JC_RULE, 0)
 #define SECRET(field, lengthField, rule, need)                                                           \
     {#field, rule, JT_SECRET, need, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field), \
-     (UINT)offsetof(OEMDEV, lengthField)}
+     (UINT)offsetof(OEMDEV, lengthField), JC_RULE, 0}
 // In the order the dialogs ask for them.
 const JobTextRow kJobTexts[] = {
     ROW(szSecretPrintID, "SecurePrintId", JT_ANSI, JN_SECURE),
@@ -43,9 +54,26 @@ const JobTextRow kJobTexts[] = {
     SECRET(szAuthUserPass, nAuthUserPassLen, "RecipientPassword", JN_GIVEN),
     ROW(szDepartmentName, "DepartmentName", JT_ANSI, JN_GIVEN),
     SECRET(szDepartmentPass, nDepartmentPassLen, "DepartmentPassword", JN_GIVEN),
+    // The authentication server dialog's fields (limits 80 and 8 where no rule gives them), the
+    // Initialize page's access number, the e-mail dialog's address.
+    ROW_BY(szTreeDomainName, "TreeDomainName", JT_ANSI, JN_GIVEN, JC_PJL_TEXT, 80),
+    ROW_BY(szExpenseCode, "ExpenseCode", JT_ANSI, JN_GIVEN, JC_PJL_TEXT, 8),
+    ROW_BY(szAccessNumber, "AccessNumber", JT_ANSI, JN_GIVEN, JC_ACCESS_NUMBER, 4),
+    ROW_BY(szEmailAddress, "EmailAddress", JT_ANSI, JN_EMAIL, JC_EMAIL, 0),
 };
 #undef ROW
+#undef ROW_BY
 #undef SECRET
+
+#define ACCESS_NUMBER_MIN 2
+#define ACCESS_NUMBER_MAX 9999
+
+// The e-mail dialog's messages: its caption, and the texts of an empty address with notification
+// on (two slots) and of an address that is not one.
+#define EMAIL_MSG_CAPTION 1
+#define EMAIL_MSG_EMPTY 3
+#define EMAIL_MSG_EMPTY_MORE 110
+#define EMAIL_MSG_NOT_ADDRESS 221
 
 // Room for the widest field (81 units) and the longest enciphered form.
 const int kTextUnits = 160;
@@ -119,17 +147,57 @@ BOOL HasControlCharacter(LPCWSTR text)
     return FALSE;
 }
 
-// The capacity the field gives its text: characters for a wide field, bytes otherwise.
+// The capacity the field gives its text: characters for a wide field, bytes otherwise, or the
+// dialog's own limit.
 int FieldCapacity(const JobTextRow &row)
 {
-    return row.kind == JT_WIDE ? (int)(row.size / sizeof(WCHAR)) - 1 : (int)row.size - 1;
+    int field = row.kind == JT_WIDE ? (int)(row.size / sizeof(WCHAR)) - 1 : (int)row.size - 1;
+    return row.maxLength > 0 && row.maxLength < field ? row.maxLength : field;
+}
+
+// The checks of a row that is not held to an input rule of the description; JVF_NONE when the
+// text passes.
+JobValueFault CheckOwnRule(const JobTextRow &row, LPCWSTR text, const OEMDEV *oem, INT32 *lo, INT32 *hi)
+{
+    int length = lstrlenW(text);
+    switch (row.check) {
+    case JC_PJL_TEXT:
+        for (LPCWSTR p = text; *p; p++)
+            if (*p == L'"')
+                return JVF_CHARACTERS;
+        return length > *hi ? JVF_LENGTH : JVF_NONE;
+    case JC_EMAIL: {
+        char ansi[sizeof oem->szEmailAddress + 1] = {};
+        memcpy(ansi, oem->szEmailAddress, sizeof oem->szEmailAddress);
+        return IsValidEmailText(ansi) ? JVF_NONE : JVF_FORMAT;
+    }
+    case JC_ACCESS_NUMBER: {
+        *lo = *hi = row.maxLength;
+        INT32 value = 0;
+        for (LPCWSTR p = text; *p; p++) {
+            if (*p < L'0' || *p > L'9')
+                return JVF_CHARACTERS;
+            value = value * 10 + (*p - L'0');
+        }
+        if (length != row.maxLength)
+            return JVF_LENGTH;
+        if (value < ACCESS_NUMBER_MIN || value > ACCESS_NUMBER_MAX) {
+            *lo = ACCESS_NUMBER_MIN;
+            *hi = ACCESS_NUMBER_MAX;
+            return JVF_RANGE;
+        }
+        return JVF_NONE;
+    }
+    default: return JVF_NONE;
+    }
 }
 
 BOOL CheckRow(HANDLE hPrinter, const OEMDEV *oem, const JobTextRow &row, JobValueRefusal *refusal)
 {
     BYTE method = oem->nOutputMethod;
     bool needed = (row.need == JN_SECURE && method == OUTPUT_METHOD_SECURE) ||
-                  (row.need == JN_BOX && (method == OUTPUT_METHOD_BOX || method == OUTPUT_METHOD_BOX_PRINT));
+                  (row.need == JN_BOX && (method == OUTPUT_METHOD_BOX || method == OUTPUT_METHOD_BOX_PRINT)) ||
+                  (row.need == JN_EMAIL && oem->bEmailNotify);
     const EditRule *rule = FindEditRuleByKeyword(row.rule);
     INT32 lo = 0, hi = FieldCapacity(row);
     WCHAR text[kTextUnits];
@@ -144,6 +212,7 @@ BOOL CheckRow(HANDLE hPrinter, const OEMDEV *oem, const JobTextRow &row, JobValu
         CheckEditValue(rule, L"", FieldCapacity(row), &lo, &hi);   // the lengths, for the message
     BOOL control = HasControlCharacter(text);
     BOOL empty = !text[0];
+    JobValueFault own = !empty && !control && row.check != JC_RULE ? CheckOwnRule(row, text, oem, &lo, &hi) : JVF_NONE;
     CryptoWipe(text, sizeof text);
     if (empty)
         return needed ? Refuse(refusal, row, JVF_MISSING, lo > 0 ? lo : 1, hi) : TRUE;
@@ -151,6 +220,8 @@ BOOL CheckRow(HANDLE hPrinter, const OEMDEV *oem, const JobTextRow &row, JobValu
         return Refuse(refusal, row, JVF_CHARACTERS, lo, hi);
     if (fault == EVF_LENGTH)
         return Refuse(refusal, row, JVF_LENGTH, lo, hi);
+    if (own != JVF_NONE)
+        return Refuse(refusal, row, own, lo, hi);
     return TRUE;
 }
 
@@ -225,6 +296,17 @@ BOOL CheckJobValues(HANDLE hPrinter, const OEMDEV *oem, JobValueRefusal *refusal
     for (const JobTextRow &row : kJobTexts)
         if (!CheckRow(hPrinter, oem, row, refusal))
             return FALSE;
+    // The authentication server dialog offers the servers 1 to 20.
+    SHORT server;
+    memcpy(&server, &oem->nAuthServer, sizeof server);
+    if (server < AUTH_SERVER_MIN || server > AUTH_SERVER_MAX) {
+        refusal->field = "nAuthServer";
+        refusal->rule = "ServerSetting";
+        refusal->fault = JVF_RANGE;
+        refusal->lo = AUTH_SERVER_MIN;
+        refusal->hi = AUTH_SERVER_MAX;
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -269,24 +351,34 @@ void FormatJobRefusal(PddFile *file, const JobValueRefusal *refusal, LPWSTR capt
         formatSlot = EditRangeFormatSlot(rule, 0);
         if (refusal->fault != JVF_RANGE)
             lo = rule->nMinValue, hi = rule->nMaxValue;
-    } else if (rule) {
+    } else if (rule && refusal->fault == JVF_CHARACTERS) {
+        // A length the rule has no words for is named below only: its character message would
+        // blame the characters.
         captionSlot = rule->nRangeCaption;
         textSlot = rule->nRangeText;
+    } else if (!strcmp(refusal->field, "szEmailAddress")) {
+        captionSlot = EMAIL_MSG_CAPTION;
+        textSlot = refusal->fault == JVF_MISSING ? EMAIL_MSG_EMPTY : EMAIL_MSG_NOT_ADDRESS;
     }
-    WCHAR message[MESSAGE_SLOT_UNITS], format[MESSAGE_SLOT_UNITS], filled[MESSAGE_SLOT_UNITS];
-    ReadMessage(file, textSlot, message, ARRAYSIZE(message));
+    WCHAR message[2 * MESSAGE_SLOT_UNITS], format[MESSAGE_SLOT_UNITS], filled[MESSAGE_SLOT_UNITS];
+    ReadMessage(file, textSlot, message, MESSAGE_SLOT_UNITS);
+    if (textSlot == EMAIL_MSG_EMPTY) {
+        int used = lstrlenW(message);
+        ReadMessage(file, EMAIL_MSG_EMPTY_MORE, message + used, ARRAYSIZE(message) - used);
+    }
     ReadMessage(file, formatSlot, format, ARRAYSIZE(format));
     FillTwoNumbers(format, lo, hi, filled, ARRAYSIZE(filled));
     if (captionUnits)
         ReadMessage(file, captionSlot, caption, captionUnits);
     // The field and what it allows, also where the description holds no message for it.
     static const char *const kWhat[] = {"", "is needed", "must be %d to %d long", "holds a character it cannot take",
-                                        "cannot be read with this printer's key", "must be %d to %d"};
+                                        "cannot be read with this printer's key", "must be %d to %d",
+                                        "is not an e-mail address: it needs one @, neither first nor last"};
     char what[160];
     StringCchPrintfA(what, ARRAYSIZE(what), "%s: ", refusal->field);
     size_t at = strlen(what);
     StringCchPrintfA(what + at, ARRAYSIZE(what) - at, kWhat[refusal->fault], refusal->lo, refusal->hi);
-    WCHAR named[160];
+    WCHAR named[ARRAYSIZE(what)];
     if (!MultiByteToWideChar(CP_ACP, 0, what, -1, named, ARRAYSIZE(named)))
         named[0] = 0;
     StringCchPrintfW(text, textUnits, L"%s%s%s%s", message, filled, message[0] || filled[0] ? L"\n" : L"", named);

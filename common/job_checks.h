@@ -22,6 +22,7 @@ enum JobValueFault : BYTE {
     JVF_CHARACTERS,     // a character its rule refuses, a control character
     JVF_UNREADABLE,     // a password that does not decipher with this printer's key
     JVF_RANGE,          // a number outside its range (copies)
+    JVF_FORMAT,         // not the kind of text the field holds (an e-mail address without its one "@")
 };
 
 typedef struct JobValueRefusal {

@@ -52,7 +52,7 @@
 // that nothing reads.
 const SettingCheck g_SettingChecks[] = {
     // Paper, orientation and tray: the Basics page and the User Defined Paper dialog.
-    CK_ANY("bPassthruOff"),
+    CK_ANY("bPassthruOff"),   // nothing reads it
     CK_CHOICE("nOrientation", "Orientation"),
     {"nPaperSize", SCK_PAPER, 0, NULL, NULL, 0, 0},
     CK_LENGTH("sizPaper.cx"), CK_LENGTH("sizPaper.cy"),
@@ -74,6 +74,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_LIST("nDefaultSource", InTrayList),
     CK_LIST("nMediaType", MediaTypeList),
     // The media of each tray, as the tray's media dialog sets it; an unused slot keeps the template.
+    // szKey and nValue name the tray: the driver writes them from the model's trays.
     CK_TEXT("PTInfoAuto.szKey"), CK_ANY("PTInfoAuto.nValue"),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperType2", MediaTypeList),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperWeight", MediaWeightList),
@@ -91,6 +92,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("nPrintPosition", "PrintPosition"),
     CK_LIST("nOutputMethod", OutputMethodList),
     CK_SWITCH("bPaperOption1"), CK_SWITCH("bPaperOption2"),
+    // nBoxHoldType: nothing reads it.
     CK_SWITCH("bUserAuth"), CK_ANY("nBoxHoldType"), CK_TEXT("szVZUserName"), CK_TEXT("szVZUserKey"),
     CK_SWITCH("bAccountTrack"), CK_TEXT("szVZSectionName"), CK_TEXT("szVZSectionKey"),
     // Layout page and its dialogs.
@@ -107,6 +109,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("nDuplex", "DoubleSides"),
     CK_RANGE("nBookletOrder", BOOKLET_ORDER_FIRST, BOOKLET_ORDER_LAST),
     CK_SWITCH("bBookletBorder"),
+    // The Layout page derives these from its choices above.
     CK_ANY("bPrintOrder"), CK_ANY("byNupPages"), CK_ANY("byNupOrder"), CK_ANY("bNupBorder"), CK_ANY("byPosterPages"),
     CK_ANY("bPosterBorder"), CK_ANY("byBookletOrder"), CK_ANY("wBookletSheets"), CK_ANY("wBookletMargin"),
     CK_SWITCH("bBinding"),
@@ -184,7 +187,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("nNumberingMode", "HF_PagetoPrint"),
     CK_DIALOG_RANGE("nNumberingStartNum", "NumberingStart", 0),
     CK_SWITCH("bDateStamp"),
-    CK_ANY("nDateStampType"),
+    CK_ANY("nDateStampType"),   // no dialog sets it: the defaults'
     CK_CHOICE("nDateStampMode", "HF_DatePagetoPrint"),
     CK_SWITCH("bPageStamp"),
     CK_CHOICE("nPageStampMode", "HF_PrintPage"),
@@ -192,7 +195,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_RANGE("nPageStampStartNum", STAMP_NUMBER_MIN, STAMP_NUMBER_MAX),
     CK_CHOICE("nHFE_DevSetting", "HFE_SelectDevSetting"),
     CK_SWITCH("bHFE_PrintHeader"), CK_SWITCH("bHFE_PrintFooter"),
-    CK_ANY("dwHFE_StartNumber"), CK_ANY("bHFE_Digit"),
+    CK_ANY("dwHFE_StartNumber"), CK_ANY("bHFE_Digit"),   // no dialog sets them: the defaults'
     CK_CHOICE("nHFE_PagetoPrint", "HFE_PagetoPrint"),
     CK_CHOICE("nHFE_TextColor", "HFE_TextColor"),
     // Copy protect.
@@ -212,9 +215,10 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("nCPE_SS_Placement", "CPE_SS_Placement"),
     CK_CHOICE("nBackPattern", "CPE_CP_Pattern"),
     CK_CHOICE("nCPE_CP_Color", "CPE_CP_Color"),
-    CK_ANY("nCPE_CP_Density"), CK_ANY("nCPE_CP_Contrast"),
+    CK_RANGE("nCPE_CP_Density", COPY_PROTECT_DENSITY_MIN, COPY_PROTECT_DENSITY_MAX),
+    CK_RANGE("nCPE_CP_Contrast", COPY_PROTECT_CONTRAST_MIN, COPY_PROTECT_CONTRAST_MAX),
     CK_CHOICE("nCPE_SS_Color", "CPE_SS_Color"),
-    CK_ANY("nCPE_SS_Density"),
+    CK_RANGE("nCPE_SS_Density", COPY_PROTECT_DENSITY_MIN, COPY_PROTECT_DENSITY_MAX),
     // Date / Time / Page Edit.
     CK_SWITCH("DateTimePageNo.bDateTime"),
     CK_CHOICE("DateTimePageNo.nDT_PagetoPrint", "DPE_DateTimePagetoPrint"),
@@ -262,13 +266,17 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE_OR_UNUSED("ColorICM.nMethod", "ICM_Method"),
     CK_CHOICE("ColorICM.nIntent", "ICM_Intent"),
     CK_LIST("byResolution", ResolutionList),
-    CK_ANY("nResoH"), CK_ANY("nResoV"), CK_ANY("nResoHV"), CK_ANY("nResoBit"),
+    // The Quality page copies these from the chosen resolution's entry.
+    {"nResoH", SCK_RESOLUTION, 0, NULL, NULL, (INT32)offsetof(ResolutionEntry, nResoH), 0},
+    {"nResoV", SCK_RESOLUTION, 0, NULL, NULL, (INT32)offsetof(ResolutionEntry, nResoV), 0},
+    {"nResoHV", SCK_RESOLUTION, 0, NULL, NULL, (INT32)offsetof(ResolutionEntry, nResoHV), 0},
+    {"nResoBit", SCK_RESOLUTION, 0, NULL, NULL, (INT32)offsetof(ResolutionEntry, nBits), 0},
     CK_CHOICE("nColorPattern", "Pattern"),
     CK_CHOICE("nCompressMode", "ImageCompression"),
     CK_SWITCH("bGlossyMode"), CK_SWITCH("bTonerSave"), CK_SWITCH("bPoint4Char"), CK_SWITCH("bDiminBarcode"),
     CK_SWITCH("bColorSeparation"), CK_SWITCH("bSmoothing"), CK_SWITCH("bThinning"),
     CK_LIST("nThinning", ThinningOpList),
-    CK_SWITCH("bPrintBlack"), CK_ANY("nPrintBlack"),
+    CK_SWITCH("bPrintBlack"), CK_ANY("nPrintBlack"),   // no dialog offers nPrintBlack: the defaults'
     CK_SWITCH("bEdgeType"),
     CK_CHOICE("nEdgeType", "EdgeType_op"),
     CK_CHOICE("ColorImage.nColorChg", "Img_RGBColorMatch"),
@@ -307,7 +315,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_LIST_OR_UNUSED("GraphDestSc.dwSrcType", ProfLocationList),
     CK_SWITCH("bMatchPaperColor"),
     CK_CHOICE("nSimCMYKGray", "Simu_CMYKGray"),
-    CK_ANY("nJpegCompressRatio"), CK_ANY("nJpegSamplingRate"),
+    CK_ANY("nJpegCompressRatio"), CK_ANY("nJpegSamplingRate"),   // the defaults', copied with the compression
     // Font Setting dialog: the substitution rows are the font library's names and numbers.
     CK_SWITCH("nTTFont"),
     CK_CHOICE("nFontDownLoad", "FontDownload"),
@@ -316,7 +324,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_SWITCH("bPPTRmvWhiteBkg"),
     CK_SWITCH("bRectOutMode"),
     CK_SWITCH("bDraftPrint"),
-    CK_ANY("nLowDensity"),
+    CK_ANY("nLowDensity"),   // nothing reads it
     CK_LIST("nSmoothing", SmoothingOpList),
     CK_LENGTH("sizServerPaper.cx"), CK_LENGTH("sizServerPaper.cy"),
     CK_END,
@@ -332,7 +340,7 @@ const SettingCheck g_WmInfoChecks[] = {
     CK_NAME("szFontName"),
     CK_CHOICE("nStyle", "WM_Style"),
     CK_RANGE("wSize", WM_SIZE_MIN, WM_SIZE_MAX),
-    CK_ANY("crColor"),
+    {"crColor", SCK_COLOR, 0, NULL, NULL, 0, 0},
     CK_RANGE("nAngle", -WM_ANGLE_LIMIT, WM_ANGLE_LIMIT),
     CK_RANGE("ptWmkPos.x", -WM_POSITION_LIMIT, WM_POSITION_LIMIT),
     CK_RANGE("ptWmkPos.y", -WM_POSITION_LIMIT, WM_POSITION_LIMIT),
@@ -513,6 +521,20 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
         lo = 1;
         hi = 32767;
         break;
+    case SCK_COLOR:
+        return (UINT32)value <= 0xFFFFFF || ((UINT32)value >> 24 == 0xFF && value != -1) ? TRUE
+                                                                                      : Refuse(verdict, SF_NOT_OFFERED);
+    case SCK_RESOLUTION: {
+        const ResolutionEntry *list = model ? (const ResolutionEntry *)model->ResolutionList : NULL;
+        DWORD n = list ? OptionListCount(&list->head, sizeof *list) : 0;
+        for (DWORD i = 0; i < n; i++) {
+            SHORT column;
+            memcpy(&column, (const BYTE *)&list[i] + row->a, sizeof column);
+            if (column == value)
+                return TRUE;
+        }
+        return list ? Refuse(verdict, SF_NOT_LISTED) : TRUE;
+    }
     default:
         return TRUE;
     }

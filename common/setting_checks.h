@@ -26,6 +26,8 @@ enum SettingCheckKind : BYTE {
     SCK_TEXT,         // any text that fits the field
     SCK_NAME,         // a text that fits the field and is not empty
     SCK_RULE,         // a text that passes the edit-field input rule `source`
+    SCK_COLOR,        // an RGB value, or one marked as the user's own colour (high byte 0xFF)
+    SCK_RESOLUTION,   // a value of the column at `a` (SHORT) of one of the model's resolutions
     SCK_next
 };
 

@@ -10,6 +10,11 @@
 #define WM_SIZE_MAX 600
 #define WM_ANGLE_LIMIT 180
 #define WM_POSITION_LIMIT 100
+// Copy Protect Enhanced dialog: the density and contrast steps of the pattern and the stamp.
+#define COPY_PROTECT_DENSITY_MIN (-1)
+#define COPY_PROTECT_DENSITY_MAX 1
+#define COPY_PROTECT_CONTRAST_MIN (-2)
+#define COPY_PROTECT_CONTRAST_MAX 2
 // Colour adjustment pages: each step from -9 to +9.
 #define COLOR_ADJ_STEP_MAX 9
 // Header / Footer Detail dialog: start numbers and pages of the stamps.

@@ -4,10 +4,6 @@
 #include <limits.h>
 #include <string.h>
 
-#ifndef ERROR_FILE_TOO_LARGE
-#define ERROR_FILE_TOO_LARGE 223L
-#endif
-
 namespace {
 
 const WCHAR kCrLf[] = {'\r', '\n'};

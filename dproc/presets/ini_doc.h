@@ -20,6 +20,10 @@
 // comes near this (a full settings document with every list filled is a few megabytes); anything
 // larger is refused before a byte of it is allocated.
 #define INI_DOC_MAX_BYTES ((size_t)32 * 1024 * 1024)
+// What reading a file larger than that reports (the platform's code; the stand-in lacks it).
+#ifndef ERROR_FILE_TOO_LARGE
+#define ERROR_FILE_TOO_LARGE 223L
+#endif
 
 typedef struct tagIniLine {
     LPWSTR raw;     // the line as read, or key=value as set

@@ -221,7 +221,8 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
         snprintf(where, sizeof where, "the section [%s]", section);
     else if (r.fault == SDF_MISSING_KEY)
         snprintf(where, sizeof where, "[%s] %s", section, key);
-    else if (key[0] && r.fault != SDF_ENDS_IN_VALUE && r.fault != SDF_OPEN_QUOTE && r.fault != SDF_TOO_LONG)
+    else if (key[0] && r.fault != SDF_ENDS_IN_VALUE && r.fault != SDF_OPEN_QUOTE && r.fault != SDF_TOO_LONG &&
+             r.fault != SDF_LONG_VALUE)
         snprintf(where, sizeof where, "line %u, [%s] %s=%s", (unsigned)r.nLine, section, key, value);
     else if (key[0])
         snprintf(where, sizeof where, "line %u, [%s] %s", (unsigned)r.nLine, section, key);
@@ -249,7 +250,20 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
     case SDF_CR_LINES: lstrcpynA(why, "the document's lines end in CR, not CR LF", sizeof why); break;
     case SDF_NUL: lstrcpynA(why, "the document holds a NUL character", sizeof why); break;
     case SDF_NOT_UTF8: lstrcpynA(why, "the document is not UTF-8 text", sizeof why); break;
-    case SDF_EMPTY: lstrcpynA(why, "the document is empty, or larger than a settings document can be", sizeof why); break;
+    case SDF_EMPTY: lstrcpynA(why, "the document is empty", sizeof why); break;
+    case SDF_TOO_LARGE:
+        snprintf(why, sizeof why, "the document is larger than a settings document can be (%u bytes)",
+                 (unsigned)r.nLimit);
+        break;
+    case SDF_LONG_VALUE:
+        snprintf(why, sizeof why, "a value longer than any field (%u characters at most)", (unsigned)r.nLimit);
+        break;
+    case SDF_PAGE_LIST:
+        lstrcpynA(why, "not a page list the Per Page Setting dialog stores (pages 1 to 9999 in rising order, as 1-3,5)",
+                  sizeof why);
+        break;
+    case SDF_PAPER_CODE_TAKEN: lstrcpynA(why, "a paper code an earlier custom paper has", sizeof why); break;
+    case SDF_NAME_TAKEN: lstrcpynA(why, "the name of a paper of the model or of an earlier custom paper", sizeof why); break;
     case SDF_COUNT: {
         char range[96];
         FormatSettingVerdict(&r.verdict, range, sizeof range);

@@ -6,7 +6,13 @@
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
+#include "custom_paper_list.h"
 #include "device_option_defs.h"
+#include "media_type_lists.h"
+#include "option_list.h"
+#include "option_list_read.h"
+#include "page_range.h"
+#include "per_page_model.h"
 
 namespace {
 
@@ -470,13 +476,13 @@ namespace {
 
 // Notes a refused value of a list record: its key (record n's field) and line.
 BOOL RefuseRecordValue(const IniDoc *doc, LPCWSTR section, LPCSTR prefix, UINT n, LPCSTR field,
-                       const SettingVerdict &verdict, SdocRefusal *refusal)
+                       const SettingVerdict &verdict, SdocRefusal *refusal, SdocFault fault = SDF_VALUE)
 {
     WCHAR key[SDOC_KEY_CHARS];
     size_t used = 0;
     SdocCheck check = {};
     if (SdocAppendKey(key, ARRAYSIZE(key), &used, prefix, n) && SdocAppendKey(key, ARRAYSIZE(key), &used, field, 0))
-        SdocRefuse(&check, SDF_VALUE, section, key, IniFindKeyLine(doc, section, key));
+        SdocRefuse(&check, fault, section, key, IniFindKeyLine(doc, section, key));
     check.refusal.verdict = verdict;
     if (refusal)
         *refusal = check.refusal;
@@ -524,6 +530,174 @@ BOOL CheckDeviceOptions(const IniDoc *doc, const DeviceOption *dev, SdocRefusal 
     return TRUE;
 }
 
+// A tray's media as the device reports it: an id of the media lists, the value a tray has before
+// the device was asked (the built-in record's), or the device's "none" (-1, 255 for pre-punched).
+struct TrayColumn {
+    const char *key;
+    size_t offset;
+    NamedOptionEntry *MediaTypeLists::*list;
+    INT32 none;
+};
+#define TRAY_COLUMN(key, member, list, none) {key, offsetof(TrayPaperRecord, member), &MediaTypeLists::list, none}
+const TrayColumn kTrayColumns[] = {
+    TRAY_COLUMN("PaperSize%u", PaperSize, sizes, -1),
+    TRAY_COLUMN("PaperDir%u", PaperDir, orientations, -1),
+    TRAY_COLUMN("PaperType%u", PaperType, types, -1),
+    TRAY_COLUMN("PaperWeight%u", PaperWeight, weights, -1),
+    TRAY_COLUMN("PaperColor%u", PaperColor, colours, -1),
+    TRAY_COLUMN("PaperPrePunched%u", PaperPrePunched, holes, 255),
+};
+#undef TRAY_COLUMN
+
+INT32 TrayValue(const TrayPaperRecord *tray, const TrayColumn &c)
+{
+    const BYTE *p = (const BYTE *)tray + c.offset;
+    if (c.none == 255)
+        return *p;
+    SHORT v;
+    memcpy(&v, p, sizeof v);
+    return v;
+}
+
+BOOL CheckTrays(const IniDoc *doc, const DeviceOption *dev, SdocRefusal *refusal)
+{
+    const MediaTypeLists *lists = g_pMediaTypeLists;
+    if (!lists)
+        return TRUE;
+    for (UINT n = 1; n <= TRAY_RECORD_COUNT; n++) {
+        for (const TrayColumn &c : kTrayColumns) {
+            const NamedOptionEntry *list = lists->*c.list;
+            INT32 v = TrayValue(&dev->trays[n - 1], c);
+            if (!list || v == c.none || v == TrayValue(&g_DefaultDeviceOption.trays[n - 1], c) ||
+                OptionListFindId(&list->head, sizeof *list, v))
+                continue;
+            return RefuseRecordValue(doc, L"SourceTraySetting", c.key, n, "", {SF_NOT_LISTED, 0, 0}, refusal);
+        }
+    }
+    return TRUE;
+}
+
+// A custom paper as the Custom Paper Setting dialog makes one: a code of its own from 512 to 522,
+// a size within the dialog's limits (not shorter than wide where the model wants that), a
+// printable area inside the paper, millimetres or inches, a name of its own.
+BOOL CheckCustomPaper(const IniDoc *doc, const CustomPaperData *papers, INT32 n, const CustomPaperLimits &limits,
+                      SdocRefusal *refusal)
+{
+    static const WCHAR kSection[] = L"CustomPaper";
+    const CustomPaperEntry &e = papers->entries[n - 1];
+    const INT32 um = 100;   // the limits are in 0.1 mm, the record in 0.001 mm
+    bool taken = false;
+    for (INT32 i = 1; i < n; i++)
+        taken = taken || papers->entries[i - 1].nCode == e.nCode;
+    if (e.nCode < CUSTOM_PAPER_CODE_FIRST || e.nCode > CUSTOM_PAPER_CODE_LAST || taken)
+        return RefuseRecordValue(doc, kSection, "paper%u", (UINT)n, "",
+                                 {SF_OUT_OF_RANGE, CUSTOM_PAPER_CODE_FIRST, CUSTOM_PAPER_CODE_LAST}, refusal,
+                                 taken ? SDF_PAPER_CODE_TAKEN : SDF_VALUE);
+    const struct {
+        const char *key;
+        INT32 value, lo, hi;
+    } ranges[] = {
+        {"width%u", e.nWidth, limits.minWidth * um, limits.maxWidth * um},
+        {"length%u", e.nLength, limits.minLength * um, limits.maxLength * um},
+        {"image%u.left", e.nLeft, 0, e.nWidth - 1},
+        {"image%u.right", e.nRight, e.nLeft + 1, e.nWidth},
+        {"image%u.top", e.nTop, 0, e.nLength - 1},
+        {"image%u.bottom", e.nBottom, e.nTop + 1, e.nLength},
+        {"unit%u", e.nUnit, 0, 1},
+    };
+    for (const auto &r : ranges)
+        if (r.value < r.lo || r.value > r.hi)
+            return RefuseRecordValue(doc, kSection, r.key, (UINT)n, "", {SF_OUT_OF_RANGE, r.lo, r.hi}, refusal);
+    if (CustomPaperLengthBelowWidth(&e))
+        return RefuseRecordValue(doc, kSection, "length%u", (UINT)n, "",
+                                 {SF_OUT_OF_RANGE, e.nWidth, limits.maxLength * um}, refusal);
+    // A name of its own: not empty, no paper of the model's, no earlier custom paper's.
+    WCHAR name[CUSTOM_PAPER_NAME_UNITS + 1];
+    GetCustomPaperName(&e, name);
+    switch (CheckCustomPaperName(NULL, name, papers->entries, n - 1, -1, papers, NULL)) {
+    case CPN_FREE: return TRUE;
+    case CPN_EMPTY: return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_EMPTY, 0, 0}, refusal);
+    default: return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {}, refusal, SDF_NAME_TAKEN);
+    }
+}
+
+BOOL CheckCustomPapers(const IniDoc *doc, const CustomPaperData *papers, SdocRefusal *refusal)
+{
+    CustomPaperLimits limits;
+    GetCustomPaperLimits(&limits);
+    for (INT32 n = 1; n <= papers->PaperCount && n <= CUSTOM_PAPER_MAX; n++)
+        if (!CheckCustomPaper(doc, papers, n, limits, refusal))
+            return FALSE;
+    return TRUE;
+}
+
+// A page list as the Per Page Setting dialog stores it: pages from 1 up, in rising order, ranges
+// joined, at most 32 characters ("1-3,5").
+bool IsStoredPageList(LPCWSTR pages)
+{
+    WCHAR text[PAGE_LIST_TEXT_CHARS + 1] = {};
+    lstrcpynW(text, pages, ARRAYSIZE(text));
+    LPWSTR conflict = NULL;
+    DWORD result = NormalizePageRangeText(text, &conflict);
+    if (conflict)
+        GlobalFree(conflict);
+    return result == PR_OK && lstrcmpW(text, pages) == 0;
+}
+
+// TRUE when the document gives record n's key (a per-page entry's keys may be left out: the entry
+// then keeps the zeroes it was read into).
+bool Given(const IniDoc *doc, LPCWSTR section, LPCSTR pattern, UINT n)
+{
+    WCHAR key[SDOC_KEY_CHARS];
+    size_t used = 0;
+    return SdocAppendKey(key, ARRAYSIZE(key), &used, pattern, n) && IniFindKeyLine(doc, section, key);
+}
+
+// A per-page entry's print type: one of the model's list, none of its own (0, a tab sheet's
+// entry), or what a new entry starts from.
+bool IsEntryPrintType(INT32 type)
+{
+    const OptionEntry *types = g_pModelInfo ? g_pModelInfo->PerPageListPrintTypeList : NULL;
+    return !types || type == 0 || type == DefaultPerPageEntry.nPrintType || OptionListFindOwnId(types, type);
+}
+
+// Its paper source: a tray of the model's per-page list, the document's own paper, or what a new
+// entry starts from.
+bool IsEntryPaperSource(INT32 source)
+{
+    const OptionEntry *sources = g_pModelInfo ? g_pModelInfo->PerPageListPaperSrcList : NULL;
+    return !sources || source == PER_PAGE_SOURCE_AS_DOCUMENT || source == DefaultPerPageEntry.nPaperSource ||
+           OptionListFindOwnId(sources, source);
+}
+
+// The entries' keys the document gives, each as the Per Page Setting dialog stores it: a page
+// list, a print type and a paper source from the model's lists, the entry's row in the list (or
+// none yet).
+BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, SdocRefusal *refusal)
+{
+    for (UINT n = 1; n <= INTER_SHEET_LISTS; n++) {
+        const InterSheetListRec *list = lists[n - 1];
+        WCHAR section[32];
+        wsprintfW(section, L"InterSheet%u", n);
+        for (DWORD i = 0; list && list->pEntries && i < list->ISPerPageNum; i++) {
+            const PerPageEntry &e = list->pEntries[i];
+            const UINT k = (UINT)i + 1;
+            if (Given(doc, section, "ISPerPage%u.szPageNumber", k) && !IsStoredPageList(e.szPageNumber))
+                return RefuseRecordValue(doc, section, "ISPerPage%u.szPageNumber", k, "", {}, refusal, SDF_PAGE_LIST);
+            if (Given(doc, section, "ISPerPage%u.nPrintType", k) && !IsEntryPrintType(e.nPrintType))
+                return RefuseRecordValue(doc, section, "ISPerPage%u.nPrintType", k, "", {SF_NOT_LISTED, 0, 0}, refusal);
+            if (Given(doc, section, "ISPerPage%u.nPaperSource", k) && !IsEntryPaperSource(e.nPaperSource))
+                return RefuseRecordValue(doc, section, "ISPerPage%u.nPaperSource", k, "", {SF_NOT_LISTED, 0, 0},
+                                         refusal);
+            // A new entry's row is 0 until the dialog numbers its rows.
+            if (Given(doc, section, "ISPerPage%u.nIndex", k) && (e.nIndex < 0 || (DWORD)e.nIndex > list->ISPerPageNum))
+                return RefuseRecordValue(doc, section, "ISPerPage%u.nIndex", k, "",
+                                         {SF_OUT_OF_RANGE, 0, (INT32)list->ISPerPageNum}, refusal);
+        }
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL SdocCheckListValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, const BYTE *restore,
@@ -538,5 +712,8 @@ BOOL SdocCheckListValues(const IniDoc *doc, const SettingsDocData *data, BOOL fu
     if (watermarks && restore[ES_RESTORE_WM_PUBLIC] &&
         !CheckWatermarkRecords(doc, L"Watermark_Public", data->pWmPublic, data->nWmPublic, refusal))
         return FALSE;
-    return !full || CheckDeviceOptions(doc, &data->devOption, refusal);
+    if (restore && restore[ES_RESTORE_PER_PAGE] && !CheckPerPageEntries(doc, data->pInterSheet, refusal))
+        return FALSE;
+    return !full || (CheckDeviceOptions(doc, &data->devOption, refusal) && CheckTrays(doc, &data->devOption, refusal) &&
+                     CheckCustomPapers(doc, &data->customPaper, refusal));
 }

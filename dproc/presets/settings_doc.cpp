@@ -70,9 +70,24 @@ bool HasEquals(const IniLine *line)
     return false;
 }
 
+// TRUE when the line's value, as it stands after "=", is longer than the engine keeps of it: read,
+// it would be cut and then taken as another value.
+bool ValueCut(const IniLine *line)
+{
+    size_t at = 0;
+    while (at < line->cchRaw && line->raw[at] != '=')
+        at++;
+    size_t from = at + 1, to = line->cchRaw;
+    while (from < to && (line->raw[from] == ' ' || line->raw[from] == '\t'))
+        from++;
+    while (to > from && (line->raw[to - 1] == ' ' || line->raw[to - 1] == '\t'))
+        to--;
+    return to - from > INI_FIELD_MAX;
+}
+
 // The first line that is not a header, a comment, a blank line or key=value (a broken header, a
-// key cut off), or whose quoted value is not closed: a document damaged or cut. Null when every
-// line is whole; *fault says which.
+// key cut off), whose value is longer than the engine keeps, or whose quoted value is not closed:
+// a document damaged or cut. Null when every line is whole; *fault says which.
 const IniLine *FirstBrokenLine(const IniDoc *doc, const IniSection **in, SdocFault *fault)
 {
     const IniLine *last = NULL;
@@ -90,6 +105,10 @@ const IniLine *FirstBrokenLine(const IniDoc *doc, const IniSection **in, SdocFau
             *in = sec;
             if (line->kind != INI_LINE_KEY || !HasEquals(line)) {
                 *fault = SDF_BAD_LINE;
+                return line;
+            }
+            if (ValueCut(line)) {
+                *fault = SDF_LONG_VALUE;
                 return line;
             }
             if (IniLineQuoteOpen(line)) {
@@ -129,7 +148,13 @@ void CopyWide(WCHAR *dest, size_t cch, LPCWSTR src)
 
 IniDoc *SdocParseWholeText(LPCWSTR text, size_t cch, SdocRefusal *refusal)
 {
-    if (!text || cch == 0 || cch > INI_DOC_MAX_BYTES / sizeof(WCHAR))
+    if (cch > INI_DOC_MAX_BYTES / sizeof(WCHAR)) {
+        NotWhole(NULL, refusal, SDF_TOO_LARGE, 0);
+        if (refusal && refusal->fault == SDF_TOO_LARGE)
+            refusal->nLimit = (DWORD)INI_DOC_MAX_BYTES;
+        return NULL;
+    }
+    if (!text || cch == 0)
         return NotWhole(NULL, refusal, SDF_EMPTY, 0);
     // Lines end with CR LF alone: a lone CR or LF would join lines, and a NUL end the text early.
     // Editors and scripts of other systems end lines with LF: that is named as the cause.
@@ -155,6 +180,8 @@ IniDoc *SdocParseWholeText(LPCWSTR text, size_t cch, SdocRefusal *refusal)
             r = check.refusal;
             if (fault == SDF_BAD_LINE)
                 CopyWide(r.szValue, ARRAYSIZE(r.szValue), broken->raw);
+            if (fault == SDF_LONG_VALUE)
+                r.nLimit = INI_FIELD_MAX;
         }
         IniDocFree(doc);
         if (refusal && refusal->fault == SDF_NONE)
@@ -177,6 +204,11 @@ IniDoc *SdocReadWholeFile(LPCWSTR path, SdocRefusal *refusal)
         // A file that is there but empty, or larger than any document, is no document.
         if (err == ERROR_INVALID_DATA || err == ERROR_INVALID_PARAMETER)
             NotWhole(NULL, refusal, SDF_EMPTY, 0);
+        if (err == ERROR_FILE_TOO_LARGE) {
+            NotWhole(NULL, refusal, SDF_TOO_LARGE, 0);
+            if (refusal && refusal->fault == SDF_TOO_LARGE)
+                refusal->nLimit = (DWORD)INI_DOC_MAX_BYTES;
+        }
         SetLastError(err);
         return NULL;
     }

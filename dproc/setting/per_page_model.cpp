@@ -161,7 +161,7 @@ void LoadDefaultPerPageEntry(const PerPageEntry *fromData, LPCWSTR face)
 {
     PerPageEntry &e = DefaultPerPageEntry;
     memset(&e, 0, sizeof e);
-    e.nPaperSource = 32767;
+    e.nPaperSource = PER_PAGE_SOURCE_AS_DOCUMENT;
     e.nStaple = 255;
     e.nHolePunch = 255;
     e.TabText.nPositionV = 1;

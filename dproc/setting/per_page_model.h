@@ -24,6 +24,8 @@
 // Page lists: the highest page number and the most pages of a list.
 #define PER_PAGE_MAX_PAGE 9999
 #define PER_PAGE_MAX_TOTAL 9999
+// The paper source of an entry that takes the document's own.
+#define PER_PAGE_SOURCE_AS_DOCUMENT 32767
 
 // Message slots of the page-list check.
 #define PPMSG_CAPTION 1

@@ -315,6 +315,19 @@ TEST_F(DocEvents, TypedValuesBreakingTheirRulesRefuseTheDcOrCancelTheJob)
              lstrcpynA(d->oem.szBoxNumber, "12", sizeof d->oem.szBoxNumber);
              lstrcpynW(d->oem.szBoxFileName, L"a\r\nb", 31);
          }},
+        // The e-mail dialog's rule, the authentication server dialog's and the Initialize page's.
+        {"szEmailAddress: is needed", [](DRVDEVMODE *d) { d->oem.bEmailNotify = 1; }},
+        {"szEmailAddress: is not an e-mail address", [](DRVDEVMODE *d) {
+             d->oem.bEmailNotify = 1;
+             lstrcpynA(d->oem.szEmailAddress, "a@b@c", sizeof d->oem.szEmailAddress);
+         }},
+        {"szEmailAddress: holds a character", [](DRVDEVMODE *d) {
+             lstrcpynA(d->oem.szEmailAddress, "a@b.c\r\n@PJL SET INJ=1", sizeof d->oem.szEmailAddress);
+         }},
+        {"nAuthServer: must be 1 to 20", [](DRVDEVMODE *d) { d->oem.nAuthServer = 0; }},
+        {"szExpenseCode: holds a character", [](DRVDEVMODE *d) { lstrcpynA(d->oem.szExpenseCode, "1\"2", 9); }},
+        {"szTreeDomainName: holds a character", [](DRVDEVMODE *d) { lstrcpynA(d->oem.szTreeDomainName, "a\x01", 81); }},
+        {"szAccessNumber: must be 2 to 9999", [](DRVDEVMODE *d) { lstrcpynA(d->oem.szAccessNumber, "0001", 5); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.field);

@@ -160,6 +160,42 @@ TEST(CodePageTest, Cp932DuplicateCodesUserAreaAndInvalidBytes)
     EXPECT_TRUE(used);
 }
 
+// With WC_NO_BEST_FIT_CHARS a character is encoded only where its code reads back as that
+// character: every character code page 932 decodes encodes and decodes back unchanged, and one
+// the code page stores only as a look-alike (¥ as \, ‾ as ~, — as ―) is lost and said to be.
+TEST(CodePageTest, Cp932WithoutBestFitRoundTripsEveryCharacterItAccepts)
+{
+    size_t accepted = 0;
+    for (int lead = 0; lead <= 0xFF; lead++) {
+        for (int trail = 0x40; trail <= (IsDBCSLeadByteEx(932, (BYTE)lead) ? 0xFC : 0x40); trail++) {
+            char bytes[3] = {(char)lead, (char)trail, 0};
+            int cb = IsDBCSLeadByteEx(932, (BYTE)lead) ? 2 : 1;
+            WCHAR w[2] = {};
+            if (lead == 0 || MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, bytes, cb, w, 2) != 1)
+                continue;
+            char back[4] = {};
+            BOOL lost = TRUE;
+            int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, w, 1, back, sizeof back, NULL, &lost);
+            ASSERT_GT(n, 0) << std::hex << lead << " " << trail;
+            ASSERT_FALSE(lost) << std::hex << lead << " " << trail;
+            WCHAR again[2] = {};
+            ASSERT_EQ(1, MultiByteToWideChar(932, MB_ERR_INVALID_CHARS, back, n, again, 2));
+            ASSERT_EQ(w[0], again[0]) << std::hex << lead << " " << trail;
+            accepted++;
+        }
+    }
+    EXPECT_GT(accepted, 7000u);
+    for (WORD c : {0x00A2, 0x00A3, 0x00A5, 0x00AC, 0x2014, 0x2016, 0x203E, 0x2212, 0x301C, 0x00E9}) {
+        SCOPED_TRACE(c);
+        WCHAR w[] = {(WCHAR)c, 0};
+        char mb[4] = {};
+        BOOL lost = FALSE;
+        ASSERT_EQ(2, WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, w, -1, mb, sizeof mb, NULL, &lost));
+        EXPECT_STREQ("?", mb);
+        EXPECT_TRUE(lost);
+    }
+}
+
 TEST(FormatTest, WsprintfConversionsAndTheKilobyteLimit)
 {
     WCHAR out[1100];

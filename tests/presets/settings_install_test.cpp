@@ -212,9 +212,18 @@ protected:
         Oem(dm)->bOverlay = 1;
         StoreDevMode(L"Source", dm);
 
+        // Two entries as the Per Page Setting dialog stores them: normalised page lists, a print
+        // type and paper source of the model's lists, their rows.
         InterSheetListRec list = {};
         PerPageEntry entries[2] = {};
         lstrcpynW(list.InterSheetListName, L"Chapters", INTER_SHEET_NAME_CHARS);
+        lstrcpynW(entries[0].szPageNumber, L"1-3,7", ARRAYSIZE(entries[0].szPageNumber));
+        lstrcpynW(entries[1].szPageNumber, L"5", ARRAYSIZE(entries[1].szPageNumber));
+        for (int i = 0; i < 2; i++) {
+            entries[i].nPrintType = 1 + i;
+            entries[i].nPaperSource = 257 + i;   // trays 1 and 2
+            entries[i].nIndex = 1 + i;
+        }
         list.ISPerPageNum = 2;
         list.pEntries = entries;
         ASSERT_TRUE(WriteInterSheetList(L"Source", (LPCWSTR)W(kDriver).c_str(), 3, &list));
@@ -249,9 +258,12 @@ protected:
         ASSERT_EQ(0, WritePrivateDevModeData(h, priv));
         CustomPaperData papers = {};
         papers.PaperCount = 1;
-        lstrcpynW(papers.entries[0].szName, L"Postcard wide", 20);
-        papers.entries[0].nWidth = 150000;
-        papers.entries[0].nLength = 100000;
+        lstrcpynW(papers.entries[0].szName, L"Postcard", 20);
+        papers.entries[0].nWidth = 100000;   // a postcard, 100 x 148 mm
+        papers.entries[0].nLength = 148000;
+        papers.entries[0].nLeft = papers.entries[0].nTop = 4000;
+        papers.entries[0].nRight = 96000;
+        papers.entries[0].nBottom = 144000;
         papers.entries[0].nCode = 512;
         WCHAR value[] = L"CustomPaperData";
         ASSERT_EQ((DWORD)ERROR_SUCCESS, SetPrinterDataW(h, value, REG_BINARY, (LPBYTE)&papers, sizeof papers));
@@ -335,7 +347,7 @@ TEST_F(SettingsInstall, ExportAndImportCarryEverySettingToAnotherPrinter)
     CustomPaperData papers = {};
     ASSERT_TRUE(LoadCustomPaperData(h, &papers));
     EXPECT_EQ(1, papers.PaperCount);
-    EXPECT_EQ("Postcard wide", U8(papers.entries[0].szName));
+    EXPECT_EQ("Postcard", U8(papers.entries[0].szName));
     WMInfo *wm = NULL;
     EXPECT_EQ(1u, WmLoadPrinterList(h, &wm));
     LocalFree(wm);
@@ -872,4 +884,80 @@ TEST_F(SettingsInstallKept, ADocumentCutAnywhereIsRefused)
         EXPECT_NE(std::string::npos, Refusal().find(c.said)) << Refusal();
     }
     EXPECT_TRUE(Stored() == before);
+}
+
+// Every section of an exported document is held to what its dialog gives: the trays' media, the
+// custom papers, the per-page entries, the watermark records, the [OEMDEV] values a dialog copies
+// from a list. A value longer than any field is refused as such, not cut and then read as another
+// value; a file larger than any document is named so. Each refusal names the key, line and reason,
+// and nothing stored changes.
+TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirReason)
+{
+    FillSource();
+    ASSERT_EQ(0, Export("Source", "source.ini"));
+    const std::string doc = ReadText(Linux("source.ini"));
+    ASSERT_EQ(0, Import("Target", "source.ini")) << Refusal();
+    const std::string zeros(1100, '0'), longText = "\"" + std::string(2000, '7') + "\"";
+    const struct {
+        const char *key;
+        std::string value;
+        const char *said;
+    } cases[] = {
+        {"PaperSize1", "100", "[SourceTraySetting] PaperSize1=100: not in the model's list"},
+        {"PaperSize1", "0", "[SourceTraySetting] PaperSize1=0: not in the model's list"},
+        {"PaperType1", "9999", "[SourceTraySetting] PaperType1=9999: not in the model's list"},
+        {"PaperDir1", "5", "[SourceTraySetting] PaperDir1=5: not in the model's list"},
+        {"PaperPrePunched1", "2", "[SourceTraySetting] PaperPrePunched1=2: not in the model's list"},
+        // Custom papers in 0.001 mm: the dialog's 90.0 to 320.0 mm wide.
+        {"width1", "0", "[CustomPaper] width1=0: outside the range 90000 to 320000"},
+        {"width1", "-100", "[CustomPaper] width1=-100: outside the range 90000 to 320000"},
+        {"width1", "9999999", "[CustomPaper] width1=9999999: outside the range 90000 to 320000"},
+        {"paper1", "1", "[CustomPaper] paper1=1: outside the range 512 to 522"},
+        {"unit1", "5", "[CustomPaper] unit1=5: outside the range 0 to 1"},
+        {"name1", "\"\"", "[CustomPaper] name1=\"\": empty where a name"},
+        {"name1", "\"A4\"", "[CustomPaper] name1=\"A4\": the name of a paper of the model"},
+        {"image1.left", "-4000", "[CustomPaper] image1.left=-4000: outside the range 0 to 99999"},
+        {"image1.bottom", "148001", "[CustomPaper] image1.bottom=148001: outside the range 4001 to 148000"},
+        {"ISPerPage1.nPrintType", "99", "[InterSheet3] ISPerPage1.nPrintType=99: not in the model's list"},
+        {"ISPerPage1.nPaperSource", "99", "[InterSheet3] ISPerPage1.nPaperSource=99: not in the model's list"},
+        {"ISPerPage1.nIndex", "99", "[InterSheet3] ISPerPage1.nIndex=99: outside the range 0 to 2"},
+        {"ISPerPage1.szPageNumber", "\"abc\"", "ISPerPage1.szPageNumber=\"abc\": not a page list"},
+        {"ISPerPage1.szPageNumber", "\"0\"", "ISPerPage1.szPageNumber=\"0\": not a page list"},
+        {"ISPerPage1.szPageNumber", "\"5-2\"", "ISPerPage1.szPageNumber=\"5-2\": not a page list"},
+        {"WMInfo1.crColor", "-1", "[Watermark_Private] WMInfo1.crColor=-1: not one of the choices"},
+        {"WMInfo1.crColor", "16777216", "[Watermark_Private] WMInfo1.crColor=16777216: not one of the choices"},
+        {"nResoH", "0", "[OEMDEV] nResoH=0: not in the model's list"},
+        {"nCPE_CP_Contrast", "3", "[OEMDEV] nCPE_CP_Contrast=3: outside the range -2 to 2"},
+        {"bBinding", zeros + "1", "[OEMDEV] bBinding: a value longer than any field (1023 characters at most)"},
+        {"nCopies", zeros + "5", "[OEMDEV] nCopies: a value longer than any field (1023 characters at most)"},
+        {"szChapterPage", longText, "[OEMDEV] szChapterPage: a value longer than any field"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value.substr(0, 20));
+        ExpectRefused(WithKey(doc, c.key, c.value.c_str()), c.said);
+    }
+    // A second custom paper with the first one's code.
+    std::string two = WithKey(doc, "PaperCount", "2");
+    size_t from = two.find("name1=");
+    ASSERT_NE(std::string::npos, from);
+    std::string second = two.substr(from);
+    for (size_t at = 0; (at = second.find("1", at)) != std::string::npos && at < second.size();) {
+        // name1 -> name2, image1.left -> image2.left: only the index after the key's stem.
+        if (at > 0 && isalpha((unsigned char)second[at - 1]) && (second[at + 1] == '=' || second[at + 1] == '.'))
+            second[at] = '2';
+        at++;
+    }
+    ExpectRefused(two + second, "[CustomPaper] paper2=512: a paper code an earlier custom paper has");
+    ExpectRefused(two + WithKey(second, "paper2", "513"),
+                  "[CustomPaper] name2=\"Postcard\": the name of a paper of the model or of an earlier custom paper");
+    // The second paper with a name and code of its own is one the dialog makes.
+    ASSERT_TRUE(WriteText(Linux("two.ini"), two + WithKey(WithKey(second, "paper2", "513"), "name2", "\"Postcard two\"")));
+    EXPECT_EQ(0, Import("Target", "two.ini")) << Refusal();
+
+    // Larger than a document can be: refused by its size, before it is read.
+    std::string huge = doc + std::string(33 * 1024 * 1024, ';');
+    ExpectRefused(huge, "the document is larger than a settings document can be (33554432 bytes)");
+
+    // The values the dialogs gave still import.
+    EXPECT_EQ(0, Import("Target", "source.ini")) << Refusal();
 }

@@ -104,6 +104,11 @@ TEST(JobValues, JobsCarryTheValuesAsked)
         EXPECT_EQ(c.box, PjlValue(run.job, "BOXNUMBER"));
         ExpectReleasable(run, c.args);
     }
+    // An address the e-mail dialog takes reaches the header whole.
+    PrintRun run = RunDrvprint("--set bEmailNotify=1 --set szEmailAddress=ops@example.com");
+    ASSERT_EQ(0, run.status) << run.said;
+    EXPECT_EQ("ON", PjlValue(run.job, "EMAILNOTIFY"));
+    EXPECT_EQ("\"ops@example.com\"", PjlValue(run.job, "EMAILADDRESS"));
 }
 
 // A value no dialog would take is refused before anything is printed, with the field named:
@@ -136,7 +141,16 @@ TEST(JobValues, AValueNoDialogTakesIsRefusedNamingItsField)
         {"--set \"szDepartmentName=$(printf 'a\\tb')\"", "szDepartmentName"},
         {"--set szAuthUserName=" + user80, "szAuthUserName"},
         {"--set 'szAuthUserName=a\"b'", "szAuthUserName"},
-        {"--set szAuthUserPass=" + pass33, "szAuthUserPass"},
+        {"--set szAuthUserPass=" + pass33, "szAuthUserPass: must be 0 to 32 long"},
+        {"--set nAuthServer=0", "nAuthServer: must be 1 to 20"},
+        {"--set bEmailNotify=1", "szEmailAddress: is needed"},
+        {"--set bEmailNotify=1 --set szEmailAddress=user.example.com", "szEmailAddress: is not an e-mail address"},
+        {"--set bEmailNotify=1 --set szEmailAddress=user@", "szEmailAddress: is not an e-mail address"},
+        {"--set bEmailNotify=1 --set \"szEmailAddress=$(printf 'a@b.c\r\n@PJL SET INJ=1')\"", "szEmailAddress"},
+        {"--set 'szExpenseCode=1\"2'", "szExpenseCode: holds a character"},
+        {"--set \"szTreeDomainName=$(printf 'tree\tdomain')\"", "szTreeDomainName: holds a character"},
+        {"--set szAccessNumber=12x4", "szAccessNumber"},
+        {"--set 'szEmailAddress=ユーザー¥@example.jp'", "szEmailAddress"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args);

@@ -360,6 +360,13 @@ TEST(SettingsDocument, ValuesNoDialogGivesAreRefusedNamingTheirKey)
         {with({}, "WMInfo2.szWmkTitle", "\"\""), "[Watermark_Public] WMInfo2.szWmkTitle=\"\": empty where a name"},
         {with({}, "WMInfoCnt", "8"), "[Watermark_Private] WMInfo1.szKey: missing: the document is not whole"},
         {LineEndsLf(text), "line 1: the document's lines end in LF, not CR LF"},
+        {with({}, "PaperType1", "9999"), "[SourceTraySetting] PaperType1=9999: not in the model's list"},
+        {with({}, "WMInfo1.crColor", "16777216"), "[Watermark_Public] WMInfo1.crColor=16777216: not one of the choices"},
+        {with({}, "nResoV", "0"), "[OEMDEV] nResoV=0: not in the model's list"},
+        {with({}, "bBinding", std::string(1100, '0') + "1"),
+         "[OEMDEV] bBinding: a value longer than any field (1023 characters at most)"},
+        {with({}, "szChapterPage", "\"" + std::string(2000, '7') + "\""),
+         "[OEMDEV] szChapterPage: a value longer than any field"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.said);

@@ -20,6 +20,7 @@
 #include "option_tables.h"
 #include "page_dialogs.h"
 #include "setting_dialog.h"
+#include "setting_ranges.h"
 #include "stamp_dialogs.h"
 #include "ui_core_state.h"
 #include "ui_startup.h"
@@ -125,10 +126,10 @@ namespace {
 #define MSG_NO_ITEM 260
 #define MSG_DENSITY_RANGE 94
 #define MSG_CONTRAST_RANGE 95
-#define DENSITY_MIN (-1)
-#define DENSITY_MAX 1
-#define CONTRAST_MIN (-2)
-#define CONTRAST_MAX 2
+#define DENSITY_MIN COPY_PROTECT_DENSITY_MIN
+#define DENSITY_MAX COPY_PROTECT_DENSITY_MAX
+#define CONTRAST_MIN COPY_PROTECT_CONTRAST_MIN
+#define CONTRAST_MAX COPY_PROTECT_CONTRAST_MAX
 #define SMALL_NUMBER_CHARS 2
 #define DISTRIBUTION_CHARS 8
 #define EDIT_UNITS 64

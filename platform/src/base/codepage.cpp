@@ -214,9 +214,22 @@ void EncodeUtf8(const WCHAR *s, size_t n, Sink<char> &out)
     }
 }
 
+// TRUE when code page 932's code reads back as the unit: not one of the best-fit codes that
+// encode a character the code page has no place for by a look-alike.
+bool Cp932Exact(WORD code, WCHAR unit)
+{
+    if (code < 0x80)
+        return code == unit;
+    if (code <= 0xFF)
+        return code >= 0xA1 && code <= 0xDF && unit == (WCHAR)(0xFF61 + code - 0xA1);
+    return plat::Cp932DoubleByte((BYTE)(code >> 8), (BYTE)code) == unit;
+}
+
 // Encodes into code page 932 or 1252; a character without a code (a surrogate pair counts as
-// one) becomes the default character.
-void EncodeAnsi(UINT cp, const WCHAR *s, size_t n, const char *defChar, Sink<char> &out, bool *usedDefault)
+// one) becomes the default character, and with `exact` (WC_NO_BEST_FIT_CHARS) so does one whose
+// only code is a best fit that reads back as another character.
+void EncodeAnsi(UINT cp, const WCHAR *s, size_t n, const char *defChar, Sink<char> &out, bool *usedDefault,
+                bool exact)
 {
     const WORD *codes = cp == 932 ? Cp932Codes() : nullptr;
     for (size_t i = 0; i < n; i++) {
@@ -230,6 +243,8 @@ void EncodeAnsi(UINT cp, const WCHAR *s, size_t n, const char *defChar, Sink<cha
                 i++;
             } else {
                 code = codes ? codes[c] : Encode1252((WCHAR)c);
+                if (codes && exact && code && !Cp932Exact(code, (WCHAR)c))
+                    code = 0;
             }
             if (!code) {
                 for (const char *d = defChar; *d; d++)
@@ -337,7 +352,8 @@ int WINAPI WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharS
         }
         EncodeUtf8(lpWideCharStr, n, out);
     } else {
-        EncodeAnsi(cp, lpWideCharStr, n, lpDefaultChar ? lpDefaultChar : "?", out, &usedDefault);
+        EncodeAnsi(cp, lpWideCharStr, n, lpDefaultChar ? lpDefaultChar : "?", out, &usedDefault,
+                   (dwFlags & WC_NO_BEST_FIT_CHARS) != 0);
     }
     if (lpUsedDefaultChar)
         *lpUsedDefaultChar = usedDefault;
