@@ -522,8 +522,8 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
         hi = 32767;
         break;
     case SCK_COLOR:
-        return (UINT32)value <= 0xFFFFFF || ((UINT32)value >> 24 == 0xFF && value != -1) ? TRUE
-                                                                                      : Refuse(verdict, SF_NOT_OFFERED);
+        // A colour chosen in the colour chooser carries the high byte 0xFF: white is 0xFFFFFFFF.
+        return (UINT32)value <= 0xFFFFFF || (UINT32)value >> 24 == 0xFF ? TRUE : Refuse(verdict, SF_NOT_OFFERED);
     case SCK_RESOLUTION: {
         const ResolutionEntry *list = model ? (const ResolutionEntry *)model->ResolutionList : NULL;
         DWORD n = list ? OptionListCount(&list->head, sizeof *list) : 0;

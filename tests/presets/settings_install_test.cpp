@@ -924,7 +924,7 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
         {"ISPerPage1.szPageNumber", "\"abc\"", "ISPerPage1.szPageNumber=\"abc\": not a page list"},
         {"ISPerPage1.szPageNumber", "\"0\"", "ISPerPage1.szPageNumber=\"0\": not a page list"},
         {"ISPerPage1.szPageNumber", "\"5-2\"", "ISPerPage1.szPageNumber=\"5-2\": not a page list"},
-        {"WMInfo1.crColor", "-1", "[Watermark_Private] WMInfo1.crColor=-1: not one of the choices"},
+        {"WMInfo1.crColor", "-16777217", "[Watermark_Private] WMInfo1.crColor=-16777217: not one of the choices"},
         {"WMInfo1.crColor", "16777216", "[Watermark_Private] WMInfo1.crColor=16777216: not one of the choices"},
         {"nResoH", "0", "[OEMDEV] nResoH=0: not in the model's list"},
         {"nCPE_CP_Contrast", "3", "[OEMDEV] nCPE_CP_Contrast=3: outside the range -2 to 2"},
@@ -953,6 +953,9 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
     // The second paper with a name and code of its own is one the dialog makes.
     ASSERT_TRUE(WriteText(Linux("two.ini"), two + WithKey(WithKey(second, "paper2", "513"), "name2", "\"Postcard two\"")));
     EXPECT_EQ(0, Import("Target", "two.ini")) << Refusal();
+    // White chosen in the colour chooser: the user's colour mark over 0xFFFFFF.
+    ASSERT_TRUE(WriteText(Linux("white.ini"), WithKey(doc, "WMInfo1.crColor", "-1")));
+    EXPECT_EQ(0, Import("Target", "white.ini")) << Refusal();
 
     // Larger than a document can be: refused by its size, before it is read.
     std::string huge = doc + std::string(33 * 1024 * 1024, ';');
