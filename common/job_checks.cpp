@@ -59,8 +59,12 @@ const JobTextRow kJobTexts[] = {
     ROW_BY(szTreeDomainName, "TreeDomainName", JT_ANSI, JN_GIVEN, JC_PJL_TEXT, 80),
     ROW_BY(szExpenseCode, "ExpenseCode", JT_ANSI, JN_GIVEN, JC_PJL_TEXT, 8),
     ROW_BY(szAccessNumber, "AccessNumber", JT_ANSI, JN_GIVEN, JC_ACCESS_NUMBER, 4),
-    ROW_BY(szEmailAddress, "EmailAddress", JT_ANSI, JN_EMAIL, JC_EMAIL, 0),
+    // The address may fill its 128 bytes: the dialogs end it in the record's next byte.
+    {"szEmailAddress", "EmailAddress", JT_ANSI, JN_EMAIL, (UINT)offsetof(OEMDEV, szEmailAddress),
+     (UINT)(sizeof(((OEMDEV *)0)->szEmailAddress) + sizeof(((OEMDEV *)0)->reserved5672)), 0, JC_EMAIL, 0},
 };
+static_assert(offsetof(OEMDEV, reserved5672) == offsetof(OEMDEV, szEmailAddress) + sizeof(((OEMDEV *)0)->szEmailAddress),
+              "the e-mail address's end byte follows it");
 #undef ROW
 #undef ROW_BY
 #undef SECRET

@@ -344,6 +344,23 @@ TEST_F(DocEvents, TypedValuesBreakingTheirRulesRefuseTheDcOrCancelTheJob)
         EXPECT_EQ((UINT)(MB_OK | MB_ICONWARNING), box.type);
     }
 
+    // An address that fills its 128 bytes, ended in the record's next byte as the dialogs store
+    // it, is one the e-mail dialog takes: the DC is made without a word.
+    {
+        DRVDEVMODE dm = JobDevmode();
+        dm.oem.bEmailNotify = 1;
+        std::string full = "a@" + std::string(sizeof dm.oem.szEmailAddress - 2, 'b');
+        memcpy(dm.oem.szEmailAddress, full.data(), sizeof dm.oem.szEmailAddress);
+        dm.oem.reserved5672[0] = 0;
+        UpdateOEMDevChecksum(&dm.oem);
+        PlatResetMessageBoxes();
+        HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic);
+        EXPECT_TRUE(hdc != nullptr);
+        EXPECT_EQ(0u, PlatGetMessageBoxCalls(nullptr, 0));
+        if (hdc)
+            DeleteDC(hdc);
+    }
+
     // The department name the user keeps for the printer is laid over the job's at its start.
     HANDLE printer = nullptr;
     ASSERT_TRUE(OpenPrinterW((LPWSTR)kPrinter, &printer, nullptr));
