@@ -55,10 +55,14 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
         *error = "the printer cannot be opened";
         return false;
     }
-    *dm = DefaultDevMode(printer, (LPCWSTR)name.c_str(), files.driverDir);
+    // The options are checked against the model of the driver directory's description.
+    DriverModel model(files.driverDir);
+    *dm = DefaultDevMode(printer, (LPCWSTR)name.c_str(), model);
     // Passwords are kept and checked with the printer's own cipher, as the driver keeps them.
     bool cipher = LoadCipher(files.driverDir);
     for (const auto &opt : options) {
+        if (IsWatermarkField(opt.first))
+            StartWatermark(printer, *dm);
         bool named = opt.first == "paper" || opt.first == "orientation" || opt.first == "copies" ||
                      opt.first == "duplex";
         bool ok = named ? SetOption(*dm, opt.first, opt.second, error)
@@ -72,6 +76,7 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
             return false;
         }
     }
+    NameForm(*dm);
     // A password that does not decipher would go out as the value of an empty one.
     std::string why;
     bool secretsOk = !cipher || CheckSecrets(printer, *dm, &why);
