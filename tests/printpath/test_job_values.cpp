@@ -146,5 +146,6 @@ TEST(JobValues, AValueNoDialogTakesIsRefusedNamingItsField)
         EXPECT_NE(0, run.status);
         EXPECT_FALSE(run.wroteFile);
         EXPECT_NE(std::string::npos, run.said.find(c.field)) << run.said;
+        EXPECT_EQ(std::string::npos, run.said.find("  ")) << "the driver's lines joined by one space: " << run.said;
     }
 }

@@ -154,6 +154,28 @@ bool IsFile(const std::string &path, bool dir)
     return stat(path.c_str(), &st) == 0 && (dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
 }
 
+// The driver opens its files by their Windows paths, which MAX_PATH bounds: a directory too deep
+// for them would leave the renderer without its printer description.
+bool PathsFit(const std::string &driverDir, const Package &package, std::string *error)
+{
+    char abs[PATH_MAX];
+    WCHAR dir[MAX_PATH * 2];
+    if (!realpath(driverDir.c_str(), abs) || !PlatToWindowsPath(abs, dir, ARRAYSIZE(dir))) {
+        *error = "the driver directory '" + driverDir + "' has no Windows path for the driver";
+        return false;
+    }
+    size_t longest = 0;
+    for (const PackageFile &f : package.files)
+        longest = std::max(longest, f.name.size());
+    size_t chars = (size_t)lstrlenW(dir) + 1 + longest;
+    if (chars < MAX_PATH)
+        return true;
+    *error = "the driver directory '" + driverDir + "' is too long a path for the driver: its files' Windows paths "
+             "would have up to " + std::to_string(chars) + " characters, and the driver opens at most " +
+             std::to_string(MAX_PATH - 1) + " (move the driver directory)";
+    return false;
+}
+
 // The libraries of the driver directory that are not whole library files (cut short, or not a
 // library at all), by name: the loader refuses such a file, and the driver would then print
 // without the part it brings, or not start.
@@ -253,9 +275,17 @@ std::string DriverSaid()
         char text[4 * ARRAYSIZE(c.text)];
         if (WideCharToMultiByte(CP_UTF8, 0, c.text, -1, text, sizeof text, NULL, NULL) <= 0)
             continue;
-        std::string line(text);
-        for (char &ch : line)
-            if (ch == '\n') ch = ' ';
+        // The box's lines as one: each break, with the blanks around it, one space.
+        std::string line;
+        for (const char *ch = text; *ch; ch++) {
+            bool blank = *ch == '\n' || *ch == '\r' || *ch == ' ';
+            if (!blank)
+                line += *ch;
+            else if (!line.empty() && line.back() != ' ')
+                line += ' ';
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
         said += " (the driver said: " + line + ")";
     }
     return said;
@@ -311,7 +341,8 @@ int main(int argc, char **argv)
     // The installation is the package as built: every file of its list there and unaltered.
     Package package;
     std::string error;
-    if (!ReadPackage(o.driverDir, &package, &error) || !CheckPackage(o.driverDir, package, &error))
+    if (!ReadPackage(o.driverDir, &package, &error) || !CheckPackage(o.driverDir, package, &error) ||
+        !PathsFit(o.driverDir, package, &error))
         return Fail("cannot install the driver: " + error);
     if (o.renderer.empty()) o.renderer = package.driverFile;
     if (o.config.empty()) o.config = package.configFile;
