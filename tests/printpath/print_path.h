@@ -18,6 +18,9 @@ struct PrintRun {
     bool wroteFile = false;
     std::vector<std::string> otherFiles;   // beside the job's file when the command ended
 };
+// Runs a shell command line: its status as pclose gives it (-1: not run), and what it writes to
+// standard output appended to `said`.
+int RunShell(const std::string &line, std::string *said);
 // Runs the print command with `args` (shell words) and -o into a fresh directory.
 PrintRun RunDrvprint(const std::string &args);
 
@@ -30,6 +33,9 @@ typedef std::vector<std::pair<std::string, LONG>> RawFields;
 // no job was started) with the reason in `said`.
 PrintRun PrintRawRecord(const std::string &driverDir, const std::vector<std::pair<std::string, std::string>> &options,
                         const RawFields &fields);
+
+// The job with what differs from run to run (the job's identifier and date) blanked.
+std::string ComparableJob(std::string job);
 
 // The value of a PJL SET line of the job header, "(none)" without one.
 std::string PjlValue(const std::string &job, const std::string &name);

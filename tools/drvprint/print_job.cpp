@@ -62,7 +62,7 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
     bool cipher = LoadCipher(files.driverDir);
     for (const auto &opt : options) {
         if (IsWatermarkField(opt.first))
-            StartWatermark(printer, *dm);
+            StartWatermark(printer, *dm, opt.first, opt.second);
         bool named = opt.first == "paper" || opt.first == "orientation" || opt.first == "copies" ||
                      opt.first == "duplex";
         bool ok = named ? SetOption(*dm, opt.first, opt.second, error)

@@ -415,12 +415,25 @@ bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::stri
 
 bool IsWatermarkField(const std::string &key) { return !lstrcmpiA(key.substr(0, 8).c_str(), "WmkInfo."); }
 
-void StartWatermark(HANDLE hPrinter, std::vector<BYTE> &dm)
+namespace {
+
+bool NoWatermark(std::vector<BYTE> &dm)
 {
-    OEMDEV *oem = Record(dm);
     static const WMInfo kEmpty = {};
-    if (!oem || memcmp(&oem->WmkInfo, &kEmpty, sizeof kEmpty) != 0)
+    OEMDEV *oem = Record(dm);
+    return oem && memcmp(&oem->WmkInfo, &kEmpty, sizeof kEmpty) == 0;
+}
+
+}  // namespace
+
+void StartWatermark(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, const std::string &value)
+{
+    // An empty value leaves the record empty, as the export writes it when none is chosen.
+    std::vector<BYTE> trial = dm;
+    std::string ignored;
+    if (!NoWatermark(dm) || !SetField(trial, key, value, &ignored) || NoWatermark(trial))
         return;
+    OEMDEV *oem = Record(dm);
     WMInfo *list = nullptr;
     DWORD count = WmLoadPrinterList(hPrinter, &list);
     if (count) {

@@ -50,10 +50,10 @@ bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &
 
 // Whether a --set key names a field of the chosen watermark ("WmkInfo.szWmkStr").
 bool IsWatermarkField(const std::string &key);
-// A watermark record left empty (no watermark chosen) starts from the printer's watermark that
-// the record's list position chooses, as choosing it in the dialog does; fields set afterwards
-// change that one.
-void StartWatermark(HANDLE hPrinter, std::vector<BYTE> &dm);
+// Before `key` (a watermark field) is set to `value`: a watermark record left empty (no watermark
+// chosen) that the value would fill starts from the printer's watermark that the record's list
+// position chooses, as choosing it in the dialog does; the fields given then change that one.
+void StartWatermark(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, const std::string &value);
 
 // The named options: paper (one of the model's, by keyword or paper number), orientation
 // ("portrait", "landscape"), copies, duplex ("none", "long", "short"). False with a message.
