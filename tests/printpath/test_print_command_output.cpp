@@ -101,9 +101,13 @@ TEST(PrintCommandOutput, StreamsFifosAndLinksGetTheJobsBytes)
     }
     EXPECT_EQ(want, Job(dir + "/target.prn"));
     EXPECT_EQ(want, Job(dir + "/new.prn"));
+    // The last -o wins: tools/print-test-page.sh gives its own first.
+    Shell last = Sh("cd '" + dir + "' && " + Drvprint() + " -o first.prn -o last.prn");
+    ASSERT_EQ(0, last.status) << last.said;
+    EXPECT_EQ(want, Job(dir + "/last.prn"));
     EXPECT_EQ(std::vector<std::string>(),
               Others(dir, {"file.prn", "piped.prn", "status.txt", "stdout.prn", "fifo", "from-fifo.prn", "target.prn",
-                           "link.prn", "dangling.prn", "new.prn"}));
+                           "link.prn", "dangling.prn", "new.prn", "last.prn"}));
     Remove(dir);
 }
 
