@@ -310,6 +310,17 @@ TEST(PrintCommandInput, PapersAreTheModels)
             << run.said;
         EXPECT_FALSE(run.wroteFile);
     }
+    // A DEVMODE's paper the model lacks (Tabloid) prints as the default, and the page says so.
+    PrintRun tabloid = RunDrvprint("--set dmPaperSize=3");
+    ASSERT_EQ(0, tabloid.status) << tabloid.said;
+    EXPECT_EQ("A4", PjlValue(tabloid.job, "PAPER"));
+    std::string settings = "TextData=[";
+    for (char ch : std::string("Settings: A4, portrait"))
+        settings += std::to_string((int)ch) + ",";
+    bool said = false;
+    for (const std::string &text : DumpLines(tabloid.job, "Text "))
+        said = said || text.find(settings) != std::string::npos;
+    EXPECT_TRUE(said) << "the page names the paper printed on";
 }
 
 // A record field that a public DEVMODE field overrides at the driver's intake still sets the job:

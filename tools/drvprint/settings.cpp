@@ -316,7 +316,19 @@ std::string PaperNames(const ModelInfo *model)
     return names;
 }
 
-std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const DriverModel &model)
+bool NeedsModel(const std::string &option)
+{
+    if (option == "paper")
+        return true;
+    if (option == "orientation" || option == "copies" || option == "duplex")
+        return false;
+    for (const PublicField &f : kPublic)
+        if (!lstrcmpiA(f.name, option.c_str()))
+            return false;
+    return true;
+}
+
+std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std::string &driverDir)
 {
     // The user's own default, then the printer's, which the spooler asks of the driver when it
     // keeps none, as an application that passes no settings gets them, when they hold the
@@ -341,7 +353,7 @@ std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const Dri
     lstrcpynW(d->dmPublic.dmDeviceName, printerName, CCHDEVICENAME);
     OemDevFillTemplate(&d->oem);
     BYTE dmColor = 0;
-    ModelDefaults(model, &d->oem, &dmColor);
+    ModelDefaults(DriverModel(driverDir), &d->oem, &dmColor);
     // The public fields an application finds are those of the settings.
     const OEMDEV &oem = d->oem;
     DEVMODEW &p = d->dmPublic;
@@ -453,7 +465,7 @@ void NameForm(std::vector<BYTE> &dm)
     if (!paper)
         return;
     memset(p->dmFormName, 0, sizeof p->dmFormName);
-    MultiByteToWideChar(CP_ACP, 0, OptionEntryKeyword(paper), -1, p->dmFormName, CCHFORMNAME - 1);
+    lstrcpynW(p->dmFormName, ((const PaperSizeEntry *)paper)->szName, CCHFORMNAME);
 }
 
 std::string Describe(const std::vector<BYTE> &dm)

@@ -38,8 +38,13 @@ std::string PaperNames(const ModelInfo *model);
 // The printer's default DEVMODE: the user's default (PRINTER_INFO_9) or the printer's
 // (PRINTER_INFO_2) when they hold the driver's settings, else the driver's own when its
 // configuration library answers DocumentPropertiesW, else a driver DEVMODE of the model's
-// default settings, made from the printer description of `model`.
-std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const DriverModel &model);
+// default settings, made from the printer description in the driver directory `driverDir`
+// (Linux path).
+std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std::string &driverDir);
+
+// Whether an option (a named one, or a --set key) is checked against the model: a DriverModel
+// must live while it is set.
+bool NeedsModel(const std::string &option);
 
 // Sets a field by name, for the model in force: a public DEVMODE field ("dmCopies") or a field of
 // the settings record by its settings-document name ("nDuplex", "PTInfoEach[2].szKey",
@@ -59,7 +64,7 @@ void StartWatermark(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &k
 // ("portrait", "landscape"), copies, duplex ("none", "long", "short"). False with a message.
 bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::string &value, std::string *error);
 
-// The DEVMODE's form name: the model's keyword of the paper the job prints on (a paper the model
+// The DEVMODE's form name: the model's name of the paper the job prints on (a paper the model
 // does not list prints as the model's default), as the driver names the form.
 void NameForm(std::vector<BYTE> &dm);
 
