@@ -291,8 +291,8 @@ std::string DriverSaid()
     return said;
 }
 
-// Prints the document into the job file (the Windows form of its partial file: `output`) and, once the job is whole,
-// gives it the name asked for; the exit code.
+// Prints the document into the job file's partial file (its Windows form: `output`) and, once
+// the job is whole, puts it in place; the exit code.
 int Print(const Options &o, const PrinterFiles &files, JobFile *file, const std::u16string &output)
 {
     std::u16string name = W(o.printer);

@@ -92,7 +92,8 @@ bool FindRecordField(const std::string &key, RecordField *out)
     if (key.size() > sizeof kWmk - 1 && !lstrcmpiA(key.substr(0, sizeof kWmk - 1).c_str(), kWmk)) {
         // The chosen watermark's fields, as the export writes them.
         for (const SettingCheck *row = g_WmInfoChecks; row->key; row++)
-            if (!lstrcmpiA(row->key, key.c_str() + sizeof kWmk - 1) && SettingFieldOf(row, 0, &out->offset, &out->size)) {
+            if (!lstrcmpiA(row->key, key.c_str() + sizeof kWmk - 1) &&
+                SettingFieldOf(row, 0, &out->offset, &out->size)) {
                 *out = {kWmk + std::string(row->key), out->offset, out->size, 0, SettingFieldKind(row), row};
                 return out->kind != OFK_next;
             }
@@ -234,9 +235,9 @@ bool ModelDefaults(const DriverModel &m, OEMDEV *oem, BYTE *dmColor)
     // The device-font substitutes are those the driver's font library offers.
     char dir[PATH_MAX];
     WCHAR fonts[MAX_PATH * 2];
-    HMODULE fontLibrary = realpath(m.Dir().c_str(), dir) &&
-                                  PlatToWindowsPath((std::string(dir) + "/TQDRLAVF.DLL").c_str(), fonts, ARRAYSIZE(fonts))
-                              ? LoadLibraryW(fonts) : NULL;
+    bool found = realpath(m.Dir().c_str(), dir) &&
+                 PlatToWindowsPath((std::string(dir) + "/TQDRLAVF.DLL").c_str(), fonts, ARRAYSIZE(fonts));
+    HMODULE fontLibrary = found ? LoadLibraryW(fonts) : NULL;
     CompleteDefaultOemDev(m.File(), (ModelInfo *)model, GetDefaultPaperKey(model), fontLibrary, L"TQDRLAVF.DLL");
     if (fontLibrary)
         FreeLibrary(fontLibrary);
@@ -248,9 +249,9 @@ bool ModelDefaults(const DriverModel &m, OEMDEV *oem, BYTE *dmColor)
 // The model's paper `id` a job may name, or null.
 const PaperSizeEntry *OwnPaper(const ModelInfo *model, long id)
 {
-    const OptionEntry *e = model && !IsUserOrCustomPaper((INT32)id) ? OptionListFindOwnId(model->PaperSizeList, (INT32)id)
-                                                                    : nullptr;
-    return (const PaperSizeEntry *)e;
+    if (!model || IsUserOrCustomPaper((INT32)id))
+        return nullptr;
+    return (const PaperSizeEntry *)OptionListFindOwnId(model->PaperSizeList, (INT32)id);
 }
 
 // The DEVMODE the spooler keeps for the printer at `level` (9 the user's default, 2 the
@@ -471,11 +472,9 @@ void NameForm(std::vector<BYTE> &dm)
 std::string Describe(const std::vector<BYTE> &dm)
 {
     const DEVMODEW *p = (const DEVMODEW *)dm.data();
-    char form[4 * CCHFORMNAME];
-    std::string paper = WideCharToMultiByte(CP_UTF8, 0, p->dmFormName, CCHFORMNAME, form, sizeof form, NULL, NULL) > 0 &&
-                                form[0]
-                            ? std::string(form, strnlen(form, sizeof form))
-                            : "paper " + std::to_string(p->dmPaperSize);
+    char form[4 * CCHFORMNAME] = {};
+    WideCharToMultiByte(CP_UTF8, 0, p->dmFormName, CCHFORMNAME, form, sizeof form - 1, NULL, NULL);
+    std::string paper = form[0] ? form : "paper " + std::to_string(p->dmPaperSize);
     int copies = p->dmCopies > 0 ? p->dmCopies : 1;
     return paper + ", " + (p->dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait") + ", " +
            std::to_string(copies) + (copies == 1 ? " copy, " : " copies, ") +
