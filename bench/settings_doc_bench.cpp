@@ -167,9 +167,15 @@ bool ReadBytes(LPCWSTR path)
 
 int main(int argc, char **argv)
 {
-    int batches = argc > 1 ? atoi(argv[1]) : 7;
-    if (batches < 1)
-        batches = 1;
+    int batches = 7;
+    if (argc > 2 || (argc == 2 && !ParseNumber(argv[1], 1, 1000, &batches))) {
+        bool help = !strcmp(argv[1], "-h") || !strcmp(argv[1], "--help");
+        fputs("Usage: settings_doc_bench [BATCHES]\n"
+              "Times an import's read of a full settings document against reading the file's bytes, the\n"
+              "best of BATCHES batches (1 to 1000, default 7).\n",
+              help ? stdout : stderr);
+        return help ? 0 : 2;
+    }
     struct Case {
         const char *name;
         int lists, entries, marks, forms;   // lists -1: the counted lists below

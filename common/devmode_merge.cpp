@@ -114,3 +114,18 @@ BOOL DmDuplexFromDoubleSides(DEVMODEW *dm, const OEMDEV *oem)
         dm->dmDuplex = IsDuplexLongEdge(g_pModelInfo, oem->nOrientation, oem) ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
     return dm->dmDuplex != before;
 }
+
+BOOL DmDuplexFromSettings(DEVMODEW *dm, const OEMDEV *oem)
+{
+    const ModelInfo *model = g_pModelInfo;
+    if (!(model && model->BindingEdge))
+        return DmDuplexFromDoubleSides(dm, oem);
+    SHORT before = dm->dmDuplex;
+    if (oem->nDuplex == DUPLEX_BOOKLET_CODE)
+        dm->dmDuplex = DMDUP_VERTICAL;
+    else if (oem->nDuplex == DUPLEX_TWO_SIDED_CODE)
+        dm->dmDuplex = IsDuplexLongEdge(model, oem->nOrientation, oem) ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
+    else
+        dm->dmDuplex = DMDUP_SIMPLEX;
+    return dm->dmDuplex != before;
+}

@@ -19,3 +19,6 @@ BOOL MergeDuplexFeedCode(OEMDEV *oem, const DEVMODEW *incoming);
 BOOL MergeDuplexBindingPos(OEMDEV *oem, INT d);
 // dmDuplex from nDuplex (and bMusenToji) on a model without binding positions.
 BOOL DmDuplexFromDoubleSides(DEVMODEW *dm, const OEMDEV *oem);
+// dmDuplex from the record on the process's model, with or without binding positions. TRUE when
+// it changed.
+BOOL DmDuplexFromSettings(DEVMODEW *dm, const OEMDEV *oem);

@@ -693,6 +693,18 @@ BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *siz
     return TRUE;
 }
 
+OemFieldKind SettingFieldKind(const SettingCheck *row)
+{
+    if (IsWmInfoRow(row)) {
+        for (const WmField &f : kWmFields)
+            if (!strcmp(f.name, row->key))
+                return f.kind;
+        return OFK_next;
+    }
+    const OemDevField *field = RowField(row);
+    return field ? field->kind : OFK_next;
+}
+
 BOOL CheckOemDevField(const OEMDEV *oem, const SettingCheck *row, UINT index, const SettingCheckSources *sources,
                       SettingVerdict *verdict)
 {

@@ -102,6 +102,8 @@ BOOL CheckWmInfoField(const WMInfo *wm, const SettingCheck *row, SettingVerdict 
 // watermark's. A caller that replaces a refused value (with the default record's, say) copies
 // these bytes.
 BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *size);
+// What that field holds (OFK_next for a row that names no field).
+OemFieldKind SettingFieldKind(const SettingCheck *row);
 
 // Every checked field of a record: fn(context, row, index, verdict) for each refused one, in
 // table order, until fn returns FALSE. The count of refused fields seen.

@@ -408,17 +408,5 @@ void RefreshPublicDevmodeFields(DevModeWorkBlock *block, LPCWSTR printerName)
 
 BOOL UpdateDmDuplexFromSettings(DevModeWorkBlock *block)
 {
-    DEVMODEW &dm = block->dm.dmPublic;
-    const OEMDEV &oem = block->dm.oem;
-    const ModelInfo *model = g_pModelInfo;
-    if (!(model && model->BindingEdge))
-        return DmDuplexFromDoubleSides(&dm, &oem);
-    SHORT before = dm.dmDuplex;
-    if (oem.nDuplex == DUPLEX_BOOKLET_CODE)
-        dm.dmDuplex = DMDUP_VERTICAL;
-    else if (oem.nDuplex == DUPLEX_TWO_SIDED_CODE)
-        dm.dmDuplex = IsDuplexLongEdge(model, oem.nOrientation, &oem) ? DMDUP_VERTICAL : DMDUP_HORIZONTAL;
-    else
-        dm.dmDuplex = DMDUP_SIMPLEX;
-    return dm.dmDuplex != before;
+    return DmDuplexFromSettings(&block->dm.dmPublic, &block->dm.oem);
 }

@@ -51,7 +51,7 @@ TEST(Drvprint, PrintsTheTestPageThroughGdiIntoTheOutputFile)
 {
     std::string dir = MakeTempDir("drvprint");
     std::string out = dir + "/page.prn", state = dir + "/registry.txt";
-    CommandResult r = Drvprint(kTestDriver + " -o " + out + " --pages 2 --paper A3 --orientation landscape --copies 3 " +
+    CommandResult r = Drvprint(kTestDriver + " -o " + out + " --pages 2 --set dmPaperSize=8 --orientation landscape --copies 3 " +
                      "--duplex long --set nDuplex=2 --set dmColor=1 --state " + state);
     ASSERT_EQ(0, r.status) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("2 page(s)")) << r.output;
@@ -85,7 +85,8 @@ TEST(Drvprint, RefusesBadArgumentsAndMissingPiecesWithAMessage)
         {kTestDriver, 2, "no output file"},
         {kTestDriver + " -o " + out + " --set nNoSuchField=1", 2, "unknown field 'nNoSuchField'"},
         {kTestDriver + " -o " + out + " --set nCopies=70000", 2, "is not a number that nCopies can hold"},
-        {kTestDriver + " -o " + out + " --paper Z9", 2, "unknown paper 'Z9'"},
+        // Papers are the model's, which a driver without a printer description has none of.
+        {kTestDriver + " -o " + out + " --paper A3", 2, "no paper can be chosen: the printer description cannot be read"},
         {kTestDriver + " -o " + dir + "/no/such/dir/x.prn", 1, "cannot write"},
         {std::string("--driver-dir ") + TEST_DRV_DIR + " --renderer NOPE.DLL -o " + out, 1,
          "'NOPE.DLL' is missing from the driver directory"},

@@ -21,20 +21,26 @@ DRVDEVMODE TemplateDevmode()
     return dm;
 }
 
+int RunShell(const std::string &line, std::string *said)
+{
+    FILE *p = popen(line.c_str(), "r");
+    if (!p)
+        return -1;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        said->append(buf, n);
+    return pclose(p);
+}
+
 PrintRun RunDrvprint(const std::string &args)
 {
     PrintRun run;
     std::string dir = MakeTempDir("drvprint");
     std::string out = dir + "/job.prn";
-    std::string cmd = std::string(DRVPRINT_EXE) + " -o " + out + " " + args + " 2>&1";
-    FILE *p = popen(cmd.c_str(), "r");
-    if (!p)
+    run.status = RunShell(std::string(DRVPRINT_EXE) + " -o " + out + " " + args + " 2>&1", &run.said);
+    if (run.status == -1)
         return run;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        run.said.append(buf, n);
-    run.status = pclose(p);
     run.wroteFile = access(out.c_str(), F_OK) == 0;
     if (DIR *d = opendir(dir.c_str())) {
         while (const dirent *e = readdir(d))
@@ -48,6 +54,16 @@ PrintRun RunDrvprint(const std::string &args)
     if (system(rm.c_str()) != 0)
         run.status = -1;
     return run;
+}
+
+std::string ComparableJob(std::string job)
+{
+    for (const char *name : {"@PJL SET DRIVERJOBID=", "@PJL SET JOBDATE="}) {
+        size_t at = job.find(name);
+        if (at != std::string::npos)
+            job.erase(at, job.find("\r\n", at) - at);
+    }
+    return job;
 }
 
 std::string PjlValue(const std::string &job, const std::string &name)

@@ -18,8 +18,24 @@ struct PrintRun {
     bool wroteFile = false;
     std::vector<std::string> otherFiles;   // beside the job's file when the command ended
 };
+// Runs a shell command line: its status as pclose gives it (-1: not run), and what it writes to
+// standard output appended to `said`.
+int RunShell(const std::string &line, std::string *said);
 // Runs the print command with `args` (shell words) and -o into a fresh directory.
 PrintRun RunDrvprint(const std::string &args);
+
+// Record fields by their settings-document names, with the numbers to write into them as they are.
+typedef std::vector<std::pair<std::string, LONG>> RawFields;
+// A job printed in this process as an application prints it with a record of its own: the print
+// command's DEVMODE for `options` (as named options and --set give them) on a printer of the
+// driver directory `driverDir`, then `fields` written into its record unchecked, the test page
+// printed through a printer DC of the real libraries. Status 0 when printed, else 1 (or -1 when
+// no job was started) with the reason in `said`.
+PrintRun PrintRawRecord(const std::string &driverDir, const std::vector<std::pair<std::string, std::string>> &options,
+                        const RawFields &fields);
+
+// The job with what differs from run to run (the job's identifier and date) blanked.
+std::string ComparableJob(std::string job);
 
 // The value of a PJL SET line of the job header, "(none)" without one.
 std::string PjlValue(const std::string &job, const std::string &name);

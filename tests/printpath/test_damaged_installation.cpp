@@ -10,7 +10,10 @@
 #include <dirent.h>
 #include <stdlib.h>
 #include <string.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -35,17 +38,6 @@ void ExpectRefused(const PrintRun &run, const std::string &file, const std::stri
     EXPECT_NE(std::string::npos, run.said.find("/" + file + "' is " + state)) << what << ": " << run.said;
     EXPECT_FALSE(run.wroteFile) << what;
     EXPECT_TRUE(run.otherFiles.empty()) << what << ": " << run.otherFiles[0];
-}
-
-// The job with what differs from run to run (the job's identifier and date) blanked.
-std::string Comparable(std::string job)
-{
-    for (const char *name : {"@PJL SET DRIVERJOBID=", "@PJL SET JOBDATE="}) {
-        size_t at = job.find(name);
-        if (at != std::string::npos)
-            job.erase(at, job.find("\r\n", at) - at);
-    }
-    return job;
 }
 
 // Every file of a directory, by name.
@@ -136,7 +128,7 @@ TEST(DamagedInstallation, EveryFileIsCheckedBeforeTheDriverIsInstalled)
     }
     PrintRun copy = RunDrvprint("--driver-dir " + dir), build = RunDrvprint("");
     ExpectWholeJob(copy, "restored");
-    EXPECT_EQ(Comparable(build.job), Comparable(copy.job));
+    EXPECT_EQ(ComparableJob(build.job), ComparableJob(copy.job));
     Remove(dir);
 }
 
@@ -331,4 +323,89 @@ TEST(DamagedInstallation, ADamagedFactoryPresetLeavesTheModelDefaults)
     ExpectWholeJob(RunDrvprint("--driver-dir " + dir + " --state " + state), "whole preset");
     EXPECT_TRUE(HasFirstSettings(state));
     Remove(dir);
+}
+
+// What stands in place of a listed file (a directory, a FIFO, a link to a device) is named for
+// what it is and never opened. A driver directory whose files' Windows paths would pass MAX_PATH,
+// which the driver cannot open, is refused before the driver meets it: 244 characters print, 245
+// do not.
+TEST(DamagedInstallation, WhatStandsInPlaceOfAFileAndTooDeepAPathAreNamed)
+{
+    std::string dir = CopyDriverDir("not-files");
+    ASSERT_FALSE(dir.empty());
+    const struct {
+        const char *file, *make, *kind;
+    } cases[] = {
+        {"TQDRLAVJ.DLL", "mkdir", "a directory"},
+        {"TQDRLAVF.DLL", "mkfifo", "a FIFO"},
+        {"TQDRLAVM.ZPD", "ln -s /dev/zero", "a device"},
+    };
+    for (const auto &c : cases) {
+        const std::string path = dir + "/" + c.file;
+        ASSERT_EQ(0, rename(path.c_str(), (path + ".whole").c_str()));
+        ASSERT_EQ(0, system((std::string(c.make) + " '" + path + "'").c_str()));
+    }
+    PrintRun run = RunDrvprint("--driver-dir " + dir);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.said;
+    EXPECT_EQ(1, WEXITSTATUS(run.status)) << run.said;
+    for (const auto &c : cases)
+        EXPECT_NE(std::string::npos, run.said.find("/" + std::string(c.file) + "' is " + c.kind)) << run.said;
+    EXPECT_FALSE(run.wroteFile);
+    for (const auto &c : cases) {
+        const std::string path = dir + "/" + c.file;
+        ASSERT_EQ(0, system(("rm -rf '" + path + "'").c_str()));
+        ASSERT_EQ(0, rename((path + ".whole").c_str(), path.c_str()));
+    }
+
+    for (size_t length : {244, 245}) {
+        SCOPED_TRACE(length);
+        ASSERT_LT(dir.size() + 2, length);
+        std::string deep = dir + "/" + std::string(length - dir.size() - 1, 'd');
+        ASSERT_EQ(0, system(("mkdir '" + deep + "' && cp -p '" + dir + "'/TQ* '" + deep + "'/").c_str()));
+        PrintRun r = RunDrvprint("--driver-dir " + deep);
+        if (length == 244) {
+            ExpectWholeJob(r, "244 characters");
+            continue;
+        }
+        EXPECT_EQ(1 << 8, r.status) << r.said;
+        EXPECT_NE(std::string::npos, r.said.find("is too long a path for the driver: its files' Windows paths would "
+                                                 "have up to 260 characters, and the driver opens at most 259"))
+            << r.said;
+        EXPECT_FALSE(r.wroteFile);
+    }
+    Remove(dir);
+}
+
+// The install check reads a file again only when it changed since the check found it whole: a
+// byte inverted in place (the same file, the same size) after a check that passed is found, as is
+// the file made whole again. The check keeps what it found in the user's cache folder.
+TEST(DamagedInstallation, AFileChangedAfterACheckIsReadAgain)
+{
+    std::string dir = CopyDriverDir("checked"), cache = MakeTempDir("checked-cache");
+    ASSERT_FALSE(dir.empty());
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    // Files changed less than two seconds before a check are not kept as checked.
+    sleep(3);
+    ExpectWholeJob(RunDrvprint("--driver-dir " + dir), "first check");
+    EXPECT_GE(ReadAll(cache + "/drvprint/checked-files").size(), 1000u);
+    const std::string path = dir + "/TQDRLAVX.DLL";
+    const std::vector<BYTE> whole = ReadAll(path);
+    struct stat before;
+    ASSERT_EQ(0, stat(path.c_str(), &before));
+    std::vector<BYTE> flipped = whole;
+    flipped[whole.size() / 2] ^= 0xFF;
+    FILE *f = fopen(path.c_str(), "r+b");
+    ASSERT_NE(nullptr, f);
+    ASSERT_EQ(0, fseek(f, (long)(whole.size() / 2), SEEK_SET));
+    ASSERT_EQ(1u, fwrite(&flipped[whole.size() / 2], 1, 1, f));
+    ASSERT_EQ(0, fclose(f));
+    // Its modification time set back as it was: only the change time tells.
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), times, 0));
+    ExpectRefused(RunDrvprint("--driver-dir " + dir), "TQDRLAVX.DLL", "a byte inverted in place");
+    ASSERT_TRUE(WriteAll(path, whole));
+    ExpectWholeJob(RunDrvprint("--driver-dir " + dir), "made whole again");
+    unsetenv("XDG_CACHE_HOME");
+    Remove(dir);
+    Remove(cache);
 }

@@ -46,24 +46,26 @@ void ExpectReleasable(const PrintRun &run, const std::string &args)
 }  // namespace
 
 // An id the model does not list prints as the model's default: the job has every line the
-// model's template asks for, and its pages agree with its header.
+// model's template asks for, and its pages agree with its header. The print command refuses such
+// ids; an application's DEVMODE may carry them.
 TEST(JobValues, AnIdTheModelDoesNotListPrintsTheModelsDefault)
 {
-    PrintRun plain = RunDrvprint("");
+    PrintRun plain = PrintRawRecord(TQ_DRIVER_DIR, {}, {});
     ASSERT_EQ(0, plain.status) << plain.said;
     const JobFacts want = Facts(plain);
     ASSERT_NE("(none)", want.paper);
     ASSERT_NE("(none)", want.source);
     ASSERT_NE("(none)", want.mediaType);
-    const char *cases[] = {
-        "--set nOutPaperSize=0", "--set nOutPaperSize=255", "--set nOutPaperSize=-32768", "--set nPaperSize=0",
-        "--set nDefaultSource=0", "--set nMediaType=999",
-        "--set nOutputMethod=1", "--set nOutputMethod=2", "--set nOutputMethod=4", "--set nOutputMethod=6",
-        "--set nOutputMethod=9", "--set nOutputMethod=11", "--set nOutputMethod=12", "--set nOutputMethod=255",
+    const std::pair<const char *, LONG> cases[] = {
+        {"nOutPaperSize", 0}, {"nOutPaperSize", 255}, {"nOutPaperSize", -32768}, {"nPaperSize", 0},
+        {"nDefaultSource", 0}, {"nMediaType", 999},
+        {"nOutputMethod", 1}, {"nOutputMethod", 2}, {"nOutputMethod", 4}, {"nOutputMethod", 6},
+        {"nOutputMethod", 9}, {"nOutputMethod", 11}, {"nOutputMethod", 12}, {"nOutputMethod", 255},
     };
-    for (const char *args : cases) {
-        SCOPED_TRACE(args);
-        PrintRun run = RunDrvprint(args);
+    for (const auto &c : cases) {
+        std::string what = c.first + std::string("=") + std::to_string(c.second);
+        SCOPED_TRACE(what);
+        PrintRun run = PrintRawRecord(TQ_DRIVER_DIR, {}, {c});
         ASSERT_EQ(0, run.status) << run.said;
         JobFacts got = Facts(run);
         EXPECT_EQ(want.paper, got.paper);
@@ -72,7 +74,7 @@ TEST(JobValues, AnIdTheModelDoesNotListPrintsTheModelsDefault)
         EXPECT_EQ(want.mediaType, got.mediaType);
         EXPECT_EQ(want.hold, got.hold);
         EXPECT_EQ(want.method, got.method);
-        ExpectReleasable(run, args);
+        ExpectReleasable(run, what);
     }
 }
 
@@ -134,7 +136,7 @@ TEST(JobValues, AValueNoDialogTakesIsRefusedNamingItsField)
         {secure + "--set szSecretPrintPass=123", "szSecretPrintPass"},
         {secure + "--set szSecretPrintPass=abcd", "szSecretPrintPass"},
         {"--set nOutputMethod=7", "szBoxNumber: is needed"},
-        {"--set nOutputMethod=8 --set szBoxNumber=1000", "szBoxNumber"},
+        {"--set nOutputMethod=7 --set szBoxNumber=1000", "szBoxNumber"},
         {"--set nOutputMethod=7 --set szBoxNumber=12 --set \"szBoxFileName=$(printf 'a\\r\\nb')\"", "szBoxFileName"},
         {"--set szDepartmentPass=123456789", "szDepartmentPass"},
         {"--set 'szDepartmentName=a\"b'", "szDepartmentName"},
@@ -158,5 +160,6 @@ TEST(JobValues, AValueNoDialogTakesIsRefusedNamingItsField)
         EXPECT_NE(0, run.status);
         EXPECT_FALSE(run.wroteFile);
         EXPECT_NE(std::string::npos, run.said.find(c.field)) << run.said;
+        EXPECT_EQ(std::string::npos, run.said.find("  ")) << "the driver's lines joined by one space: " << run.said;
     }
 }

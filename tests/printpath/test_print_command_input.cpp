@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <unistd.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "pdd_format.h"
@@ -277,6 +278,127 @@ TEST(PrintCommandInput, AFailedPrintLeavesNoHalfJob)
         std::string left = "ls -A '" + dir + "' | grep -v '^job.prn$' | wc -l | grep -qx 0";
         EXPECT_EQ(0, system(left.c_str())) << "a file beside the job's";
         remove(out.c_str());
+    }
+    Remove(dir);
+}
+
+// Papers are the model's: --help lists them, --paper takes them by keyword or number, and a paper
+// the model lacks is refused with the model's list rather than printed as the default.
+TEST(PrintCommandInput, PapersAreTheModels)
+{
+    const std::string papers = "A3, A4, A5, B4, B5, Letter, Legal";
+    PrintRun help = RunDrvprint("--help");
+    ASSERT_EQ(0, help.status) << help.said;
+    EXPECT_NE(std::string::npos, help.said.find("has: " + papers + "\n")) << help.said;
+    const struct {
+        const char *paper, *pjl;   // pjl null: refused
+    } cases[] = {
+        {"b4", "B4"}, {"11", "A5"}, {"Letter", "Letter"},
+        {"Tabloid", nullptr}, {"3", nullptr}, {"UserPaper", nullptr}, {"A6", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.paper);
+        PrintRun run = RunDrvprint(std::string("--paper ") + c.paper);
+        if (c.pjl) {
+            ASSERT_EQ(0, run.status) << run.said;
+            EXPECT_EQ(c.pjl, PjlValue(run.job, "PAPER"));
+            continue;
+        }
+        EXPECT_EQ(2 << 8, run.status) << run.said;
+        EXPECT_NE(std::string::npos,
+                  run.said.find("the model has no paper '" + std::string(c.paper) + "' (its papers: " + papers + ")"))
+            << run.said;
+        EXPECT_FALSE(run.wroteFile);
+    }
+    // A DEVMODE's paper the model lacks (Tabloid) prints as the default, and the page says so.
+    PrintRun tabloid = RunDrvprint("--set dmPaperSize=3");
+    ASSERT_EQ(0, tabloid.status) << tabloid.said;
+    EXPECT_EQ("A4", PjlValue(tabloid.job, "PAPER"));
+    std::string settings = "TextData=[";
+    for (char ch : std::string("Settings: A4, portrait"))
+        settings += std::to_string((int)ch) + ",";
+    bool said = false;
+    for (const std::string &text : DumpLines(tabloid.job, "Text "))
+        said = said || text.find(settings) != std::string::npos;
+    EXPECT_TRUE(said) << "the page names the paper printed on";
+}
+
+// A record field that a public DEVMODE field overrides at the driver's intake still sets the job:
+// each prints the job its named option prints, byte for byte.
+TEST(PrintCommandInput, RecordFieldsOfPublicOnesSetTheJob)
+{
+    const struct {
+        const char *set, *option, *evidence;
+    } cases[] = {
+        {"--set nCopies=5", "--copies 5", "PageCopies=5"},
+        {"--set nDuplex=2", "--duplex long", "@PJL SET DUPLEX=ON"},
+        {"--set nOrientation=2", "--orientation landscape", "@PJL SET ORIENTATION=LANDSCAPE"},
+        {"--set nPaperSize=8", "--paper A3", "@PJL SET PAPER=A3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.set);
+        PrintRun set = RunDrvprint(c.set), option = RunDrvprint(c.option);
+        ASSERT_EQ(0, set.status) << set.said;
+        ASSERT_EQ(0, option.status) << option.said;
+        EXPECT_EQ(ComparableJob(option.job), ComparableJob(set.job));
+        std::string seen = set.job;
+        for (const std::string &line : DumpLines(set.job, "EndPage"))
+            seen += line;
+        EXPECT_NE(std::string::npos, seen.find(c.evidence));
+    }
+}
+
+// --set takes every key the export writes under [OEMDEV]: given all of them with the values the
+// export wrote, the job is the one the same settings print without them. A watermark's text with
+// bWmk=1 prints on the page; a value the import would refuse is refused, naming it.
+TEST(PrintCommandInput, SetTakesEveryKeyTheExportWrites)
+{
+    const std::string dir = MakeTempDir("every-key"), doc = dir + "/settings.ini";
+    PrintRun plain = RunDrvprint("--export-settings " + doc);
+    ASSERT_EQ(0, plain.status) << plain.said;
+    std::vector<BYTE> bytes = ReadAll(doc);
+    std::string text(bytes.begin(), bytes.end()), args;
+    size_t at = text.find("[OEMDEV]\r\n"), keys = 0;
+    ASSERT_NE(std::string::npos, at);
+    for (at = text.find('\n', at) + 1; at < text.size() && text[at] != '['; at = text.find('\n', at) + 1) {
+        std::string line = text.substr(at, text.find("\r\n", at) - at);
+        size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        std::string value = line.substr(eq + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        ASSERT_EQ(std::string::npos, value.find('\'')) << line;
+        args += " --set '" + line.substr(0, eq) + "=" + value + "'";
+        keys++;
+    }
+    EXPECT_GT(keys, 500u);
+    PrintRun all = RunDrvprint(args);
+    ASSERT_EQ(0, all.status) << all.said;
+    EXPECT_EQ(ComparableJob(plain.job), ComparableJob(all.job));
+
+    PrintRun watermark = RunDrvprint("--set bWmk=1 --set WmkInfo.szWmkStr=Draft");
+    ASSERT_EQ(0, watermark.status) << watermark.said;
+    std::vector<std::string> texts = DumpLines(watermark.job, "Text ");
+    EXPECT_NE(texts.end(), std::find_if(texts.begin(), texts.end(), [](const std::string &t) {
+                  return t.find("TextData=[68,114,97,102,116]") != std::string::npos;   // "Draft"
+              }));
+
+    const struct {
+        const char *args, *said;
+    } refused[] = {
+        {"--set nPaperSize=100", "--set nPaperSize=100: not in the model's list"},
+        {"--set ncopies=0", "--set nCopies=0: outside the range 1 to 9999"},
+        {"--set WmkInfo.szWmkStr=Draft --set WmkInfo.wSize=0", "--set WmkInfo.wSize=0: outside the range"},
+        {"--set WmkInfo.szWmkStr=Draft --set WmkInfo.szWmkTitle=", "--set WmkInfo.szWmkTitle=: empty where a name"},
+        {"--set WmkInfo.nothing=1", "unknown field 'WmkInfo.nothing'"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.args);
+        PrintRun run = RunDrvprint(c.args);
+        EXPECT_EQ(2 << 8, run.status) << run.said;
+        EXPECT_NE(std::string::npos, run.said.find(c.said)) << run.said;
+        EXPECT_FALSE(run.wroteFile);
     }
     Remove(dir);
 }

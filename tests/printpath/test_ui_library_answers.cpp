@@ -111,10 +111,11 @@ TEST(UiLibraryAnswers, DefaultInputPaperOfTheCountry)
             ASSERT_EQ(0, unlink((dir + "/TQDRLAVU.DLL").c_str()));
             ASSERT_TRUE(RelistDriverDir(dir));
         }
-        setenv("WINPLAT_LCID", c.lcid, 1);
-        // A3 settings whose paper is Statement (6): a paper the model does not offer.
-        PrintRun run = RunDrvprint("--driver-dir '" + dir + "' --paper A3 --set nPaperSize=6 --set dmPaperSize=6");
-        unsetenv("WINPLAT_LCID");
+        // A3 settings whose paper is Statement (6): a paper the model does not offer, which an
+        // application may hand over, though the print command lets no such value in.
+        PlatSetConfig("WINPLAT_LCID", c.lcid);
+        PrintRun run = PrintRawRecord(dir, {{"paper", "A3"}, {"dmPaperSize", "6"}}, {{"nPaperSize", 6}});
+        PlatSetConfig("WINPLAT_LCID", nullptr);
         ASSERT_EQ(0, run.status) << run.said;
         std::vector<std::string> pages = DumpLines(run.job, "BeginPage");
         ASSERT_EQ(1u, pages.size());

@@ -20,8 +20,10 @@
 #include "devmode_check.h"
 #include "form_file_request.h"
 #include "install.h"
+#include "job_file.h"
 #include "package.h"
 #include "print_job.h"
+#include "settings.h"
 
 namespace {
 
@@ -30,17 +32,19 @@ const char kUsage[] =
     "Prints the built-in test page through the driver, as an application prints through GDI,\n"
     "and writes the print job's bytes (PJL and PCL XL) to FILE.\n"
     "\n"
-    "  -o, --output FILE        the file that receives the job (required unless --export-settings)\n"
+    "  -o, --output FILE        the file that receives the job (required unless --export-settings);\n"
+    "                           - for standard output (the status lines then go to standard error)\n"
     "  --pages N                pages of the document (1 to 999, default 1)\n"
-    "  --paper NAME             A3, A4, A5, A6, B4, B5, Letter, Legal, Executive, Ledger,\n"
-    "                           Tabloid, Statement, Postcard, or a paper number\n"
+    "  --paper NAME             a paper of the printer model, by name or number; the model of the\n"
+    "                           driver directory has: %s\n"
     "  --orientation portrait|landscape\n"
     "  --copies N               1 to 9999\n"
     "  --duplex none|long|short\n"
     "  --set KEY=VALUE          a DEVMODE field (dmCopies, dmPaperSize, ...) or a field of the\n"
-    "                           driver's settings record by its settings-document name (nDuplex,\n"
-    "                           nCopies, ...); may be given several times; passwords\n"
-    "                           (szSecretPrintPass, szAuthUserPass, szDepartmentPass,\n"
+    "                           driver's settings record by its settings-document name, as the\n"
+    "                           export writes it under [OEMDEV] (nDuplex, nCopies, WmkInfo.szWmkStr,\n"
+    "                           ...), checked as the import checks it; may be given several times;\n"
+    "                           passwords (szSecretPrintPass, szAuthUserPass, szDepartmentPass,\n"
     "                           szExpensePass) are enciphered as the driver keeps them\n"
     "  --settings FILE          first make the settings document FILE (as the driver's export\n"
     "                           writes it) the printer's settings, through the driver's own\n"
@@ -58,6 +62,7 @@ const char kUsage[] =
     "  -h, --help               this text\n";
 
 struct Options {
+    bool help = false;
     std::string output;
     int pages = 1;
     std::vector<std::pair<std::string, std::string>> options;   // named options and --set, in order
@@ -73,6 +78,9 @@ int Usage(const std::string &message)
     fprintf(stderr, "drvprint: %s\nTry 'drvprint --help'.\n", message.c_str());
     return 2;
 }
+
+// Where the status lines go: standard error when the job goes to standard output.
+FILE *g_status = stdout;
 
 int Fail(const std::string &message)
 {
@@ -93,8 +101,8 @@ int Parse(int argc, char **argv, Options *o)
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         if (a == "-h" || a == "--help") {
-            fputs(kUsage, stdout);
-            return -1;
+            o->help = true;
+            continue;
         }
         static const char *const kValued[] = {"-o", "--output", "--pages", "--paper", "--orientation", "--copies",
                                               "--duplex", "--set", "--driver-dir", "--printer", "--renderer",
@@ -127,6 +135,13 @@ int Parse(int argc, char **argv, Options *o)
             o->options.push_back({a.substr(2), v});
         }
     }
+    if (o->help) {
+        // The papers are those of the driver directory's model.
+        DriverModel model(o->driverDir);
+        std::string papers = model.Model() ? PaperNames(model.Model()) : "(its printer description cannot be read)";
+        printf(kUsage, papers.c_str());
+        return -1;
+    }
     // Counted in characters as the DEVMODE holds them, not in bytes of the command line.
     size_t chars = W(o->printer).size();
     if (o->printer.empty() || chars == 0 || chars >= CCHDEVICENAME) return Usage("the printer name needs 1 to 31 characters");
@@ -137,6 +152,28 @@ bool IsFile(const std::string &path, bool dir)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && (dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+}
+
+// The driver opens its files by their Windows paths, which MAX_PATH bounds: a directory too deep
+// for them would leave the renderer without its printer description.
+bool PathsFit(const std::string &driverDir, const Package &package, std::string *error)
+{
+    char abs[PATH_MAX];
+    WCHAR dir[MAX_PATH * 2];
+    if (!realpath(driverDir.c_str(), abs) || !PlatToWindowsPath(abs, dir, ARRAYSIZE(dir))) {
+        *error = "the driver directory '" + driverDir + "' has no Windows path for the driver";
+        return false;
+    }
+    size_t longest = 0;
+    for (const PackageFile &f : package.files)
+        longest = std::max(longest, f.name.size());
+    size_t chars = (size_t)lstrlenW(dir) + 1 + longest;
+    if (chars < MAX_PATH)
+        return true;
+    *error = "the driver directory '" + driverDir + "' is too long a path for the driver: its files' Windows paths "
+             "would have up to " + std::to_string(chars) + " characters, and the driver opens at most " +
+             std::to_string(MAX_PATH - 1) + " (move the driver directory)";
+    return false;
 }
 
 // The libraries of the driver directory that are not whole library files (cut short, or not a
@@ -238,17 +275,25 @@ std::string DriverSaid()
         char text[4 * ARRAYSIZE(c.text)];
         if (WideCharToMultiByte(CP_UTF8, 0, c.text, -1, text, sizeof text, NULL, NULL) <= 0)
             continue;
-        std::string line(text);
-        for (char &ch : line)
-            if (ch == '\n') ch = ' ';
+        // The box's lines as one: each break, with the blanks around it, one space.
+        std::string line;
+        for (const char *ch = text; *ch; ch++) {
+            bool blank = *ch == '\n' || *ch == '\r' || *ch == ' ';
+            if (!blank)
+                line += *ch;
+            else if (!line.empty() && line.back() != ' ')
+                line += ' ';
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
         said += " (the driver said: " + line + ")";
     }
     return said;
 }
 
-// Prints the document into `partial` (its Windows form `output`) and, once the job is whole,
-// gives it the name asked for; the exit code.
-int Print(const Options &o, const PrinterFiles &files, const std::string &partial, const std::u16string &output)
+// Prints the document into the job file's partial file (its Windows form: `output`) and, once
+// the job is whole, puts it in place; the exit code.
+int Print(const Options &o, const PrinterFiles &files, JobFile *file, const std::u16string &output)
 {
     std::u16string name = W(o.printer);
     std::vector<BYTE> dm;
@@ -262,7 +307,7 @@ int Print(const Options &o, const PrinterFiles &files, const std::string &partia
     if (!done.dcMade) return Fail("cannot print: " + DcError(done.error, o.driverDir) + DriverSaid());
     // The page as the driver reports it to the application, which draws on it accordingly.
     const ReportedPage &r = done.page;
-    printf("drvprint: page %d x %d dots (%d x %d dpi), printable area %d x %d dots from %d,%d (%d x %d mm)\n",
+    fprintf(g_status, "drvprint: page %d x %d dots (%d x %d dpi), printable area %d x %d dots from %d,%d (%d x %d mm)\n",
            r.width, r.height, r.dpiX, r.dpiY, r.printableWidth, r.printableHeight, r.offsetX, r.offsetY, r.widthMm,
            r.heightMm);
     if (!done.ok) return Fail("printing failed (error " + std::to_string(done.error) + ")" + DriverSaid());
@@ -276,11 +321,12 @@ int Print(const Options &o, const PrinterFiles &files, const std::string &partia
     // A job the driver cancelled printed nothing: no file stands for it.
     if (f.size == 0 && f.status == JOB_STATUS_DELETED)
         return Fail("cannot print: " + EmptyJob(dm, o, f.status) + DriverSaid());
-    if (rename(partial.c_str(), o.output.c_str()) != 0)
-        return Fail("cannot write '" + o.output + "': " + strerror(errno));
-    printf("drvprint: %d page(s), %llu bytes written to %s\n", o.pages, (unsigned long long)f.size, o.output.c_str());
+    if (!FinishJobFile(file, &error))
+        return Fail(error);
+    fprintf(g_status, "drvprint: %d page(s), %llu bytes written to %s\n", o.pages, (unsigned long long)f.size,
+            file->ToStdout() ? "standard output" : o.output.c_str());
     if (f.size == 0)
-        printf("drvprint: %s\n", EmptyJob(dm, o, f.status).c_str());
+        fprintf(g_status, "drvprint: %s\n", EmptyJob(dm, o, f.status).c_str());
     return 0;
 }
 
@@ -295,7 +341,8 @@ int main(int argc, char **argv)
     // The installation is the package as built: every file of its list there and unaltered.
     Package package;
     std::string error;
-    if (!ReadPackage(o.driverDir, &package, &error) || !CheckPackage(o.driverDir, package, &error))
+    if (!ReadPackage(o.driverDir, &package, &error) || !CheckPackage(o.driverDir, package, &error) ||
+        !PathsFit(o.driverDir, package, &error))
         return Fail("cannot install the driver: " + error);
     if (o.renderer.empty()) o.renderer = package.driverFile;
     if (o.config.empty()) o.config = package.configFile;
@@ -315,26 +362,21 @@ int main(int argc, char **argv)
     }
     // The job is written beside the file asked for and takes its name only when it is whole: a
     // failed print leaves no half job under that name, and an older file there stays as it was.
-    std::string partial;
+    JobFile file;
     WCHAR output[MAX_PATH * 2] = {};
     if (!o.output.empty()) {
-        std::vector<char> name(o.output.begin(), o.output.end());
-        for (char c : std::string(".XXXXXX")) name.push_back(c);
-        name.push_back('\0');
-        int fd = mkstemp(name.data());
-        if (fd < 0) return Fail("cannot write '" + o.output + "': " + strerror(errno));
-        close(fd);
-        partial = name.data();
+        if (!OpenJobFile(o.output, &file, &error)) return Fail(error);
+        if (file.ToStdout()) g_status = stderr;
         char abs[PATH_MAX];
-        if (!realpath(partial.c_str(), abs) || !PlatToWindowsPath(abs, output, ARRAYSIZE(output))) {
-            unlink(partial.c_str());
+        if (!realpath(file.partial.c_str(), abs) || !PlatToWindowsPath(abs, output, ARRAYSIZE(output))) {
+            DropJobFile(&file);
             return Fail("cannot write '" + o.output + "'");
         }
     }
     if (!o.formFile.empty()) {
         std::vector<WCHAR> form;
         if (!WindowsPath(o.formFile, &form) || lstrlenW(form.data()) >= MAX_PATH) {
-            if (!partial.empty()) unlink(partial.c_str());
+            DropJobFile(&file);
             return Fail("the form file '" + o.formFile + "' cannot be used");
         }
         std::string base = o.formFile.substr(o.formFile.rfind('/') + 1);
@@ -354,8 +396,8 @@ int main(int argc, char **argv)
         else if (!o.exportSettings.empty() && !ExportSettings(o.printer, o.driverDir, o.exportSettings, &error))
             rc = Fail(error);
         else if (!o.output.empty())
-            rc = Print(o, files, partial, std::u16string((const char16_t *)output));
+            rc = Print(o, files, &file, std::u16string((const char16_t *)output));
     }
-    if (rc != 0 && !partial.empty()) unlink(partial.c_str());
+    if (rc != 0) DropJobFile(&file);
     return rc;
 }

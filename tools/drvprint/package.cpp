@@ -2,9 +2,15 @@
 #include "package.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <cstring>
 #include <strings.h>
+#include <algorithm>
+#include <atomic>
+#include <thread>
 #include "crypto_sha256.h"
 
 namespace {
@@ -134,7 +140,133 @@ std::string Quoted(const std::string &dir, const std::vector<std::string> &names
     return s;
 }
 
+// What a file that is not a regular one is.
+const char *Kind(mode_t mode)
+{
+    return S_ISDIR(mode) ? "a directory" : S_ISFIFO(mode) ? "a FIFO" : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+           : S_ISSOCK(mode) ? "a socket" : "not a file";
+}
+
 }  // namespace
+
+namespace {
+
+// The files found whole before, kept in the user's cache: a file whose device, inode, size,
+// modification and change times are those it had when its bytes matched the list has the same
+// bytes (a write changes its change time, which no one can set back), and is not read again.
+struct CheckedFile {
+    unsigned long long dev, ino, size;
+    long long mtime, mtimeNs, ctime, ctimeNs;
+    std::string sha256;
+    bool operator==(const CheckedFile &o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime == o.mtime && mtimeNs == o.mtimeNs &&
+               ctime == o.ctime && ctimeNs == o.ctimeNs && sha256 == o.sha256;
+    }
+};
+
+// How old a file's last change must be before it is kept as checked: a write in the same tick
+// of the file system's clock as the check would leave its times as they were.
+const long long kSettledSeconds = 2;
+const size_t kCheckedMax = 256;
+
+CheckedFile Checked(const struct stat &st, const std::string &sha256)
+{
+    return {(unsigned long long)st.st_dev, (unsigned long long)st.st_ino, (unsigned long long)st.st_size,
+            (long long)st.st_mtim.tv_sec, (long long)st.st_mtim.tv_nsec, (long long)st.st_ctim.tv_sec,
+            (long long)st.st_ctim.tv_nsec, sha256};
+}
+
+std::string CheckedListPath()
+{
+    const char *cache = getenv("XDG_CACHE_HOME"), *home = getenv("HOME");
+    if (cache && *cache == '/')
+        return std::string(cache) + "/drvprint/checked-files";
+    return home && *home == '/' ? std::string(home) + "/.cache/drvprint/checked-files" : std::string();
+}
+
+std::vector<CheckedFile> ReadChecked(const std::string &path)
+{
+    std::vector<CheckedFile> list;
+    FILE *f = path.empty() ? nullptr : fopen(path.c_str(), "r");
+    if (!f)
+        return list;
+    char digest[80];
+    CheckedFile c;
+    while (list.size() < kCheckedMax &&
+           fscanf(f, "%llu %llu %llu %lld %lld %lld %lld %79s", &c.dev, &c.ino, &c.size, &c.mtime, &c.mtimeNs,
+                  &c.ctime, &c.ctimeNs, digest) == 8) {
+        c.sha256 = digest;
+        list.push_back(c);
+    }
+    fclose(f);
+    return list;
+}
+
+// Writes the list anew (beside it, then renamed): the files just found whole first, then the
+// others it held, up to its length. What cannot be written is left unwritten: the next check
+// reads the files again.
+void WriteChecked(const std::string &path, std::vector<CheckedFile> list)
+{
+    if (path.empty())
+        return;
+    std::string dir = path.substr(0, path.rfind('/'));
+    mkdir(dir.substr(0, dir.rfind('/')).c_str(), 0700);
+    mkdir(dir.c_str(), 0700);
+    std::string temp = path + ".XXXXXX";
+    int fd = mkstemp(&temp[0]);
+    FILE *f = fd >= 0 ? fdopen(fd, "w") : nullptr;
+    if (!f) {
+        if (fd >= 0) {
+            close(fd);
+            unlink(temp.c_str());
+        }
+        return;
+    }
+    if (list.size() > kCheckedMax)
+        list.resize(kCheckedMax);
+    for (const CheckedFile &c : list)
+        fprintf(f, "%llu %llu %llu %lld %lld %lld %lld %s\n", c.dev, c.ino, c.size, c.mtime, c.mtimeNs, c.ctime,
+                c.ctimeNs, c.sha256.c_str());
+    bool ok = fflush(f) == 0 && !ferror(f);
+    ok = fclose(f) == 0 && ok;
+    if (!ok || rename(temp.c_str(), path.c_str()) != 0)
+        unlink(temp.c_str());
+}
+
+}  // namespace
+
+// Every listed file's digest, the files hashed side by side (the largest first, so that no
+// thread is left with one at the end): a print checks some 20 MB of libraries, a tenth of its
+// time when hashed one after another.
+// Files marked in `known` are not read: their digest is the list's.
+static std::vector<std::string> Sha256s(const std::string &dir, const std::vector<PackageFile> &files,
+                                        const std::vector<bool> &known)
+{
+    std::vector<size_t> order;
+    for (size_t i = 0; i < files.size(); i++)
+        if (!known[i])
+            order.push_back(i);
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return files[a].size > files[b].size; });
+    std::vector<std::string> digests(files.size());
+    for (size_t i = 0; i < files.size(); i++)
+        if (known[i])
+            digests[i] = files[i].sha256;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t k; (k = next++) < order.size();)
+            digests[order[k]] = FileSha256(dir + "/" + files[order[k]].name);
+    };
+    unsigned cores = std::thread::hardware_concurrency();
+    size_t helpers = std::min<size_t>(order.size(), std::min(cores ? cores : 1u, 8u)) - (order.empty() ? 0 : 1);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; i++)
+        threads.emplace_back(work);
+    work();
+    for (std::thread &t : threads)
+        t.join();
+    return digests;
+}
 
 std::string FileSha256(const std::string &path)
 {
@@ -176,23 +308,56 @@ bool CheckPackage(const std::string &dir, const Package &package, std::string *e
 {
     // Sizes first: a cut or missing file is told without reading every file.
     std::vector<std::string> missing, differ;
-    for (const PackageFile &f : package.files) {
-        struct stat st;
+    std::string other;   // what stands in place of a file: a folder, a FIFO, a device
+    std::vector<struct stat> stats(package.files.size());
+    for (size_t i = 0; i < package.files.size(); i++) {
+        const PackageFile &f = package.files[i];
+        struct stat &st = stats[i];
         std::string path = dir + "/" + f.name;
-        if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (stat(path.c_str(), &st) != 0)
             missing.push_back(f.name);
+        else if (!S_ISREG(st.st_mode))
+            other += (other.empty() ? "" : ", ") + Quoted(dir, {f.name}) + " is " + Kind(st.st_mode);
         else if ((unsigned long long)st.st_size != f.size)
             differ.push_back(f.name);
     }
-    if (missing.empty() && differ.empty())
-        for (const PackageFile &f : package.files)
-            if (FileSha256(dir + "/" + f.name) != f.sha256)
-                differ.push_back(f.name);
     if (!missing.empty()) {
         bool one = missing.size() == 1;
         *error = std::string(one ? "the driver file " : "the driver files ") + Quoted(dir, missing) +
                  (one ? " is" : " are") + " missing: reinstall the driver";
         return false;
+    }
+    // Never opened: a FIFO would keep the check waiting, a device give endless bytes.
+    if (!other.empty()) {
+        *error = "in place of a driver file, " + other + ": reinstall the driver";
+        return false;
+    }
+    if (differ.empty()) {
+        const std::string checkedPath = CheckedListPath();
+        std::vector<CheckedFile> checked = ReadChecked(checkedPath), found;
+        std::vector<bool> known(package.files.size());
+        for (size_t i = 0; i < package.files.size(); i++)
+            known[i] = std::find(checked.begin(), checked.end(), Checked(stats[i], package.files[i].sha256)) !=
+                       checked.end();
+        std::vector<std::string> digests = Sha256s(dir, package.files, known);
+        const time_t now = time(nullptr);
+        bool news = false;
+        for (size_t i = 0; i < package.files.size(); i++) {
+            if (digests[i] != package.files[i].sha256) {
+                differ.push_back(package.files[i].name);
+                continue;
+            }
+            if (now - stats[i].st_ctim.tv_sec < kSettledSeconds)
+                continue;
+            found.push_back(Checked(stats[i], digests[i]));
+            news = news || !known[i];
+        }
+        if (news && differ.empty()) {
+            for (const CheckedFile &c : checked)
+                if (std::find(found.begin(), found.end(), c) == found.end())
+                    found.push_back(c);
+            WriteChecked(checkedPath, found);
+        }
     }
     if (!differ.empty()) {
         bool one = differ.size() == 1;

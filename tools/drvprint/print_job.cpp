@@ -6,6 +6,7 @@
 #include <plat/platform.h>
 #include <plat/spooler.h>
 #include <climits>
+#include <memory>
 #include <cstdlib>
 #include "secrets.h"
 #include "settings.h"
@@ -56,9 +57,17 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
         return false;
     }
     *dm = DefaultDevMode(printer, (LPCWSTR)name.c_str(), files.driverDir);
+    const short paper = ((const DEVMODEW *)dm->data())->dmPaperSize;
+    // The options are checked against the model of the driver directory's description, read
+    // when an option needs it (a paper, a field of the record): some 10 ms of a print.
+    std::unique_ptr<DriverModel> model;
     // Passwords are kept and checked with the printer's own cipher, as the driver keeps them.
     bool cipher = LoadCipher(files.driverDir);
     for (const auto &opt : options) {
+        if (!model && NeedsModel(opt.first))
+            model.reset(new DriverModel(files.driverDir));
+        if (IsWatermarkField(opt.first))
+            StartWatermark(printer, *dm, opt.first, opt.second);
         bool named = opt.first == "paper" || opt.first == "orientation" || opt.first == "copies" ||
                      opt.first == "duplex";
         bool ok = named ? SetOption(*dm, opt.first, opt.second, error)
@@ -71,6 +80,12 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
             *badOption = true;
             return false;
         }
+    }
+    // The form name of a paper changed, as the driver names it.
+    if (((const DEVMODEW *)dm->data())->dmPaperSize != paper) {
+        if (!model)
+            model.reset(new DriverModel(files.driverDir));
+        NameForm(*dm);
     }
     // A password that does not decipher would go out as the value of an empty one.
     std::string why;

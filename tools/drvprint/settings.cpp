@@ -11,7 +11,13 @@
 #include "model_build.h"
 #include "model_defaults.h"
 #include "oemdev_table.h"
+#include "option_list.h"
+#include "paper_extent.h"
+#include "pdd_reader.h"
+#include "setting_checks.h"
+#include "settings_queries.h"
 #include "ui_utils.h"
+#include "watermark_store.h"
 
 namespace {
 
@@ -39,16 +45,6 @@ const PublicField kPublic[] = {
     {"dmNup", offsetof(DEVMODEW, dmNup), DM_NUP},
     {"dmMediaType", offsetof(DEVMODEW, dmMediaType), DM_MEDIATYPE},
     {"dmDitherType", offsetof(DEVMODEW, dmDitherType), DM_DITHERTYPE},
-};
-
-const struct {
-    const char *name;
-    short paper;
-} kPapers[] = {
-    {"Letter", DMPAPER_LETTER}, {"Tabloid", DMPAPER_TABLOID}, {"Ledger", DMPAPER_LEDGER}, {"Legal", DMPAPER_LEGAL},
-    {"Statement", DMPAPER_STATEMENT}, {"Executive", DMPAPER_EXECUTIVE}, {"A3", DMPAPER_A3}, {"A4", DMPAPER_A4},
-    {"A5", DMPAPER_A5}, {"B4", DMPAPER_B4}, {"B5", DMPAPER_B5}, {"Postcard", DMPAPER_JAPANESE_POSTCARD},
-    {"A6", DMPAPER_A6},
 };
 
 bool ParseLong(const std::string &s, long lo, long hi, long *out)
@@ -81,11 +77,81 @@ bool SetPublic(std::vector<BYTE> &dm, const PublicField &f, long v)
 // The settings record of a driver DEVMODE, or NULL when the DEVMODE has none.
 OEMDEV *Record(std::vector<BYTE> &dm) { return FindOEMDevPtrInBuffer(Public(dm), dm.size()); }
 
-bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, std::string *error)
+// A field of the settings record by its settings-document name: where it lies, what it holds, and
+// the row of the import's checks for it (null: the import checks nothing there).
+struct RecordField {
+    std::string key;   // as the document writes it
+    UINT offset, size, index;
+    OemFieldKind kind;
+    const SettingCheck *check;
+};
+
+bool FindRecordField(const std::string &key, RecordField *out)
 {
+    static const char kWmk[] = "WmkInfo.";
+    if (key.size() > sizeof kWmk - 1 && !lstrcmpiA(key.substr(0, sizeof kWmk - 1).c_str(), kWmk)) {
+        // The chosen watermark's fields, as the export writes them.
+        for (const SettingCheck *row = g_WmInfoChecks; row->key; row++)
+            if (!lstrcmpiA(row->key, key.c_str() + sizeof kWmk - 1) &&
+                SettingFieldOf(row, 0, &out->offset, &out->size)) {
+                *out = {kWmk + std::string(row->key), out->offset, out->size, 0, SettingFieldKind(row), row};
+                return out->kind != OFK_next;
+            }
+        return false;
+    }
     const OemDevField *f;
     UINT offset;
-    if (!OemDevFindField(key.c_str(), &f, &offset)) {
+    if (!OemDevFindField(key.c_str(), &f, &offset))
+        return false;
+    UINT index = f->stride ? (offset - f->offset) / f->stride : 0;
+    std::string name = f->name;
+    size_t pct = name.find("%d");
+    if (pct != std::string::npos)
+        name.replace(pct, 2, std::to_string(index));
+    *out = {name, offset, f->size, index, f->kind, FindSettingCheck(name.c_str())};
+    return true;
+}
+
+// The public fields the driver's intake takes over a record field: a --set of the record field
+// sets them from the record as the driver reads them back, so that the job gets the value asked
+// for. Duplex follows the binding and orientation too.
+void FollowRecord(std::vector<BYTE> &dm, const OEMDEV &oem, const std::string &key)
+{
+    DEVMODEW *p = Public(dm);
+    struct Follow {
+        const char *key;
+        DWORD flag;
+    };
+    static const Follow kFollow[] = {
+        {"nOrientation", DM_ORIENTATION}, {"nPaperSize", DM_PAPERSIZE},   {"nMediaType", DM_MEDIATYPE},
+        {"nCopies", DM_COPIES},           {"nDefaultSource", DM_DEFAULTSOURCE}, {"nResoH", DM_PRINTQUALITY},
+        {"nResoV", DM_YRESOLUTION},       {"nDuplex", DM_DUPLEX},         {"nBinding", DM_DUPLEX},
+        {"bMusenToji", DM_DUPLEX},
+    };
+    for (const Follow &f : kFollow) {
+        if (key != f.key)
+            continue;
+        switch (f.flag) {
+        case DM_ORIENTATION: p->dmOrientation = oem.nOrientation; break;
+        case DM_PAPERSIZE: p->dmPaperSize = oem.nPaperSize; break;
+        case DM_MEDIATYPE: p->dmMediaType = (DWORD)(INT32)oem.nMediaType; break;
+        case DM_COPIES: p->dmCopies = (short)oem.nCopies; break;
+        case DM_DEFAULTSOURCE: p->dmDefaultSource = oem.nDefaultSource; break;
+        // The intake takes a resolution only as a pair.
+        case DM_PRINTQUALITY:
+        case DM_YRESOLUTION:
+            p->dmPrintQuality = oem.nResoH;
+            p->dmYResolution = oem.nResoV;
+            break;
+        case DM_DUPLEX: DmDuplexFromSettings(p, &oem); break;
+        }
+    }
+}
+
+bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, std::string *error)
+{
+    RecordField field;
+    if (!FindRecordField(key, &field)) {
         *error = "unknown field '" + key + "' (neither a DEVMODE field nor a settings-record field)";
         return false;
     }
@@ -94,17 +160,19 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
         *error = "the printer's DEVMODE has no settings record for '" + key + "'";
         return false;
     }
-    BYTE *at = (BYTE *)oem + offset;
+    BYTE *at = (BYTE *)oem + field.offset;
+    std::vector<BYTE> before(at, at + field.size);
     long v;
     static const long kLimits[][2] = {{0, 255}, {-128, 127}, {0, 65535}, {-32768, 32767}, {0, 4294967295L},
                                       {-2147483648L, 2147483647L}};
-    if (f->kind <= OFK_I32) {
-        if (!ParseLong(value, kLimits[f->kind][0], kLimits[f->kind][1], &v)) {
+    if (field.kind <= OFK_I32) {
+        if (!ParseLong(value, kLimits[field.kind][0], kLimits[field.kind][1], &v)) {
             *error = "'" + value + "' is not a number that " + key + " can hold";
             return false;
         }
-        OemDevSetNumber(oem, f, offset, (LONG)v);
-    } else if (f->kind == OFK_CHARS) {
+        OemDevField number = {field.key.c_str(), (WORD)field.offset, (WORD)field.size, field.kind, 1, 0, 0};
+        OemDevSetNumber(oem, &number, field.offset, (LONG)v);
+    } else if (field.kind == OFK_CHARS) {
         // The field holds its text in the ANSI code page, as the driver's dialogs store it: a
         // character without a place there is refused, never stored as another one.
         std::vector<WCHAR> w(value.size() + 1);
@@ -120,62 +188,70 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
                      std::to_string(GetACP()) + ")";
             return false;
         }
-        if ((size_t)bytes >= f->size) {
+        if ((size_t)bytes >= field.size) {
             *error = "'" + value + "' is longer than " + key + " holds";
             return false;
         }
-        memset(at, 0, f->size);
+        memset(at, 0, field.size);
         memcpy(at, ansi.data(), (size_t)bytes);
-    } else if (f->kind == OFK_WCHARS) {
+    } else if (field.kind == OFK_WCHARS) {
         WCHAR w[512];
         int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.c_str(), (int)value.size(), w, 511);
-        if ((n <= 0 && !value.empty()) || (size_t)(n + 1) * sizeof(WCHAR) > f->size) {
+        if ((n <= 0 && !value.empty()) || (size_t)(n + 1) * sizeof(WCHAR) > field.size) {
             *error = "'" + value + "' does not fit " + key;
             return false;
         }
-        memset(at, 0, f->size);
+        memset(at, 0, field.size);
         memcpy(at, w, (size_t)n * sizeof(WCHAR));
     } else {
         *error = "the field '" + key + "' cannot be set from the command line";
         return false;
     }
+    // The value must be one the driver's import takes: of the model's lists, the dialogs'
+    // choices and ranges, the input rules.
+    SettingCheckSources sources = {g_pModelInfo, NULL, NULL, NULL};
+    SettingVerdict verdict;
+    if (field.check && !CheckOemDevField(oem, field.check, field.index, &sources, &verdict)) {
+        char why[96];
+        FormatSettingVerdict(&verdict, why, sizeof why);
+        memcpy(at, before.data(), before.size());
+        *error = "--set " + field.key + "=" + value + ": " + why;
+        return false;
+    }
+    FollowRecord(dm, *oem, field.key);
     UpdateOEMDevChecksum(oem);
     return true;
 }
 
-// The model's default settings record, completed from the printer description of the driver
-// directory as the driver's user interface completes it; false when the description cannot be
-// read (the template then stands).
-bool ModelDefaults(const std::string &driverDir, OEMDEV *oem, BYTE *dmColor)
+// The model's default settings record, completed from the printer description as the driver's
+// user interface completes it; false when the description cannot be read (the template then
+// stands).
+bool ModelDefaults(const DriverModel &m, OEMDEV *oem, BYTE *dmColor)
 {
+    const ModelInfo *model = m.Model();
+    if (!model)
+        return false;
+    InitDefaultRecords();
+    // The device-font substitutes are those the driver's font library offers.
     char dir[PATH_MAX];
-    WCHAR path[MAX_PATH * 2];
-    if (!realpath(driverDir.c_str(), dir) ||
-        !PlatToWindowsPath((std::string(dir) + "/TQDRLAVD.ZPD").c_str(), path, ARRAYSIZE(path)))
-        return false;
-    PddFile *file = PddOpen(path);
-    if (!file)
-        return false;
-    ModelInfo *model = PddBuildModelInfo(file);
-    bool ok = model != nullptr;
-    if (ok) {
-        ModelInfo *saved = g_pModelInfo;
-        g_pModelInfo = model;
-        InitDefaultRecords();
-        // The device-font substitutes are those the driver's font library offers.
-        WCHAR fonts[MAX_PATH * 2];
-        HMODULE fontLibrary = PlatToWindowsPath((std::string(dir) + "/TQDRLAVF.DLL").c_str(), fonts, ARRAYSIZE(fonts))
-                                  ? LoadLibraryW(fonts) : NULL;
-        CompleteDefaultOemDev(file, model, GetDefaultPaperKey(model), fontLibrary, L"TQDRLAVF.DLL");
-        if (fontLibrary)
-            FreeLibrary(fontLibrary);
-        *oem = g_DefaultOemDev;
-        *dmColor = model->DmColor;
-        g_pModelInfo = saved;
-        PddFreeModelInfo(model);
-    }
-    PddClose(file);
-    return ok;
+    WCHAR fonts[MAX_PATH * 2];
+    bool found = realpath(m.Dir().c_str(), dir) &&
+                 PlatToWindowsPath((std::string(dir) + "/TQDRLAVF.DLL").c_str(), fonts, ARRAYSIZE(fonts));
+    HMODULE fontLibrary = found ? LoadLibraryW(fonts) : NULL;
+    CompleteDefaultOemDev(m.File(), (ModelInfo *)model, GetDefaultPaperKey(model), fontLibrary, L"TQDRLAVF.DLL");
+    if (fontLibrary)
+        FreeLibrary(fontLibrary);
+    *oem = g_DefaultOemDev;
+    *dmColor = model->DmColor;
+    return true;
+}
+
+// The model's paper `id` a job may name, or null.
+const PaperSizeEntry *OwnPaper(const ModelInfo *model, long id)
+{
+    if (!model || IsUserOrCustomPaper((INT32)id))
+        return nullptr;
+    return (const PaperSizeEntry *)OptionListFindOwnId(model->PaperSizeList, (INT32)id);
 }
 
 // The DEVMODE the spooler keeps for the printer at `level` (9 the user's default, 2 the
@@ -202,7 +278,56 @@ std::vector<BYTE> StoredDevMode(HANDLE hPrinter, DWORD level)
     return std::vector<BYTE>();
 }
 
+std::mutex g_modelLock;
+
 }  // namespace
+
+DriverModel::DriverModel(const std::string &driverDir) : lock_(g_modelLock), dir_(driverDir)
+{
+    char dir[PATH_MAX];
+    WCHAR path[MAX_PATH * 2];
+    if (realpath(driverDir.c_str(), dir) &&
+        PlatToWindowsPath((std::string(dir) + "/TQDRLAVD.ZPD").c_str(), path, ARRAYSIZE(path)))
+        file_ = PddOpen(path);
+    model_ = file_ ? PddBuildModelInfo(file_) : nullptr;
+    saved_ = g_pModelInfo;
+    if (model_)
+        g_pModelInfo = model_;
+}
+
+DriverModel::~DriverModel()
+{
+    g_pModelInfo = saved_;
+    if (model_)
+        PddFreeModelInfo(model_);
+    if (file_)
+        PddClose(file_);
+}
+
+std::string PaperNames(const ModelInfo *model)
+{
+    std::string names;
+    const OptionEntry *list = model ? model->PaperSizeList : nullptr;
+    DWORD stride = list ? list->dwSize : 0;
+    for (DWORD i = 0; list && i < OptionListCount(list, stride); i++) {
+        const OptionEntry *e = OptionListAt(list, stride, i);
+        if (OwnPaper(model, OptionEntryId(e)))
+            names += (names.empty() ? "" : ", ") + std::string(OptionEntryKeyword(e));
+    }
+    return names;
+}
+
+bool NeedsModel(const std::string &option)
+{
+    if (option == "paper")
+        return true;
+    if (option == "orientation" || option == "copies" || option == "duplex")
+        return false;
+    for (const PublicField &f : kPublic)
+        if (!lstrcmpiA(f.name, option.c_str()))
+            return false;
+    return true;
+}
 
 std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std::string &driverDir)
 {
@@ -229,7 +354,7 @@ std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std
     lstrcpynW(d->dmPublic.dmDeviceName, printerName, CCHDEVICENAME);
     OemDevFillTemplate(&d->oem);
     BYTE dmColor = 0;
-    ModelDefaults(driverDir, &d->oem, &dmColor);
+    ModelDefaults(DriverModel(driverDir), &d->oem, &dmColor);
     // The public fields an application finds are those of the settings.
     const OEMDEV &oem = d->oem;
     DEVMODEW &p = d->dmPublic;
@@ -270,12 +395,19 @@ bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::stri
     long v = 0;
     bool ok = false;
     if (option == "paper") {
-        for (const auto &p : kPapers)
-            if (!lstrcmpiA(p.name, value.c_str())) v = p.paper, ok = true;
-        ok = ok || ParseLong(value, 1, 32767, &v);
-        return ok ? SetField(dm, "dmPaperSize", std::to_string(v), error)
-                  : (*error = "unknown paper '" + value + "' (A3, A4, A5, A6, B4, B5, Letter, Legal, ... or a number)",
-                     false);
+        // The papers the model lists, by keyword or number; the driver would print any other as
+        // the model's default.
+        const OptionEntry *list = g_pModelInfo ? g_pModelInfo->PaperSizeList : nullptr;
+        const OptionEntry *byName = list ? OptionListFindKeyword(list, list->dwSize, value.c_str()) : nullptr;
+        if (byName)
+            v = OptionEntryId(byName);
+        else if (!ParseLong(value, 1, 32767, &v))
+            v = 0;
+        if (OwnPaper(g_pModelInfo, v))
+            return SetField(dm, "dmPaperSize", std::to_string(v), error);
+        *error = g_pModelInfo ? "the model has no paper '" + value + "' (its papers: " + PaperNames(g_pModelInfo) + ")"
+                              : "no paper can be chosen: the printer description cannot be read";
+        return false;
     }
     if (option == "orientation") {
         ok = value == "portrait" || value == "landscape";
@@ -294,12 +426,55 @@ bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::stri
     return SetField(dm, field, std::to_string(v), error);
 }
 
+bool IsWatermarkField(const std::string &key) { return !lstrcmpiA(key.substr(0, 8).c_str(), "WmkInfo."); }
+
+namespace {
+
+bool NoWatermark(std::vector<BYTE> &dm)
+{
+    static const WMInfo kEmpty = {};
+    OEMDEV *oem = Record(dm);
+    return oem && memcmp(&oem->WmkInfo, &kEmpty, sizeof kEmpty) == 0;
+}
+
+}  // namespace
+
+void StartWatermark(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, const std::string &value)
+{
+    // An empty value leaves the record empty, as the export writes it when none is chosen.
+    std::vector<BYTE> trial = dm;
+    std::string ignored;
+    if (!NoWatermark(dm) || !SetField(trial, key, value, &ignored) || NoWatermark(trial))
+        return;
+    OEMDEV *oem = Record(dm);
+    WMInfo *list = nullptr;
+    DWORD count = WmLoadPrinterList(hPrinter, &list);
+    if (count) {
+        oem->WmkInfo = list[oem->wWmkListPos < count ? oem->wWmkListPos : 0];
+        UpdateOEMDevChecksum(oem);
+    }
+    LocalFree(list);
+}
+
+void NameForm(std::vector<BYTE> &dm)
+{
+    DEVMODEW *p = Public(dm);
+    const ModelInfo *model = g_pModelInfo;
+    const OptionEntry *paper = model ? OptionListFindOwnId(model->PaperSizeList, p->dmPaperSize) : nullptr;
+    if (!paper && model && model->PaperSizeList)
+        paper = OptionListFindKeyword(model->PaperSizeList, model->PaperSizeList->dwSize, GetDefaultPaperKey(model));
+    if (!paper)
+        return;
+    memset(p->dmFormName, 0, sizeof p->dmFormName);
+    lstrcpynW(p->dmFormName, ((const PaperSizeEntry *)paper)->szName, CCHFORMNAME);
+}
+
 std::string Describe(const std::vector<BYTE> &dm)
 {
     const DEVMODEW *p = (const DEVMODEW *)dm.data();
-    std::string paper = "paper " + std::to_string(p->dmPaperSize);
-    for (const auto &k : kPapers)
-        if (k.paper == p->dmPaperSize) paper = k.name;
+    char form[4 * CCHFORMNAME] = {};
+    WideCharToMultiByte(CP_UTF8, 0, p->dmFormName, CCHFORMNAME, form, sizeof form - 1, NULL, NULL);
+    std::string paper = form[0] ? form : "paper " + std::to_string(p->dmPaperSize);
     int copies = p->dmCopies > 0 ? p->dmCopies : 1;
     return paper + ", " + (p->dmOrientation == DMORIENT_LANDSCAPE ? "landscape" : "portrait") + ", " +
            std::to_string(copies) + (copies == 1 ? " copy, " : " copies, ") +

@@ -2,8 +2,38 @@
 #pragma once
 
 #include <windows.h>
+#include <mutex>
 #include <string>
 #include <vector>
+
+struct ModelInfo;
+struct PddFile;
+
+// The model of the printer description in a driver directory (Linux path), the process's model
+// while this lives: what the options and fields of a job are checked against. One lives at a time
+// in the process; another waits for it.
+class DriverModel {
+public:
+    explicit DriverModel(const std::string &driverDir);
+    ~DriverModel();
+    DriverModel(const DriverModel &) = delete;
+    DriverModel &operator=(const DriverModel &) = delete;
+    // Null when the description cannot be read.
+    const ModelInfo *Model() const { return model_; }
+    PddFile *File() const { return file_; }
+    const std::string &Dir() const { return dir_; }
+
+private:
+    std::unique_lock<std::mutex> lock_;
+    std::string dir_;
+    PddFile *file_ = nullptr;
+    ModelInfo *model_ = nullptr;
+    ModelInfo *saved_ = nullptr;
+};
+
+// The papers a job may ask for with --paper: the model's, by keyword ("A3, A4, ..."); papers of a
+// size the user gives are left out.
+std::string PaperNames(const ModelInfo *model);
 
 // The printer's default DEVMODE: the user's default (PRINTER_INFO_9) or the printer's
 // (PRINTER_INFO_2) when they hold the driver's settings, else the driver's own when its
@@ -12,13 +42,31 @@
 // (Linux path).
 std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std::string &driverDir);
 
-// Sets a field by name: a public DEVMODE field ("dmCopies") or a field of the settings record by
-// its settings-document name ("nDuplex", "PTInfoEach[2].szKey"). False with a message.
+// Whether an option (a named one, or a --set key) is checked against the model: a DriverModel
+// must live while it is set.
+bool NeedsModel(const std::string &option);
+
+// Sets a field by name, for the model in force: a public DEVMODE field ("dmCopies") or a field of
+// the settings record by its settings-document name ("nDuplex", "PTInfoEach[2].szKey",
+// "WmkInfo.szWmkStr"), which must be one the driver's import takes. A record field that a public
+// field overrides at the driver's intake (nCopies: dmCopies) sets that public field too, so that
+// the job gets the value asked for. False with a message.
 bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, std::string *error);
 
-// The named options: paper (a name such as "A4" or a paper number), orientation ("portrait",
-// "landscape"), copies, duplex ("none", "long", "short"). False with a message.
+// Whether a --set key names a field of the chosen watermark ("WmkInfo.szWmkStr").
+bool IsWatermarkField(const std::string &key);
+// Before `key` (a watermark field) is set to `value`: a watermark record left empty (no watermark
+// chosen) that the value would fill starts from the printer's watermark that the record's list
+// position chooses, as choosing it in the dialog does; the fields given then change that one.
+void StartWatermark(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, const std::string &value);
+
+// The named options: paper (one of the model's, by keyword or paper number), orientation
+// ("portrait", "landscape"), copies, duplex ("none", "long", "short"). False with a message.
 bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::string &value, std::string *error);
+
+// The DEVMODE's form name: the model's name of the paper the job prints on (a paper the model
+// does not list prints as the model's default), as the driver names the form.
+void NameForm(std::vector<BYTE> &dm);
 
 // "A4, portrait, 1 copy, one-sided": the public settings, for the test page.
 std::string Describe(const std::vector<BYTE> &dm);

@@ -1,0 +1,58 @@
+// A job an application prints with a settings record as it hands it over: the print command's
+// DEVMODE with record fields written as they are, values that no entry check lets in, printed
+// through a printer DC of the real libraries in this process.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <plat/platform.h>
+#include <plat/registry.h>
+#include <plat/spooler.h>
+#include "devmode_check.h"
+#include "install.h"
+#include "oemdev_table.h"
+#include "print_job.h"
+#include "print_path.h"
+#include "test_support.h"
+
+PrintRun PrintRawRecord(const std::string &driverDir, const JobOptions &options, const RawFields &fields)
+{
+    PrintRun run;
+    PlatRegistryReset();
+    PlatSpoolerReset();
+    PrinterFiles files;
+    files.printer = "TQDRLAV Printer";
+    files.driverDir = driverDir;
+    files.dataFile = "TQDRLAVD.ZPD";
+    std::vector<BYTE> dm;
+    bool badOption = false;
+    if (!AddDriverPrinter(files, &run.said))
+        return run;
+    InitializePrinter(files.printer, files.driverDir, files.config);
+    if (!MakeJobDevMode(files, options, &dm, &run.said, &badOption))
+        return run;
+    OEMDEV *oem = FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());
+    if (!oem)
+        return run;
+    for (const auto &f : fields) {
+        const OemDevField *field;
+        UINT offset;
+        if (!OemDevFindField(f.first.c_str(), &field, &offset)) {
+            run.said = "no field " + f.first;
+            return run;
+        }
+        OemDevSetNumber(oem, field, offset, f.second);
+    }
+    UpdateOEMDevChecksum(oem);
+    std::string dir = MakeTempDir("rawrecord"), out = dir + "/job.prn";
+    std::u16string output = WinPath(out);
+    PrintedDocument done = PrintTestDocument(files.printer, dm, 1, WP(output));
+    run.status = done.ok ? 0 : 1;
+    run.said += done.ok ? "" : "printing failed, error " + std::to_string(done.error);
+    std::vector<BYTE> job = ReadAll(out);
+    run.job.assign(job.begin(), job.end());
+    run.wroteFile = !job.empty();
+    unlink(out.c_str());
+    rmdir(dir.c_str());
+    PlatSpoolerReset();
+    PlatRegistryReset();
+    return run;
+}
