@@ -88,25 +88,30 @@ TEST(PrintCommandInput, UnquotedValuesAreOneWordOrNone)
 }
 
 // The resolution the job prints at is one the model lists, the same in the PJL header and the PCL
-// XL session: a record or DEVMODE naming another (0, 7, 1200 on a 600 dpi model, -1) prints at
-// the model's default.
+// XL session: an application's record or DEVMODE naming another (0, 7, 1200 on a 600 dpi model,
+// -1) prints at the model's default.
 TEST(PrintCommandInput, TheJobsResolutionIsOneTheModelLists)
 {
-    const char *cases[] = {
-        "--set dmPrintQuality=0 --set nResoH=0",
-        "--set dmPrintQuality=0 --set dmYResolution=0 --set nResoH=0 --set nResoV=0",
-        "--set dmPrintQuality=7 --set dmYResolution=7 --set nResoH=7 --set nResoV=7",
-        "--set dmPrintQuality=1200 --set dmYResolution=1200 --set nResoH=1200 --set nResoV=1200",
-        "--set dmPrintQuality=-1 --set dmYResolution=-1 --set nResoH=-1 --set nResoV=-1",
-        "--set dmPrintQuality=600 --set dmYResolution=600",
+    const struct {
+        LONG quality, y;   // 0 for y: the DEVMODE's own
+        bool record;       // the record's resolution fields set to `quality` too
+    } cases[] = {
+        {0, 0, true}, {0, 0, false}, {7, 7, true}, {1200, 1200, true}, {-1, -1, true}, {600, 600, false},
     };
-    for (const char *args : cases) {
-        PrintRun run = RunDrvprint(args);
-        ASSERT_EQ(0, run.status) << args << ": " << run.said;
-        EXPECT_EQ("600", PjlValue(run.job, "RESOLUTION")) << args;
+    for (const auto &c : cases) {
+        const std::string label = std::to_string(c.quality) + (c.record ? " with the record's" : "");
+        std::vector<std::pair<std::string, std::string>> options = {{"dmPrintQuality", std::to_string(c.quality)}};
+        if (c.y)
+            options.push_back({"dmYResolution", std::to_string(c.y)});
+        RawFields fields;
+        if (c.record)
+            fields = {{"nResoH", c.quality}, {"nResoV", c.quality}};
+        PrintRun run = PrintRawRecord(TQ_DRIVER_DIR, options, fields);
+        ASSERT_EQ(0, run.status) << label << ": " << run.said;
+        EXPECT_EQ("600", PjlValue(run.job, "RESOLUTION")) << label;
         std::vector<std::string> session = DumpLines(run.job, "BeginSession");
-        ASSERT_EQ(1u, session.size()) << args;
-        EXPECT_EQ("600,600", Attribute(session[0], "UnitsPerMeasure")) << args;
+        ASSERT_EQ(1u, session.size()) << label;
+        EXPECT_EQ("600,600", Attribute(session[0], "UnitsPerMeasure")) << label;
     }
 }
 
