@@ -119,6 +119,12 @@ __attribute__((constructor)) static void RegisterImage()
     target_sources(${D_NAME} PRIVATE "${image}")
     if(D_RC)
       set_source_files_properties("${image}" PROPERTIES OBJECT_DEPENDS "${res}")
+      # A compiler cache keys a source by its text and headers, not by the file it embeds with
+      # .incbin: the resources' bytes go into the key too, or a changed script would link the old.
+      if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+        set_property(TARGET ${D_NAME} PROPERTY CXX_COMPILER_LAUNCHER
+                     env "CCACHE_EXTRAFILES=${res}" ${CMAKE_CXX_COMPILER_LAUNCHER})
+      endif()
     endif()
     target_link_libraries(${D_NAME} PRIVATE winplat)
     target_link_options(${D_NAME} PRIVATE "-Wl,--version-script=${vs}" -Wl,--no-undefined)
