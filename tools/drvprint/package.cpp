@@ -140,6 +140,10 @@ std::string Quoted(const std::string &dir, const std::vector<std::string> &names
     return s;
 }
 
+#ifdef _WIN32
+#define S_ISSOCK(mode) 0   // no sockets among a Windows directory's entries
+#endif
+
 // What a file that is not a regular one is.
 const char *Kind(mode_t mode)
 {
@@ -170,6 +174,21 @@ struct CheckedFile {
 const long long kSettledSeconds = 2;
 const size_t kCheckedMax = 256;
 
+#ifdef _WIN32
+// The Windows build checks a driver directory in its tests only, and its change time is no such
+// mark: there every file is read at every check.
+long long ChangeTime(const struct stat &st) { return st.st_ctime; }
+
+CheckedFile Checked(const struct stat &st, const std::string &sha256)
+{
+    return {(unsigned long long)st.st_dev, (unsigned long long)st.st_ino, (unsigned long long)st.st_size,
+            (long long)st.st_mtime, 0, (long long)st.st_ctime, 0, sha256};
+}
+
+std::string CheckedListPath() { return std::string(); }
+#else
+long long ChangeTime(const struct stat &st) { return st.st_ctim.tv_sec; }
+
 CheckedFile Checked(const struct stat &st, const std::string &sha256)
 {
     return {(unsigned long long)st.st_dev, (unsigned long long)st.st_ino, (unsigned long long)st.st_size,
@@ -184,6 +203,7 @@ std::string CheckedListPath()
         return std::string(cache) + "/drvprint/checked-files";
     return home && *home == '/' ? std::string(home) + "/.cache/drvprint/checked-files" : std::string();
 }
+#endif
 
 std::vector<CheckedFile> ReadChecked(const std::string &path)
 {
@@ -208,6 +228,10 @@ std::vector<CheckedFile> ReadChecked(const std::string &path)
 // reads the files again.
 void WriteChecked(const std::string &path, std::vector<CheckedFile> list)
 {
+#ifdef _WIN32
+    (void)path;
+    (void)list;
+#else
     if (path.empty())
         return;
     std::string dir = path.substr(0, path.rfind('/'));
@@ -232,6 +256,7 @@ void WriteChecked(const std::string &path, std::vector<CheckedFile> list)
     ok = fclose(f) == 0 && ok;
     if (!ok || rename(temp.c_str(), path.c_str()) != 0)
         unlink(temp.c_str());
+#endif
 }
 
 }  // namespace
@@ -347,7 +372,7 @@ bool CheckPackage(const std::string &dir, const Package &package, std::string *e
                 differ.push_back(package.files[i].name);
                 continue;
             }
-            if (now - stats[i].st_ctim.tv_sec < kSettledSeconds)
+            if (now - ChangeTime(stats[i]) < kSettledSeconds)
                 continue;
             found.push_back(Checked(stats[i], digests[i]));
             news = news || !known[i];
