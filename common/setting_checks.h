@@ -33,6 +33,7 @@ enum SettingCheckKind : BYTE {
 #define SCF_TEMPLATE 0x01   // the template's value passes too: the driver writes it into a slot it does not use
 #define SCF_INT32 0x02      // SCK_MODEL_RANGE: the two ModelInfo fields are INT32
 #define SCF_TWIN 0x04       // an inch twin (1/100 or 1/1000 inch) of a length in 0.1 mm: the limits converted
+#define SCF_TWIN_MM 0x08    // the 1/100-inch twin of a length in whole millimetres: the limits converted
 
 typedef struct SettingCheck {
     const char *key;    // the field's settings-document name; "%d" for the index of an array
@@ -60,7 +61,8 @@ typedef struct SettingVerdict {
 } SettingVerdict;
 
 // The limits a dialog reads from the description itself, by the name of their section
-// ("BindShift_Front", "ImgShiftMFP_FrontH", "DivideFinish", "NumberingStart"); FALSE when the
+// ("BindShift_Front", "ImgShiftMFP_FrontH", "DivideFinish", "NumberingStart"), in the unit of the
+// field the range is named for (whole millimetres, 0.1 mm, a count); FALSE when the
 // caller does not know it (the row then passes).
 typedef BOOL (*SettingRangeProc)(LPCSTR name, INT32 *lo, INT32 *hi);
 

@@ -6,6 +6,7 @@
 #include "devmode_check.h"
 #include "devmode_merge.h"
 #include "device_option_defs.h"
+#include "length_ranges.h"
 #include "model_defaults.h"
 #include "model_info.h"
 #include "oemdev_table.h"
@@ -177,6 +178,10 @@ const PaperCompanion kPaperCompanions[] = {
 };
 #undef COMPANION
 
+// What the job's record is checked against: the model's lists and the dialogs' ranges, the
+// lengths' as the description gives them.
+const SettingCheckSources kIntakeSources = {NULL, NULL, NULL, DescriptionLengthRange};
+
 void TakeDefault(OEMDEV *oem, UINT offset, UINT size)
 {
     memcpy((BYTE *)oem + offset, (const BYTE *)&g_DefaultOemDev + offset, size);
@@ -205,7 +210,7 @@ BOOL FitRefusedField(void *context, const SettingCheck *row, UINT index, const S
     if (verdict->fault != SF_NOT_LISTED && verdict->fault != SF_NOT_OFFERED && verdict->fault != SF_OUT_OF_RANGE)
         return TRUE;
     SettingVerdict own;
-    if (!CheckOemDevField(&g_DefaultOemDev, row, index, NULL, &own))
+    if (!CheckOemDevField(&g_DefaultOemDev, row, index, &kIntakeSources, &own))
         return TRUE;   // the default would be no better: the value stays
     TakeDefault(oem, offset, size);
     for (const PaperCompanion &c : kPaperCompanions)
@@ -275,7 +280,7 @@ UINT KeepOfferedValues(OEMDEV *oem)
 {
     if (!g_pModelInfo)
         return 0;
-    return CheckOemDevRecord(oem, NULL, FitRefusedField, oem);
+    return CheckOemDevRecord(oem, &kIntakeSources, FitRefusedField, oem);
 }
 
 void FillBuiltInDevmode(DevModeWorkBlock *block)
