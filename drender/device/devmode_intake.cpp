@@ -122,38 +122,39 @@ void Stamp(DevModeWorkBlock *block)
     UpdateOEMDevChecksum(&block->dm.oem);
 }
 
+const PaperSizeEntry *ListedPaper(INT32 code)
+{
+    const ModelInfo *model = g_pModelInfo;
+    return model ? (const PaperSizeEntry *)OptionListFindOwnId(model->PaperSizeList, code) : NULL;
+}
+
 void MergePaperSize(OEMDEV &oem, const DEVMODEW &dm, const DeviceOption &devOption)
 {
     if (dm.dmPaperSize == oem.nPaperSize && dm.dmPaperSize != PAPER_CODE_USER)
         return;
-    const ModelInfo *model = g_pModelInfo;
-    const PaperSizeEntry *e = model ? (const PaperSizeEntry *)OptionListFindOwnId(model->PaperSizeList, dm.dmPaperSize) : NULL;
+    const PaperSizeEntry *e = ListedPaper(dm.dmPaperSize);
     if (!e)
         return;
     oem.nPaperSize = dm.dmPaperSize;
-    INT32 cx = e->nWidth, cy = e->nLength;
-    if (dm.dmPaperSize == PAPER_CODE_USER) {
-        // The user size comes from the application: kept within the model's limits, as the
-        // DEVMODE services keep it.
-        cx = dm.dmPaperWidth;
-        cy = dm.dmPaperLength;
-        if (model->UserPaperWidthMax >= model->UserPaperWidthMin && model->UserPaperWidthMax > 0)
-            cx = cx < model->UserPaperWidthMin ? model->UserPaperWidthMin
-                                              : (cx > model->UserPaperWidthMax ? model->UserPaperWidthMax : cx);
-        if (model->UserPaperLengthMax >= model->UserPaperLengthMin && model->UserPaperLengthMax > 0)
-            cy = cy < model->UserPaperLengthMin ? model->UserPaperLengthMin
-                                               : (cy > model->UserPaperLengthMax ? model->UserPaperLengthMax : cy);
-        // The width a long paper may take is the chosen machine's.
-        INT32 printable = MachinePrintableWidth(&devOption);
-        if (model->CustomPaperType == 2 && printable > 0 && cx >= printable)
-            cx = printable;
-    }
+    SetListedPaperExtents(&oem, e);
+    if (dm.dmPaperSize != PAPER_CODE_USER)
+        return;
+    // The user size comes from the application: kept within the model's limits, as the DEVMODE
+    // services keep it.
+    const ModelInfo *model = g_pModelInfo;
+    INT32 cx = dm.dmPaperWidth, cy = dm.dmPaperLength;
+    if (model->UserPaperWidthMax >= model->UserPaperWidthMin && model->UserPaperWidthMax > 0)
+        cx = cx < model->UserPaperWidthMin ? model->UserPaperWidthMin
+                                          : (cx > model->UserPaperWidthMax ? model->UserPaperWidthMax : cx);
+    if (model->UserPaperLengthMax >= model->UserPaperLengthMin && model->UserPaperLengthMax > 0)
+        cy = cy < model->UserPaperLengthMin ? model->UserPaperLengthMin
+                                           : (cy > model->UserPaperLengthMax ? model->UserPaperLengthMax : cy);
+    // The width a long paper may take is the chosen machine's.
+    INT32 printable = MachinePrintableWidth(&devOption);
+    if (model->CustomPaperType == 2 && printable > 0 && cx >= printable)
+        cx = printable;
     oem.sizPaper.cx = (SHORT)cx;
     oem.sizPaper.cy = (SHORT)cy;
-    oem.rcMargin.left = (SHORT)e->margins[0];
-    oem.rcMargin.top = (SHORT)e->margins[1];
-    oem.rcMargin.right = (SHORT)e->margins[2];
-    oem.rcMargin.bottom = (SHORT)e->margins[3];
 }
 
 // A count above the model's maximum prints the maximum, collated or not (one copy would be a
@@ -280,7 +281,11 @@ UINT KeepOfferedValues(OEMDEV *oem)
 {
     if (!g_pModelInfo)
         return 0;
-    return CheckOemDevRecord(oem, &kIntakeSources, FitRefusedField, oem);
+    // A paper of the model's list prints at its own size and margins: no dialog sets a record's
+    // own, and other ones would shrink the page to nothing or cut it.
+    const PaperSizeEntry *paper = ListedPaper(oem->nPaperSize);
+    UINT changed = paper && SetListedPaperExtents(oem, paper) ? 1 : 0;
+    return changed + CheckOemDevRecord(oem, &kIntakeSources, FitRefusedField, oem);
 }
 
 void FillBuiltInDevmode(DevModeWorkBlock *block)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 #include "devmode_check.h"
@@ -20,6 +21,11 @@ struct PrintRun {
 };
 // Runs the print command with `args` (shell words) and -o into a fresh directory.
 PrintRun RunDrvprint(const std::string &args);
+
+// A file's bytes as text.
+std::string ReadText(const std::string &path);
+// A settings document with the values of some keys replaced; each key must be there.
+std::string WithValues(std::string text, const std::vector<std::pair<std::string, std::string>> &values);
 
 // The value of a PJL SET line of the job header, "(none)" without one.
 std::string PjlValue(const std::string &job, const std::string &name);

@@ -83,27 +83,6 @@ std::vector<Place> PrintTwoSided(const std::string &args)
     return places;
 }
 
-std::string ReadText(const std::string &path)
-{
-    std::vector<BYTE> bytes = ReadAll(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// The document with the values of some keys replaced; each key must be there.
-std::string WithValues(std::string text, const Values &values)
-{
-    for (const auto &kv : values) {
-        std::string line = "\n" + kv.first + "=";
-        size_t at = text.find(line);
-        EXPECT_NE(std::string::npos, at) << kv.first;
-        if (at == std::string::npos)
-            continue;
-        at += line.size();
-        text.replace(at, text.find_first_of("\r\n", at) - at, kv.second);
-    }
-    return text;
-}
-
 // The key=value lines of one section of a settings document.
 Values SectionValues(const std::string &text, const std::string &section)
 {
@@ -166,6 +145,10 @@ TEST(Lengths, EachLengthMovesOrScalesThePageByThatLength)
          BindingDots(50), -1, 0, 0, ShrinkScale(50), 1},
         {"shrink far above", with(binding, {{"nBindingMode", "1"}, {"nBindingUp", "32767"}, {"nBindingDown", "32767"}}),
          BindingDots(10), -1, 0, -1, ShrinkScale(10), ShrinkScale(10)},
+        // The paper's size and margins no dialog sets: the paper list's stand.
+        {"shrink on a record's own paper extents",
+         with(binding, {{"nBindingMode", "1"}, {"sizPaper.cx", "100"}, {"rcMargin.left", "2000"}}), BindingDots(10), -1,
+         0, -1, ShrinkScale(10), ShrinkScale(10)},
         // Image shift: the front right and down, the back left and up, as the record's directions say.
         {"image shift at its default", shift, 0, 0, 0, 0, 1, 1},
         {"image shift at its limits",
