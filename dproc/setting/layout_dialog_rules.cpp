@@ -5,6 +5,7 @@
 #include "devmode_merge.h"
 #include "length_ranges.h"
 #include "option_texts.h"
+#include "setting_dialog_ranges.h"
 #include "ui_utils.h"
 
 namespace {
@@ -18,14 +19,6 @@ INT32 Abs(INT32 v) { return v < 0 ? -v : v; }
 INT32 RoundDiv(LONGLONG n, LONGLONG d)
 {
     return (INT32)(n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d));
-}
-
-// A length range of the description; the dialogs' own limits when it has none.
-void LengthRange(LPCSTR section, INT32 *lo, INT32 *hi)
-{
-    INT32 a = 0, b = 0;
-    BOOL found = GetOptionRange(section, &a, &b);
-    DialogLengthLimits(section, found, a, b, lo, hi);
 }
 
 const LPCSTR kImgShiftRanges[IMG_SHIFT_DISTANCES] = {"ImgShiftMFP_FrontH", "ImgShiftMFP_FrontV", "ImgShiftMFP_BackH",
@@ -82,7 +75,7 @@ INT NupBorderCell(INT effectiveOrientation, INT32 kind)
 NumericField BindShiftField(BOOL back)
 {
     NumericField field = {0, BIND_SHIFT_MAX_DEFAULT, STORED_WHOLE_MM, SHOWN_INCH_100};
-    LengthRange(back ? "BindShift_Back" : "BindShift_Front", &field.nMin, &field.nMax);
+    DialogSettingRange(back ? "BindShift_Back" : "BindShift_Front", &field.nMin, &field.nMax);
     return field;
 }
 
@@ -171,7 +164,7 @@ void ImgShiftLimits(int distance, INT32 *lo, INT32 *hi)
     *lo = 0;
     *hi = IMG_SHIFT_MAX_DEFAULT;
     if (distance >= 0 && distance < IMG_SHIFT_DISTANCES)
-        LengthRange(kImgShiftRanges[distance], lo, hi);
+        DialogSettingRange(kImgShiftRanges[distance], lo, hi);
 }
 
 void ImgShiftShownLimits(int distance, BOOL inch, INT32 *lo, INT32 *hi)
