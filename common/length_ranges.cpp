@@ -7,17 +7,24 @@
 namespace {
 
 // Each range with the factor that turns the description's numbers into the stored unit (the
-// image shifts' ranges are given in millimetres) and the dialogs' maximum without it.
+// image shifts' ranges are given in millimetres) and the dialogs' limits without it.
 struct LengthRange {
     LPCSTR name;
-    INT32 scale, fallbackMax;
+    INT32 scale, fallbackMin, fallbackMax;
 };
 const LengthRange kLengthRanges[] = {
-    {"BindShift_Front", 1, BIND_SHIFT_MAX_DEFAULT},          {"BindShift_Back", 1, BIND_SHIFT_MAX_DEFAULT},
-    {"ImgShiftMFP_FrontH", 10, IMG_SHIFT_MAX_DEFAULT},       {"ImgShiftMFP_FrontV", 10, IMG_SHIFT_MAX_DEFAULT},
-    {"ImgShiftMFP_BackH", 10, IMG_SHIFT_MAX_DEFAULT},        {"ImgShiftMFP_BackV", 10, IMG_SHIFT_MAX_DEFAULT},
-    {"ImgShiftMFP_FrontI", 10, IMG_SHIFT_MAX_DEFAULT},       {"ImgShiftMFP_BackI", 10, IMG_SHIFT_MAX_DEFAULT},
-    {"ImgShiftMFP_FrontO", 10, IMG_SHIFT_OFFSET_MAX_DEFAULT}, {"ImgShiftMFP_BackO", 10, IMG_SHIFT_OFFSET_MAX_DEFAULT},
+    {"BindShift_Front", 1, 0, BIND_SHIFT_MAX_DEFAULT},
+    {"BindShift_Back", 1, 0, BIND_SHIFT_MAX_DEFAULT},
+    {"ImgShiftMFP_FrontH", 10, 0, IMG_SHIFT_MAX_DEFAULT},
+    {"ImgShiftMFP_FrontV", 10, 0, IMG_SHIFT_MAX_DEFAULT},
+    {"ImgShiftMFP_BackH", 10, 0, IMG_SHIFT_MAX_DEFAULT},
+    {"ImgShiftMFP_BackV", 10, 0, IMG_SHIFT_MAX_DEFAULT},
+    {"ImgShiftMFP_FrontI", 10, 0, IMG_SHIFT_MAX_DEFAULT},
+    {"ImgShiftMFP_BackI", 10, 0, IMG_SHIFT_MAX_DEFAULT},
+    {"ImgShiftMFP_FrontO", 10, 0, IMG_SHIFT_OFFSET_MAX_DEFAULT},
+    {"ImgShiftMFP_BackO", 10, 0, IMG_SHIFT_OFFSET_MAX_DEFAULT},
+    {"PBSpinWidth", 1, SPINE_WIDTH_MIN_DEFAULT, SPINE_WIDTH_MAX_DEFAULT},
+    {"TABImageShift", 1, TAB_SHIFT_MIN_DEFAULT, TAB_SHIFT_MAX_DEFAULT},
 };
 #define LENGTH_RANGES ARRAYSIZE(kLengthRanges)
 
@@ -44,7 +51,7 @@ BOOL DialogLengthLimits(LPCSTR name, BOOL found, INT32 minimum, INT32 maximum, I
     if (!r)
         return FALSE;
     if (!found || (minimum == 0 && maximum == 0)) {
-        minimum = 0;
+        minimum = r->fallbackMin;
         maximum = r->fallbackMax;
     }
     *lo = minimum;

@@ -351,6 +351,17 @@ const SettingCheck g_WmInfoChecks[] = {
     CK_END,
 };
 
+// The lengths of the settings record that a settings document does not carry but an
+// application's record brings to the renderer, which prints them: the Perfect Binding and TAB
+// Image Shift dialogs' values, each with its 1/1000-inch twin.
+const SettingCheck g_RecordOnlyChecks[] = {
+    CK_DIALOG_RANGE("nPBSpinWidth", "PBSpinWidth", 0),
+    CK_DIALOG_RANGE("nPBSpinWidth_Inch", "PBSpinWidth", SCF_TWIN),
+    CK_DIALOG_RANGE("nTabImageShift", "TABImageShift", 0),
+    CK_DIALOG_RANGE("nTabImageShift_Inch", "TABImageShift", SCF_TWIN),
+    CK_END,
+};
+
 namespace {
 
 const char kWmkPrefix[] = "WmkInfo.";

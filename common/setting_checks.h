@@ -78,6 +78,9 @@ typedef struct SettingCheckSources {
 // by a row with a null key. The record's "WmkInfo.*" keys are the watermark record's rows.
 extern const SettingCheck g_SettingChecks[];
 extern const SettingCheck g_WmInfoChecks[];
+// The rows of record fields that no document key names (by field name), for the renderer's intake:
+// checked with CheckSettingNumber on the field's number.
+extern const SettingCheck g_RecordOnlyChecks[];
 
 // The row of a document key ("nPaperSize", "PTInfoEach[3].nPaperType2", "WmkInfo.wSize"), or null.
 const SettingCheck *FindSettingCheck(LPCSTR key);

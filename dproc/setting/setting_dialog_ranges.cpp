@@ -20,7 +20,7 @@ const struct {
 
 BOOL DialogSettingRange(LPCSTR name, INT32 *lo, INT32 *hi)
 {
-    // The lengths: the binding margins and image shifts, as their dialogs limit them.
+    // The lengths: the binding margins, image shifts, spine width and tab image shift.
     INT32 a = 0, b = 0;
     BOOL found = name && GetOptionRange(name, &a, &b);
     if (DialogLengthLimits(name, found, a, b, lo, hi))

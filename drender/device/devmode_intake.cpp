@@ -220,6 +220,24 @@ BOOL FitRefusedField(void *context, const SettingCheck *row, UINT index, const S
     return TRUE;
 }
 
+// The fields no document carries, held to their dialogs' ranges the same way: a value outside
+// becomes the model's default. The count replaced.
+UINT KeepRecordOnlyValues(OEMDEV *oem)
+{
+    UINT replaced = 0;
+    for (const SettingCheck *row = g_RecordOnlyChecks; row->key; row++) {
+        const OemDevField *field;
+        UINT offset;
+        if (!OemDevFindField(row->key, &field, &offset) ||
+            CheckSettingNumber(row, OemDevGetNumber(oem, field, offset), &kIntakeSources, NULL) ||
+            !CheckSettingNumber(row, OemDevGetNumber(&g_DefaultOemDev, field, offset), &kIntakeSources, NULL))
+            continue;
+        TakeDefault(oem, offset, field->size);
+        replaced++;
+    }
+    return replaced;
+}
+
 void MergeDuplex(OEMDEV &oem, const DEVMODEW &dm)
 {
     const ModelInfo *model = g_pModelInfo;
@@ -285,7 +303,7 @@ UINT KeepOfferedValues(OEMDEV *oem)
     // own, and other ones would shrink the page to nothing or cut it.
     const PaperSizeEntry *paper = ListedPaper(oem->nPaperSize);
     UINT changed = paper && SetListedPaperExtents(oem, paper) ? 1 : 0;
-    return changed + CheckOemDevRecord(oem, &kIntakeSources, FitRefusedField, oem);
+    return changed + CheckOemDevRecord(oem, &kIntakeSources, FitRefusedField, oem) + KeepRecordOnlyValues(oem);
 }
 
 void FillBuiltInDevmode(DevModeWorkBlock *block)

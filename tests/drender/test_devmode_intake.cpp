@@ -147,13 +147,20 @@ TEST_F(IntakeTest, ApplicationPrivatePartOnlyWhenValid)
 
 // The lengths of an application's record: those its dialogs allow are kept, one beyond their
 // range becomes the model's default, the binding margins in whole millimetres with their 1/100
-// inch twins, the image shifts, intervals and offsets in 0.1 mm with their 1/1000 inch twins.
+// inch twins; the image shifts, intervals and offsets, the spine width and the tab image shift in
+// 0.1 mm with their 1/1000 inch twins.
 TEST_F(IntakeTest, LengthsNoDialogAllowsBecomeTheDefaults)
 {
     PddFile *file = PddOpen(WP(DriverFileW("TQDRLAVD.ZPD")));
     ASSERT_NE(nullptr, file);
     LoadDescriptionLengthRanges(file);
     PddClose(file);
+    // The model's defaults as the renderer's model load begins them: the settings template.
+    struct Restore {
+        OEMDEV saved = g_DefaultOemDev;
+        ~Restore() { g_DefaultOemDev = saved; }
+    } restore;
+    OemDevFillTemplate(&g_DefaultOemDev);
     const struct {
         const char *key;
         LONG value;
@@ -171,6 +178,11 @@ TEST_F(IntakeTest, LengthsNoDialogAllowsBecomeTheDefaults)
         {"ImgShiftBackSide.nOffset", -1, false},
         {"ImgShiftFronSide.nOffset_Inch", 1969, true},
         {"ImgShiftBackSide.nInterval_Inch", 9844, false},
+        // Fields no settings document carries.
+        {"nPBSpinWidth", 300, true},
+        {"nPBSpinWidth_Inch", 1182, true},
+        {"nTabImageShift", 99, false},
+        {"nTabImageShift_Inch", 592, false},
     };
     DRVDEVMODE app;
     MakeDevmode(app);

@@ -181,6 +181,21 @@ TEST(Lengths, EachLengthMovesOrScalesThePageByThatLength)
     }
 }
 
+// The tab image shift, which the printer makes: the job's PJL says the length the dialog allows,
+// and the model's default for one outside its range (10.0 to 15.0 mm).
+TEST(Lengths, TabImageShiftPrintsItsLengthOrTheDefault)
+{
+    const struct {
+        const char *value, *printed;
+    } cases[] = {{"100", "100"}, {"150", "150"}, {"99", "125"}, {"151", "125"}, {"-5", "125"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        PrintRun run = RunDrvprint(std::string("--set bTabImageShift=1 --set nTabImageShift=") + c.value);
+        ASSERT_EQ(0, run.status) << run.said;
+        EXPECT_EQ(c.printed, PjlValue(run.job, "TABIMAGESHIFTWIDTH"));
+    }
+}
+
 // The same lengths in a settings document: the import takes every value a dialog can give, at the
 // limits in both units, and the job prints it; one step outside refuses the document, naming the
 // key, its value and the dialog's range in the unit of the field.
