@@ -213,9 +213,9 @@ typedef struct tagOEMDEV {
     BYTE nBinding;
     BYTE bBindingSame;
     BYTE byBindingUnit;
-    SHORT nBindingUp;
+    SHORT nBindingUp;           // binding margins in whole millimetres,
     SHORT nBindingDown;
-    SHORT nBindingUp_Inch;
+    SHORT nBindingUp_Inch;      // their twins in 1/100 inch
     SHORT nBindingDown_Inch;
     BYTE nBindingMode;
     BYTE bImgShift;

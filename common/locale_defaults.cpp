@@ -4,6 +4,7 @@
 #include <string.h>
 #include "model_defaults.h"
 #include "option_list.h"
+#include "paper_geometry.h"
 #include "ui_utils.h"
 
 BOOL IsInchLocale()
@@ -26,12 +27,7 @@ INT32 ApplyLocaleDefaults(const ModelInfo *model)
             continue;
         paperId = paper->head.nId;
         oem.nPaperSize = (SHORT)paper->head.nId;
-        oem.sizPaper.cx = (SHORT)paper->nWidth;
-        oem.sizPaper.cy = (SHORT)paper->nLength;
-        oem.rcMargin.left = (SHORT)paper->margins[0];
-        oem.rcMargin.top = (SHORT)paper->margins[1];
-        oem.rcMargin.right = (SHORT)paper->margins[2];
-        oem.rcMargin.bottom = (SHORT)paper->margins[3];
+        SetListedPaperExtents(&oem, paper);
         break;
     }
     BYTE unit = IsInchLocale() ? 1 : 0;

@@ -193,7 +193,8 @@ void ReadPerPageDefaults(PddFile *file, PerPageEntry *entry)
         entry->nInsertPage = (SHORT)v;
 }
 
-// Binding margins (0.1 mm) and image shifts (mm, kept in 0.1 mm), each with its inch twin.
+// Binding margins (whole millimetres, twins in 1/100 inch) and image shifts (millimetres in the
+// description, kept in 0.1 mm, twins in 1/1000 inch).
 const struct {
     LPCSTR section;
     WORD value, inch;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <windows.h>
+#include "devmode.h"
+#include "option_list.h"
 
 #define PAPER_CODE_USER 256           // the user size
 #define PAPER_CODE_OUT_SAME 356       // output codes: as the document paper (356 and 357)
@@ -17,3 +19,6 @@
 INT32 GetImageSizePaper(INT32 code);
 // The output paper code in force for a document paper and an output choice.
 INT32 ResolveOutPaperSize(INT32 paper, INT32 outPaper);
+// A paper of the model's list in a settings record: its unprintable margins and, unless it is
+// the user size (whose size is the user's), its size. TRUE when that changed the record.
+BOOL SetListedPaperExtents(OEMDEV *oem, const PaperSizeEntry *paper);

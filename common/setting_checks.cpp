@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <initializer_list>
 #include "choice_tables.h"
 #include "edit_rules.h"
 #include "option_list.h"
@@ -111,15 +112,18 @@ const SettingCheck g_SettingChecks[] = {
     CK_SWITCH("bBookletBorder"),
     // The Layout page derives these from its choices above.
     CK_ANY("bPrintOrder"), CK_ANY("byNupPages"), CK_ANY("byNupOrder"), CK_ANY("bNupBorder"), CK_ANY("byPosterPages"),
-    CK_ANY("bPosterBorder"), CK_ANY("byBookletOrder"), CK_ANY("wBookletSheets"), CK_ANY("wBookletMargin"),
+    CK_ANY("bPosterBorder"), CK_ANY("byBookletOrder"), CK_ANY("wBookletSheets"),
+    // The booklet margin: no dialog limits it and nothing prints it.
+    CK_ANY("wBookletMargin"),
     CK_SWITCH("bBinding"),
     CK_CHOICE("nBinding", "BindingEdge"),
     CK_SWITCH("bBindingSame"),
     CK_CHOICE("byBindingUnit", "BindShift_Unit"),
-    // The binding margins' stored unit is not the same in the factory presets (0.1 mm with a
-    // 1/1000-inch twin) as in the Binding Margin dialog (whole millimetres, 0 to 50): no range can
-    // hold both until they agree.
-    CK_ANY("nBindingUp"), CK_ANY("nBindingDown"), CK_ANY("nBindingUp_Inch"), CK_ANY("nBindingDown_Inch"),
+    // The binding margins in whole millimetres and their 1/100-inch twins, both held to the
+    // dialog's range whichever unit it shows: the renderer reads the millimetres in either.
+    CK_DIALOG_RANGE("nBindingUp", "BindShift_Front", 0), CK_DIALOG_RANGE("nBindingDown", "BindShift_Back", 0),
+    CK_DIALOG_RANGE("nBindingUp_Inch", "BindShift_Front", SCF_TWIN_MM),
+    CK_DIALOG_RANGE("nBindingDown_Inch", "BindShift_Back", SCF_TWIN_MM),
     CK_CHOICE("nBindingMode", "BindShift_Mode"),
     CK_SWITCH("bImgShift"),
     CK_CHOICE("byImageShiftUnit", "ImgShiftMFP_Unit"),
@@ -128,19 +132,24 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("ImgShiftFronSide.byVShift", "ImgShiftMFP_FrontV_op"),
     CK_DIALOG_RANGE("ImgShiftFronSide.nX", "ImgShiftMFP_FrontH", 0),
     CK_DIALOG_RANGE("ImgShiftFronSide.nY", "ImgShiftMFP_FrontV", 0),
-    CK_ANY("ImgShiftFronSide.nInterval"), CK_ANY("ImgShiftFronSide.nOffset"),
+    CK_DIALOG_RANGE("ImgShiftFronSide.nInterval", "ImgShiftMFP_FrontI", 0),
+    CK_DIALOG_RANGE("ImgShiftFronSide.nOffset", "ImgShiftMFP_FrontO", 0),
     CK_DIALOG_RANGE("ImgShiftFronSide.nX_Inch", "ImgShiftMFP_FrontH", SCF_TWIN),
     CK_DIALOG_RANGE("ImgShiftFronSide.nY_Inch", "ImgShiftMFP_FrontV", SCF_TWIN),
-    CK_ANY("ImgShiftFronSide.nInterval_Inch"), CK_ANY("ImgShiftFronSide.nOffset_Inch"),
+    CK_DIALOG_RANGE("ImgShiftFronSide.nInterval_Inch", "ImgShiftMFP_FrontI", SCF_TWIN),
+    CK_DIALOG_RANGE("ImgShiftFronSide.nOffset_Inch", "ImgShiftMFP_FrontO", SCF_TWIN),
     CK_CHOICE("ImgShiftBackSide.byHShift", "ImgShiftMFP_BackH_op"),
     CK_CHOICE("ImgShiftBackSide.byVShift", "ImgShiftMFP_BackV_op"),
     CK_DIALOG_RANGE("ImgShiftBackSide.nX", "ImgShiftMFP_BackH", 0),
     CK_DIALOG_RANGE("ImgShiftBackSide.nY", "ImgShiftMFP_BackV", 0),
-    CK_ANY("ImgShiftBackSide.nInterval"), CK_ANY("ImgShiftBackSide.nOffset"),
+    CK_DIALOG_RANGE("ImgShiftBackSide.nInterval", "ImgShiftMFP_BackI", 0),
+    CK_DIALOG_RANGE("ImgShiftBackSide.nOffset", "ImgShiftMFP_BackO", 0),
     CK_DIALOG_RANGE("ImgShiftBackSide.nX_Inch", "ImgShiftMFP_BackH", SCF_TWIN),
     CK_DIALOG_RANGE("ImgShiftBackSide.nY_Inch", "ImgShiftMFP_BackV", SCF_TWIN),
-    CK_ANY("ImgShiftBackSide.nInterval_Inch"), CK_ANY("ImgShiftBackSide.nOffset_Inch"),
+    CK_DIALOG_RANGE("ImgShiftBackSide.nInterval_Inch", "ImgShiftMFP_BackI", SCF_TWIN),
+    CK_DIALOG_RANGE("ImgShiftBackSide.nOffset_Inch", "ImgShiftMFP_BackO", SCF_TWIN),
     CK_SWITCH("bImgShiftBackAuto"),
+    // No dialog sets the gaps and outer offsets and nothing prints them.
     CK_ANY("nFrontImgShiftGap"), CK_ANY("nFrontImgShiftOutOfs"),
     CK_ANY("nBackImgShiftGap"), CK_ANY("nBackImgShiftOutOfs"),
     // Finishing page.
@@ -350,6 +359,17 @@ const SettingCheck g_WmInfoChecks[] = {
     CK_END,
 };
 
+// The lengths of the settings record that a settings document does not carry but an
+// application's record brings to the renderer, which prints them: the Perfect Binding and TAB
+// Image Shift dialogs' values, each with its 1/1000-inch twin.
+const SettingCheck g_RecordOnlyChecks[] = {
+    CK_DIALOG_RANGE("nPBSpinWidth", "PBSpinWidth", 0),
+    CK_DIALOG_RANGE("nPBSpinWidth_Inch", "PBSpinWidth", SCF_TWIN),
+    CK_DIALOG_RANGE("nTabImageShift", "TABImageShift", 0),
+    CK_DIALOG_RANGE("nTabImageShift_Inch", "TABImageShift", SCF_TWIN),
+    CK_END,
+};
+
 namespace {
 
 const char kWmkPrefix[] = "WmkInfo.";
@@ -404,6 +424,16 @@ void TwinLimits(INT32 *lo, INT32 *hi)
     INT64 l = (INT64)*lo * (*lo >= 0 ? 100 : 1000), h = (INT64)*hi * (*hi >= 0 ? 1000 : 100);
     *lo = (INT32)(l >= 0 ? l / 254 : -((-l + 253) / 254));
     *hi = (INT32)(h >= 0 ? (h + 253) / 254 : -(-h / 254));
+}
+
+// The 1/100-inch twin limits of whole millimetres: the twins the dialog stores, which are the
+// millimetres' twins to the nearest, or typed inches within the limits rounded inward.
+void TwinLimitsOfMm(INT32 *lo, INT32 *hi)
+{
+    for (INT32 *v : {lo, hi}) {
+        INT64 n = (INT64)*v * 1000;
+        *v = (INT32)(n >= 0 ? (n + 127) / 254 : -((-n + 127) / 254));
+    }
 }
 
 bool InPaperList(const PaperListEntry *list, INT32 id)
@@ -540,6 +570,8 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
     }
     if (row->flags & SCF_TWIN)
         TwinLimits(&lo, &hi);
+    if (row->flags & SCF_TWIN_MM)
+        TwinLimitsOfMm(&lo, &hi);
     return value >= lo && value <= hi ? TRUE : Refuse(verdict, SF_OUT_OF_RANGE, lo, hi);
 }
 

@@ -35,6 +35,7 @@ enum SettingCheckKind : BYTE {
 #define SCF_TEMPLATE 0x01   // the template's value passes too: the driver writes it into a slot it does not use
 #define SCF_INT32 0x02      // SCK_MODEL_RANGE: the two ModelInfo fields are INT32
 #define SCF_TWIN 0x04       // an inch twin (1/100 or 1/1000 inch) of a length in 0.1 mm: the limits converted
+#define SCF_TWIN_MM 0x08    // the 1/100-inch twin of a length in whole millimetres: the limits converted
 
 typedef struct SettingCheck {
     const char *key;    // the field's settings-document name; "%d" for the index of an array
@@ -62,7 +63,8 @@ typedef struct SettingVerdict {
 } SettingVerdict;
 
 // The limits a dialog reads from the description itself, by the name of their section
-// ("BindShift_Front", "ImgShiftMFP_FrontH", "DivideFinish", "NumberingStart"); FALSE when the
+// ("BindShift_Front", "ImgShiftMFP_FrontH", "DivideFinish", "NumberingStart"), in the unit of the
+// field the range is named for (whole millimetres, 0.1 mm, a count); FALSE when the
 // caller does not know it (the row then passes).
 typedef BOOL (*SettingRangeProc)(LPCSTR name, INT32 *lo, INT32 *hi);
 
@@ -78,6 +80,9 @@ typedef struct SettingCheckSources {
 // by a row with a null key. The record's "WmkInfo.*" keys are the watermark record's rows.
 extern const SettingCheck g_SettingChecks[];
 extern const SettingCheck g_WmInfoChecks[];
+// The rows of record fields that no document key names (by field name), for the renderer's intake:
+// checked with CheckSettingNumber on the field's number.
+extern const SettingCheck g_RecordOnlyChecks[];
 
 // The row of a document key ("nPaperSize", "PTInfoEach[3].nPaperType2", "WmkInfo.wSize"), or null.
 const SettingCheck *FindSettingCheck(LPCSTR key);

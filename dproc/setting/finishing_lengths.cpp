@@ -6,6 +6,7 @@
 #include "message_table.h"
 #include "model_info.h"
 #include "option_texts.h"
+#include "setting_dialog_ranges.h"
 #include "ui_utils.h"
 
 namespace {
@@ -14,14 +15,10 @@ namespace {
 #define NUMBERING_LO_DEFAULT 1
 #define NUMBERING_HI_DEFAULT 9999
 
-void FieldFromRange(LPCSTR section, INT32 loDefault, INT32 hiDefault, NumericField *field)
+void FieldFromRange(LPCSTR section, NumericField *field)
 {
     INT32 lo = 0, hi = 0;
-    GetOptionRange(section, &lo, &hi);
-    if (!lo && !hi) {
-        lo = loDefault;
-        hi = hiDefault;
-    }
+    DialogSettingRange(section, &lo, &hi);
     field->nMin = lo;
     field->nMax = hi;
     field->stored = STORED_TENTH_MM;
@@ -36,12 +33,12 @@ INT32 Clamp(INT32 v, INT32 lo, INT32 hi) { return v < lo ? lo : v > hi ? hi : v;
 
 void GetSpineWidthField(NumericField *field)
 {
-    FieldFromRange("PBSpinWidth", SPINE_WIDTH_MIN_DEFAULT, SPINE_WIDTH_MAX_DEFAULT, field);
+    FieldFromRange("PBSpinWidth", field);
 }
 
 void GetTabImageShiftField(NumericField *field)
 {
-    FieldFromRange("TABImageShift", TAB_SHIFT_MIN_DEFAULT, TAB_SHIFT_MAX_DEFAULT, field);
+    FieldFromRange("TABImageShift", field);
 }
 
 void LengthShownLimits(const NumericField *field, BOOL inch, INT32 *lo, INT32 *hi)

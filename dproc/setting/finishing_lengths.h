@@ -7,11 +7,8 @@
 #include <windows.h>
 #include "numeric_field.h"
 
-// Limits when the data file gives none (0.1 mm).
-#define SPINE_WIDTH_MIN_DEFAULT 10
-#define SPINE_WIDTH_MAX_DEFAULT 300
-#define TAB_SHIFT_MIN_DEFAULT 100
-#define TAB_SHIFT_MAX_DEFAULT 150
+// Limits when the data file gives none (0.1 mm): SPINE_WIDTH_*_DEFAULT, TAB_SHIFT_*_DEFAULT.
+#include "length_ranges.h"
 
 // Range messages (MessageStr slots) in millimetres and in inches.
 #define MSG_TAB_SHIFT_RANGE_MM 55

@@ -3,13 +3,13 @@
 
 #include <strsafe.h>
 #include "devmode_merge.h"
+#include "length_ranges.h"
 #include "option_texts.h"
+#include "setting_dialog_ranges.h"
 #include "ui_utils.h"
 
 namespace {
 
-#define BIND_SHIFT_MAX_DEFAULT 50
-#define IMG_SHIFT_MAX_DEFAULT 2500
 #define IMG_SHIFT_TEXT_UNITS 64
 
 INT32 Clamp(INT32 v, INT32 lo, INT32 hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -19,18 +19,6 @@ INT32 Abs(INT32 v) { return v < 0 ? -v : v; }
 INT32 RoundDiv(LONGLONG n, LONGLONG d)
 {
     return (INT32)(n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d));
-}
-
-// A range of the description; the fallback when the description has none (both limits 0).
-void RangeOr(LPCSTR section, INT32 fallbackMax, INT32 *lo, INT32 *hi)
-{
-    INT32 a = 0, b = 0;
-    if (!GetOptionRange(section, &a, &b) || (a == 0 && b == 0)) {
-        a = 0;
-        b = fallbackMax;
-    }
-    *lo = a;
-    *hi = b;
 }
 
 const LPCSTR kImgShiftRanges[IMG_SHIFT_DISTANCES] = {"ImgShiftMFP_FrontH", "ImgShiftMFP_FrontV", "ImgShiftMFP_BackH",
@@ -87,7 +75,7 @@ INT NupBorderCell(INT effectiveOrientation, INT32 kind)
 NumericField BindShiftField(BOOL back)
 {
     NumericField field = {0, BIND_SHIFT_MAX_DEFAULT, STORED_WHOLE_MM, SHOWN_INCH_100};
-    RangeOr(back ? "BindShift_Back" : "BindShift_Front", BIND_SHIFT_MAX_DEFAULT, &field.nMin, &field.nMax);
+    DialogSettingRange(back ? "BindShift_Back" : "BindShift_Front", &field.nMin, &field.nMax);
     return field;
 }
 
@@ -176,7 +164,7 @@ void ImgShiftLimits(int distance, INT32 *lo, INT32 *hi)
     *lo = 0;
     *hi = IMG_SHIFT_MAX_DEFAULT;
     if (distance >= 0 && distance < IMG_SHIFT_DISTANCES)
-        RangeOr(kImgShiftRanges[distance], IMG_SHIFT_MAX_DEFAULT, lo, hi);
+        DialogSettingRange(kImgShiftRanges[distance], lo, hi);
 }
 
 void ImgShiftShownLimits(int distance, BOOL inch, INT32 *lo, INT32 *hi)

@@ -3,39 +3,15 @@
 
 #include <string.h>
 #include "finishing_lengths.h"
-#include "layout_dialog_rules.h"
+#include "length_ranges.h"
+#include "option_texts.h"
 
 namespace {
-
-void BindShiftFront(INT32 *lo, INT32 *hi)
-{
-    NumericField f = BindShiftField(FALSE);
-    *lo = f.nMin;
-    *hi = f.nMax;
-}
-
-void BindShiftBack(INT32 *lo, INT32 *hi)
-{
-    NumericField f = BindShiftField(TRUE);
-    *lo = f.nMin;
-    *hi = f.nMax;
-}
-
-void ImgShiftFrontH(INT32 *lo, INT32 *hi) { ImgShiftLimits(IMG_SHIFT_FRONT_X, lo, hi); }
-void ImgShiftFrontV(INT32 *lo, INT32 *hi) { ImgShiftLimits(IMG_SHIFT_FRONT_Y, lo, hi); }
-void ImgShiftBackH(INT32 *lo, INT32 *hi) { ImgShiftLimits(IMG_SHIFT_BACK_X, lo, hi); }
-void ImgShiftBackV(INT32 *lo, INT32 *hi) { ImgShiftLimits(IMG_SHIFT_BACK_Y, lo, hi); }
 
 const struct {
     LPCSTR name;
     void (*limits)(INT32 *lo, INT32 *hi);
 } kRanges[] = {
-    {"BindShift_Front", BindShiftFront},
-    {"BindShift_Back", BindShiftBack},
-    {"ImgShiftMFP_FrontH", ImgShiftFrontH},
-    {"ImgShiftMFP_FrontV", ImgShiftFrontV},
-    {"ImgShiftMFP_BackH", ImgShiftBackH},
-    {"ImgShiftMFP_BackV", ImgShiftBackV},
     {"DivideFinish", GetDivisionRange},
     {"NumberingStart", GetNumberingStartLimits},
 };
@@ -44,6 +20,11 @@ const struct {
 
 BOOL DialogSettingRange(LPCSTR name, INT32 *lo, INT32 *hi)
 {
+    // The lengths: the binding margins, image shifts, spine width and tab image shift.
+    INT32 a = 0, b = 0;
+    BOOL found = name && GetOptionRange(name, &a, &b);
+    if (DialogLengthLimits(name, found, a, b, lo, hi))
+        return TRUE;
     for (const auto &r : kRanges)
         if (name && !strcmp(r.name, name)) {
             r.limits(lo, hi);

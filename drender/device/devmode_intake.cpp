@@ -6,6 +6,7 @@
 #include "devmode_check.h"
 #include "devmode_merge.h"
 #include "device_option_defs.h"
+#include "length_ranges.h"
 #include "model_defaults.h"
 #include "model_info.h"
 #include "oemdev_table.h"
@@ -121,38 +122,39 @@ void Stamp(DevModeWorkBlock *block)
     UpdateOEMDevChecksum(&block->dm.oem);
 }
 
+const PaperSizeEntry *ListedPaper(INT32 code)
+{
+    const ModelInfo *model = g_pModelInfo;
+    return model ? (const PaperSizeEntry *)OptionListFindOwnId(model->PaperSizeList, code) : NULL;
+}
+
 void MergePaperSize(OEMDEV &oem, const DEVMODEW &dm, const DeviceOption &devOption)
 {
     if (dm.dmPaperSize == oem.nPaperSize && dm.dmPaperSize != PAPER_CODE_USER)
         return;
-    const ModelInfo *model = g_pModelInfo;
-    const PaperSizeEntry *e = model ? (const PaperSizeEntry *)OptionListFindOwnId(model->PaperSizeList, dm.dmPaperSize) : NULL;
+    const PaperSizeEntry *e = ListedPaper(dm.dmPaperSize);
     if (!e)
         return;
     oem.nPaperSize = dm.dmPaperSize;
-    INT32 cx = e->nWidth, cy = e->nLength;
-    if (dm.dmPaperSize == PAPER_CODE_USER) {
-        // The user size comes from the application: kept within the model's limits, as the
-        // DEVMODE services keep it.
-        cx = dm.dmPaperWidth;
-        cy = dm.dmPaperLength;
-        if (model->UserPaperWidthMax >= model->UserPaperWidthMin && model->UserPaperWidthMax > 0)
-            cx = cx < model->UserPaperWidthMin ? model->UserPaperWidthMin
-                                              : (cx > model->UserPaperWidthMax ? model->UserPaperWidthMax : cx);
-        if (model->UserPaperLengthMax >= model->UserPaperLengthMin && model->UserPaperLengthMax > 0)
-            cy = cy < model->UserPaperLengthMin ? model->UserPaperLengthMin
-                                               : (cy > model->UserPaperLengthMax ? model->UserPaperLengthMax : cy);
-        // The width a long paper may take is the chosen machine's.
-        INT32 printable = MachinePrintableWidth(&devOption);
-        if (model->CustomPaperType == 2 && printable > 0 && cx >= printable)
-            cx = printable;
-    }
+    SetListedPaperExtents(&oem, e);
+    if (dm.dmPaperSize != PAPER_CODE_USER)
+        return;
+    // The user size comes from the application: kept within the model's limits, as the DEVMODE
+    // services keep it.
+    const ModelInfo *model = g_pModelInfo;
+    INT32 cx = dm.dmPaperWidth, cy = dm.dmPaperLength;
+    if (model->UserPaperWidthMax >= model->UserPaperWidthMin && model->UserPaperWidthMax > 0)
+        cx = cx < model->UserPaperWidthMin ? model->UserPaperWidthMin
+                                          : (cx > model->UserPaperWidthMax ? model->UserPaperWidthMax : cx);
+    if (model->UserPaperLengthMax >= model->UserPaperLengthMin && model->UserPaperLengthMax > 0)
+        cy = cy < model->UserPaperLengthMin ? model->UserPaperLengthMin
+                                           : (cy > model->UserPaperLengthMax ? model->UserPaperLengthMax : cy);
+    // The width a long paper may take is the chosen machine's.
+    INT32 printable = MachinePrintableWidth(&devOption);
+    if (model->CustomPaperType == 2 && printable > 0 && cx >= printable)
+        cx = printable;
     oem.sizPaper.cx = (SHORT)cx;
     oem.sizPaper.cy = (SHORT)cy;
-    oem.rcMargin.left = (SHORT)e->margins[0];
-    oem.rcMargin.top = (SHORT)e->margins[1];
-    oem.rcMargin.right = (SHORT)e->margins[2];
-    oem.rcMargin.bottom = (SHORT)e->margins[3];
 }
 
 // A count above the model's maximum prints the maximum, collated or not (one copy would be a
@@ -176,6 +178,10 @@ const PaperCompanion kPaperCompanions[] = {
     COMPANION("nPaperSize", sizPaper), COMPANION("nPaperSize", rcMargin), COMPANION("nOutPaperSize", sizOutPaper),
 };
 #undef COMPANION
+
+// What the job's record is checked against: the model's lists and the dialogs' ranges, the
+// lengths' as the description gives them.
+const SettingCheckSources kIntakeSources = {NULL, NULL, NULL, DescriptionLengthRange};
 
 void TakeDefault(OEMDEV *oem, UINT offset, UINT size)
 {
@@ -205,13 +211,31 @@ BOOL FitRefusedField(void *context, const SettingCheck *row, UINT index, const S
     if (verdict->fault != SF_NOT_LISTED && verdict->fault != SF_NOT_OFFERED && verdict->fault != SF_OUT_OF_RANGE)
         return TRUE;
     SettingVerdict own;
-    if (!CheckOemDevField(&g_DefaultOemDev, row, index, NULL, &own))
+    if (!CheckOemDevField(&g_DefaultOemDev, row, index, &kIntakeSources, &own))
         return TRUE;   // the default would be no better: the value stays
     TakeDefault(oem, offset, size);
     for (const PaperCompanion &c : kPaperCompanions)
         if (!strcmp(row->key, c.key))
             TakeDefault(oem, c.offset, c.size);
     return TRUE;
+}
+
+// The fields no document carries, held to their dialogs' ranges the same way: a value outside
+// becomes the model's default. The count replaced.
+UINT KeepRecordOnlyValues(OEMDEV *oem)
+{
+    UINT replaced = 0;
+    for (const SettingCheck *row = g_RecordOnlyChecks; row->key; row++) {
+        const OemDevField *field;
+        UINT offset;
+        if (!OemDevFindField(row->key, &field, &offset) ||
+            CheckSettingNumber(row, OemDevGetNumber(oem, field, offset), &kIntakeSources, NULL) ||
+            !CheckSettingNumber(row, OemDevGetNumber(&g_DefaultOemDev, field, offset), &kIntakeSources, NULL))
+            continue;
+        TakeDefault(oem, offset, field->size);
+        replaced++;
+    }
+    return replaced;
 }
 
 void MergeDuplex(OEMDEV &oem, const DEVMODEW &dm)
@@ -275,7 +299,11 @@ UINT KeepOfferedValues(OEMDEV *oem)
 {
     if (!g_pModelInfo)
         return 0;
-    return CheckOemDevRecord(oem, NULL, FitRefusedField, oem);
+    // A paper of the model's list prints at its own size and margins: no dialog sets a record's
+    // own, and other ones would shrink the page to nothing or cut it.
+    const PaperSizeEntry *paper = ListedPaper(oem->nPaperSize);
+    UINT changed = paper && SetListedPaperExtents(oem, paper) ? 1 : 0;
+    return changed + CheckOemDevRecord(oem, &kIntakeSources, FitRefusedField, oem) + KeepRecordOnlyValues(oem);
 }
 
 void FillBuiltInDevmode(DevModeWorkBlock *block)

@@ -23,5 +23,6 @@ void FillBuiltInDevmode(DevModeWorkBlock *block);
 BOOL KeepListedResolution(OEMDEV *oem);
 // Every value of the record that no dialog offers (an id the model does not list, a choice the
 // dialogs lack, a number outside its range) replaced by the model's default, copies kept within
-// the model's range; the count of fields refused.
+// the model's range, and a listed paper's size and margins made the list's; the count of fields
+// refused or made the list's.
 UINT KeepOfferedValues(OEMDEV *oem);

@@ -5,6 +5,7 @@
 #include <string.h>
 #include "cipher.h"
 #include "device_option_defs.h"
+#include "length_ranges.h"
 #include "model_build.h"
 #include "model_defaults.h"
 #include "model_tables.h"
@@ -140,6 +141,7 @@ BOOL BuildRendererModel()
     // built with the model and read-only while it is loaded.
     InitDefaultRecords();
     CompleteDefaultOemDev(file, model, paperKey, NULL, NULL);
+    LoadDescriptionLengthRanges(file);
     DeviceOptionDef *defs = BuildDevOptionDefs(file);
     if (!defs) {
         g_pModelInfo = NULL;

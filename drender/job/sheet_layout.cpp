@@ -603,8 +603,9 @@ BOOL CalcPageOrigin(PDEV *pdev, DWORD pageIndex)
         CalcCenteredPlacement(pdev, &x, &y, NULL, NULL);
     INT32 bx, by, ix, iy;
     GetPageShiftOffsets(pdev, pageIndex, &bx, &by, &ix, &iy);
-    pdev->job.page.sOriginX = (SHORT)(x + bx + ix);
-    pdev->job.page.sOriginY = (SHORT)(y + by + iy);
+    // Held to the origin's 16 bits: a sum beyond them would wrap to the far side of the sheet.
+    pdev->job.page.sOriginX = (SHORT)ClampShift((INT64)x + bx + ix);
+    pdev->job.page.sOriginY = (SHORT)ClampShift((INT64)y + by + iy);
     return TRUE;
 }
 

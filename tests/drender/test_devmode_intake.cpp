@@ -5,6 +5,8 @@
 #include "devmode_check.h"
 #include "device/devmode_intake.h"
 #include "devmode_merge.h"
+#include "length_ranges.h"
+#include "model_defaults.h"
 #include "oemdev_table.h"
 #include "private_devmode.h"
 #include "render_model_fixture.h"
@@ -141,6 +143,66 @@ TEST_F(IntakeTest, ApplicationPrivatePartOnlyWhenValid)
     // No application DEVMODE: the printer's defaults alone.
     ASSERT_TRUE(AssembleJobDevmode(&block, NULL, printer, kPrinter));
     EXPECT_TRUE(IsBuiltIn(block));
+}
+
+// The lengths of an application's record: those its dialogs allow are kept, one beyond their
+// range becomes the model's default, the binding margins in whole millimetres with their 1/100
+// inch twins; the image shifts, intervals and offsets, the spine width and the tab image shift in
+// 0.1 mm with their 1/1000 inch twins.
+TEST_F(IntakeTest, LengthsNoDialogAllowsBecomeTheDefaults)
+{
+    PddFile *file = PddOpen(WP(DriverFileW("TQDRLAVD.ZPD")));
+    ASSERT_NE(nullptr, file);
+    LoadDescriptionLengthRanges(file);
+    PddClose(file);
+    // The model's defaults as the renderer's model load begins them: the settings template.
+    struct Restore {
+        OEMDEV saved = g_DefaultOemDev;
+        ~Restore() { g_DefaultOemDev = saved; }
+    } restore;
+    OemDevFillTemplate(&g_DefaultOemDev);
+    const struct {
+        const char *key;
+        LONG value;
+        bool kept;
+    } cases[] = {
+        {"nBindingUp", 50, true},
+        {"nBindingDown", 51, false},
+        {"nBindingUp_Inch", 197, true},
+        {"nBindingDown_Inch", 198, false},
+        {"ImgShiftFronSide.nX", -500, true},
+        {"ImgShiftBackSide.nY", 501, false},
+        {"ImgShiftFronSide.nInterval", 2500, true},
+        {"ImgShiftBackSide.nInterval", 2501, false},
+        {"ImgShiftFronSide.nOffset", 500, true},
+        {"ImgShiftBackSide.nOffset", -1, false},
+        {"ImgShiftFronSide.nOffset_Inch", 1969, true},
+        {"ImgShiftBackSide.nInterval_Inch", 9844, false},
+        // Fields no settings document carries.
+        {"nPBSpinWidth", 300, true},
+        {"nPBSpinWidth_Inch", 1182, true},
+        {"nTabImageShift", 99, false},
+        {"nTabImageShift_Inch", 592, false},
+    };
+    DRVDEVMODE app;
+    MakeDevmode(app);
+    for (const auto &c : cases) {
+        const OemDevField *field;
+        UINT offset;
+        ASSERT_TRUE(OemDevFindField(c.key, &field, &offset)) << c.key;
+        OemDevSetNumber(&app.oem, field, offset, c.value);
+    }
+    UpdateOEMDevChecksum(&app.oem);
+    DevModeWorkBlock block;
+    ASSERT_TRUE(AssembleJobDevmode(&block, &app.dmPublic, printer, kPrinter));
+    for (const auto &c : cases) {
+        const OemDevField *field;
+        UINT offset;
+        OemDevFindField(c.key, &field, &offset);
+        EXPECT_EQ(c.kept ? c.value : OemDevGetNumber(&g_DefaultOemDev, field, offset),
+                  OemDevGetNumber(&block.dm.oem, field, offset))
+            << c.key;
+    }
 }
 
 TEST_F(IntakeTest, ForeignShortDevmodeMergesOnlyWhatItHolds)

@@ -66,6 +66,26 @@ std::string ComparableJob(std::string job)
     return job;
 }
 
+std::string ReadText(const std::string &path)
+{
+    std::vector<BYTE> bytes = ReadAll(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string WithValues(std::string text, const std::vector<std::pair<std::string, std::string>> &values)
+{
+    for (const auto &kv : values) {
+        std::string line = "\n" + kv.first + "=";
+        size_t at = text.find(line);
+        EXPECT_NE(std::string::npos, at) << kv.first;
+        if (at == std::string::npos)
+            continue;
+        at += line.size();
+        text.replace(at, text.find_first_of("\r\n", at) - at, kv.second);
+    }
+    return text;
+}
+
 std::string PjlValue(const std::string &job, const std::string &name)
 {
     std::string prefix = "@PJL SET " + name + "=";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 #include <windows.h>
 #include "devmode_check.h"
@@ -36,6 +37,11 @@ PrintRun PrintRawRecord(const std::string &driverDir, const std::vector<std::pai
 
 // The job with what differs from run to run (the job's identifier and date) blanked.
 std::string ComparableJob(std::string job);
+
+// A file's bytes as text.
+std::string ReadText(const std::string &path);
+// A settings document with the values of some keys replaced; each key must be there.
+std::string WithValues(std::string text, const std::vector<std::pair<std::string, std::string>> &values);
 
 // The value of a PJL SET line of the job header, "(none)" without one.
 std::string PjlValue(const std::string &job, const std::string &name);

@@ -107,8 +107,8 @@ const std::vector<Feature> kFeatures = {
      {{"PaperArrangement", "PaperArrangement", {"OFF"}}}},
     {1, "chapters", "--set bChapterMode=1 --set szChapterPage=2,4-5", {{"Chapter", "ChapterON", {"2,4-5"}}},
      {{"Chapter", "ChapterOFF"}}},
-    {1, "tab image shift", "--set bTabImageShift=1 --set nTabImageShift=30",
-     {{"TABImageShift", "TABImageShift_ON", {"30"}}}, {{"TABImageShift", "TABImageShift_OFF"}}},
+    {1, "tab image shift", "--set bTabImageShift=1 --set nTabImageShift=120",
+     {{"TABImageShift", "TABImageShift_ON", {"120"}}}, {{"TABImageShift", "TABImageShift_OFF"}}},
     // Finishing.
     {1, "staple", "--set bStaple=1 --set nStapleMode=3",
      {{"Staple", "OneStapleLeftTop"}, {"Finish", "FinishLeft1Point"}},

@@ -28,30 +28,9 @@ struct Workspace {
     std::string operator/(const char *name) const { return dir + "/" + name; }
 };
 
-std::string ReadText(const std::string &path)
-{
-    std::vector<BYTE> bytes = ReadAll(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
 void WriteText(const std::string &path, const std::string &text)
 {
     ASSERT_TRUE(WriteAll(path, std::vector<BYTE>(text.begin(), text.end())));
-}
-
-// The document with the values of some keys replaced; each key must be there.
-std::string WithValues(std::string text, const std::vector<std::pair<std::string, std::string>> &values)
-{
-    for (const auto &kv : values) {
-        std::string line = "\n" + kv.first + "=";
-        size_t at = text.find(line);
-        EXPECT_NE(std::string::npos, at) << kv.first;
-        if (at == std::string::npos)
-            continue;
-        at += line.size();
-        text.replace(at, text.find_first_of("\r\n", at) - at, kv.second);
-    }
-    return text;
 }
 
 // The printer's settings as the driver exports them, from the printer kept in `state`.

@@ -110,8 +110,9 @@ protected:
     DocumentPropertiesFn props_ = NULL;
 };
 
-// N-up style: 4-up chosen in the dialog shows on the page; the binding margin typed in its dialog,
-// the print position and (cancelled) image shift; each OK marks the sheet changed.
+// N-up style: 4-up chosen in the dialog shows on the page; the binding margin, which opens at the
+// new printer's 10 mm, typed in its dialog, the print position and (cancelled) image shift; each
+// OK marks the sheet changed.
 TEST_F(LayoutDialogsPage, ButtonsOpenTheirDialogs)
 {
     int opened = 0;
@@ -120,8 +121,14 @@ TEST_F(LayoutDialogsPage, ButtonsOpenTheirDialogs)
         Pick(dlg, 1025, 2, CBN_SELCHANGE);
         ui::Click(dlg, IDOK);
     });
+    std::string front, back, label;
     ui::OnDialog(117, [&](HWND dlg) {
         opened++;
+        // A new printer's margin, as its factory settings give it, in the dialog's millimetres.
+        front = ui::ItemText(dlg, 1362);
+        back = ui::ItemText(dlg, 1365);
+        label = ui::ItemText(dlg, 1347);
+        ui::SavePicture(dlg, "setting-117-new-printer");
         ui::SetItemText(dlg, 1362, "15");
         ui::SavePicture(dlg, "setting-117-over-page");
         ui::Click(dlg, IDOK);
@@ -156,6 +163,9 @@ TEST_F(LayoutDialogsPage, ButtonsOpenTheirDialogs)
         ui::SavePicture(sheet, "layout-page-after-dialogs");
     });
     EXPECT_EQ(4, opened);
+    EXPECT_EQ("10", front);
+    EXPECT_EQ("10", back);
+    EXPECT_EQ("mm [0...50]", label);
     EXPECT_EQ(2, dm.oem.nNup);
     EXPECT_EQ(15, dm.oem.nBindingUp);
     EXPECT_EQ(2, dm.oem.nPrintPosition);
