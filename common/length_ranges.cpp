@@ -59,6 +59,16 @@ BOOL DialogLengthLimits(LPCSTR name, BOOL found, INT32 minimum, INT32 maximum, I
     return TRUE;
 }
 
+BOOL FileLengthRange(PddFile *file, LPCSTR name, INT32 *lo, INT32 *hi)
+{
+    const LengthRange *r = Find(name);
+    if (!r)
+        return FALSE;
+    INT32 v[3];   // maximum, minimum, default
+    BOOL found = file && ReadRangeSection(file, r->name, v);
+    return DialogLengthLimits(name, found, found ? v[1] * r->scale : 0, found ? v[0] * r->scale : 0, lo, hi);
+}
+
 void LoadDescriptionLengthRanges(PddFile *file)
 {
     for (size_t i = 0; i < LENGTH_RANGES; i++) {

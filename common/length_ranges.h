@@ -24,6 +24,10 @@
 // not a length range.
 BOOL DialogLengthLimits(LPCSTR name, BOOL found, INT32 minimum, INT32 maximum, INT32 *lo, INT32 *hi);
 
+// The limits of a length range as the description `file` gives them (the dialogs' own without
+// it); FALSE for a name that is not a length range.
+BOOL FileLengthRange(PddFile *file, LPCSTR name, INT32 *lo, INT32 *hi);
+
 // Reads every length range of the description into the process's limits (at model load,
 // before any job; read-only afterwards). A null file leaves the dialogs' own limits.
 void LoadDescriptionLengthRanges(PddFile *file);

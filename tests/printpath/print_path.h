@@ -33,7 +33,7 @@ typedef std::vector<std::pair<std::string, LONG>> RawFields;
 // printed through a printer DC of the real libraries. Status 0 when printed, else 1 (or -1 when
 // no job was started) with the reason in `said`.
 PrintRun PrintRawRecord(const std::string &driverDir, const std::vector<std::pair<std::string, std::string>> &options,
-                        const RawFields &fields);
+                        const RawFields &fields, int pages = 1);
 
 // The job with what differs from run to run (the job's identifier and date) blanked.
 std::string ComparableJob(std::string job);

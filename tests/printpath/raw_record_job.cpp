@@ -13,7 +13,7 @@
 #include "print_path.h"
 #include "test_support.h"
 
-PrintRun PrintRawRecord(const std::string &driverDir, const JobOptions &options, const RawFields &fields)
+PrintRun PrintRawRecord(const std::string &driverDir, const JobOptions &options, const RawFields &fields, int pages)
 {
     PrintRun run;
     PlatRegistryReset();
@@ -44,7 +44,7 @@ PrintRun PrintRawRecord(const std::string &driverDir, const JobOptions &options,
     UpdateOEMDevChecksum(oem);
     std::string dir = MakeTempDir("rawrecord"), out = dir + "/job.prn";
     std::u16string output = WinPath(out);
-    PrintedDocument done = PrintTestDocument(files.printer, dm, 1, WP(output));
+    PrintedDocument done = PrintTestDocument(files.printer, dm, pages, WP(output));
     run.status = done.ok ? 0 : 1;
     run.said += done.ok ? "" : "printing failed, error " + std::to_string(done.error);
     std::vector<BYTE> job = ReadAll(out);

@@ -72,15 +72,29 @@ std::string SetArgs(const Values &values)
     return args;
 }
 
-// Two pages printed on both sides, front then back.
-std::vector<Place> PrintTwoSided(const std::string &args)
+std::vector<Place> FrontAndBack(const PrintRun &run)
 {
-    PrintRun run = RunDrvprint("--pages 2 --duplex long" + args);
     EXPECT_EQ(0, run.status) << run.said;
     std::vector<Place> places = Places(run.job);
     EXPECT_EQ(2u, places.size());
     places.resize(2);
     return places;
+}
+
+// Two pages printed on both sides, front then back.
+std::vector<Place> PrintTwoSided(const std::string &args)
+{
+    return FrontAndBack(RunDrvprint("--pages 2 --duplex long" + args));
+}
+
+// The same, with the values written into the record as an application's own record brings them:
+// values no entry check lets in reach the renderer's intake.
+std::vector<Place> PrintTwoSidedRaw(const Values &values)
+{
+    RawFields fields;
+    for (const auto &kv : values)
+        fields.push_back({kv.first, std::stol(kv.second)});
+    return FrontAndBack(PrintRawRecord(TQ_DRIVER_DIR, {{"duplex", "long"}}, fields, 2));
 }
 
 // The key=value lines of one section of a settings document.
@@ -108,9 +122,9 @@ struct Workspace {
     std::string operator/(const char *name) const { return dir + "/" + name; }
 };
 
-// Each length setting the sample model offers, through an application's settings (--set): the
-// front and back pages move or shrink by the length the dialogs would show; a value one step
-// outside the dialog's range prints the model's default instead.
+// Each length setting the sample model offers, through the print command's --set: the front and
+// back pages move or shrink by the length the dialogs would show; a value one step outside the
+// dialog's range, in an application's own record, prints the model's default instead.
 TEST(Lengths, EachLengthMovesOrScalesThePageByThatLength)
 {
     const std::vector<Place> base = PrintTwoSided("");
@@ -125,6 +139,7 @@ TEST(Lengths, EachLengthMovesOrScalesThePageByThatLength)
         Values values;
         int frontX, frontY, backX, backY;
         double frontScale, backScale;
+        bool raw = false;   // an application's own record: no entry check
     } cases[] = {
         // Binding margin, the page shifted: the front away from the left edge, the back towards it.
         {"binding at the printer's default", binding, BindingDots(10), 0, -BindingDots(10), 0, 1, 1},
@@ -135,20 +150,20 @@ TEST(Lengths, EachLengthMovesOrScalesThePageByThatLength)
                                                    {"nBindingDown", "3"}, {"nBindingDown_Inch", "12"}}),
          BindingDots(25), 0, -BindingDots(3), 0, 1, 1},
         {"binding one step above", with(binding, {{"nBindingUp", "51"}, {"nBindingDown", "50"}}), BindingDots(10), 0,
-         -BindingDots(50), 0, 1, 1},
+         -BindingDots(50), 0, 1, 1, true},
         {"binding one step below", with(binding, {{"nBindingUp", "-1"}, {"nBindingDown", "-1"}}), BindingDots(10), 0,
-         -BindingDots(10), 0, 1, 1},
+         -BindingDots(10), 0, 1, 1, true},
         // The page shrunk to make room: the front starts after the margin, the back keeps its edge.
         {"shrink at the printer's default", with(binding, {{"nBindingMode", "1"}}), BindingDots(10), -1, 0, -1,
          ShrinkScale(10), ShrinkScale(10)},
         {"shrink at its maximum", with(binding, {{"nBindingMode", "1"}, {"nBindingUp", "50"}, {"nBindingDown", "0"}}),
          BindingDots(50), -1, 0, 0, ShrinkScale(50), 1},
         {"shrink far above", with(binding, {{"nBindingMode", "1"}, {"nBindingUp", "32767"}, {"nBindingDown", "32767"}}),
-         BindingDots(10), -1, 0, -1, ShrinkScale(10), ShrinkScale(10)},
+         BindingDots(10), -1, 0, -1, ShrinkScale(10), ShrinkScale(10), true},
         // The paper's size and margins no dialog sets: the paper list's stand.
         {"shrink on a record's own paper extents",
          with(binding, {{"nBindingMode", "1"}, {"sizPaper.cx", "100"}, {"rcMargin.left", "2000"}}), BindingDots(10), -1,
-         0, -1, ShrinkScale(10), ShrinkScale(10)},
+         0, -1, ShrinkScale(10), ShrinkScale(10), true},
         // Image shift: the front right and down, the back left and up, as the record's directions say.
         {"image shift at its default", shift, 0, 0, 0, 0, 1, 1},
         {"image shift at its limits",
@@ -162,11 +177,11 @@ TEST(Lengths, EachLengthMovesOrScalesThePageByThatLength)
         {"image shift one step outside",
          with(shift, {{"ImgShiftFronSide.nX", "501"}, {"ImgShiftFronSide.nY", "12"}, {"ImgShiftBackSide.nX", "40"},
                       {"ImgShiftBackSide.nY", "-501"}}),
-         0, ShiftDots(12), -ShiftDots(40), 0, 1, 1},
+         0, ShiftDots(12), -ShiftDots(40), 0, 1, 1, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::vector<Place> p = PrintTwoSided(SetArgs(c.values));
+        const std::vector<Place> p = c.raw ? PrintTwoSidedRaw(c.values) : PrintTwoSided(SetArgs(c.values));
         // A shrunk page is centred along the other axis (-1: not looked at here).
         EXPECT_EQ(c.frontX, p[0].x - base[0].x);
         if (c.frontY != -1) {
@@ -233,6 +248,13 @@ TEST(Lengths, TheImportHoldsEachLengthToItsDialogsRange)
                   run.said.find(std::string("[OEMDEV] ") + c.key + "=" + c.value + ": outside the range " + c.range))
             << run.said;
         EXPECT_FALSE(run.wroteFile);
+        // The print command's --set holds the field to the same range.
+        PrintRun set = RunDrvprint(std::string("--set ") + c.key + "=" + c.value);
+        EXPECT_NE(0, set.status);
+        EXPECT_NE(std::string::npos,
+                  set.said.find(std::string("--set ") + c.key + "=" + c.value + ": outside the range " + c.range))
+            << set.said;
+        EXPECT_FALSE(set.wroteFile);
     }
 
     // Every limit at once, as the dialogs store them: taken, and printed.

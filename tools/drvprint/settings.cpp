@@ -8,6 +8,7 @@
 #include <plat/platform.h>
 #include "devmode_check.h"
 #include "devmode_merge.h"
+#include "length_ranges.h"
 #include "model_build.h"
 #include "model_defaults.h"
 #include "oemdev_table.h"
@@ -20,6 +21,12 @@
 #include "watermark_store.h"
 
 namespace {
+
+// The description of the DriverModel that lives (under its lock): the length ranges a record's
+// field is held to, as the driver's dialogs read them.
+PddFile *g_modelFile = nullptr;
+
+BOOL ModelLengthRange(LPCSTR name, INT32 *lo, INT32 *hi) { return FileLengthRange(g_modelFile, name, lo, hi); }
 
 struct PublicField {
     const char *name;
@@ -209,7 +216,7 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
     }
     // The value must be one the driver's import takes: of the model's lists, the dialogs'
     // choices and ranges, the input rules.
-    SettingCheckSources sources = {g_pModelInfo, NULL, NULL, NULL};
+    SettingCheckSources sources = {g_pModelInfo, NULL, NULL, ModelLengthRange};
     SettingVerdict verdict;
     if (field.check && !CheckOemDevField(oem, field.check, field.index, &sources, &verdict)) {
         char why[96];
@@ -293,10 +300,12 @@ DriverModel::DriverModel(const std::string &driverDir) : lock_(g_modelLock), dir
     saved_ = g_pModelInfo;
     if (model_)
         g_pModelInfo = model_;
+    g_modelFile = file_;
 }
 
 DriverModel::~DriverModel()
 {
+    g_modelFile = nullptr;
     g_pModelInfo = saved_;
     if (model_)
         PddFreeModelInfo(model_);
