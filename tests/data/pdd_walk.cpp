@@ -10,7 +10,9 @@ namespace {
 // The record offsets a walk has read: every reader's result depends on the offset and the file
 // alone, so a record is read once however many links and index entries lead to it (in a sound
 // file the chain and the index reach the same records; a damaged index may name one offset
-// thousands of times). Offsets at or past the end all read alike and count as one.
+// thousands of times). Offsets at or past the end all read alike and count as one. A byte an
+// offset: a vector<bool>'s bit arithmetic, instrumented for coverage, took a fifth of the fuzz
+// target's time.
 class ReadOnce {
 public:
     explicit ReadOnce(PddFile *file) : size_(PddBoundCount(file, 0, 0xFFFFFFFFu, 1)), seen_(size_ + 1) {}
@@ -25,7 +27,7 @@ public:
 
 private:
     DWORD size_;
-    std::vector<bool> seen_;
+    std::vector<BYTE> seen_;
 };
 
 void ReadRecordTexts(PddFile *file, DWORD at, ReadOnce &once)
@@ -51,7 +53,7 @@ void ReadRecordTexts(PddFile *file, DWORD at, ReadOnce &once)
 // The section whose header lies at `at` (the one the chain walk stands on: every section is
 // walked, also one whose name an earlier section has; the search by name is made by
 // PddGetDefaultKey below).
-void WalkSection(PddFile *file, DWORD at, const char *name, ReadOnce &once)
+void WalkSection(PddFile *file, DWORD at, const char *name, ReadOnce &once, std::vector<DWORD> &index)
 {
     PddSection header;
     if (!PddReadSectionHeader(file, at, &header))
@@ -68,8 +70,10 @@ void WalkSection(PddFile *file, DWORD at, const char *name, ReadOnce &once)
         next = record.dwNext;
     }
     // The index in one read (the count is bounded by the file, so it fits); one read per entry
-    // made the walk of a damaged count cost thousands of calls per section.
-    std::vector<DWORD> index(count);
+    // made the walk of a damaged count cost thousands of calls per section. The buffer is the
+    // walk's: a damaged count makes it as long as the file, and one such block allocated for
+    // each section was mapped and unmapped each time.
+    index.assign(count, 0);
     if (count)
         PddReadBlock(file, counts.dwIndex, count * 4, index.data());
     for (DWORD recordAt : index)
@@ -98,6 +102,7 @@ int WalkEverything(PddFile *file, int maxSections)
     PddRead(file, &head, sizeof head, 0);
     int visited = 0;
     ReadOnce once(file);
+    std::vector<DWORD> index;
     DWORD at = PDD_FIRST_SECTION;
     while (visited < maxSections) {
         PddSection header = {};
@@ -105,7 +110,7 @@ int WalkEverything(PddFile *file, int maxSections)
             break;
         char name[PDD_SECTION_NAME_LEN + 1] = {};
         memcpy(name, header.szName, PDD_SECTION_NAME_LEN);
-        WalkSection(file, at, name, once);
+        WalkSection(file, at, name, once, index);
         PddFindShortSection(file, name);
         visited++;
         if (header.dwNextSection >= head.dwAreaEnd || header.dwNextSection == at)
