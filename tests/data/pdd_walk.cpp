@@ -1,6 +1,7 @@
 // Reads everything a data file offers through the reader (see pdd_walk.h).
 #include "pdd_walk.h"
 
+#include <stdint.h>
 #include <string.h>
 #include <vector>
 #include "model_info.h"
@@ -10,24 +11,25 @@ namespace {
 // The record offsets a walk has read: every reader's result depends on the offset and the file
 // alone, so a record is read once however many links and index entries lead to it (in a sound
 // file the chain and the index reach the same records; a damaged index may name one offset
-// thousands of times). Offsets at or past the end all read alike and count as one. A byte an
-// offset: a vector<bool>'s bit arithmetic, instrumented for coverage, took a fifth of the fuzz
-// target's time.
+// thousands of times). Offsets at or past the end all read alike and count as one. A bit an
+// offset, in words of 64: a vector<bool>'s bit arithmetic, instrumented for coverage, took a
+// fifth of the fuzz target's time, and a byte an offset made a block as long as the file.
 class ReadOnce {
 public:
-    explicit ReadOnce(PddFile *file) : size_(PddBoundCount(file, 0, 0xFFFFFFFFu, 1)), seen_(size_ + 1) {}
+    explicit ReadOnce(PddFile *file) : size_(PddBoundCount(file, 0, 0xFFFFFFFFu, 1)), seen_(size_ / 64 + 1) {}
     bool First(DWORD at)
     {
         DWORD i = at < size_ ? at : size_;
-        if (seen_[i])
+        uint64_t &word = seen_[i / 64], bit = (uint64_t)1 << (i % 64);
+        if (word & bit)
             return false;
-        seen_[i] = true;
+        word |= bit;
         return true;
     }
 
 private:
     DWORD size_;
-    std::vector<BYTE> seen_;
+    std::vector<uint64_t> seen_;
 };
 
 void ReadRecordTexts(PddFile *file, DWORD at, ReadOnce &once)
