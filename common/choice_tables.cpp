@@ -4,6 +4,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <algorithm>
+#include <cstddef>
+#include <vector>
 
 const LPCSTR g_SwitchChoices[] = {
     "JobOffset", "PaperOption1", "PaperOption2", "FullBleed", "HidePassword", "Nup", "Combination",
@@ -263,16 +266,45 @@ const ChoiceTableDef *FindChoiceTable(LPCSTR name)
     return NULL;
 }
 
+namespace {
+
+// The ids of every built-in table, each table's run sorted, read from the row texts once: reading
+// a table's text for each value checked was most of the cost of checking a settings record.
+struct ChoiceIds {
+    std::vector<INT32> ids;
+    std::vector<size_t> first;   // where each table's run begins; one more for the end
+
+    ChoiceIds()
+    {
+        for (const ChoiceTableDef &t : g_ChoiceTables) {
+            first.push_back(ids.size());
+            ForEachChoiceRow(t.rows, [](void *c, LPCSTR, INT32 id) { ((std::vector<INT32> *)c)->push_back(id); }, &ids);
+            std::sort(ids.begin() + (std::ptrdiff_t)first.back(), ids.end());
+        }
+        first.push_back(ids.size());
+    }
+};
+
+}  // namespace
+
 BOOL ChoiceTableHasId(const ChoiceTableDef *table, INT32 id)
 {
+    if (!table)
+        return FALSE;
+    if (table >= g_ChoiceTables && table < g_ChoiceTables + g_ChoiceTableCount) {
+        static const ChoiceIds index;
+        size_t i = (size_t)(table - g_ChoiceTables);
+        return std::binary_search(index.ids.begin() + (std::ptrdiff_t)index.first[i],
+                                  index.ids.begin() + (std::ptrdiff_t)index.first[i + 1], id);
+    }
+    // A table of the caller's own.
     struct Find {
         INT32 id;
         BOOL found;
     } find = {id, FALSE};
-    if (table)
-        ForEachChoiceRow(table->rows, [](void *c, LPCSTR, INT32 rowId) {
-            Find *f = (Find *)c;
-            f->found |= rowId == f->id;
-        }, &find);
+    ForEachChoiceRow(table->rows, [](void *c, LPCSTR, INT32 rowId) {
+        Find *f = (Find *)c;
+        f->found |= rowId == f->id;
+    }, &find);
     return find.found;
 }

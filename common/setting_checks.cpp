@@ -456,20 +456,20 @@ BOOL Refuse(SettingVerdict *verdict, SettingFault fault, INT32 lo = 0, INT32 hi 
 
 bool IsTextKind(SettingCheckKind kind) { return kind == SCK_TEXT || kind == SCK_NAME || kind == SCK_RULE; }
 
-// The template value of a record field, for the rows whose unused slots keep it.
-bool IsTemplateValue(LPCSTR key, INT32 value)
-{
+struct WmField;
+
+// What a row names, found by its names: the settings record's field of the key (element 0 of an
+// array, whose template every element shares), the watermark record's field of the key, and a
+// choice row's tables. The rows of the two tables are resolved once, when the first is checked
+// (below): looking each name up for every value checked was most of the cost of checking a
+// settings record, which every job pays.
+struct ResolvedRow {
     const OemDevField *field;
-    UINT offset;
-    char name[64];
-    // An array row stands for its element 0; the template is the same for every element.
-    const char *pct = strstr(key, "%d");
-    if (pct) {
-        snprintf(name, sizeof name, "%.*s0%s", (int)(pct - key), key, pct + 2);
-        key = name;
-    }
-    return OemDevFindField(key, &field, &offset) && field->templ == value;
-}
+    const WmField *wmField;
+    const ChoiceTableDef *choices, *alt;
+};
+// The row's resolution: its table's, or for a row of neither table, `own` filled by name.
+const ResolvedRow &Resolved(const SettingCheck *row, ResolvedRow *own);
 
 }  // namespace
 
@@ -496,7 +496,10 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
     if (!row || IsTextKind(row->kind))
         return TRUE;
     const ModelInfo *model = sources && sources->model ? sources->model : g_pModelInfo;
-    if ((row->flags & SCF_TEMPLATE) && IsTemplateValue(row->key, value))
+    ResolvedRow own;
+    const ResolvedRow &resolved = Resolved(row, &own);
+    // The template value of a field passes on the rows whose unused slots keep it.
+    if ((row->flags & SCF_TEMPLATE) && resolved.field && resolved.field->templ == value)
         return TRUE;
     INT32 lo = 0, hi = 0;
     switch (row->kind) {
@@ -508,8 +511,7 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
         // A row with two tables offers the one its model's flag chooses; without a model, either.
         bool flag = !row->alt || !model || ReadModelNumber(model, row->a, true);
         bool clear = row->alt && (!model || !ReadModelNumber(model, row->a, true));
-        return (flag && ChoiceTableHasId(FindChoiceTable(row->source), value)) ||
-                       (clear && ChoiceTableHasId(FindChoiceTable(row->alt), value))
+        return (flag && ChoiceTableHasId(resolved.choices, value)) || (clear && ChoiceTableHasId(resolved.alt, value))
                    ? TRUE
                    : Refuse(verdict, SF_NOT_OFFERED);
     }
@@ -637,6 +639,9 @@ BOOL CheckField(const BYTE *p, UINT size, OemFieldKind kind, const SettingCheck 
                 const SettingCheckSources *sources, SettingVerdict *verdict)
 {
     if (kind == OFK_CHARS || kind == OFK_WCHARS) {
+        // Only a name or a rule refuses a text: the others pass it unread.
+        if (row->kind != SCK_NAME && row->kind != SCK_RULE)
+            return CheckSettingText(row, NULL, verdict);
         WCHAR text[EDIT_TEXT_UNITS + 1];
         FieldText(p, size, kind, text, ARRAYSIZE(text));
         return CheckSettingText(row, text, verdict);
@@ -660,46 +665,77 @@ BOOL CheckWmInfoField(const WMInfo *wm, const SettingCheck *row, SettingVerdict 
         *verdict = SettingVerdict();
     if (!wm || !row)
         return TRUE;
-    for (const WmField &f : kWmFields)
-        if (!strcmp(f.name, row->key))
-            return CheckField((const BYTE *)wm + f.offset, f.size, f.kind, row, NULL, verdict);
-    return TRUE;
+    ResolvedRow own;
+    const WmField *f = Resolved(row, &own).wmField;
+    return f ? CheckField((const BYTE *)wm + f->offset, f->size, f->kind, row, NULL, verdict) : TRUE;
 }
 
 namespace {
 
-// The record field of each row of g_SettingChecks (element 0 of an array), found once: looking
-// each up by name for every key checked was most of a document's check.
-struct RowFields {
-    const OemDevField *field[ARRAYSIZE(g_SettingChecks)];
-    RowFields()
-    {
-        for (size_t i = 0; i < ARRAYSIZE(g_SettingChecks); i++) {
-            field[i] = NULL;
-            const char *key = g_SettingChecks[i].key;
-            if (!key)
-                continue;
-            char name[64];
-            const char *pct = strstr(key, "%d");
-            if (pct)
-                snprintf(name, sizeof name, "%.*s0%s", (int)(pct - key), key, pct + 2);
-            UINT offset;
-            if (!OemDevFindField(pct ? name : key, &field[i], &offset))
-                field[i] = NULL;
+ResolvedRow ResolveRow(const SettingCheck *row)
+{
+    ResolvedRow r = {};
+    if (!row->key)
+        return r;
+    char name[64];
+    const char *key = row->key, *pct = strstr(key, "%d");
+    if (pct) {
+        snprintf(name, sizeof name, "%.*s0%s", (int)(pct - key), key, pct + 2);
+        key = name;
+    }
+    UINT offset;
+    if (!OemDevFindField(key, &r.field, &offset))
+        r.field = NULL;
+    for (const WmField &f : kWmFields)
+        if (!strcmp(f.name, row->key)) {
+            r.wmField = &f;
+            break;
         }
+    if (row->kind == SCK_CHOICE) {
+        r.choices = FindChoiceTable(row->source);
+        r.alt = FindChoiceTable(row->alt);
+    }
+    return r;
+}
+
+// Every row of both tables, resolved once: the tables are constant.
+struct ResolvedRows {
+    ResolvedRow settings[ARRAYSIZE(g_SettingChecks)];
+    ResolvedRow wm[ARRAYSIZE(g_WmInfoChecks)];
+    ResolvedRows()
+    {
+        for (size_t i = 0; i < ARRAYSIZE(g_SettingChecks); i++)
+            settings[i] = ResolveRow(&g_SettingChecks[i]);
+        for (size_t i = 0; i < ARRAYSIZE(g_WmInfoChecks); i++)
+            wm[i] = ResolveRow(&g_WmInfoChecks[i]);
     }
 };
 
-const OemDevField *RowField(const SettingCheck *row)
+bool IsSettingRow(const SettingCheck *row)
 {
-    static const RowFields fields;
-    size_t i = (size_t)(row - g_SettingChecks);
-    return row >= g_SettingChecks && i < ARRAYSIZE(g_SettingChecks) ? fields.field[i] : NULL;
+    return row >= g_SettingChecks && row < g_SettingChecks + ARRAYSIZE(g_SettingChecks);
 }
 
 bool IsWmInfoRow(const SettingCheck *row)
 {
     return row >= g_WmInfoChecks && row < g_WmInfoChecks + ARRAYSIZE(g_WmInfoChecks);
+}
+
+const ResolvedRow &Resolved(const SettingCheck *row, ResolvedRow *own)
+{
+    static const ResolvedRows rows;
+    if (IsSettingRow(row))
+        return rows.settings[row - g_SettingChecks];
+    if (IsWmInfoRow(row))
+        return rows.wm[row - g_WmInfoChecks];
+    return *own = ResolveRow(row);
+}
+
+// The settings record's field of a row of g_SettingChecks; null for any other row.
+const OemDevField *RowField(const SettingCheck *row)
+{
+    ResolvedRow own;
+    return IsSettingRow(row) ? Resolved(row, &own).field : NULL;
 }
 
 }  // namespace
@@ -709,13 +745,13 @@ BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *siz
     if (!row || !offset || !size)
         return FALSE;
     if (IsWmInfoRow(row)) {
-        for (const WmField &f : kWmFields)
-            if (!strcmp(f.name, row->key)) {
-                *offset = (UINT)offsetof(OEMDEV, WmkInfo) + f.offset;
-                *size = f.size;
-                return TRUE;
-            }
-        return FALSE;
+        ResolvedRow own;
+        const WmField *f = Resolved(row, &own).wmField;
+        if (!f)
+            return FALSE;
+        *offset = (UINT)offsetof(OEMDEV, WmkInfo) + f->offset;
+        *size = f->size;
+        return TRUE;
     }
     const OemDevField *field = RowField(row);
     if (!field || index >= field->count || field->offset + index * field->stride + field->size > sizeof(OEMDEV))
@@ -757,6 +793,8 @@ UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, Se
 {
     UINT refused = 0;
     SettingVerdict v;
+    if (!oem)
+        return 0;
     for (const SettingCheck *row = g_SettingChecks; row->key; row++) {
         const OemDevField *field = RowField(row);
         for (UINT i = 0; field && i < field->count; i++) {
@@ -767,12 +805,16 @@ UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, Se
                 return refused;
         }
     }
-    for (const SettingCheck *row = g_WmInfoChecks; row->key; row++) {
-        if (CheckOemDevField(oem, row, 0, sources, &v))
+    // The chosen watermark's record passes while it is empty (none chosen): seen once, and again
+    // after a refused field, whose replacement may have emptied it.
+    bool chosen = !IsEmptyRecord(&oem->WmkInfo, sizeof oem->WmkInfo);
+    for (const SettingCheck *row = g_WmInfoChecks; chosen && row->key; row++) {
+        if (CheckWmInfoField(&oem->WmkInfo, row, &v))
             continue;
         refused++;
         if (fn && !fn(context, row, 0, &v))
             return refused;
+        chosen = !IsEmptyRecord(&oem->WmkInfo, sizeof oem->WmkInfo);
     }
     return refused;
 }

@@ -199,4 +199,8 @@ const PjlHeaderRuleRow kRules[] = {
 
 }  // namespace
 
-PjlHeaderRule FindColorRule(LPCSTR entry) { return FindHeaderRule(kRules, ARRAYSIZE(kRules), entry); }
+PjlHeaderRule FindColorRule(LPCSTR entry)
+{
+    static const PjlHeaderRuleIndex rules(kRules, ARRAYSIZE(kRules));
+    return rules.Find(entry);
+}

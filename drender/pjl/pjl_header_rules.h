@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <vector>
 #include "pjl/pjl_job_header.h"
 
 struct PjlHeaderState
@@ -30,8 +31,18 @@ void PjlOptPrefixSuffix(PjlHeaderState &h, const PjlCommandEntry *e, LPCSTR suff
 // The option the job's colour row names for this entry; FALSE without a colour row.
 BOOL PjlOptColorRow(PjlHeaderState &h, const PjlCommandEntry *e);
 
-// The rule of the row named exactly `entry`, or null.
-PjlHeaderRule FindHeaderRule(const PjlHeaderRuleRow *rows, size_t count, LPCSTR entry);
+// A rule table's rows sorted by entry name, once: every job header looks up each entry of the
+// command table among the rules.
+class PjlHeaderRuleIndex
+{
+public:
+    PjlHeaderRuleIndex(const PjlHeaderRuleRow *rows, size_t count);
+    // The rule of the first row named exactly `entry`, or null.
+    PjlHeaderRule Find(LPCSTR entry) const;
+
+private:
+    std::vector<PjlHeaderRuleRow> sorted_;
+};
 // The rule of an entry among the colour entries, and among the stamp, copy-protection and
 // authentication entries; null when the entry is not one of them.
 PjlHeaderRule FindColorRule(LPCSTR entry);

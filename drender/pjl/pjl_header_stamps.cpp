@@ -363,4 +363,8 @@ const PjlHeaderRuleRow kRules[] = {
 
 }  // namespace
 
-PjlHeaderRule FindStampRule(LPCSTR entry) { return FindHeaderRule(kRules, ARRAYSIZE(kRules), entry); }
+PjlHeaderRule FindStampRule(LPCSTR entry)
+{
+    static const PjlHeaderRuleIndex rules(kRules, ARRAYSIZE(kRules));
+    return rules.Find(entry);
+}

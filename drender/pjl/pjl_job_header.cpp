@@ -3,6 +3,7 @@
 #include "pjl/pjl_job_header.h"
 
 #include <string.h>
+#include <algorithm>
 
 #include "crypto_wipe.h"
 #include "pjl/job_owner_values.h"
@@ -16,12 +17,23 @@
 #include "device/renderer_model.h"
 #include "tray_keywords.h"
 
-PjlHeaderRule FindHeaderRule(const PjlHeaderRuleRow *rows, size_t count, LPCSTR entry)
+namespace {
+
+bool RowBefore(const PjlHeaderRuleRow &a, const PjlHeaderRuleRow &b) { return strcmp(a.entry, b.entry) < 0; }
+
+}  // namespace
+
+PjlHeaderRuleIndex::PjlHeaderRuleIndex(const PjlHeaderRuleRow *rows, size_t count) : sorted_(rows, rows + count)
 {
-    for (size_t i = 0; i < count; i++)
-        if (strcmp(rows[i].entry, entry) == 0)
-            return rows[i].fn;
-    return nullptr;
+    // Stable: of two rows of one name, the first stays the one found.
+    std::stable_sort(sorted_.begin(), sorted_.end(), RowBefore);
+}
+
+PjlHeaderRule PjlHeaderRuleIndex::Find(LPCSTR entry) const
+{
+    PjlHeaderRuleRow key = {entry, nullptr};
+    auto at = std::lower_bound(sorted_.begin(), sorted_.end(), key, RowBefore);
+    return at != sorted_.end() && strcmp(at->entry, entry) == 0 ? at->fn : nullptr;
 }
 
 void PjlOpt(PjlHeaderState &h, const PjlCommandEntry *e, LPCSTR option) { ExpandPjlOptionByName(&h.ctx, e, option); }
@@ -610,7 +622,8 @@ void ApplyEntry(PjlHeaderState &h, const PjlCommandEntry *e)
         RunEmbededHandler(h.ctx.pdev, e->szName, (DWORD)(e - h.ctx.pdev->commands.pStart));
         return;
     }
-    Rule rule = FindHeaderRule(kRules, ARRAYSIZE(kRules), e->szName);
+    static const PjlHeaderRuleIndex rules(kRules, ARRAYSIZE(kRules));
+    Rule rule = rules.Find(e->szName);
     if (!rule)
         rule = FindColorRule(e->szName);
     if (!rule)

@@ -1,6 +1,7 @@
 // Reads everything a data file offers through the reader (see pdd_walk.h).
 #include "pdd_walk.h"
 
+#include <stdint.h>
 #include <string.h>
 #include <vector>
 #include "model_info.h"
@@ -10,22 +11,25 @@ namespace {
 // The record offsets a walk has read: every reader's result depends on the offset and the file
 // alone, so a record is read once however many links and index entries lead to it (in a sound
 // file the chain and the index reach the same records; a damaged index may name one offset
-// thousands of times). Offsets at or past the end all read alike and count as one.
+// thousands of times). Offsets at or past the end all read alike and count as one. A bit an
+// offset, in words of 64: a vector<bool>'s bit arithmetic, instrumented for coverage, took a
+// fifth of the fuzz target's time, and a byte an offset made a block as long as the file.
 class ReadOnce {
 public:
-    explicit ReadOnce(PddFile *file) : size_(PddBoundCount(file, 0, 0xFFFFFFFFu, 1)), seen_(size_ + 1) {}
+    explicit ReadOnce(PddFile *file) : size_(PddBoundCount(file, 0, 0xFFFFFFFFu, 1)), seen_(size_ / 64 + 1) {}
     bool First(DWORD at)
     {
         DWORD i = at < size_ ? at : size_;
-        if (seen_[i])
+        uint64_t &word = seen_[i / 64], bit = (uint64_t)1 << (i % 64);
+        if (word & bit)
             return false;
-        seen_[i] = true;
+        word |= bit;
         return true;
     }
 
 private:
     DWORD size_;
-    std::vector<bool> seen_;
+    std::vector<uint64_t> seen_;
 };
 
 void ReadRecordTexts(PddFile *file, DWORD at, ReadOnce &once)
@@ -51,7 +55,7 @@ void ReadRecordTexts(PddFile *file, DWORD at, ReadOnce &once)
 // The section whose header lies at `at` (the one the chain walk stands on: every section is
 // walked, also one whose name an earlier section has; the search by name is made by
 // PddGetDefaultKey below).
-void WalkSection(PddFile *file, DWORD at, const char *name, ReadOnce &once)
+void WalkSection(PddFile *file, DWORD at, const char *name, ReadOnce &once, std::vector<DWORD> &index)
 {
     PddSection header;
     if (!PddReadSectionHeader(file, at, &header))
@@ -68,8 +72,10 @@ void WalkSection(PddFile *file, DWORD at, const char *name, ReadOnce &once)
         next = record.dwNext;
     }
     // The index in one read (the count is bounded by the file, so it fits); one read per entry
-    // made the walk of a damaged count cost thousands of calls per section.
-    std::vector<DWORD> index(count);
+    // made the walk of a damaged count cost thousands of calls per section. The buffer is the
+    // walk's: a damaged count makes it as long as the file, and one such block allocated for
+    // each section was mapped and unmapped each time.
+    index.assign(count, 0);
     if (count)
         PddReadBlock(file, counts.dwIndex, count * 4, index.data());
     for (DWORD recordAt : index)
@@ -98,6 +104,7 @@ int WalkEverything(PddFile *file, int maxSections)
     PddRead(file, &head, sizeof head, 0);
     int visited = 0;
     ReadOnce once(file);
+    std::vector<DWORD> index;
     DWORD at = PDD_FIRST_SECTION;
     while (visited < maxSections) {
         PddSection header = {};
@@ -105,7 +112,7 @@ int WalkEverything(PddFile *file, int maxSections)
             break;
         char name[PDD_SECTION_NAME_LEN + 1] = {};
         memcpy(name, header.szName, PDD_SECTION_NAME_LEN);
-        WalkSection(file, at, name, once);
+        WalkSection(file, at, name, once, index);
         PddFindShortSection(file, name);
         visited++;
         if (header.dwNextSection >= head.dwAreaEnd || header.dwNextSection == at)

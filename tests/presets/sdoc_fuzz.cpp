@@ -165,14 +165,16 @@ Digest FullDigest(const SettingsDocData &a)
 // A list's entries past the last one with anything in it, but one: the entries the document named
 // no key of. Each writes and reads back as the one kept does (all its keys zero or empty), and a
 // count of hundreds of them made the round trip below write and read thousands of identical keys
-// per input.
+// per input. The empty entries at the end are counted from the end, each compared once (comparing
+// the last two for each one dropped was a tenth of the target's time).
 void DropSurplusEmptyEntries(InterSheetListRec *list)
 {
     static const PerPageEntry kEmpty = {};
-    while (list->ISPerPageNum >= 2 &&
-           memcmp(&list->pEntries[list->ISPerPageNum - 1], &kEmpty, sizeof kEmpty) == 0 &&
-           memcmp(&list->pEntries[list->ISPerPageNum - 2], &kEmpty, sizeof kEmpty) == 0)
-        list->ISPerPageNum--;
+    auto kept = list->ISPerPageNum;
+    while (kept > 0 && memcmp(&list->pEntries[kept - 1], &kEmpty, sizeof kEmpty) == 0)
+        kept--;
+    if (list->ISPerPageNum > kept + 1)
+        list->ISPerPageNum = kept + 1;
 }
 
 // The whole document read as a full settings document: its counts within the limits, and the

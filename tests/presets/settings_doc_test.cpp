@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "choice_tables.h"
 #include "devmode_test_util.h"
 #include "model_build.h"
 #include "model_defaults.h"
@@ -465,6 +466,49 @@ TEST(SettingChecks, ARecordsRefusedFieldsAreNamed)
     EXPECT_EQ(g_DefaultOemDev.nOrientation, oem.nOrientation);
     EXPECT_EQ(g_DefaultOemDev.nOutBin, oem.nOutBin);
     g_pModelInfo = before;
+    PddFreeModelInfo(model);
+    PddClose(file);
+}
+
+// The table's rows are looked up by their names once and kept; a row of the caller's own is looked
+// up each time. Every row and a copy of it must give the same verdict for the values that tell
+// the kinds apart: each template value, the small ids and switches, and values out of any range.
+TEST(SettingChecks, ARowIsCheckedAsACopyOfItIs)
+{
+    PddFile *file = PddOpen(WP(DriverFileW("TQDRLAVD.ZPD")));
+    ASSERT_TRUE(file);
+    ModelInfo *model = PddBuildModelInfo(file);
+    ASSERT_TRUE(model);
+    SettingCheckSources sources = {};
+    sources.model = model;
+    std::vector<INT32> values = {-10, -1, 0, 1, 2, 3, 7, 356, 601, 0x7FFF, -0x8000};
+    for (UINT i = 0; i < g_OemDevFieldCount; i++)
+        values.push_back(g_OemDevFields[i].templ);
+    WMInfo wm = g_BuiltinWatermarks[0];
+    for (const SettingCheck *table : {g_SettingChecks, g_WmInfoChecks}) {
+        for (const SettingCheck *row = table; row->key; row++) {
+            SCOPED_TRACE(row->key);
+            const SettingCheck copy = *row;
+            for (INT32 v : values) {
+                SettingVerdict own, copied;
+                ASSERT_EQ(CheckSettingNumber(row, v, &sources, &own), CheckSettingNumber(&copy, v, &sources, &copied)) << v;
+                EXPECT_EQ(own.fault, copied.fault) << v;
+            }
+            if (table == g_WmInfoChecks) {
+                SettingVerdict own, copied;
+                wm.wSize = 601;
+                EXPECT_EQ(CheckWmInfoField(&wm, row, &own), CheckWmInfoField(&wm, &copy, &copied));
+                EXPECT_EQ(own.fault, copied.fault);
+            }
+        }
+    }
+    // The same for the built-in choice tables, whose ids are indexed once: a copy is read from
+    // its row text.
+    for (DWORD t = 0; t < g_ChoiceTableCount; t++) {
+        const ChoiceTableDef copy = g_ChoiceTables[t];
+        for (INT32 id = -2; id < 400; id++)
+            ASSERT_EQ(ChoiceTableHasId(&g_ChoiceTables[t], id), ChoiceTableHasId(&copy, id)) << copy.name << " " << id;
+    }
     PddFreeModelInfo(model);
     PddClose(file);
 }
