@@ -190,7 +190,8 @@ void TakeDefault(OEMDEV *oem, UINT offset, UINT size)
 
 // One refused field of the job's record: an id the model does not list, a choice the dialogs
 // do not offer or a number outside the dialogs' range becomes the model's default, when that
-// passes; copies outside the range the nearest count. Papers the printer itself adds (custom
+// passes (a field of the chosen watermark's record too: the default's, where it has one that
+// passes); copies outside the range the nearest count. Papers the printer itself adds (custom
 // papers, server forms) print at the sizes the record holds.
 BOOL FitRefusedField(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict)
 {
@@ -200,9 +201,6 @@ BOOL FitRefusedField(void *context, const SettingCheck *row, UINT index, const S
         return TRUE;
     if ((row->kind == SCK_PAPER && IsUserOrCustomPaper(oem->nPaperSize)) ||
         (row->kind == SCK_OUT_PAPER && IsUserOrCustomPaper(oem->nOutPaperSize)))
-        return TRUE;
-    // A watermark's fields make one record, which a field of the default would not mend.
-    if (!strncmp(row->key, "WmkInfo.", 8))
         return TRUE;
     if (!strcmp(row->key, "nCopies") && verdict->fault == SF_OUT_OF_RANGE) {
         oem->nCopies = (WORD)(oem->nCopies < verdict->lo ? verdict->lo : verdict->hi);
