@@ -534,11 +534,12 @@ BOOL CheckDeviceOptions(const IniDoc *doc, const DeviceOption *dev, SdocRefusal 
 // the device was asked (the built-in record's), or the device's "none" (-1, 255 for pre-punched).
 struct TrayColumn {
     const char *key;
-    size_t offset;
+    size_t offset, size;
     NamedOptionEntry *MediaTypeLists::*list;
     INT32 none;
 };
-#define TRAY_COLUMN(key, member, list, none) {key, offsetof(TrayPaperRecord, member), &MediaTypeLists::list, none}
+#define TRAY_COLUMN(key, member, list, none) \
+    {key, offsetof(TrayPaperRecord, member), sizeof(((TrayPaperRecord *)0)->member), &MediaTypeLists::list, none}
 const TrayColumn kTrayColumns[] = {
     TRAY_COLUMN("PaperSize%u", PaperSize, sizes, -1),
     TRAY_COLUMN("PaperDir%u", PaperDir, orientations, -1),
@@ -552,7 +553,7 @@ const TrayColumn kTrayColumns[] = {
 INT32 TrayValue(const TrayPaperRecord *tray, const TrayColumn &c)
 {
     const BYTE *p = (const BYTE *)tray + c.offset;
-    if (c.none == 255)
+    if (c.size == 1)
         return *p;
     SHORT v;
     memcpy(&v, p, sizeof v);
