@@ -702,12 +702,15 @@ ResolvedRow ResolveRow(const SettingCheck *row)
 struct ResolvedRows {
     ResolvedRow settings[ARRAYSIZE(g_SettingChecks)];
     ResolvedRow wm[ARRAYSIZE(g_WmInfoChecks)];
+    ResolvedRow recordOnly[ARRAYSIZE(g_RecordOnlyChecks)];
     ResolvedRows()
     {
         for (size_t i = 0; i < ARRAYSIZE(g_SettingChecks); i++)
             settings[i] = ResolveRow(&g_SettingChecks[i]);
         for (size_t i = 0; i < ARRAYSIZE(g_WmInfoChecks); i++)
             wm[i] = ResolveRow(&g_WmInfoChecks[i]);
+        for (size_t i = 0; i < ARRAYSIZE(g_RecordOnlyChecks); i++)
+            recordOnly[i] = ResolveRow(&g_RecordOnlyChecks[i]);
     }
 };
 
@@ -728,6 +731,8 @@ const ResolvedRow &Resolved(const SettingCheck *row, ResolvedRow *own)
         return rows.settings[row - g_SettingChecks];
     if (IsWmInfoRow(row))
         return rows.wm[row - g_WmInfoChecks];
+    if (row >= g_RecordOnlyChecks && row < g_RecordOnlyChecks + ARRAYSIZE(g_RecordOnlyChecks))
+        return rows.recordOnly[row - g_RecordOnlyChecks];
     return *own = ResolveRow(row);
 }
 

@@ -178,10 +178,15 @@ ULONG ReplaceOemDev(PDEV* pdev, ULONG cjIn, const void* pvIn)
         SetLastError(ERROR_INVALID_DATA);
         return 0;
     }
-    memcpy(&pdev->dmBlock.dm.oem, in, sizeof(OEMDEV));
-    KeepListedResolution(&pdev->dmBlock.dm.oem);
-    KeepOfferedValues(&pdev->dmBlock.dm.oem);
-    UpdateOEMDevChecksum(&pdev->dmBlock.dm.oem);
+    // The library hands back the job's own record when nothing of the user's changed it: nothing
+    // new enters then, and the record the renderer holds was checked when it came in.
+    OEMDEV* oem = &pdev->dmBlock.dm.oem;
+    if (memcmp(oem, in, offsetof(OEMDEV, dwCheckSum)) != 0) {
+        memcpy(oem, in, sizeof(OEMDEV));
+        KeepListedResolution(oem);
+        KeepOfferedValues(oem);
+    }
+    UpdateOEMDevChecksum(oem);
     return 1;
 }
 

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <windows.h>
-#include <vector>
+#include <string_view>
+#include <unordered_map>
 #include "pjl/pjl_job_header.h"
 
 struct PjlHeaderState
@@ -31,7 +32,7 @@ void PjlOptPrefixSuffix(PjlHeaderState &h, const PjlCommandEntry *e, LPCSTR suff
 // The option the job's colour row names for this entry; FALSE without a colour row.
 BOOL PjlOptColorRow(PjlHeaderState &h, const PjlCommandEntry *e);
 
-// A rule table's rows sorted by entry name, once: every job header looks up each entry of the
+// A rule table's rows indexed by entry name, once: every job header looks up each entry of the
 // command table among the rules.
 class PjlHeaderRuleIndex
 {
@@ -41,7 +42,7 @@ public:
     PjlHeaderRule Find(LPCSTR entry) const;
 
 private:
-    std::vector<PjlHeaderRuleRow> sorted_;
+    std::unordered_map<std::string_view, PjlHeaderRule> byName_;
 };
 // The rule of an entry among the colour entries, and among the stamp, copy-protection and
 // authentication entries; null when the entry is not one of them.

@@ -3,7 +3,6 @@
 #include "pjl/pjl_job_header.h"
 
 #include <string.h>
-#include <algorithm>
 
 #include "crypto_wipe.h"
 #include "pjl/job_owner_values.h"
@@ -17,23 +16,17 @@
 #include "device/renderer_model.h"
 #include "tray_keywords.h"
 
-namespace {
-
-bool RowBefore(const PjlHeaderRuleRow &a, const PjlHeaderRuleRow &b) { return strcmp(a.entry, b.entry) < 0; }
-
-}  // namespace
-
-PjlHeaderRuleIndex::PjlHeaderRuleIndex(const PjlHeaderRuleRow *rows, size_t count) : sorted_(rows, rows + count)
+PjlHeaderRuleIndex::PjlHeaderRuleIndex(const PjlHeaderRuleRow *rows, size_t count)
 {
-    // Stable: of two rows of one name, the first stays the one found.
-    std::stable_sort(sorted_.begin(), sorted_.end(), RowBefore);
+    // Of two rows of one name, the first stays the one found.
+    for (size_t i = 0; i < count; i++)
+        byName_.emplace(rows[i].entry, rows[i].fn);
 }
 
 PjlHeaderRule PjlHeaderRuleIndex::Find(LPCSTR entry) const
 {
-    PjlHeaderRuleRow key = {entry, nullptr};
-    auto at = std::lower_bound(sorted_.begin(), sorted_.end(), key, RowBefore);
-    return at != sorted_.end() && strcmp(at->entry, entry) == 0 ? at->fn : nullptr;
+    auto at = byName_.find(entry);
+    return at != byName_.end() ? at->second : nullptr;
 }
 
 void PjlOpt(PjlHeaderState &h, const PjlCommandEntry *e, LPCSTR option) { ExpandPjlOptionByName(&h.ctx, e, option); }

@@ -23,14 +23,36 @@ namespace {
 #define NUP_2UP 1
 #define NUP_6UP 3
 
+PddFile* OpenDescription()
+{
+    WCHAR path[PDD_PATH_LEN];
+    return PddCompanionPath(g_hModule, L"TQDRLAVD.ZPD", path) ? PddOpen(path) : NULL;
+}
+
+// The description the refusal messages are read from: read whole on the first refusal and kept
+// while the library stays loaded, as the model and the input rules read from it at attach are (an
+// application that prints one refused record after another reads the file once). Only a copy in
+// memory is shared between threads: a file read through its handle moves the handle's position.
+struct RefusalTexts {
+    PddFile* file = OpenDescription();
+    RefusalTexts()
+    {
+        if (file && !file->pBuffer) {
+            PddClose(file);
+            file = NULL;
+        }
+    }
+    ~RefusalTexts() { PddClose(file); }
+};
+
 // Tells the user why the job was refused, in the words the driver's dialogs use for the field.
 void TellRefusal(const JobValueRefusal* refusal)
 {
-    WCHAR path[PDD_PATH_LEN];
-    PddFile* file = PddCompanionPath(g_hModule, L"TQDRLAVD.ZPD", path) ? PddOpen(path) : NULL;
+    static const RefusalTexts kept;
+    PddFile* file = kept.file ? kept.file : OpenDescription();
     WCHAR caption[MESSAGE_SLOT_UNITS], text[2 * MESSAGE_SLOT_UNITS];
     FormatJobRefusal(file, refusal, caption, ARRAYSIZE(caption), text, ARRAYSIZE(text));
-    if (file)
+    if (file != kept.file)
         PddClose(file);
     MessageBoxW(GetActiveWindow(), text, caption[0] ? caption : NULL, MB_OK | MB_ICONWARNING);
 }
