@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!FuzzDevmodeFromInput(data, size, &d))
         return 0;
     FuzzPrinterReset();
+    struct ClearOnReturn {
+        ~ClearOnReturn() { FuzzPrinterClear(); }
+    } clear;
     const DEVMODEW *dm = d.Dm();
     DOCINFOW doc = {};
     doc.cbSize = sizeof doc;

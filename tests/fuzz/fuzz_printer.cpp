@@ -140,9 +140,8 @@ void FuzzAddPrinter(LPCWSTR name, LPCWSTR port, DWORD attributes)
         abort();
 }
 
-void FuzzPrinterReset()
+void FuzzPrinterClear()
 {
-    SetUpOnce();
     // Every finished job's spool file goes (a target may print many jobs between resets).
     std::vector<PlatFinishedJob> jobs(PlatEnumFinishedJobs(NULL, NULL, 0));
     DWORD n = jobs.empty() ? 0 : PlatEnumFinishedJobs(NULL, jobs.data(), (DWORD)jobs.size());
@@ -153,6 +152,12 @@ void FuzzPrinterReset()
     PlatRegistryReset();
     // The driver names a refused value in a warning box: a user closes it.
     PlatResetMessageBoxes();
+}
+
+void FuzzPrinterReset()
+{
+    SetUpOnce();
+    FuzzPrinterClear();
     FuzzAddPrinter(kFuzzPrinter, L"IP_10.0.0.9", PRINTER_ATTRIBUTE_LOCAL);
     HANDLE h = NULL;
     PRINTER_DEFAULTSW access = {NULL, NULL, PRINTER_ALL_ACCESS};

@@ -10,6 +10,11 @@ extern const WCHAR kFuzzPrinter[];
 // A fresh registry and spooler holding the printer, with a valid stored default DEVMODE and
 // device record; the jobs of the run before and their spool files are gone.
 void FuzzPrinterReset();
+// The spooler and registry emptied, the finished jobs' spool files removed and the warning boxes
+// forgotten, as FuzzPrinterReset begins: a target that clears what its input made before it
+// returns frees within the input what the input allocated, so that libFuzzer's leak check (more
+// allocations than frees in a run) has no cause to run the input again.
+void FuzzPrinterClear();
 // Adds a printer of the build's driver directory (its renderer and configuration library) with
 // that port and those attributes to the spooler as it stands; aborts when it cannot.
 void FuzzAddPrinter(LPCWSTR name, LPCWSTR port, DWORD attributes);
