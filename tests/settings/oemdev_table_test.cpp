@@ -47,6 +47,7 @@ TEST(OemDevTableTest, LookupByDocumentName)
         {"npapersize", 66, 2},
         {"sizInUserDefPaperMM.cx", 81, 2},
         {"PTInfoEach[3].nPaperType2", 167 + 3 * 43 + 36, 2},
+        {"ptinfoeach[3].NPAPERTYPE2", 167 + 3 * 43 + 36, 2},
         {"PTInfoEach[9].szKey", 167 + 9 * 43, 32},
         {"ColorAdjustMFP.OthersAll.nSmoothing", 2188, 1},
         {"ColorAdjustMFP.EachPhoto.Match.nType", 2200, 1},
@@ -65,7 +66,8 @@ TEST(OemDevTableTest, LookupByDocumentName)
     }
     const OemDevField *f;
     UINT off;
-    for (const char *bad : {"PTInfoEach[10].szKey", "PTInfoEach[].szKey", "nPaperSizeX", "", "SubPrnFontName[-1]"}) {
+    for (const char *bad : {"PTInfoEach[10].szKey", "PTInfoEach[].szKey", "nPaperSizeX", "", "SubPrnFontName[-1]",
+                            "nPaperSiz", "PTInfoEach[3]", "PTInfoEach[3].szKe", "n\xC3\xA4perSize"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(OemDevFindField(bad, &f, &off));
     }
