@@ -12,6 +12,7 @@
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <atomic>
 #include <map>
@@ -109,12 +110,15 @@ Module *MainModule()
     return m;
 }
 
-std::string PlatformLibraryPath()
+// This library's own file: it does not move while the process runs.
+const std::string &PlatformLibraryPath()
 {
-    Dl_info info;
-    if (dladdr((void *)&GetProcAddress, &info) && info.dli_fname)
-        return RealPath(info.dli_fname);
-    return std::string();
+    static const std::string *path = [] {
+        Dl_info info;
+        bool found = dladdr((void *)&GetProcAddress, &info) && info.dli_fname;
+        return new std::string(found ? RealPath(info.dli_fname) : std::string());
+    }();
+    return *path;
 }
 
 // Whether a lower-case file name, with or without ".dll", is one of the list's.
@@ -146,7 +150,7 @@ Module *SystemModule(const std::u16string &name, bool load)
         }
     if (onDemand && !load)
         return nullptr;
-    std::string lib = PlatformLibraryPath();
+    const std::string &lib = PlatformLibraryPath();
     Module *m = new Module{dlopen(lib.c_str(), RTLD_NOW | RTLD_NOLOAD), lib, u"", name, 1, true, true, false, onDemand};
     std::string sysdir = PlatGetConfig("WINPLAT_SYSDIR");
     m->winPath = plat::LinuxToWin(sysdir) + u"\\" + name;
@@ -155,7 +159,7 @@ Module *SystemModule(const std::u16string &name, bool load)
 }
 
 // Whether the Linux directory holds a file of that name, in any case.
-bool DirHoldsName(const std::string &dir, const std::string &name)
+bool ReadDirHoldsName(const std::string &dir, const std::string &name)
 {
     DIR *d = opendir(dir.c_str());
     if (!d)
@@ -168,6 +172,46 @@ bool DirHoldsName(const std::string &dir, const std::string &name)
         }
     closedir(d);
     return found;
+}
+
+// An answer of ReadDirHoldsName and the directory's stamp when it was read.
+struct DirAnswer {
+    struct stat stamp;
+    bool holds;
+};
+
+bool SameStamp(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// ReadDirHoldsName, answered again without reading the directory while its stamp is the one
+// it had: adding, removing or renaming an entry changes a directory's modification time. The
+// file system's clock is coarse, so a change within the same tick as the reading may leave the
+// time as it was: an answer read while the directory's modification time is that recent is not
+// kept.
+bool DirHoldsName(const std::string &dir, const std::string &name)
+{
+    static std::map<std::string, DirAnswer> &answers = *new std::map<std::string, DirAnswer>;
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0)
+        return false;
+    std::string key = dir + '/';
+    for (char c : name)
+        key += (char)tolower((unsigned char)c);
+    auto known = answers.find(key);
+    if (known != answers.end() && SameStamp(known->second.stamp, st))
+        return known->second.holds;
+    bool holds = ReadDirHoldsName(dir, name);
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - st.st_mtim.tv_sec > 2)
+        answers[key] = DirAnswer{st, holds};
+    else if (known != answers.end())
+        answers.erase(known);
+    return holds;
 }
 
 // A platform DLL asked for by its path in the system directory (as GetSystemDirectoryW builds

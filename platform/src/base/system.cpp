@@ -14,11 +14,13 @@ void MakeDirs(const std::string &path)
             mkdir(path.substr(0, i).c_str(), 0755);
 }
 
-// The Windows form of a configured directory, created on first use.
+// The Windows form of a configured directory, created when it is not there (one look when it is).
 std::u16string ConfiguredDir(const char *name)
 {
     std::string dir = PlatGetConfig(name);
-    MakeDirs(dir);
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        MakeDirs(dir);
     return plat::LinuxToWin(dir);
 }
 
