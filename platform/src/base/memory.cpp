@@ -78,10 +78,9 @@ private:
                 return nullptr;
         }
     }
-    size_t Home(const void *p) const
-    {
-        return (size_t)(((uintptr_t)p >> 4) * 0x9E3779B97F4A7C15ull >> 20) & Mask();
-    }
+    // The top bits of the product: they depend on every bit of the address, so blocks of
+    // allocator regions far apart spread as well as neighbours do.
+    size_t Home(const void *p) const { return (size_t)((((uintptr_t)p >> 4) * 0x9E3779B97F4A7C15ull) >> shift_); }
     // Twice the room (at least 64 slots), the blocks placed again.
     void Grow()
     {
@@ -91,6 +90,9 @@ private:
         while (n < (live_ + 1) * 4)
             n *= 2;
         slots_.assign(n, Slot{nullptr, Value()});
+        shift_ = 64;
+        for (size_t bits = n; bits > 1; bits >>= 1)
+            shift_--;
         live_ = 0;
         for (const Slot &slot : old)
             if (slot.block)
@@ -98,6 +100,7 @@ private:
     }
 
     std::vector<Slot> slots_;
+    unsigned shift_ = 64;   // 64 less the bits of a slot's index
     size_t live_ = 0;
 };
 
