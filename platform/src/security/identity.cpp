@@ -75,21 +75,42 @@ BOOL PutNames(const std::u16string &name, LPWSTR nameBuf, LPDWORD cchName, const
 
 bool plat::CurrentUserSid(std::vector<BYTE> &sid) { return ParseSid(PlatGetConfig("WINPLAT_USER_SID"), sid); }
 
+namespace {
+
+void PutDecimal(std::u16string &out, unsigned long long v)
+{
+    char16_t digits[20];
+    int n = 0;
+    do {
+        digits[n++] = (char16_t)(u'0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n)
+        out += digits[--n];
+}
+
+}  // namespace
+
 std::u16string plat::SidToText(const BYTE *sid)
 {
     ULONGLONG authority = 0;
     for (int i = 0; i < 6; i++)
         authority = (authority << 8) | sid[2 + i];
-    // "S-1-0x" and 12 digits, then up to 255 parts of "-" and 10 digits: all ASCII.
-    char buf[20 + 255 * 11 + 1];
-    int n = authority >> 32 ? snprintf(buf, sizeof buf, "S-1-0x%012llX", (unsigned long long)authority)
-                            : snprintf(buf, sizeof buf, "S-1-%llu", (unsigned long long)authority);
+    std::u16string text = u"S-1-";
+    if (authority >> 32) {   // "0x" and 12 hexadecimal digits
+        text += u"0x";
+        for (int shift = 44; shift >= 0; shift -= 4)
+            text += u"0123456789ABCDEF"[(authority >> shift) & 15];
+    } else {
+        PutDecimal(text, authority);
+    }
     for (BYTE i = 0; i < sid[1]; i++) {
         DWORD sub;
         memcpy(&sub, sid + 8 + 4 * i, 4);
-        n += snprintf(buf + n, sizeof buf - (size_t)n, "-%lu", (unsigned long)sub);
+        text += u'-';
+        PutDecimal(text, sub);
     }
-    return std::u16string(buf, buf + n);
+    return text;
 }
 
 extern "C" {
