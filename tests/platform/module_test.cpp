@@ -91,12 +91,15 @@ TEST_F(ModuleTest, PathsOfLoadedAndSystemLibraries)
     for (char16_t &c : other)
         c = c == u'\\' ? u'/' : (c >= u'A' && c <= u'Z' ? (char16_t)(c + 32) : c);
     EXPECT_EQ(a, LoadLibraryW(WP(other)));
+    EXPECT_EQ(a, GetModuleHandleW(WP(TestDllPath())));
+    EXPECT_EQ(a, GetModuleHandleW(WP(other)));
     auto count = (int (*)(void))GetProcAddress(a, "TestDll_AttachCount");
     ASSERT_NE(nullptr, count);
     EXPECT_EQ(1, count());
     EXPECT_TRUE(FreeLibrary(a));
     EXPECT_TRUE(FreeLibrary(a));
     EXPECT_EQ(2u, g_calls.size());
+    EXPECT_EQ(nullptr, GetModuleHandleW(WP(TestDllPath())));
 
     std::string sysdir = PlatGetConfig("WINPLAT_SYSDIR");
     for (bool aged : {false, true}) {

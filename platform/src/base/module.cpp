@@ -236,16 +236,34 @@ Module *SystemModuleByPath(const std::u16string &name)
     return SystemModule(base, true);
 }
 
+// A path with its slashes as backslashes, as module file names have them.
+std::u16string Backslashed(const std::u16string &path)
+{
+    std::u16string out = path;
+    for (char16_t &c : out)
+        if (c == u'/')
+            c = u'\\';
+    return out;
+}
+
 // A library already loaded from the path as given: Windows looks no further than its list of
 // loaded modules, and neither the disk nor the path's spelling is looked at again.
 Module *LoadedByPath(const std::u16string &name)
 {
-    std::u16string wanted = name;
-    for (char16_t &c : wanted)
-        if (c == u'/')
-            c = u'\\';
+    std::u16string wanted = Backslashed(name);
     for (Module *m : g_modules)
         if (!m->system && !m->winPath.empty() && SameNameW(m->winPath, wanted))
+            return m;
+    return nullptr;
+}
+
+// A library loaded from the path given in the very spelling of its module file name: that path
+// leads to the module's file, and the disk need not be asked.
+Module *LoadedByExactPath(const std::u16string &name)
+{
+    std::u16string wanted = Backslashed(name);
+    for (Module *m : g_modules)
+        if (!m->system && !m->main && !m->winPath.empty() && m->winPath == wanted)
             return m;
     return nullptr;
 }
@@ -595,6 +613,9 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName)
     if (base.find(u'.') == std::u16string::npos)
         base += u".DLL";
     bool bare = name.find_first_of(u"\\/:") == std::u16string::npos;
+    if (!bare)
+        if (Module *m = LoadedByExactPath(name))
+            return (HMODULE)m;
     std::string path;
     if (!bare && plat::WinToLinux(lpModuleName, path))
         path = RealPath(path.c_str());

@@ -8,6 +8,8 @@ namespace {
 WCHAR Upper(WCHAR ch)
 {
     WORD c = (WORD)ch;
+    if (c < 0x80)
+        return c >= 'a' && c <= 'z' ? (WCHAR)(c - 0x20) : ch;
     if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) ||
         (c >= 0x430 && c <= 0x44F))
         return (WCHAR)(c - 0x20);
@@ -23,6 +25,8 @@ WCHAR Upper(WCHAR ch)
 WCHAR Lower(WCHAR ch)
 {
     WORD c = (WORD)ch;
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? (WCHAR)(c + 0x20) : ch;
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) ||
         (c >= 0x410 && c <= 0x42F))
         return (WCHAR)(c + 0x20);
