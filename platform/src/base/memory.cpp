@@ -23,13 +23,18 @@ public:
         Slot *slot = SlotOf(p);
         return slot ? &slot->value : nullptr;
     }
+    // Records a block, or records it anew when the table has it already (a block released
+    // behind the platform's back and handed out again).
     void Add(const void *p, Value value)
     {
         if ((live_ + 1) * 2 > slots_.size())
             Grow();
         size_t i = Home(p);
-        while (slots_[i].block)
-            i = (i + 1) & Mask();
+        for (; slots_[i].block; i = (i + 1) & Mask())
+            if (slots_[i].block == p) {
+                slots_[i].value = value;
+                return;
+            }
         slots_[i] = {p, value};
         live_++;
     }
