@@ -59,6 +59,11 @@ TEST_F(IdentityTest, TokenUserIsTheConfiguredSid)
     EXPECT_TRUE(IsValidSid(sid));
     EXPECT_EQ(8u + 4 * 4, GetLengthSid(sid));
     EXPECT_EQ("S-1-5-21-4294967295-7-1001", SidText(sid));
+
+    // An authority beyond 32 bits is written in 12 hexadecimal digits.
+    PlatSetConfig("WINPLAT_USER_SID", "S-1-0x00345678ABcd-0-4294967295");
+    info = TokenUserInfo();
+    EXPECT_EQ("S-1-0x00345678ABCD-0-4294967295", SidText(((TOKEN_USER *)info.data())->User.Sid));
 }
 
 TEST_F(IdentityTest, LookupAccountSidNamesTheCurrentUser)

@@ -1,6 +1,9 @@
 // The loader: LoadLibraryW on Z:\ paths, DllMain attach/detach, exports by name and ordinal.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <plat/platform.h>
 #include <plat/prompt.h>
 #include <vector>
@@ -78,7 +81,8 @@ TEST_F(ModuleTest, ReferenceCountingCallsDllMainOnceEachWay)
 
 // A loaded library asked for again by its path in another spelling is the loaded module, as on
 // Windows; a platform DLL asked for by its path in the system directory is the stand-in, unless
-// a real file of that name (in any case) lies there.
+// a real file of that name (in any case) lies there, also when it came after an earlier load
+// (into a directory just made, and into one untouched for an hour, whose answer is kept).
 TEST_F(ModuleTest, PathsOfLoadedAndSystemLibraries)
 {
     HMODULE a = LoadLibraryW(WP(TestDllPath()));
@@ -87,28 +91,40 @@ TEST_F(ModuleTest, PathsOfLoadedAndSystemLibraries)
     for (char16_t &c : other)
         c = c == u'\\' ? u'/' : (c >= u'A' && c <= u'Z' ? (char16_t)(c + 32) : c);
     EXPECT_EQ(a, LoadLibraryW(WP(other)));
+    EXPECT_EQ(a, GetModuleHandleW(WP(TestDllPath())));
+    EXPECT_EQ(a, GetModuleHandleW(WP(other)));
     auto count = (int (*)(void))GetProcAddress(a, "TestDll_AttachCount");
     ASSERT_NE(nullptr, count);
     EXPECT_EQ(1, count());
     EXPECT_TRUE(FreeLibrary(a));
     EXPECT_TRUE(FreeLibrary(a));
     EXPECT_EQ(2u, g_calls.size());
+    EXPECT_EQ(nullptr, GetModuleHandleW(WP(TestDllPath())));
 
     std::string sysdir = PlatGetConfig("WINPLAT_SYSDIR");
-    std::string dir = MakeTempDir("sysdir");
-    PlatSetConfig("WINPLAT_SYSDIR", dir.c_str());
-    WCHAR path[MAX_PATH];
-    UINT n = GetSystemDirectoryW(path, MAX_PATH);
-    lstrcpyW(path + n, L"\\WINSPOOL.DRV");
-    HMODULE spooler = LoadLibraryW(path);
-    ASSERT_NE(nullptr, spooler);
-    EXPECT_EQ(nullptr, GetProcAddress(spooler, "TestDll_AttachCount"));
-    EXPECT_TRUE(FreeLibrary(spooler));
-    ASSERT_TRUE(WriteAll(dir + "/winspool.drv", ReadAll(kTestDll)));
-    HMODULE copy = LoadLibraryW(path);
-    ASSERT_NE(nullptr, copy) << GetLastError();
-    EXPECT_NE(nullptr, GetProcAddress(copy, "TestDll_AttachCount"));
-    EXPECT_TRUE(FreeLibrary(copy));
+    for (bool aged : {false, true}) {
+        SCOPED_TRACE(aged ? "aged" : "fresh");
+        std::string dir = MakeTempDir("sysdir");
+        if (aged) {
+            struct timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+            ASSERT_EQ(0, utimensat(AT_FDCWD, dir.c_str(), hourAgo, 0));
+        }
+        PlatSetConfig("WINPLAT_SYSDIR", dir.c_str());
+        WCHAR path[MAX_PATH];
+        UINT n = GetSystemDirectoryW(path, MAX_PATH);
+        lstrcpyW(path + n, L"\\WINSPOOL.DRV");
+        for (int i = 0; i < 2; i++) {
+            HMODULE spooler = LoadLibraryW(path);
+            ASSERT_NE(nullptr, spooler);
+            EXPECT_EQ(nullptr, GetProcAddress(spooler, "TestDll_AttachCount"));
+            EXPECT_TRUE(FreeLibrary(spooler));
+        }
+        ASSERT_TRUE(WriteAll(dir + "/winspool.drv", ReadAll(kTestDll)));
+        HMODULE copy = LoadLibraryW(path);
+        ASSERT_NE(nullptr, copy) << GetLastError();
+        EXPECT_NE(nullptr, GetProcAddress(copy, "TestDll_AttachCount"));
+        EXPECT_TRUE(FreeLibrary(copy));
+    }
     PlatSetConfig("WINPLAT_SYSDIR", sysdir.c_str());
 }
 

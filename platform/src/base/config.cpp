@@ -2,7 +2,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <atomic>
-#include <map>
 #include <mutex>
 #include <string>
 #include "internal.h"
@@ -44,10 +43,18 @@ const ConfigEntry kEntries[] = {
     {"WINPLAT_IMAGE_NAME", [] { return std::string(); }},
 };
 
+const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
+
+// A test's value for an entry, which stands before the environment's and the default.
+struct Override {
+    bool set;
+    std::string value;
+};
+
 std::recursive_mutex g_lock;
-std::map<std::string, std::string> g_overrides;
+Override g_overrides[kEntryCount];   // by the entry's place in kEntries, as g_answers
 std::atomic<unsigned> g_generation{1};
-std::map<std::string, std::string> g_answers;   // keeps returned pointers alive
+std::string g_answers[kEntryCount];   // keeps returned pointers alive
 
 const ConfigEntry *Find(const char *name)
 {
@@ -64,32 +71,36 @@ extern "C" const char *PlatGetConfig(const char *name)
     const ConfigEntry *e = Find(name);
     if (!e)
         return nullptr;
+    size_t i = (size_t)(e - kEntries);
     std::lock_guard<std::recursive_mutex> guard(g_lock);
-    std::string value;
-    auto o = g_overrides.find(name);
-    if (o != g_overrides.end()) {
-        value = o->second;
+    // The answer's text stays where it is while the value does not change.
+    std::string &slot = g_answers[i];
+    const char *env;
+    if (g_overrides[i].set) {
+        if (slot != g_overrides[i].value)
+            slot = g_overrides[i].value;
+    } else if ((env = getenv(name)) && *env) {
+        if (slot != env)
+            slot = env;
     } else {
-        const char *env = getenv(name);
-        value = (env && *env) ? std::string(env) : e->defaultValue();
+        std::string value = e->defaultValue();
+        if (slot != value)
+            slot = value;
     }
-    std::string &slot = g_answers[name];
-    if (slot != value)
-        slot = value;
     return slot.c_str();
 }
 
 extern "C" BOOL PlatSetConfig(const char *name, const char *value)
 {
-    if (!Find(name)) {
+    const ConfigEntry *e = Find(name);
+    if (!e) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     std::lock_guard<std::recursive_mutex> guard(g_lock);
-    if (value)
-        g_overrides[name] = value;
-    else
-        g_overrides.erase(name);
+    Override &o = g_overrides[e - kEntries];
+    o.set = value != nullptr;
+    o.value = value ? value : "";
     g_generation++;   // after the change: a reader that sees the new generation sees the value
     return TRUE;
 }

@@ -458,10 +458,11 @@ BOOL WINAPI GetFileAttributesExW(LPCWSTR lpFileName, GET_FILEEX_INFO_LEVELS fInf
         return FALSE;
     }
     std::string path;
-    if (!plat::WinToLinux(lpFileName, path))
-        return FALSE;
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
+    if (!plat::WinToLinux(lpFileName, path, &st))
+        return FALSE;
+    // What the path's lookup found stands for stat unless it is a link to follow.
+    if ((st.st_mode == 0 || S_ISLNK(st.st_mode)) && stat(path.c_str(), &st) != 0) {
         SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : plat::ErrnoToWin32(errno));
         return FALSE;
     }

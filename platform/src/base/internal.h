@@ -1,6 +1,7 @@
 // Shared internals of the stand-in: handle table, text conversion, path helpers.
 #pragma once
 
+#include <sys/stat.h>
 #include <string>
 #ifdef _WIN32
 #include <windows.h>   // the spooler's Windows build (a test component) uses the real headers
@@ -35,6 +36,9 @@ size_t WLen(LPCWSTR s);
 
 // ---- paths: Windows path (wide) to Linux path; FALSE with the error set.
 BOOL WinToLinux(LPCWSTR winPath, std::string &out);
+// WinToLinux, and *found the lstat of the path when it names something as given (st_mode 0 when
+// it does not, or when its case had to be resolved).
+BOOL WinToLinux(LPCWSTR winPath, std::string &out, struct stat *found);
 BOOL WinToLinuxA(LPCSTR winPath, std::string &out);
 std::u16string LinuxToWin(const std::string &linuxPath);
 // Copies a UTF-16 result with the Windows "buffer too small" protocol of GetModuleFileName-like

@@ -4,11 +4,110 @@
 #include <string.h>
 #include <stdint.h>
 #include <mutex>
-#include <unordered_map>
 #include <vector>
 #include "internal.h"
 
 namespace {
+
+// Live blocks and what is recorded of each (a heap block's size, a Global/Local block's record):
+// an open-addressed table in one array, so that a block costs no allocation of its own to record
+// (with a node per block, recording it cost more than the block). A freed block's slot is filled
+// again from the blocks behind it, so the table holds no markers of freed blocks: it grows with
+// the blocks live at once only, and a heap that allocates and frees without end never rebuilds it.
+template <typename Value>
+class BlockTable {
+public:
+    // What is recorded for a block, or null when it is not one.
+    Value *Find(const void *p)
+    {
+        Slot *slot = SlotOf(p);
+        return slot ? &slot->value : nullptr;
+    }
+    // Records a block, or records it anew when the table has it already (a block released
+    // behind the platform's back and handed out again).
+    void Add(const void *p, Value value)
+    {
+        if ((live_ + 1) * 2 > slots_.size())
+            Grow();
+        size_t i = Home(p);
+        for (; slots_[i].block; i = (i + 1) & Mask())
+            if (slots_[i].block == p) {
+                slots_[i].value = value;
+                return;
+            }
+        slots_[i] = {p, value};
+        live_++;
+    }
+    // False when p is not a block of the table.
+    bool Remove(const void *p)
+    {
+        Slot *slot = SlotOf(p);
+        if (!slot)
+            return false;
+        // The blocks up to the next empty slot that may stand in the hole (their home is not
+        // between the hole and where they stand) move back into it, so that every walk from a
+        // block's home still reaches the block before an empty slot.
+        size_t hole = (size_t)(slot - slots_.data());
+        for (size_t i = (hole + 1) & Mask(); slots_[i].block; i = (i + 1) & Mask()) {
+            if (((i - Home(slots_[i].block)) & Mask()) >= ((i - hole) & Mask())) {
+                slots_[hole] = slots_[i];
+                hole = i;
+            }
+        }
+        slots_[hole] = {nullptr, Value()};
+        live_--;
+        return true;
+    }
+    template <typename Fn> void ForEach(Fn fn)
+    {
+        for (const Slot &slot : slots_)
+            if (slot.block)
+                fn(slot.block);
+    }
+
+private:
+    struct Slot {
+        const void *block;   // null: empty
+        Value value;
+    };
+    size_t Mask() const { return slots_.size() - 1; }
+    // At most half the slots are ever used, so a walk from a block's home ends at an empty slot.
+    Slot *SlotOf(const void *p)
+    {
+        if (slots_.empty() || !p)
+            return nullptr;
+        for (size_t i = Home(p);; i = (i + 1) & Mask()) {
+            if (slots_[i].block == p)
+                return &slots_[i];
+            if (!slots_[i].block)
+                return nullptr;
+        }
+    }
+    // The top bits of the product: they depend on every bit of the address, so blocks of
+    // allocator regions far apart spread as well as neighbours do.
+    size_t Home(const void *p) const { return (size_t)((((uintptr_t)p >> 4) * 0x9E3779B97F4A7C15ull) >> shift_); }
+    // Twice the room (at least 64 slots), the blocks placed again.
+    void Grow()
+    {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        size_t n = old.empty() ? 64 : old.size() * 2;
+        while (n < (live_ + 1) * 4)
+            n *= 2;
+        slots_.assign(n, Slot{nullptr, Value()});
+        shift_ = 64;
+        for (size_t bits = n; bits > 1; bits >>= 1)
+            shift_--;
+        live_ = 0;
+        for (const Slot &slot : old)
+            if (slot.block)
+                Add(slot.block, slot.value);
+    }
+
+    std::vector<Slot> slots_;
+    unsigned shift_ = 64;   // 64 less the bits of a slot's index
+    size_t live_ = 0;
+};
 
 // ---- Global/Local: fixed blocks are their data pointer; moveable ones a separate handle
 // record that points at the data.
@@ -20,21 +119,18 @@ struct Block {
 };
 
 std::mutex g_memLock;
-std::unordered_map<const void *, Block *> g_byData;      // data pointer -> block
-std::unordered_map<const void *, Block *> g_byHandle;    // moveable handle -> block
+BlockTable<Block *> g_byData;     // data pointer -> block
+BlockTable<Block *> g_byHandle;   // moveable handle -> block
 
 // The handle of a moveable block is the address of its record.
 HANDLE HandleOf(Block *b) { return b->moveable ? (HANDLE)b : (HANDLE)b->data; }
 
 Block *FindBlock(HANDLE h)
 {
-    auto m = g_byHandle.find(h);
-    if (m != g_byHandle.end())
-        return m->second;
-    auto f = g_byData.find(h);
-    if (f != g_byData.end() && !f->second->moveable)
-        return f->second;
-    return nullptr;
+    if (Block **m = g_byHandle.Find(h))
+        return *m;
+    Block **f = g_byData.Find(h);
+    return f && !(*f)->moveable ? *f : nullptr;
 }
 
 HANDLE MemAlloc(UINT flags, SIZE_T bytes)
@@ -49,9 +145,9 @@ HANDLE MemAlloc(UINT flags, SIZE_T bytes)
         return NULL;
     }
     std::lock_guard<std::mutex> guard(g_memLock);
-    g_byData[data] = b;
+    g_byData.Add(data, b);
     if (b->moveable)
-        g_byHandle[b] = b;
+        g_byHandle.Add(b, b);
     return HandleOf(b);
 }
 
@@ -67,9 +163,9 @@ HANDLE MemFree(HANDLE h)
             SetLastError(ERROR_INVALID_HANDLE);
             return h;
         }
-        g_byData.erase(b->data);
+        g_byData.Remove(b->data);
         if (b->moveable)
-            g_byHandle.erase(b);
+            g_byHandle.Remove(b);
     }
     free(b->data);
     delete b;
@@ -103,10 +199,10 @@ HANDLE MemReAlloc(HANDLE h, SIZE_T bytes, UINT flags)
     }
     if ((flags & GMEM_ZEROINIT) && bytes > b->size)
         memset((BYTE *)data + b->size, 0, bytes - b->size);
-    g_byData.erase(b->data);
+    g_byData.Remove(b->data);
     b->data = data;
     b->size = bytes;
-    g_byData[data] = b;
+    g_byData.Add(data, b);
     return HandleOf(b);
 }
 
@@ -174,12 +270,12 @@ SIZE_T WINAPI LocalSize(HLOCAL hMem) { return MemSize(hMem); }
 HGLOBAL WINAPI GlobalHandle(LPCVOID pMem)
 {
     std::lock_guard<std::mutex> guard(g_memLock);
-    auto f = g_byData.find(pMem);
-    if (f == g_byData.end()) {
+    Block **f = g_byData.Find(pMem);
+    if (!f) {
         SetLastError(ERROR_INVALID_HANDLE);
         return NULL;
     }
-    return HandleOf(f->second);
+    return HandleOf(*f);
 }
 
 }  // extern "C"
@@ -187,106 +283,15 @@ HGLOBAL WINAPI GlobalHandle(LPCVOID pMem)
 // ---- Heaps: each heap owns its blocks, so HeapDestroy frees whatever is left in it.
 namespace {
 
-// The live blocks of a heap and their sizes: an open-addressed table in one array, so that a
-// block costs no allocation of its own to record (with a node per block, recording it cost more
-// than the block). A freed block's slot is filled again from the blocks behind it, so the table
-// holds no markers of freed blocks: it grows with the blocks live at once only, and a heap that
-// allocates and frees without end never rebuilds it.
-class BlockTable {
-public:
-    // The size recorded for a block, or null when it is not one.
-    SIZE_T *Find(const void *p)
-    {
-        Slot *slot = SlotOf(p);
-        return slot ? &slot->size : nullptr;
-    }
-    void Add(void *p, SIZE_T size)
-    {
-        if ((live_ + 1) * 2 > slots_.size())
-            Grow();
-        size_t i = Home(p);
-        while (slots_[i].block)
-            i = (i + 1) & Mask();
-        slots_[i] = {p, size};
-        live_++;
-    }
-    // False when p is not a block of the table.
-    bool Remove(const void *p)
-    {
-        Slot *slot = SlotOf(p);
-        if (!slot)
-            return false;
-        // The blocks up to the next empty slot that may stand in the hole (their home is not
-        // between the hole and where they stand) move back into it, so that every walk from a
-        // block's home still reaches the block before an empty slot.
-        size_t hole = (size_t)(slot - slots_.data());
-        for (size_t i = (hole + 1) & Mask(); slots_[i].block; i = (i + 1) & Mask()) {
-            if (((i - Home(slots_[i].block)) & Mask()) >= ((i - hole) & Mask())) {
-                slots_[hole] = slots_[i];
-                hole = i;
-            }
-        }
-        slots_[hole] = {nullptr, 0};
-        live_--;
-        return true;
-    }
-    template <typename Fn> void ForEach(Fn fn)
-    {
-        for (const Slot &slot : slots_)
-            if (slot.block)
-                fn(slot.block);
-    }
-
-private:
-    struct Slot {
-        void *block;   // null: empty
-        SIZE_T size;
-    };
-    size_t Mask() const { return slots_.size() - 1; }
-    // At most half the slots are ever used, so a walk from a block's home ends at an empty slot.
-    Slot *SlotOf(const void *p)
-    {
-        if (slots_.empty() || !p)
-            return nullptr;
-        for (size_t i = Home(p);; i = (i + 1) & Mask()) {
-            if (slots_[i].block == p)
-                return &slots_[i];
-            if (!slots_[i].block)
-                return nullptr;
-        }
-    }
-    size_t Home(const void *p) const
-    {
-        return (size_t)(((uintptr_t)p >> 4) * 0x9E3779B97F4A7C15ull >> 20) & Mask();
-    }
-    // Twice the room (at least 64 slots), the blocks placed again.
-    void Grow()
-    {
-        std::vector<Slot> old;
-        old.swap(slots_);
-        size_t n = old.empty() ? 64 : old.size() * 2;
-        while (n < (live_ + 1) * 4)
-            n *= 2;
-        slots_.assign(n, Slot{nullptr, 0});
-        live_ = 0;
-        for (const Slot &slot : old)
-            if (slot.block)
-                Add(slot.block, slot.size);
-    }
-
-    std::vector<Slot> slots_;
-    size_t live_ = 0;
-};
-
 struct Heap : plat::HandleObject {
     std::mutex lock;
-    BlockTable blocks;
+    BlockTable<SIZE_T> blocks;
 };
 
 void DestroyHeap(plat::HandleObject *obj)
 {
     Heap *heap = static_cast<Heap *>(obj);
-    heap->blocks.ForEach([](void *block) { free(block); });
+    heap->blocks.ForEach([](const void *block) { free((void *)block); });
     delete heap;
 }
 

@@ -12,6 +12,7 @@
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <atomic>
 #include <map>
@@ -109,12 +110,15 @@ Module *MainModule()
     return m;
 }
 
-std::string PlatformLibraryPath()
+// This library's own file: it does not move while the process runs.
+const std::string &PlatformLibraryPath()
 {
-    Dl_info info;
-    if (dladdr((void *)&GetProcAddress, &info) && info.dli_fname)
-        return RealPath(info.dli_fname);
-    return std::string();
+    static const std::string *path = [] {
+        Dl_info info;
+        bool found = dladdr((void *)&GetProcAddress, &info) && info.dli_fname;
+        return new std::string(found ? RealPath(info.dli_fname) : std::string());
+    }();
+    return *path;
 }
 
 // Whether a lower-case file name, with or without ".dll", is one of the list's.
@@ -146,7 +150,7 @@ Module *SystemModule(const std::u16string &name, bool load)
         }
     if (onDemand && !load)
         return nullptr;
-    std::string lib = PlatformLibraryPath();
+    const std::string &lib = PlatformLibraryPath();
     Module *m = new Module{dlopen(lib.c_str(), RTLD_NOW | RTLD_NOLOAD), lib, u"", name, 1, true, true, false, onDemand};
     std::string sysdir = PlatGetConfig("WINPLAT_SYSDIR");
     m->winPath = plat::LinuxToWin(sysdir) + u"\\" + name;
@@ -155,7 +159,7 @@ Module *SystemModule(const std::u16string &name, bool load)
 }
 
 // Whether the Linux directory holds a file of that name, in any case.
-bool DirHoldsName(const std::string &dir, const std::string &name)
+bool ReadDirHoldsName(const std::string &dir, const std::string &name)
 {
     DIR *d = opendir(dir.c_str());
     if (!d)
@@ -168,6 +172,46 @@ bool DirHoldsName(const std::string &dir, const std::string &name)
         }
     closedir(d);
     return found;
+}
+
+// An answer of ReadDirHoldsName and the directory's stamp when it was read.
+struct DirAnswer {
+    struct stat stamp;
+    bool holds;
+};
+
+bool SameStamp(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// ReadDirHoldsName, answered again without reading the directory while its stamp is the one
+// it had: adding, removing or renaming an entry changes a directory's modification time. The
+// file system's clock is coarse, so a change within the same tick as the reading may leave the
+// time as it was: an answer read while the directory's modification time is that recent is not
+// kept.
+bool DirHoldsName(const std::string &dir, const std::string &name)
+{
+    static std::map<std::string, DirAnswer> &answers = *new std::map<std::string, DirAnswer>;
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0)
+        return false;
+    std::string key = dir + '/';
+    for (char c : name)
+        key += (char)tolower((unsigned char)c);
+    auto known = answers.find(key);
+    if (known != answers.end() && SameStamp(known->second.stamp, st))
+        return known->second.holds;
+    bool holds = ReadDirHoldsName(dir, name);
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec - st.st_mtim.tv_sec > 2)
+        answers[key] = DirAnswer{st, holds};
+    else if (known != answers.end())
+        answers.erase(known);
+    return holds;
 }
 
 // A platform DLL asked for by its path in the system directory (as GetSystemDirectoryW builds
@@ -192,16 +236,34 @@ Module *SystemModuleByPath(const std::u16string &name)
     return SystemModule(base, true);
 }
 
+// A path with its slashes as backslashes, as module file names have them.
+std::u16string Backslashed(const std::u16string &path)
+{
+    std::u16string out = path;
+    for (char16_t &c : out)
+        if (c == u'/')
+            c = u'\\';
+    return out;
+}
+
 // A library already loaded from the path as given: Windows looks no further than its list of
 // loaded modules, and neither the disk nor the path's spelling is looked at again.
 Module *LoadedByPath(const std::u16string &name)
 {
-    std::u16string wanted = name;
-    for (char16_t &c : wanted)
-        if (c == u'/')
-            c = u'\\';
+    std::u16string wanted = Backslashed(name);
     for (Module *m : g_modules)
         if (!m->system && !m->winPath.empty() && SameNameW(m->winPath, wanted))
+            return m;
+    return nullptr;
+}
+
+// A library loaded from the path given in the very spelling of its module file name: that path
+// leads to the module's file, and the disk need not be asked.
+Module *LoadedByExactPath(const std::u16string &name)
+{
+    std::u16string wanted = Backslashed(name);
+    for (Module *m : g_modules)
+        if (!m->system && !m->main && !m->winPath.empty() && m->winPath == wanted)
             return m;
     return nullptr;
 }
@@ -551,6 +613,9 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName)
     if (base.find(u'.') == std::u16string::npos)
         base += u".DLL";
     bool bare = name.find_first_of(u"\\/:") == std::u16string::npos;
+    if (!bare)
+        if (Module *m = LoadedByExactPath(name))
+            return (HMODULE)m;
     std::string path;
     if (!bare && plat::WinToLinux(lpModuleName, path))
         path = RealPath(path.c_str());

@@ -50,12 +50,17 @@ std::u16string plat::Utf8ToUtf16(const std::string &s)
 
 namespace {
 
-// Resolves each missing component of an absolute Linux path case-insensitively.
-std::string ResolveCase(const std::string &path)
+// Resolves each missing component of an absolute Linux path case-insensitively; *found is the
+// lstat of a path that is there as given (st_mode 0 otherwise).
+std::string ResolveCase(const std::string &path, struct stat *found)
 {
     struct stat st;
-    if (path.empty() || path[0] != '/' || lstat(path.c_str(), &st) == 0)
+    found->st_mode = 0;
+    if (path.empty() || path[0] != '/')
         return path;
+    if (lstat(path.c_str(), found) == 0)
+        return path;
+    found->st_mode = 0;
     std::string done;
     size_t pos = 1;
     while (pos <= path.size()) {
@@ -87,6 +92,12 @@ std::string ResolveCase(const std::string &path)
 }  // namespace
 
 BOOL plat::WinToLinux(LPCWSTR winPath, std::string &out)
+{
+    struct stat found;
+    return WinToLinux(winPath, out, &found);
+}
+
+BOOL plat::WinToLinux(LPCWSTR winPath, std::string &out, struct stat *found)
 {
     if (!winPath || !*winPath) {
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -129,7 +140,7 @@ BOOL plat::WinToLinux(LPCWSTR winPath, std::string &out)
             collapsed += c;
     if (collapsed.size() > 1 && collapsed.back() == '/')
         collapsed.pop_back();
-    out = ResolveCase(collapsed);
+    out = ResolveCase(collapsed, found);
     return TRUE;
 }
 

@@ -8,6 +8,8 @@ namespace {
 WCHAR Upper(WCHAR ch)
 {
     WORD c = (WORD)ch;
+    if (c < 0x80)
+        return c >= 'a' && c <= 'z' ? (WCHAR)(c - 0x20) : ch;
     if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3C9 && c != 0x3C2) ||
         (c >= 0x430 && c <= 0x44F))
         return (WCHAR)(c - 0x20);
@@ -23,6 +25,8 @@ WCHAR Upper(WCHAR ch)
 WCHAR Lower(WCHAR ch)
 {
     WORD c = (WORD)ch;
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? (WCHAR)(c + 0x20) : ch;
     if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9 && c != 0x3A2) ||
         (c >= 0x410 && c <= 0x42F))
         return (WCHAR)(c + 0x20);
@@ -35,11 +39,16 @@ WCHAR Lower(WCHAR ch)
     return ch;
 }
 
-int Compare(LPCWSTR a, size_t na, LPCWSTR b, size_t nb, bool ignoreCase)
+WCHAR Unit(WCHAR c) { return c; }
+WCHAR Unit(char c) { return (WCHAR)(BYTE)c; }
+
+// Compares UTF-16 texts, or ASCII texts as the UTF-16 texts they read as.
+template <typename C>
+int Compare(const C *a, size_t na, const C *b, size_t nb, bool ignoreCase)
 {
     size_t n = na < nb ? na : nb;
     for (size_t i = 0; i < n; i++) {
-        WORD ca = (WORD)Lower(a[i]), cb = (WORD)Lower(b[i]);
+        WORD ca = (WORD)Lower(Unit(a[i])), cb = (WORD)Lower(Unit(b[i]));
         if (ca != cb)
             return ca < cb ? -1 : 1;
     }
@@ -48,8 +57,28 @@ int Compare(LPCWSTR a, size_t na, LPCWSTR b, size_t nb, bool ignoreCase)
     if (!ignoreCase)
         for (size_t i = 0; i < n; i++)
             if (a[i] != b[i])
-                return Lower(a[i]) == a[i] ? -1 : 1;   // lower case sorts first
+                return Lower(Unit(a[i])) == Unit(a[i]) ? -1 : 1;   // lower case sorts first
     return 0;
+}
+
+bool IsAscii(LPCSTR s, size_t n)
+{
+    for (size_t i = 0; i < n; i++)
+        if ((BYTE)s[i] >= 0x80)
+            return false;
+    return true;
+}
+
+// CompareString's answer for its flags, from compare(ignoreCase).
+template <typename Fn>
+int CompareAnswer(DWORD flags, Fn compare)
+{
+    if (flags & ~(DWORD)(NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNOREWIDTH | SORT_STRINGSORT)) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    int r = compare((flags & NORM_IGNORECASE) != 0);
+    return r < 0 ? CSTR_LESS_THAN : r > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
 }
 
 std::u16string FromAnsi(LPCSTR s, int n)
@@ -182,13 +211,10 @@ int WINAPI CompareStringW(LCID Locale, DWORD dwCmpFlags, LPCWSTR s1, int n1, LPC
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    if (dwCmpFlags & ~(DWORD)(NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNOREWIDTH | SORT_STRINGSORT)) {
-        SetLastError(ERROR_INVALID_FLAGS);
-        return 0;
-    }
-    size_t l1 = n1 < 0 ? plat::WLen(s1) : (size_t)n1, l2 = n2 < 0 ? plat::WLen(s2) : (size_t)n2;
-    int r = Compare(s1, l1, s2, l2, (dwCmpFlags & NORM_IGNORECASE) != 0);
-    return r < 0 ? CSTR_LESS_THAN : r > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
+    return CompareAnswer(dwCmpFlags, [&](bool ignoreCase) {
+        size_t l1 = n1 < 0 ? plat::WLen(s1) : (size_t)n1, l2 = n2 < 0 ? plat::WLen(s2) : (size_t)n2;
+        return Compare(s1, l1, s2, l2, ignoreCase);
+    });
 }
 
 int WINAPI CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR s1, int n1, LPCSTR s2, int n2)
@@ -197,7 +223,11 @@ int WINAPI CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR s1, int n1, LPCS
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    std::u16string w1 = FromAnsi(s1, n1), w2 = FromAnsi(s2, n2);
+    // ASCII reads as itself in every code page: such texts are compared as they stand.
+    size_t l1 = n1 < 0 ? strlen(s1) : (size_t)n1, l2 = n2 < 0 ? strlen(s2) : (size_t)n2;
+    if (IsAscii(s1, l1) && IsAscii(s2, l2))
+        return CompareAnswer(dwCmpFlags, [&](bool ignoreCase) { return Compare(s1, l1, s2, l2, ignoreCase); });
+    std::u16string w1 = FromAnsi(s1, (int)l1), w2 = FromAnsi(s2, (int)l2);
     return CompareStringW(Locale, dwCmpFlags, (LPCWSTR)w1.c_str(), (int)w1.size(), (LPCWSTR)w2.c_str(),
                           (int)w2.size());
 }

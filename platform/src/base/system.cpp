@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <mutex>
 #include "internal.h"
 
 namespace {
@@ -14,10 +15,33 @@ void MakeDirs(const std::string &path)
             mkdir(path.substr(0, i).c_str(), 0755);
 }
 
-// The Windows form of a configured directory, created on first use.
+// A configured directory as last made ready, and its Windows form.
+struct MadeDir {
+    const char *name;
+    std::string dir;
+    std::u16string win;
+};
+
+// The Windows form of a configured directory, created on first use (again when the
+// configuration names another directory).
 std::u16string ConfiguredDir(const char *name)
 {
-    std::string dir = PlatGetConfig(name);
+    static std::mutex lock;
+    static MadeDir *made = new MadeDir[3]{{"WINPLAT_TEMP", "", u""}, {"WINPLAT_WINDIR", "", u""}, {"WINPLAT_SYSDIR", "", u""}};
+    std::lock_guard<std::mutex> guard(lock);
+    const char *dir = PlatGetConfig(name);
+    for (int i = 0; i < 3; i++) {
+        MadeDir &m = made[i];
+        if (strcmp(m.name, name) != 0)
+            continue;
+        // A relative directory's Windows form depends on the current directory.
+        if (m.dir != dir || dir[0] != '/') {
+            MakeDirs(dir);
+            m.dir = dir;
+            m.win = plat::LinuxToWin(dir);
+        }
+        return m.win;
+    }
     MakeDirs(dir);
     return plat::LinuxToWin(dir);
 }

@@ -129,6 +129,21 @@ struct Walk {
     std::vector<std::u16string_view> parts;   // views of the sub-key path of the call
     size_t walked;
     bool complete() const { return walked == parts.size(); }
+
+    // The parts' room is kept from one walk to the next (walks run under the registry's lock; a
+    // walk within a walk finds it taken and has room of its own): a key call allocates nothing
+    // for it. Never destroyed: handlers at the process's end still walk.
+    Walk() { parts.swap(Spare()); }
+    ~Walk()
+    {
+        parts.clear();
+        parts.swap(Spare());
+    }
+    static std::vector<std::u16string_view> &Spare()
+    {
+        static std::vector<std::u16string_view> *spare = new std::vector<std::u16string_view>;
+        return *spare;
+    }
 };
 
 LSTATUS WalkPath(HKEY h, LPCWSTR subKey, Walk &w)
@@ -222,6 +237,24 @@ const std::u16string &UpperScratch(std::u16string_view name)
     return *upper;
 }
 
+// Under the lock: the name of the current user's key under HKEY_USERS (the text of the user's
+// SID), or null when the configured SID is not one. Worked out again only when the configured
+// SID changes.
+const std::u16string *CurrentUserKeyName()
+{
+    static std::string *configured = new std::string;
+    static std::u16string *name = new std::u16string;
+    static bool valid;
+    const char *now = PlatGetConfig("WINPLAT_USER_SID");
+    if (*configured != now || configured->empty()) {
+        std::vector<BYTE> sid;
+        valid = plat::CurrentUserSid(sid);
+        *name = valid ? plat::SidToText(sid.data()) : std::u16string();
+        *configured = now;
+    }
+    return valid ? name : nullptr;
+}
+
 }  // namespace
 
 plat::RegKeyPtr plat::RegFindChild(const RegKeyPtr &key, std::u16string_view name)
@@ -270,10 +303,12 @@ LSTATUS plat::RegResolve(HKEY h, RegKeyPtr &key, REGSAM &access)
     } else if (h == HKEY_USERS) {
         key = g_hku;
     } else if (h == HKEY_CURRENT_USER) {
-        std::vector<BYTE> sid;
-        if (!CurrentUserSid(sid))
+        const std::u16string *name = CurrentUserKeyName();
+        if (!name)
             return ERROR_INVALID_SID;
-        key = EnsurePath(g_hku, {SidToText(sid.data())});
+        key = RegFindChild(g_hku, *name);
+        if (!key)
+            key = RegAddChild(g_hku, *name, false);
     } else if (h == HKEY_CLASSES_ROOT) {
         key = EnsurePath(g_hklm, {u"SOFTWARE", u"Classes"});
     } else {

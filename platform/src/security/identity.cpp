@@ -32,22 +32,23 @@ bool ParseSid(const char *text, std::vector<BYTE> &sid)
     unsigned long long authority = strtoull(p, &end, (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) ? 16 : 10);
     if (end == p || authority >> 48)
         return false;
-    std::vector<DWORD> subs;
+    DWORD subs[SID_MAX_SUB_AUTHORITIES];
+    size_t count = 0;
     while (*end == '-') {
         p = end + 1;
         unsigned long long v = strtoull(p, &end, 10);
-        if (end == p || v > 0xFFFFFFFFull || subs.size() == SID_MAX_SUB_AUTHORITIES)
+        if (end == p || v > 0xFFFFFFFFull || count == SID_MAX_SUB_AUTHORITIES)
             return false;
-        subs.push_back((DWORD)v);
+        subs[count++] = (DWORD)v;
     }
     if (*end)
         return false;
-    sid.assign(8 + subs.size() * 4, 0);
+    sid.assign(8 + count * 4, 0);
     sid[0] = SID_REVISION;
-    sid[1] = (BYTE)subs.size();
+    sid[1] = (BYTE)count;
     for (int i = 0; i < 6; i++)
         sid[2 + i] = (BYTE)(authority >> (8 * (5 - i)));   // big-endian, as the SID layout has it
-    memcpy(&sid[8], subs.data(), subs.size() * 4);
+    memcpy(&sid[8], subs, count * 4);
     return true;
 }
 
@@ -74,23 +75,42 @@ BOOL PutNames(const std::u16string &name, LPWSTR nameBuf, LPDWORD cchName, const
 
 bool plat::CurrentUserSid(std::vector<BYTE> &sid) { return ParseSid(PlatGetConfig("WINPLAT_USER_SID"), sid); }
 
+namespace {
+
+void PutDecimal(std::u16string &out, unsigned long long v)
+{
+    char16_t digits[20];
+    int n = 0;
+    do {
+        digits[n++] = (char16_t)(u'0' + v % 10);
+        v /= 10;
+    } while (v);
+    while (n)
+        out += digits[--n];
+}
+
+}  // namespace
+
 std::u16string plat::SidToText(const BYTE *sid)
 {
     ULONGLONG authority = 0;
     for (int i = 0; i < 6; i++)
         authority = (authority << 8) | sid[2 + i];
-    char buf[32];
-    if (authority >> 32)
-        snprintf(buf, sizeof buf, "S-1-0x%012llX", (unsigned long long)authority);
-    else
-        snprintf(buf, sizeof buf, "S-1-%llu", (unsigned long long)authority);
-    std::string text = buf;
+    std::u16string text = u"S-1-";
+    if (authority >> 32) {   // "0x" and 12 hexadecimal digits
+        text += u"0x";
+        for (int shift = 44; shift >= 0; shift -= 4)
+            text += u"0123456789ABCDEF"[(authority >> shift) & 15];
+    } else {
+        PutDecimal(text, authority);
+    }
     for (BYTE i = 0; i < sid[1]; i++) {
         DWORD sub;
         memcpy(&sub, sid + 8 + 4 * i, 4);
-        text += "-" + std::to_string(sub);
+        text += u'-';
+        PutDecimal(text, sub);
     }
-    return Utf8ToUtf16(text);
+    return text;
 }
 
 extern "C" {

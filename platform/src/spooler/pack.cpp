@@ -12,6 +12,21 @@ LPWSTR plat::PackStr(Pack &p, const std::u16string &s)
     return at;
 }
 
+LPWSTR plat::PackJoined(Pack &p, std::initializer_list<std::u16string_view> parts)
+{
+    p.used = (p.used + 1) & ~1u;
+    LPWSTR start = p.buf ? (LPWSTR)(p.buf + p.used) : nullptr;
+    for (std::u16string_view part : parts) {
+        if (start)
+            memcpy(p.buf + p.used, part.data(), part.size() * sizeof(WCHAR));
+        p.used += (DWORD)(part.size() * sizeof(WCHAR));
+    }
+    if (start)
+        memset(p.buf + p.used, 0, sizeof(WCHAR));
+    p.used += sizeof(WCHAR);
+    return start;
+}
+
 LPSTR plat::PackStrA(Pack &p, const std::u16string &s)
 {
     int n = WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)s.c_str(), -1, NULL, 0, NULL, NULL);

@@ -85,7 +85,7 @@ std::u16string Description(const plat::Printer &p) { return p.name + u"," + p.dr
 
 void Fill1(plat::Pack &pk, const plat::Printer &p, PRINTER_INFO_1W &r)
 {
-    r.pDescription = plat::PackStr(pk, Description(p));
+    r.pDescription = plat::PackJoined(pk, {p.name, u",", p.driverName, u",", p.location});
     r.pName = plat::PackStr(pk, p.name);
     r.pComment = plat::PackStr(pk, p.comment);
 }
@@ -117,23 +117,23 @@ BOOL BadLevel()
     return FALSE;
 }
 
-// Levels 1, 2, 4 and 5 of a list of printers (GetPrinter's one, EnumPrinters' many). stored: the
-// default DEVMODE of a single printer when the caller has read it already.
-BOOL GetInfoList(const std::vector<plat::PrinterPtr> &ps, DWORD level, LPBYTE out, DWORD cb, LPDWORD need,
+// Levels 1, 2, 4 and 5 of n printers (GetPrinter's one, EnumPrinters' many). stored: the default
+// DEVMODE of a single printer when the caller has read it already.
+BOOL GetInfoList(const plat::PrinterPtr *ps, DWORD n, DWORD level, LPBYTE out, DWORD cb, LPDWORD need,
                  const std::vector<BYTE> *stored = nullptr)
 {
     using plat::Pack;
-    DWORD n = (DWORD)ps.size();
     switch (level) {
     case 1:
         return plat::PackRecords<PRINTER_INFO_1W>(n, out, cb, need,
                                                   [&](Pack &pk, DWORD i, PRINTER_INFO_1W &r) { Fill1(pk, *ps[i], r); });
     case 2: {
-        std::vector<std::vector<BYTE>> dms(n);
-        for (DWORD i = 0; i < n; i++)
-            dms[i] = stored && n == 1 ? *stored : plat::SpoolDefaultDevMode(*ps[i]);
-        return plat::PackRecords<PRINTER_INFO_2W>(
-            n, out, cb, need, [&](Pack &pk, DWORD i, PRINTER_INFO_2W &r) { Fill2(pk, *ps[i], dms[i], r); });
+        std::vector<std::vector<BYTE>> read(stored && n == 1 ? 0 : n);
+        for (DWORD i = 0; i < read.size(); i++)
+            read[i] = plat::SpoolDefaultDevMode(*ps[i]);
+        return plat::PackRecords<PRINTER_INFO_2W>(n, out, cb, need, [&](Pack &pk, DWORD i, PRINTER_INFO_2W &r) {
+            Fill2(pk, *ps[i], read.empty() ? *stored : read[i], r);
+        });
     }
     case 4:
         return plat::PackRecords<PRINTER_INFO_4W>(n, out, cb, need, [&](Pack &pk, DWORD i, PRINTER_INFO_4W &r) {
@@ -180,7 +180,7 @@ BOOL GetInfo(const plat::PrinterPtr &p, DWORD level, bool ansi, LPBYTE out, DWOR
         });
     }
     default:
-        return GetInfoList(std::vector<plat::PrinterPtr>(1, p), level, out, cb, need, stored);
+        return GetInfoList(&p, 1, level, out, cb, need, stored);
     }
 }
 
@@ -571,7 +571,7 @@ BOOL WINAPI EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinter
     for (const plat::PrinterPtr &p : printers)
         if (!p->deleted)
             live.push_back(p);
-    if (!GetInfoList(live, Level, pPrinterEnum, cbBuf, pcbNeeded))
+    if (!GetInfoList(live.data(), (DWORD)live.size(), Level, pPrinterEnum, cbBuf, pcbNeeded))
         return FALSE;
     *pcReturned = (DWORD)live.size();
     return TRUE;

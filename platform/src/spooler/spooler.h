@@ -2,9 +2,11 @@
 // of records into callers' buffers.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "../base/internal.h"
 #ifdef _WIN32
@@ -106,6 +108,8 @@ struct Pack {
     DWORD used;      // end of what has been placed so far
 };
 LPWSTR PackStr(Pack &p, const std::u16string &s);
+// One string of the parts joined, packed as PackStr packs it.
+LPWSTR PackJoined(Pack &p, std::initializer_list<std::u16string_view> parts);
 LPSTR PackStrA(Pack &p, const std::u16string &s);
 LPBYTE PackBlob(Pack &p, const std::vector<BYTE> &data);
 // Runs fill(pack, index, record) for count records of recordSize bytes, first measuring, then,
