@@ -634,12 +634,14 @@ LPWSTR IniDocSerialize(const IniDoc *doc, size_t *pcb)
                 SetLastError(ERROR_NOT_ENOUGH_MEMORY);
                 return NULL;
             }
-            // One unit more than the text, zeroed: callers that print it see a terminated text.
-            text = (LPWSTR)GlobalAlloc(GPTR, (total + 1) * sizeof(WCHAR));
+            // One unit more than the text, a NUL: callers that print it see a terminated text.
+            // Not cleared first: the second pass writes every other unit.
+            text = (LPWSTR)GlobalAlloc(GMEM_FIXED, (total + 1) * sizeof(WCHAR));
             if (!text) {
                 SetLastError(ERROR_NOT_ENOUGH_MEMORY);
                 return NULL;
             }
+            text[total] = 0;
         }
     }
     if (pcb)
