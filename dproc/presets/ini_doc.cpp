@@ -181,7 +181,8 @@ bool IndexAdd(T ***slots, size_t *size, size_t *count, T *node)
     if (slot && *slot)
         return true;
     if ((*count + 1) * 2 > *size) {
-        size_t grown = *size ? *size * 2 : 8;
+        // Grown fourfold: a section of the schema's hundreds of keys is indexed in a few steps.
+        size_t grown = *size ? *size * 4 : 8;
         T **table = (T **)NodeAlloc(grown * sizeof(T *));
         if (!table)
             return false;
