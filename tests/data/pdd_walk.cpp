@@ -8,15 +8,6 @@
 
 namespace {
 
-// The walk's own bookkeeping is built without coverage feedback: its loops and bit tests guide
-// nothing towards the reader's faults, and their comparison hooks were a fifth of the fuzz
-// target's time. The reader's calls keep theirs.
-#if defined(__clang__)
-#define WALK_ONLY __attribute__((noinline, no_sanitize("coverage")))
-#else
-#define WALK_ONLY
-#endif
-
 // The record offsets a walk has read: every reader's result depends on the offset and the file
 // alone, so a record is read once however many links and index entries lead to it (in a sound
 // file the chain and the index reach the same records; a damaged index may name one offset
@@ -26,7 +17,7 @@ namespace {
 class ReadOnce {
 public:
     explicit ReadOnce(PddFile *file) : size_(PddBoundCount(file, 0, 0xFFFFFFFFu, 1)), seen_(size_ / 64 + 1) {}
-    WALK_ONLY bool First(DWORD at)
+    bool First(DWORD at)
     {
         DWORD i = at < size_ ? at : size_;
         uint64_t &word = seen_[i / 64], bit = (uint64_t)1 << (i % 64);
@@ -61,13 +52,6 @@ void ReadRecordTexts(PddFile *file, DWORD at, ReadOnce &once)
     PddReadRecord320(file, at, block);
 }
 
-// The records an index names, in its order.
-WALK_ONLY void ReadIndexedRecords(PddFile *file, const DWORD *index, DWORD count, ReadOnce &once)
-{
-    for (DWORD i = 0; i < count; i++)
-        ReadRecordTexts(file, index[i], once);
-}
-
 // The section whose header lies at `at` (the one the chain walk stands on: every section is
 // walked, also one whose name an earlier section has; the search by name is made by
 // PddGetDefaultKey below).
@@ -91,14 +75,11 @@ void WalkSection(PddFile *file, DWORD at, const char *name, ReadOnce &once, std:
     // made the walk of a damaged count cost thousands of calls per section. The buffer is the
     // walk's: a damaged count makes it as long as the file, and one such block allocated for
     // each section was mapped and unmapped each time.
-    // The buffer only grows: entries the read does not fill are zeros.
-    if (index.size() < count)
-        index.resize(count);
-    if (count) {
-        memset(index.data(), 0, count * 4);
+    index.assign(count, 0);
+    if (count)
         PddReadBlock(file, counts.dwIndex, count * 4, index.data());
-    }
-    ReadIndexedRecords(file, index.data(), count, once);
+    for (DWORD recordAt : index)
+        ReadRecordTexts(file, recordAt, once);
     char key[64];
     PddGetDefaultKey(file, name, key, sizeof key);
     INT32 maximum, minimum, def;
