@@ -51,6 +51,9 @@ if ! cmp -s "$src/tools/fuzz-coverage-ignore.txt" "$ignored"; then
   cmake --build "$build" --target clean >/dev/null
   cp "$src/tools/fuzz-coverage-ignore.txt" "$ignored"
 fi
+# A compiler cache does not read the ignore list: its content goes into every object's cache key,
+# or a build after the list changed takes the objects built with the old list from the cache.
+export CCACHE_EXTRAFILES="$src/tools/fuzz-coverage-ignore.txt"
 cmake --build "$build" -j "$jobs" --target fuzz >/dev/null
 
 all=$(cat "$build/fuzz/targets.txt")

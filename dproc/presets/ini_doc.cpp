@@ -4,6 +4,24 @@
 #include <limits.h>
 #include <string.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define INI_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define INI_ASAN 1
+#endif
+#endif
+#ifdef INI_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
+// A block a document's sections and lines are cut from; its bytes follow.
+struct tagIniBlock {
+    struct tagIniBlock *next;
+    size_t size, used;
+};
+typedef struct tagIniBlock IniBlock;
+
 namespace {
 
 const WCHAR kCrLf[] = {'\r', '\n'};
@@ -30,6 +48,60 @@ void NodeFree(void *p)
 {
     if (p)
         HeapFree(GetProcessHeap(), 0, p);
+}
+
+// Sections and lines are cut from blocks the document owns and freed with it: a document is
+// hundreds or thousands of small nodes made and freed together, and a heap call for each was most
+// of the cost of reading or writing one. Under AddressSanitizer the bytes not handed out stay
+// poisoned, with a gap after each node, so that running off a node's end is still caught, and a
+// line replaced by another is poisoned as a freed one would be.
+#ifdef INI_ASAN
+const size_t kNodeGap = 16;
+void Poison(const void *p, size_t cb) { __asan_poison_memory_region(p, cb); }
+void Unpoison(const void *p, size_t cb) { __asan_unpoison_memory_region(p, cb); }
+#else
+const size_t kNodeGap = 0;
+void Poison(const void *, size_t) {}
+void Unpoison(const void *, size_t) {}
+#endif
+// A document's first block, and the most a block grows to (a node larger gets a block its size).
+const size_t kBlockFirst = 4 * 1024, kBlockMax = 64 * 1024;
+
+void *DocAlloc(IniDoc *doc, size_t cb)
+{
+    if (cb > SIZE_MAX / 2) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return NULL;
+    }
+    const size_t taken = ((cb + 7) & ~(size_t)7) + kNodeGap;   // nodes hold pointers
+    IniBlock *b = doc->blocks;
+    if (!b || b->size - b->used < taken) {
+        size_t size = !b ? kBlockFirst : b->size >= kBlockMax / 2 ? kBlockMax : b->size * 2;
+        if (size < taken)
+            size = taken;
+        b = (IniBlock *)NodeAllocRaw(sizeof(IniBlock) + size);
+        if (!b)
+            return NULL;
+        b->next = doc->blocks;
+        b->size = size;
+        b->used = 0;
+        doc->blocks = b;
+        Poison(b + 1, size);
+    }
+    BYTE *p = (BYTE *)(b + 1) + b->used;
+    b->used += taken;
+    Unpoison(p, cb);
+    return p;
+}
+
+void FreeBlocks(IniBlock *b)
+{
+    while (b) {
+        IniBlock *next = b->next;
+        Unpoison(b + 1, b->size);
+        NodeFree(b);
+        b = next;
+    }
 }
 
 // Frees a work buffer without losing the cause of a failure just set.
@@ -109,7 +181,8 @@ bool IndexAdd(T ***slots, size_t *size, size_t *count, T *node)
     if (slot && *slot)
         return true;
     if ((*count + 1) * 2 > *size) {
-        size_t grown = *size ? *size * 2 : 8;
+        // Grown fourfold: a section of the schema's hundreds of keys is indexed in a few steps.
+        size_t grown = *size ? *size * 4 : 8;
         T **table = (T **)NodeAlloc(grown * sizeof(T *));
         if (!table)
             return false;
@@ -184,8 +257,9 @@ int IniSplitKeyValue(LPCWSTR text, size_t cch, Span *key, Span *value)
     return key->e > key->s ? INI_LINE_KEY : INI_LINE_EMPTY;
 }
 
-// A line node with its three texts in the same allocation.
-IniLine *MakeLine(LPCWSTR text, size_t cch)
+// A line node with its three texts in the same allocation: cut from the document's blocks, or a
+// heap block of its own for a line that replaces another (freed when it is replaced in turn).
+IniLine *MakeLine(IniDoc *doc, LPCWSTR text, size_t cch, bool ownBlock)
 {
     Span k, v;
     int kind = IniSplitKeyValue(text, cch, &k, &v);
@@ -198,7 +272,8 @@ IniLine *MakeLine(LPCWSTR text, size_t cch)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return NULL;
     }
-    IniLine *line = (IniLine *)NodeAllocRaw(sizeof(IniLine) + (cch + cKey + cVal + 3) * sizeof(WCHAR));
+    const size_t cb = sizeof(IniLine) + (cch + cKey + cVal + 3) * sizeof(WCHAR);
+    IniLine *line = (IniLine *)(ownBlock ? NodeAllocRaw(cb) : DocAlloc(doc, cb));
     if (!line)
         return NULL;
     line->raw = (LPWSTR)(line + 1);
@@ -211,9 +286,23 @@ IniLine *MakeLine(LPCWSTR text, size_t cch)
     line->cchRaw = cch;
     line->nLine = 0;
     line->kind = kind;
+    line->ownBlock = ownBlock;
     line->hash = kind == INI_LINE_KEY ? HashText(line->key) : 0;
     line->prev = line->next = NULL;
     return line;
+}
+
+// A line no longer in the document: its own block freed, or its place in the document's blocks
+// poisoned as a freed block would be.
+void DropLine(IniLine *line)
+{
+    if (line->ownBlock) {
+        FreeKeepError(line);
+        return;
+    }
+#ifdef INI_ASAN
+    Poison(line, (size_t)((BYTE *)(line->value + TextLen(line->value, INI_FIELD_MAX) + 1) - (BYTE *)line));
+#endif
 }
 
 // A header is '[' name ']' on the trimmed line, the name at least one character up to the
@@ -238,14 +327,16 @@ bool IniParseSectionName(LPCWSTR text, size_t cch, LPCWSTR *name, size_t *cchNam
 
 IniSection *AppendSection(IniDoc *doc, LPCWSTR name, size_t cch)
 {
-    IniSection *sec = (IniSection *)NodeAlloc(sizeof(IniSection) + (cch + 1) * sizeof(WCHAR));
+    const size_t cb = sizeof(IniSection) + (cch + 1) * sizeof(WCHAR);
+    IniSection *sec = (IniSection *)DocAlloc(doc, cb);
     if (!sec)
         return NULL;
+    memset(sec, 0, cb);
     sec->name = (LPWSTR)(sec + 1);
     memcpy(sec->name, name, cch * sizeof(WCHAR));
     sec->hash = HashText(sec->name);
     if (!IndexAdd(&doc->sectionIndex, &doc->sectionIndexSize, &doc->sectionCount, sec)) {
-        FreeKeepError(sec);
+        Poison(sec, cb);   // left in the document's blocks
         return NULL;
     }
     sec->prev = doc->last;
@@ -270,11 +361,11 @@ bool LinkLine(IniSection *sec, IniLine *line)
     return true;
 }
 
-IniLine *IniAppendLine(IniSection *sec, LPCWSTR text, size_t cch)
+IniLine *IniAppendLine(IniDoc *doc, IniSection *sec, LPCWSTR text, size_t cch)
 {
-    IniLine *line = MakeLine(text, cch);
+    IniLine *line = MakeLine(doc, text, cch, false);
     if (line && !LinkLine(sec, line)) {
-        FreeKeepError(line);
+        DropLine(line);
         return NULL;
     }
     return line;
@@ -294,7 +385,7 @@ bool IniParseLine(IniDoc *doc, LPCWSTR text, size_t cch, IniSection **current, D
     }
     if (!*current && !(*current = AppendSection(doc, L"", 0)))
         return false;
-    IniLine *line = IniAppendLine(*current, text, cch);
+    IniLine *line = IniAppendLine(doc, *current, text, cch);
     if (line)
         line->nLine = number;
     return line != NULL;
@@ -367,18 +458,17 @@ void IniDocFree(IniDoc *doc)
 {
     if (!doc)
         return;
-    for (IniSection *sec = doc->first; sec;) {
+    for (IniSection *sec = doc->first; sec; sec = sec->next) {
         for (IniLine *line = sec->first; line;) {
             IniLine *next = line->next;
-            NodeFree(line);
+            if (line->ownBlock)
+                NodeFree(line);
             line = next;
         }
-        IniSection *next = sec->next;
         NodeFree(sec->keyIndex);
-        NodeFree(sec);
-        sec = next;
     }
     NodeFree(doc->sectionIndex);
+    FreeBlocks(doc->blocks);
     NodeFree(doc);
 }
 
@@ -545,12 +635,14 @@ LPWSTR IniDocSerialize(const IniDoc *doc, size_t *pcb)
                 SetLastError(ERROR_NOT_ENOUGH_MEMORY);
                 return NULL;
             }
-            // One unit more than the text, zeroed: callers that print it see a terminated text.
-            text = (LPWSTR)GlobalAlloc(GPTR, (total + 1) * sizeof(WCHAR));
+            // One unit more than the text, a NUL: callers that print it see a terminated text.
+            // Not cleared first: the second pass writes every other unit.
+            text = (LPWSTR)GlobalAlloc(GMEM_FIXED, (total + 1) * sizeof(WCHAR));
             if (!text) {
                 SetLastError(ERROR_NOT_ENOUGH_MEMORY);
                 return NULL;
             }
+            text[total] = 0;
         }
     }
     if (pcb)
@@ -641,13 +733,15 @@ BOOL IniSetValue(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)
         size_t cName = (size_t)lstrlenW(section);
         sec = AppendSection(doc, section, cName > INI_SECTION_MAX ? INI_SECTION_MAX : cName);
     }
-    IniLine *line = sec ? MakeLine(text, cKey + 1 + cVal) : NULL;
+    // A line that replaces another gets a block of its own: setting one key again and again
+    // leaves nothing behind in the document's blocks.
+    const size_t keyHash = HashText(key);
+    IniLine *old = sec ? FindKey(sec, key, keyHash) : NULL;
+    IniLine *line = sec ? MakeLine(doc, text, cKey + 1 + cVal, old != NULL) : NULL;
     if (line) {
         // The line's key is the one asked for unless blanks around it or an '=' in it split it
-        // otherwise: then its hash is not the key's.
+        // otherwise.
         bool sameKey = line->kind == INI_LINE_KEY && SameText(line->key, key);
-        size_t keyHash = sameKey ? line->hash : HashText(key);
-        IniLine *old = FindKey(sec, key, keyHash);
         if (old) {
             line->prev = old->prev;
             line->next = old->next;
@@ -663,16 +757,16 @@ BOOL IniSetValue(IniDoc *doc, LPCWSTR section, LPCWSTR key, LPCWSTR value)
                 ok = RebuildKeyIndex(sec);
             }
             if (ok) {
-                NodeFree(old);
+                DropLine(old);
             } else {
                 (old->prev ? old->prev->next : sec->first) = old;
                 (old->next ? old->next->prev : sec->last) = old;
-                FreeKeepError(line);
+                DropLine(line);
             }
         } else if (LinkLine(sec, line)) {
             ok = TRUE;
         } else {
-            FreeKeepError(line);
+            DropLine(line);
         }
     }
     if (text != small)

@@ -32,6 +32,7 @@ typedef struct tagIniLine {
     size_t cchRaw;
     DWORD nLine;    // the line's number in the text it was parsed from (from 1); 0 for a set line
     int kind;
+    BOOL ownBlock;  // the engine's own: the line has a heap block of its own (not the document's)
     size_t hash;    // the engine's own: the key's hash, for a key line
     struct tagIniLine *prev, *next;
 } IniLine;
@@ -49,9 +50,11 @@ typedef struct tagIniSection {
 
 typedef struct tagIniDoc {
     IniSection *first, *last;
-    // The engine's own: the first section of each name, hashed like the keys.
+    // The engine's own: the first section of each name, hashed like the keys; the blocks the
+    // sections and lines are cut from.
     IniSection **sectionIndex;
     size_t sectionIndexSize, sectionCount;
+    struct tagIniBlock *blocks;
 } IniDoc;
 
 IniDoc *IniDocCreate(void);

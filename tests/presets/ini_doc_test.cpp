@@ -289,6 +289,23 @@ TEST(IniDocConformance, LimitsOfNamesKeysAndValues)
     EXPECT_EQ(0, v);   // the digits after the 63rd character are cut off
 }
 
+// A document's nodes share blocks: a line larger than a block, lines after it, and a key set
+// again and again (each time replacing the line before) all read and write back as they were set.
+TEST(IniDocConformance, LinesOfAnySizeAndKeysSetAgainAndAgain)
+{
+    std::string huge = "h=" + std::string(100000, 'x');
+    std::string text = "[S]\r\na=1\r\n" + huge + "\r\nb=2\r\n";
+    DocPtr doc = Parse(text);
+    ASSERT_NE(nullptr, doc.get());
+    EXPECT_EQ(text, Serialize(doc.get()));
+    for (int i = 0; i < 5000; i++) {
+        ASSERT_TRUE(IniSetInt(doc.get(), L"S", L"a", i));
+        ASSERT_TRUE(IniSetValue(doc.get(), L"T", L"k", i % 2 ? L"odd" : L"even"));
+    }
+    ASSERT_TRUE(IniSetValue(doc.get(), L"S", L"b", L"x=y"));
+    EXPECT_EQ("[S]\r\na=4999\r\n" + huge + "\r\nb=x=y\r\n\r\n[T]\r\nk=odd\r\n", Serialize(doc.get()));
+}
+
 TEST(IniDocConformance, RefusedArgumentsAndTexts)
 {
     SetLastError(0);

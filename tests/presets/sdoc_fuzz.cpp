@@ -12,6 +12,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <memory>
 #include <vector>
 #include "fuzz_support.h"
 #include "oemdev_table.h"
@@ -317,11 +318,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (how & 1) {
         doc = IniDocParseUtf8(data, size);
     } else {
-        std::vector<WCHAR> text(size / sizeof(WCHAR) + 1);
-        memcpy(text.data(), data, size / sizeof(WCHAR) * sizeof(WCHAR));
-        doc = IniDocParse(text.data(), size / sizeof(WCHAR));
+        // The units copied to an aligned buffer (not cleared first: every unit is written).
+        const size_t cch = size / sizeof(WCHAR);
+        std::unique_ptr<WCHAR[]> text(new WCHAR[cch + 1]);
+        memcpy(text.get(), data, cch * sizeof(WCHAR));
+        text[cch] = 0;
+        doc = IniDocParse(text.get(), cch);
         if (((how >> 5) & 1) && ((how >> 6) & 1))
-            CheckAsImported(text.data(), size / sizeof(WCHAR));
+            CheckAsImported(text.get(), cch);
     }
     if (!doc)
         return 0;
