@@ -1,5 +1,6 @@
 // Global, Local and Heap memory. Every block is tracked, so a forged or freed pointer or
 // handle is refused with ERROR_INVALID_HANDLE instead of corrupting memory.
+#include <malloc.h>
 #include <stdlib.h>
 #include <string.h>
 #include <stdint.h>
@@ -282,6 +283,19 @@ HGLOBAL WINAPI GlobalHandle(LPCVOID pMem)
 
 // ---- Heaps: each heap owns its blocks, so HeapDestroy frees whatever is left in it.
 namespace {
+
+// A process's heap keeps the memory it has taken from the system for its next blocks. The C
+// library's allocator, under the heaps here, gives the top of its arena back on a free that
+// leaves more than 128 KB there, and maps each block of 128 KB or more on its own: a program
+// that frees a document's blocks or a list's array and then takes them again for the next one
+// (an import, a job) would fault every page of them in anew each time.
+const bool g_heapKeepsItsMemory = [] {
+#ifdef M_TRIM_THRESHOLD
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+#endif
+    return true;
+}();
 
 struct Heap : plat::HandleObject {
     std::mutex lock;
