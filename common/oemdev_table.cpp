@@ -7,6 +7,7 @@
 #include <string.h>
 #include <initializer_list>
 #include "oemdev_fields.h"
+#include "pdd_reader.h"
 
 namespace {
 
@@ -33,27 +34,18 @@ OEMDEV_FIELDS(CHECK_F, CHECK_A)
 #undef CHECK_F
 #undef CHECK_A
 
-// Field names are ASCII: compared letter by letter without case, as the settings documents and
-// the print command write them (a locale's compare converts both texts on every call, and can
-// take a ligature or accented letter for two ASCII ones).
+// Field names are ASCII: compared letter by letter without case (PddKeyEqual for whole names), as
+// the settings documents and the print command write them (a locale's compare converts both
+// texts on every call, and can take a ligature or accented letter for two ASCII ones).
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
-bool AsciiEqualNoCase(const char *a, const char *b, size_t n)
+// The first n characters of both names are the same letters; a name shorter than n is not.
+bool PrefixEqualNoCase(const char *a, const char *b, size_t n)
 {
     for (size_t i = 0; i < n; i++)
         if (AsciiLower(a[i]) != AsciiLower(b[i]) || !a[i])
             return false;
     return true;
-}
-
-bool AsciiEqualNoCase(const char *a, const char *b)
-{
-    for (;; a++, b++) {
-        if (AsciiLower(*a) != AsciiLower(*b))
-            return false;
-        if (!*a)
-            return true;
-    }
 }
 
 }  // namespace
@@ -76,7 +68,7 @@ BOOL OemDevFindField(LPCSTR name, const OemDevField **field, UINT *offset)
     for (UINT i = 0; i < g_OemDevFieldCount; i++) {
         const OemDevField &f = g_OemDevFields[i];
         if (f.count == 1) {
-            if (AsciiEqualNoCase(f.name, name)) {
+            if (PddKeyEqual(f.name, name)) {
                 *field = &f;
                 *offset = f.offset;
                 return TRUE;
@@ -86,14 +78,14 @@ BOOL OemDevFindField(LPCSTR name, const OemDevField **field, UINT *offset)
         // "Prefix[%d]Suffix": match the prefix and suffix around a decimal index.
         const char *pct = strstr(f.name, "%d");
         size_t pre = (size_t)(pct - f.name);
-        if (!AsciiEqualNoCase(name, f.name, pre))
+        if (!PrefixEqualNoCase(name, f.name, pre))
             continue;
         const char *p = name + pre;
         if (*p < '0' || *p > '9')
             continue;
         char *end;
         unsigned long index = strtoul(p, &end, 10);
-        if (end - p > 3 || !AsciiEqualNoCase(end, pct + 2))
+        if (end - p > 3 || !PddKeyEqual(end, pct + 2))
             continue;
         if (index >= f.count) {
             SetLastError(ERROR_INVALID_PARAMETER);
