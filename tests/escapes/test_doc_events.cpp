@@ -294,40 +294,43 @@ TEST_F(DocEvents, TheValidatedRecordIsTheOneChecked)
 }
 
 // A value the user types in the dialogs that breaks its input rule, given in the DEVMODE, refuses
-// the DC with the field named in the driver's box; one the user's stored credentials bring at the
-// job start cancels the job as a cancelled authentication does (0x40002, then the spool job).
+// the DC with the field named in the driver's box, under the dialog's own caption wherever the
+// description has one (one box after another in one process); one the user's stored credentials
+// bring at the job start cancels the job as a cancelled authentication does (0x40002, then the
+// spool job).
 TEST_F(DocEvents, TypedValuesBreakingTheirRulesRefuseTheDcOrCancelTheJob)
 {
     const struct {
         const char *field;
         void (*spoil)(DRVDEVMODE *);
+        const char *caption;   // the dialog's own caption, read from the description
     } cases[] = {
-        {"szSecretPrintID: is needed", [](DRVDEVMODE *d) { d->oem.nOutputMethod = 3; }},
+        {"szSecretPrintID: is needed", [](DRVDEVMODE *d) { d->oem.nOutputMethod = 3; }, "入力エラー"},
         {"szSecretPrintID", [](DRVDEVMODE *d) {
              d->oem.nOutputMethod = 3;
              lstrcpynA(d->oem.szSecretPrintID, "AAAAAAAAA", sizeof d->oem.szSecretPrintID);
-         }},
-        {"szBoxNumber: is needed", [](DRVDEVMODE *d) { d->oem.nOutputMethod = 7; }},
-        {"szDepartmentName", [](DRVDEVMODE *d) { lstrcpynA(d->oem.szDepartmentName, "a\"b", 9); }},
-        {"szAuthUserName", [](DRVDEVMODE *d) { lstrcpynW(d->oem.szAuthUserName, L"ab\r\ncd", 81); }},
+         }, "入力エラー"},
+        {"szBoxNumber: is needed", [](DRVDEVMODE *d) { d->oem.nOutputMethod = 7; }, "入力エラー"},
+        {"szDepartmentName", [](DRVDEVMODE *d) { lstrcpynA(d->oem.szDepartmentName, "a\"b", 9); }, "入力エラー"},
+        {"szAuthUserName", [](DRVDEVMODE *d) { lstrcpynW(d->oem.szAuthUserName, L"ab\r\ncd", 81); }, "入力エラー"},
         {"szBoxFileName", [](DRVDEVMODE *d) {
              d->oem.nOutputMethod = 7;
              lstrcpynA(d->oem.szBoxNumber, "12", sizeof d->oem.szBoxNumber);
              lstrcpynW(d->oem.szBoxFileName, L"a\r\nb", 31);
-         }},
+         }, "入力エラー"},
         // The e-mail dialog's rule, the authentication server dialog's and the Initialize page's.
-        {"szEmailAddress: is needed", [](DRVDEVMODE *d) { d->oem.bEmailNotify = 1; }},
+        {"szEmailAddress: is needed", [](DRVDEVMODE *d) { d->oem.bEmailNotify = 1; }, "入力内容の確認"},
         {"szEmailAddress: is not an e-mail address", [](DRVDEVMODE *d) {
              d->oem.bEmailNotify = 1;
              lstrcpynA(d->oem.szEmailAddress, "a@b@c", sizeof d->oem.szEmailAddress);
-         }},
+         }, "入力内容の確認"},
         {"szEmailAddress: holds a character", [](DRVDEVMODE *d) {
              lstrcpynA(d->oem.szEmailAddress, "a@b.c\r\n@PJL SET INJ=1", sizeof d->oem.szEmailAddress);
-         }},
-        {"nAuthServer: must be 1 to 20", [](DRVDEVMODE *d) { d->oem.nAuthServer = 0; }},
-        {"szExpenseCode: holds a character", [](DRVDEVMODE *d) { lstrcpynA(d->oem.szExpenseCode, "1\"2", 9); }},
-        {"szTreeDomainName: holds a character", [](DRVDEVMODE *d) { lstrcpynA(d->oem.szTreeDomainName, "a\x01", 81); }},
-        {"szAccessNumber: must be 2 to 9999", [](DRVDEVMODE *d) { lstrcpynA(d->oem.szAccessNumber, "0001", 5); }},
+         }, "入力内容の確認"},
+        {"nAuthServer: must be 1 to 20", [](DRVDEVMODE *d) { d->oem.nAuthServer = 0; }, "Error"},
+        {"szExpenseCode: holds a character", [](DRVDEVMODE *d) { lstrcpynA(d->oem.szExpenseCode, "1\"2", 9); }, "Error"},
+        {"szTreeDomainName: holds a character", [](DRVDEVMODE *d) { lstrcpynA(d->oem.szTreeDomainName, "a\x01", 81); }, "Error"},
+        {"szAccessNumber: must be 2 to 9999", [](DRVDEVMODE *d) { lstrcpynA(d->oem.szAccessNumber, "0001", 5); }, "Error"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.field);
@@ -341,6 +344,7 @@ TEST_F(DocEvents, TypedValuesBreakingTheirRulesRefuseTheDcOrCancelTheJob)
         PlatMessageBoxCall box = {};
         ASSERT_EQ(1u, PlatGetMessageBoxCalls(&box, 1));
         EXPECT_NE(std::string::npos, U8(box.text).find(c.field)) << U8(box.text);
+        EXPECT_EQ(c.caption, U8(box.caption));
         EXPECT_EQ((UINT)(MB_OK | MB_ICONWARNING), box.type);
     }
 
