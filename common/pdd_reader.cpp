@@ -31,12 +31,22 @@ BOOL ReadFixed(PddFile *file, DWORD offset, DWORD size, void *dest)
     return TRUE;
 }
 
-// Walks the chain of section headers (header size and next-link position given by the layout).
-// A damaged chain that points back into itself is cut off by Brent's cycle test.
-DWORD WalkSections(PddFile *file, LPCSTR name, DWORD headerSize, DWORD nextAt)
+// Where a layout keeps its header's next link, and how much of the header a walk reads.
+struct ChainLayout {
+    DWORD headerSize, nextAt;
+};
+const ChainLayout kLayouts[2] = {
+    {sizeof(PddSection), offsetof(PddSection, dwNextSection)},
+    {PDD_SHORT_HEADER_SIZE, offsetof(PddShortSection, dwNextSection)},
+};
+
+// Walks the chain of section headers from the first, handing each header's offset and raw name
+// (32 bytes, not always ended by a 0) to `visit` until it answers true. The walk ends at a header
+// that cannot be read whole and at a link not below the section-area end; a damaged chain that
+// points back into itself is cut off by Brent's cycle test. Answers the section-area end.
+template <class Visit>
+DWORD WalkChain(PddFile *file, const ChainLayout &layout, Visit visit)
 {
-    if (!file || !name)
-        return 0;
     PddFileHeader head = {};
     PddRead(file, &head, sizeof head, 0);
 
@@ -44,18 +54,14 @@ DWORD WalkSections(PddFile *file, LPCSTR name, DWORD headerSize, DWORD nextAt)
     DWORD tortoise = offset;
     unsigned long long power = 1, steps = 1;
     for (;;) {
-        BYTE raw[sizeof(PddSection)] = {};
-        if (PddRead(file, raw, headerSize, offset) != (int)headerSize)
-            return 0;
-        char headerName[PDD_SECTION_NAME_LEN + 1] = {};
-        memcpy(headerName, raw, PDD_SECTION_NAME_LEN);
-        if (PddKeyEqual(headerName, name))
-            return offset < head.dwAreaEnd ? offset : 0;
+        BYTE raw[sizeof(PddSection)];
+        if (PddRead(file, raw, layout.headerSize, offset) != (int)layout.headerSize || visit(offset, (const char *)raw))
+            return head.dwAreaEnd;
 
         DWORD next;
-        memcpy(&next, raw + nextAt, sizeof next);
+        memcpy(&next, raw + layout.nextAt, sizeof next);
         if (next >= head.dwAreaEnd || next == tortoise)
-            return 0;
+            return head.dwAreaEnd;
         if (power == steps) {
             tortoise = next;
             power <<= 1;
@@ -64,6 +70,100 @@ DWORD WalkSections(PddFile *file, LPCSTR name, DWORD headerSize, DWORD nextAt)
         steps++;
         offset = next;
     }
+}
+
+// A header's name (ended by a 0 or by its field's end) and a key equal as PddKeyEqual has them.
+bool NameEqual(const char *name, LPCSTR key)
+{
+    DWORD i = 0;
+    for (; i < PDD_SECTION_NAME_LEN && name[i]; i++)
+        if (AsciiLower(name[i]) != AsciiLower(key[i]))
+            return false;   // also where the key ends first
+    return key[i] == 0;
+}
+
+// FNV-1a of a name without regard to case; a key longer than any header name has no hash.
+bool NameHash(const char *name, DWORD *hash)
+{
+    DWORD h = 2166136261u;
+    for (DWORD i = 0; name[i]; i++) {
+        if (i == PDD_SECTION_NAME_LEN)
+            return false;
+        h = (h ^ (BYTE)AsciiLower(name[i])) * 16777619u;
+    }
+    *hash = h;
+    return true;
+}
+
+}  // namespace
+
+// Each name of a chain with the first header that bears it: open addressing, a slot holding
+// the header's offset + 1 (a damaged chain can pass offset 0), 0 for an empty slot.
+struct PddSectionIndex {
+    DWORD dwAreaEnd;
+    DWORD dwMask;
+    DWORD adwSlot[1];
+};
+
+namespace {
+
+// The slot of `name` in the index: the one holding it, or the empty slot where it would go.
+DWORD *IndexSlot(PddSectionIndex *index, const BYTE *buffer, LPCSTR name, DWORD hash)
+{
+    for (DWORD i = hash & index->dwMask;; i = (i + 1) & index->dwMask) {
+        DWORD slot = index->adwSlot[i];
+        if (slot == 0 || NameEqual((const char *)buffer + slot - 1, name))
+            return &index->adwSlot[i];
+    }
+}
+
+PddSectionIndex *BuildIndex(PddFile *file, const ChainLayout &layout)
+{
+    DWORD headers = 0;
+    WalkChain(file, layout, [&](DWORD, const char *) { headers++; return false; });
+    // At most half the slots are taken, so a search ends soon at an empty one.
+    DWORD slots = 8;
+    while (slots / 2 < headers)
+        slots *= 2;
+    SIZE_T bytes = offsetof(PddSectionIndex, adwSlot) + (SIZE_T)slots * sizeof(DWORD);
+    PddSectionIndex *index = (PddSectionIndex *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes);
+    if (!index)
+        return NULL;
+    index->dwMask = slots - 1;
+    index->dwAreaEnd = WalkChain(file, layout, [&](DWORD offset, const char *raw) {
+        char name[PDD_SECTION_NAME_LEN + 1] = {};
+        memcpy(name, raw, PDD_SECTION_NAME_LEN);
+        DWORD hash;
+        NameHash(name, &hash);
+        // The first header of a name wins, as in the walk.
+        DWORD *slot = IndexSlot(index, file->pBuffer, name, hash);
+        if (*slot == 0)
+            *slot = offset + 1;
+        return false;
+    });
+    return index;
+}
+
+DWORD FindSection(PddFile *file, LPCSTR name, int layout)
+{
+    if (!file || !name)
+        return 0;
+    PddSectionIndex *index = file->pSectionIndex[layout];
+    if (index && file->pBuffer) {
+        DWORD hash;
+        if (!NameHash(name, &hash))
+            return 0;
+        DWORD slot = *IndexSlot(index, file->pBuffer, name, hash);
+        return slot != 0 && slot - 1 < index->dwAreaEnd ? slot - 1 : 0;
+    }
+    DWORD found = 0;
+    DWORD areaEnd = WalkChain(file, kLayouts[layout], [&](DWORD offset, const char *raw) {
+        if (!NameEqual(raw, name))
+            return false;
+        found = offset + 1;
+        return true;
+    });
+    return found != 0 && found - 1 < areaEnd ? found - 1 : 0;
 }
 
 }  // namespace
@@ -112,6 +212,7 @@ PddFile *PddOpen(LPCWSTR path)
     if (buffer) {
         file->pBuffer = buffer;
         file->dwSize = cb;
+        PddIndexSections(file);
     }
     LARGE_INTEGER zero;
     zero.QuadPart = 0;
@@ -127,6 +228,9 @@ void PddClose(PddFile *file)
         CloseHandle(file->hFile);
     if (file->pBuffer)
         HeapFree(GetProcessHeap(), 0, file->pBuffer);
+    for (PddSectionIndex *index : file->pSectionIndex)
+        if (index)
+            HeapFree(GetProcessHeap(), 0, index);
     HeapFree(GetProcessHeap(), 0, file);
 }
 
@@ -159,14 +263,17 @@ int PddRead(PddFile *file, void *dest, DWORD count, DWORD offset)
     return (int)total;
 }
 
-DWORD PddFindSection(PddFile *file, LPCSTR name)
-{
-    return WalkSections(file, name, sizeof(PddSection), offsetof(PddSection, dwNextSection));
-}
+DWORD PddFindSection(PddFile *file, LPCSTR name) { return FindSection(file, name, 0); }
 
-DWORD PddFindShortSection(PddFile *file, LPCSTR name)
+DWORD PddFindShortSection(PddFile *file, LPCSTR name) { return FindSection(file, name, 1); }
+
+void PddIndexSections(PddFile *file)
 {
-    return WalkSections(file, name, PDD_SHORT_HEADER_SIZE, offsetof(PddShortSection, dwNextSection));
+    if (!file || !file->pBuffer)
+        return;
+    for (int layout = 0; layout < 2; layout++)
+        if (!file->pSectionIndex[layout])
+            file->pSectionIndex[layout] = BuildIndex(file, kLayouts[layout]);
 }
 
 // A failed read is reported as a failure, not as a header that was read.
@@ -204,11 +311,14 @@ namespace {
 DWORD ReadTextSpan(PddFile *file, DWORD offset, void *work, DWORD count, DWORD unit)
 {
     BYTE *bytes = (BYTE *)work;
-    memset(bytes, 0, (size_t)count * unit);
     DWORD last = (0xFFFFFFFFu - offset) / unit;   // the last unit whose offset does not wrap
     DWORD span = last < count ? last + 1 : count;
-    if (span == 0 || PddRead(file, bytes, span * unit, offset) != -1)
+    int got = span ? PddRead(file, bytes, span * unit, offset) : 0;
+    if (got != -1) {
+        memset(bytes + got, 0, (size_t)count * unit - (DWORD)got);
         return count;
+    }
+    memset(bytes, 0, (size_t)count * unit);
     for (DWORD i = 0; i < span; i++) {
         if (PddRead(file, bytes + (size_t)i * unit, unit, offset + i * unit) == -1) {
             memset(bytes + (size_t)i * unit, 0, unit);

@@ -10,16 +10,27 @@
 #define PDD_ANSI_TEXTN_ROOM 260        // destination size of PddReadAnsiTextN
 #define PDD_WIDE_TEXTN_ROOM 32         // destination size of PddReadWideTextN, in units
 
+struct PddSectionIndex;
+
 // An open data file: one zero-initialised allocation owned by the caller until PddClose.
 typedef struct PddFile {
     HANDLE hFile;                 // opened for reading, shared for reading
     WCHAR szPath[PDD_PATH_LEN];
     BYTE *pBuffer;                // the whole file; null means every read goes to the file
     DWORD dwSize;                 // file size, set when pBuffer was filled
+    // The section chain of each layout (long, short) by name, made from pBuffer by
+    // PddIndexSections; used only while pBuffer is there, freed by PddClose.
+    struct PddSectionIndex *pSectionIndex[2];
 } PddFile;
 
+// Opens the file, reads it whole when it can and indexes its sections (PddIndexSections).
 PddFile *PddOpen(LPCWSTR path);
 void PddClose(PddFile *file);
+
+// Builds the name index of both layouts' section chains from the whole-file buffer, so that a
+// search by name no longer walks the chain from its start. The buffer must not change while it
+// is used. Without a buffer, or without the memory, the searches walk the chain as before.
+void PddIndexSections(PddFile *file);
 
 // Bytes copied; 0 at or beyond the end (destination untouched) or when the file position
 // cannot be set; -1 when reading the file failed.

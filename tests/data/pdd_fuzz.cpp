@@ -54,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     file->hFile = INVALID_HANDLE_VALUE;
     file->pBuffer = size ? (BYTE *)data : empty;
     file->dwSize = (DWORD)size;
+    PddIndexSections(file);   // as PddOpen does once it holds the buffer
     WalkEverything(file, 64);
     PddDescriptionWhole(file);
     file->pBuffer = NULL;

@@ -319,6 +319,42 @@ TEST(PddReader, SectionAreaAndChainDamage)
     }
 }
 
+// Names as the search compares them: the first header of a name wins over a later one spelt in
+// another case, a name that fills its 32 bytes is found by all of them and by no longer key, and
+// the searches of the short layout see the same file their own way.
+TEST(PddReader, SearchByNameFirstOfANameAndFullLengthNames)
+{
+    std::vector<BYTE> bytes = ReadBytes(FixturePath("reader.zpd"));
+    const char full[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ_01234";
+    static_assert(sizeof full == PDD_SECTION_NAME_LEN + 1, "a name that fills its field");
+    memset(&bytes[kRecords], 0, PDD_SECTION_NAME_LEN);
+    memcpy(&bytes[kRecords], "NUPSTYLE", 8);
+    memcpy(&bytes[kCopies], full, PDD_SECTION_NAME_LEN);
+    const struct {
+        const char *name;
+        DWORD expected;
+    } cases[] = {
+        {"nupstyle", kNupStyle},
+        {"Records", 0},
+        {"abcdefghijklmnopqrstuvwxyz_01234", kCopies},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_012345", 0},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ_0123", 0},
+        {"Limits", kLimits},
+    };
+    for (bool piecewise : {false, true}) {
+        PddPtr f = OpenLinux(WriteTemp(bytes));
+        ASSERT_TRUE(f);
+        if (piecewise)
+            DropBuffer(f.get());
+        for (const auto &c : cases)
+            EXPECT_EQ(PddFindSection(f.get(), c.name), c.expected) << c.name << (piecewise ? " piecewise" : "");
+        // Read as short headers, the first header's link (at +36) is 0: the walk goes on at
+        // offset 0, where it finds no name and a link back to 0, and ends there.
+        EXPECT_EQ(PddFindShortSection(f.get(), "NupStyle"), kNupStyle);
+        EXPECT_EQ(PddFindShortSection(f.get(), "Limits"), 0u);
+    }
+}
+
 // A read that fails (not one that reaches the end) is a failure for every reader.
 TEST(PddReader, FailedReadsAreFailures)
 {
