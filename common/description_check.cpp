@@ -3,6 +3,7 @@
 // them, and the texts those records name.
 #include "description_check.h"
 
+#include <stdint.h>
 #include <string.h>
 #include <vector>
 #include "device_option_defs.h"
@@ -116,15 +117,69 @@ DWORD GetU32(const BYTE *p)
     return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
 }
 
+// The offsets a check has found sound, each with what was found there (a text of either kind,
+// or a text record a chain reached): open addressing over keys offset * 4 + kind, never 0. The
+// slots start inside the check and grow as they fill, so that the memory follows what the check
+// reaches rather than the file's length: bit maps as long as the file, allocated and cleared for
+// every check, cost more than the whole check of a small or damaged file.
+class Visited {
+public:
+    enum Kind { ANSI_TEXT = 1, WIDE_TEXT = 2, CHAINED = 3 };
+
+    Visited() = default;
+    Visited(const Visited &) = delete;
+    Visited &operator=(const Visited &) = delete;
+
+    bool Has(DWORD at, Kind kind) const { return *Slot(Key(at, kind)) != 0; }
+    // Marks the offset; false when it was marked before.
+    bool Mark(DWORD at, Kind kind)
+    {
+        uint64_t key = Key(at, kind);
+        uint64_t *slot = Slot(key);
+        if (*slot == key)
+            return false;
+        *slot = key;
+        // At most half the slots are taken, so a search ends soon at an empty one.
+        if (++used_ * 2 > mask_ + 1)
+            Grow();
+        return true;
+    }
+
+private:
+    static uint64_t Key(DWORD at, Kind kind) { return (uint64_t)at << 2 | kind; }
+
+    uint64_t *Slot(uint64_t key) const
+    {
+        for (size_t i = (size_t)((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;; i = (i + 1) & mask_)
+            if (slots_[i] == 0 || slots_[i] == key)
+                return &slots_[i];
+    }
+
+    void Grow()
+    {
+        std::vector<uint64_t> grown((mask_ + 1) * 2);
+        uint64_t *old = slots_;
+        size_t oldSlots = mask_ + 1;
+        slots_ = grown.data();
+        mask_ = grown.size() - 1;
+        for (size_t i = 0; i < oldSlots; i++)
+            if (old[i] != 0)
+                *Slot(old[i]) = old[i];
+        heap_.swap(grown);
+    }
+
+    uint64_t own_[256] = {};
+    std::vector<uint64_t> heap_;
+    uint64_t *slots_ = own_;
+    size_t mask_ = ARRAYSIZE(own_) - 1, used_ = 0;
+};
+
 // The walk over one file. Texts and chained records are shared between records and sections;
 // each offset is followed once, so that a damaged index naming one record many times costs no
 // more than the file is long.
 class Checker {
 public:
-    explicit Checker(PddFile *file)
-        : file_(file), size_(PddBoundCount(file, 0, 0xFFFFFFFFu, 1)), ansi_(size_), wide_(size_), chained_(size_)
-    {
-    }
+    explicit Checker(PddFile *file) : file_(file) {}
 
     bool Span(DWORD at, DWORD count, DWORD size) { return PddSpanInFile(file_, at, count, size) != FALSE; }
 
@@ -134,39 +189,31 @@ public:
         return at != 0 && PddRead(file_, dest, size, at) == (int)size;
     }
 
-    bool AnsiText(DWORD at) { return Text(at, ansi_, PddAnsiTextInFile); }
-    bool WideText(DWORD at) { return Text(at, wide_, PddWideTextInFile); }
+    bool AnsiText(DWORD at) { return Text(at, Visited::ANSI_TEXT, PddAnsiTextInFile); }
+    bool WideText(DWORD at) { return Text(at, Visited::WIDE_TEXT, PddWideTextInFile); }
 
     // Whether a chain reaches the text record at `at` for the first time (marks it).
-    bool FirstVisit(DWORD at)
-    {
-        if (at >= size_)
-            return true;
-        bool first = !chained_[at];
-        chained_[at] = true;
-        return first;
-    }
+    bool FirstVisit(DWORD at) { return visited_.Mark(at, Visited::CHAINED); }
 
     bool Record(const SectionShape &shape, DWORD at);
     bool Section(DWORD section, LPCSTR name, DWORD count, DWORD index);
 
 private:
     // Offset 0 names no text.
-    bool Text(DWORD at, std::vector<bool> &seen, BOOL (*inFile)(PddFile *, DWORD))
+    bool Text(DWORD at, Visited::Kind kind, BOOL (*inFile)(PddFile *, DWORD))
     {
-        if (at == 0 || (at < size_ && seen[at]))
+        if (at == 0 || visited_.Has(at, kind))
             return true;
         if (!inFile(file_, at))
             return false;
-        seen[at] = true;
+        visited_.Mark(at, kind);
         return true;
     }
 
     bool TextChain(DWORD first, DWORD count);
 
     PddFile *file_;
-    DWORD size_;
-    std::vector<bool> ansi_, wide_, chained_;
+    Visited visited_;
 };
 
 bool Checker::Record(const SectionShape &shape, DWORD at)
