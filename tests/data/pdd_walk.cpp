@@ -13,10 +13,19 @@ namespace {
 // file the chain and the index reach the same records; a damaged index may name one offset
 // thousands of times). Offsets at or past the end all read alike and count as one. A bit an
 // offset, in words of 64: a vector<bool>'s bit arithmetic, instrumented for coverage, took a
-// fifth of the fuzz target's time, and a byte an offset made a block as long as the file.
+// fifth of the fuzz target's time, and a byte an offset made a block as long as the file. The
+// words are the thread's, cleared for each walk: a block as long as the file allocated and
+// released for each input was most of the bookkeeping's cost.
 class ReadOnce {
 public:
-    explicit ReadOnce(PddFile *file) : size_(PddBoundCount(file, 0, 0xFFFFFFFFu, 1)), seen_(size_ / 64 + 1) {}
+    explicit ReadOnce(PddFile *file) : size_(PddBoundCount(file, 0, 0xFFFFFFFFu, 1))
+    {
+        std::vector<uint64_t> &words = Words();
+        if (words.size() < size_ / 64 + 1)
+            words.resize(size_ / 64 + 1);
+        seen_ = words.data();
+        memset(seen_, 0, (size_ / 64 + 1) * sizeof(uint64_t));
+    }
     bool First(DWORD at)
     {
         DWORD i = at < size_ ? at : size_;
@@ -28,8 +37,14 @@ public:
     }
 
 private:
+    static std::vector<uint64_t> &Words()
+    {
+        static thread_local std::vector<uint64_t> words;
+        return words;
+    }
+
     DWORD size_;
-    std::vector<uint64_t> seen_;
+    uint64_t *seen_;
 };
 
 void ReadRecordTexts(PddFile *file, DWORD at, ReadOnce &once)
@@ -55,7 +70,7 @@ void ReadRecordTexts(PddFile *file, DWORD at, ReadOnce &once)
 // The section whose header lies at `at` (the one the chain walk stands on: every section is
 // walked, also one whose name an earlier section has; the search by name is made by
 // PddGetDefaultKey below).
-void WalkSection(PddFile *file, DWORD at, const char *name, ReadOnce &once, std::vector<DWORD> &index)
+void WalkSection(PddFile *file, DWORD at, const char *name, ReadOnce &once)
 {
     PddSection header;
     if (!PddReadSectionHeader(file, at, &header))
@@ -71,15 +86,18 @@ void WalkSection(PddFile *file, DWORD at, const char *name, ReadOnce &once, std:
         PddRead(file, &record, sizeof record, next);
         next = record.dwNext;
     }
-    // The index in one read (the count is bounded by the file, so it fits); one read per entry
-    // made the walk of a damaged count cost thousands of calls per section. The buffer is the
-    // walk's: a damaged count makes it as long as the file, and one such block allocated for
-    // each section was mapped and unmapped each time.
-    index.assign(count, 0);
-    if (count)
-        PddReadBlock(file, counts.dwIndex, count * 4, index.data());
-    for (DWORD recordAt : index)
-        ReadRecordTexts(file, recordAt, once);
+    // The index a block of entries at a time (the count is bounded by the file, so every block
+    // lies in it); one read per entry made the walk of a damaged count cost thousands of calls
+    // per section.
+    DWORD entries[256];
+    for (DWORD done = 0; done < count;) {
+        DWORD n = count - done < ARRAYSIZE(entries) ? count - done : (DWORD)ARRAYSIZE(entries);
+        memset(entries, 0, n * sizeof(DWORD));
+        PddReadBlock(file, counts.dwIndex + done * 4, n * 4, entries);
+        for (DWORD i = 0; i < n; i++)
+            ReadRecordTexts(file, entries[i], once);
+        done += n;
+    }
     char key[64];
     PddGetDefaultKey(file, name, key, sizeof key);
     INT32 maximum, minimum, def;
@@ -104,7 +122,6 @@ int WalkEverything(PddFile *file, int maxSections)
     PddRead(file, &head, sizeof head, 0);
     int visited = 0;
     ReadOnce once(file);
-    std::vector<DWORD> index;
     DWORD at = PDD_FIRST_SECTION;
     while (visited < maxSections) {
         PddSection header = {};
@@ -112,7 +129,7 @@ int WalkEverything(PddFile *file, int maxSections)
             break;
         char name[PDD_SECTION_NAME_LEN + 1] = {};
         memcpy(name, header.szName, PDD_SECTION_NAME_LEN);
-        WalkSection(file, at, name, once, index);
+        WalkSection(file, at, name, once);
         PddFindShortSection(file, name);
         visited++;
         if (header.dwNextSection >= head.dwAreaEnd || header.dwNextSection == at)
