@@ -82,16 +82,12 @@ bool NameEqual(const char *name, LPCSTR key)
     return key[i] == 0;
 }
 
-// FNV-1a of a name without regard to case; a key longer than any header name has no hash.
-bool NameHash(const char *name, DWORD *hash)
+// The hash of a name; a key longer than any header name has none.
+bool NameHash(LPCSTR name, DWORD *hash)
 {
-    DWORD h = 2166136261u;
-    for (DWORD i = 0; name[i]; i++) {
-        if (i == PDD_SECTION_NAME_LEN)
-            return false;
-        h = (h ^ (BYTE)AsciiLower(name[i])) * 16777619u;
-    }
-    *hash = h;
+    if (strnlen(name, PDD_SECTION_NAME_LEN + 1) > PDD_SECTION_NAME_LEN)
+        return false;
+    *hash = PddKeyHash(name);
     return true;
 }
 
@@ -117,30 +113,56 @@ DWORD *IndexSlot(PddSectionIndex *index, const BYTE *buffer, LPCSTR name, DWORD 
     }
 }
 
-PddSectionIndex *BuildIndex(PddFile *file, const ChainLayout &layout)
+PddSectionIndex *NewIndex(DWORD slots)
 {
-    DWORD headers = 0;
-    WalkChain(file, layout, [&](DWORD, const char *) { headers++; return false; });
-    // At most half the slots are taken, so a search ends soon at an empty one.
-    DWORD slots = 8;
-    while (slots / 2 < headers)
-        slots *= 2;
     SIZE_T bytes = offsetof(PddSectionIndex, adwSlot) + (SIZE_T)slots * sizeof(DWORD);
     PddSectionIndex *index = (PddSectionIndex *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, bytes);
-    if (!index)
-        return NULL;
-    index->dwMask = slots - 1;
-    index->dwAreaEnd = WalkChain(file, layout, [&](DWORD offset, const char *raw) {
+    if (index)
+        index->dwMask = slots - 1;
+    return index;
+}
+
+PddSectionIndex *BuildIndex(PddFile *file, const ChainLayout &layout)
+{
+    // Room for as many names as headers fit in the section area (a damaged chain that holds more
+    // doubles it). At most half the slots are taken, so a search ends soon at an empty one.
+    PddFileHeader head = {};
+    PddRead(file, &head, sizeof head, 0);
+    DWORD fit = head.dwAreaEnd > PDD_FIRST_SECTION ? (head.dwAreaEnd - PDD_FIRST_SECTION) / layout.headerSize + 1 : 1;
+    DWORD slots = 16;
+    while (slots / 2 < fit && slots < 1024)
+        slots *= 2;
+    PddSectionIndex *index = NewIndex(slots);
+    DWORD names = 0;
+    DWORD areaEnd = WalkChain(file, layout, [&](DWORD offset, const char *raw) {
         char name[PDD_SECTION_NAME_LEN + 1] = {};
         memcpy(name, raw, PDD_SECTION_NAME_LEN);
-        DWORD hash;
-        NameHash(name, &hash);
+        if (!index)
+            return true;
         // The first header of a name wins, as in the walk.
-        DWORD *slot = IndexSlot(index, file->pBuffer, name, hash);
-        if (*slot == 0)
-            *slot = offset + 1;
+        DWORD *slot = IndexSlot(index, file->pBuffer, name, PddKeyHash(name));
+        // The first header of its name met again: the chain runs in a circle from here, and all
+        // that follows was seen before.
+        if (*slot != 0)
+            return *slot == offset + 1;
+        *slot = offset + 1;
+        if (++names * 2 <= index->dwMask + 1)
+            return false;
+        PddSectionIndex *grown = NewIndex((index->dwMask + 1) * 2);
+        for (DWORD i = 0; grown && i <= index->dwMask; i++) {
+            DWORD at = index->adwSlot[i];
+            if (at != 0) {
+                LPCSTR known = (LPCSTR)file->pBuffer + at - 1;   // a whole header: 32 bytes there
+                memcpy(name, known, PDD_SECTION_NAME_LEN);
+                *IndexSlot(grown, file->pBuffer, name, PddKeyHash(name)) = at;
+            }
+        }
+        HeapFree(GetProcessHeap(), 0, index);
+        index = grown;
         return false;
     });
+    if (index)
+        index->dwAreaEnd = areaEnd;
     return index;
 }
 
@@ -538,6 +560,15 @@ BOOL PddKeyEqual(LPCSTR a, LPCSTR b)
         if (AsciiLower(*a) != AsciiLower(*b))
             return FALSE;
     return *a == *b;
+}
+
+// FNV-1a over the bytes with A to Z taken as a to z.
+DWORD PddKeyHash(LPCSTR key)
+{
+    DWORD h = 2166136261u;
+    for (; key && *key; key++)
+        h = (h ^ (BYTE)AsciiLower(*key)) * 16777619u;
+    return h;
 }
 
 BOOL PddCompanionPath(HMODULE module, LPCWSTR name, LPWSTR dest)

@@ -90,6 +90,8 @@ BOOL PddSectionsInFile(PddFile *file, BOOL shortLayout, PddSectionCheck check, v
 
 // ASCII keys and names: the whole texts equal without regard to case.
 BOOL PddKeyEqual(LPCSTR a, LPCSTR b);
+// A hash of a key that keys PddKeyEqual has equal share; for the indexes of names.
+DWORD PddKeyHash(LPCSTR key);
 
 // The path of a data file beside a module: the module's directory and `name`. FALSE when the
 // module path cannot be had or the result does not fit in PDD_PATH_LEN units.
