@@ -5,8 +5,9 @@
 
 #include <stdint.h>
 #include <string.h>
-#include <vector>
+#include <memory>
 #include "device_option_defs.h"
+#include "key_index.h"
 #include "model_info.h"
 #include "option_list.h"
 
@@ -22,7 +23,7 @@ enum RecordShape : BYTE {
 };
 
 struct SectionShape {
-    const char *name;
+    const char *key;   // the section's name
     RecordShape shape;
     WORD size;         // record bytes; SHAPE_KEY_VALUE: the bytes of a row's value
     WORD wide[3];      // offsets of further UTF-16 text offsets in an option record (0: none)
@@ -106,10 +107,9 @@ const SectionShape kTextShape = {"", SHAPE_TEXT, sizeof(PddTextRecord), {}};
 
 const SectionShape &ShapeOf(LPCSTR name)
 {
-    for (const SectionShape &s : kShapes)
-        if (PddKeyEqual(name, s.name))
-            return s;
-    return kTextShape;
+    static const KeyIndex<ARRAYSIZE(kShapes)> index(kShapes);
+    WORD row = index.First(name);
+    return row != index.kNone ? kShapes[row] : kTextShape;
 }
 
 DWORD GetU32(const BYTE *p)
@@ -157,19 +157,20 @@ private:
 
     void Grow()
     {
-        std::vector<uint64_t> grown((mask_ + 1) * 2);
-        uint64_t *old = slots_;
         size_t oldSlots = mask_ + 1;
-        slots_ = grown.data();
-        mask_ = grown.size() - 1;
+        std::unique_ptr<uint64_t[]> grown(new uint64_t[oldSlots * 2]);
+        memset(grown.get(), 0, oldSlots * 2 * sizeof(uint64_t));
+        uint64_t *old = slots_;
+        slots_ = grown.get();
+        mask_ = oldSlots * 2 - 1;
         for (size_t i = 0; i < oldSlots; i++)
             if (old[i] != 0)
                 *Slot(old[i]) = old[i];
-        heap_.swap(grown);
+        heap_ = std::move(grown);
     }
 
     uint64_t own_[256] = {};
-    std::vector<uint64_t> heap_;
+    std::unique_ptr<uint64_t[]> heap_;
     uint64_t *slots_ = own_;
     size_t mask_ = ARRAYSIZE(own_) - 1, used_ = 0;
 };

@@ -4,7 +4,7 @@
 
 #include <stdlib.h>
 #include <string.h>
-#include <algorithm>
+#include "key_index.h"
 
 namespace {
 
@@ -167,42 +167,12 @@ DWORD FeatureValue(const FeatureRow &row, LPCSTR value, const FeatureContext &ct
     }
 }
 
-// ASCII texts in order without regard to case (equal exactly when PddKeyEqual says so).
-int CompareNoCase(LPCSTR a, LPCSTR b)
-{
-    for (;; a++, b++) {
-        char x = (*a >= 'A' && *a <= 'Z') ? (char)(*a - 'A' + 'a') : *a;
-        char y = (*b >= 'A' && *b <= 'Z') ? (char)(*b - 'A' + 'a') : *b;
-        if (x != y || !x)
-            return (BYTE)x - (BYTE)y;
-    }
-}
-
-// The table's rows in key order, a key's rows in table order: a row of the file finds the rows of
-// its key by a binary search instead of a comparison with each of the table's rows.
-struct FeatureIndex {
-    WORD order[ARRAYSIZE(kFeatureRows)];
-    FeatureIndex()
-    {
-        // Insertion: stable, and made once.
-        for (WORD i = 0; i < ARRAYSIZE(order); i++) {
-            WORD j = i;
-            for (; j > 0 && CompareNoCase(kFeatureRows[order[j - 1]].key, kFeatureRows[i].key) > 0; j--)
-                order[j] = order[j - 1];
-            order[j] = i;
-        }
-    }
-};
-
 void ApplyFeature(void *context, LPCSTR key, LPCSTR value)
 {
-    static const FeatureIndex index;
+    static const KeyIndex<ARRAYSIZE(kFeatureRows)> index(kFeatureRows);
     const FeatureContext &ctx = *(const FeatureContext *)context;
-    const WORD *end = index.order + ARRAYSIZE(index.order);
-    const WORD *row = std::lower_bound(index.order, end, key,
-                                       [](WORD r, LPCSTR k) { return CompareNoCase(kFeatureRows[r].key, k) < 0; });
-    for (; row != end && CompareNoCase(kFeatureRows[*row].key, key) == 0; row++)
-        PutDword(ctx.model, kFeatureRows[*row].field, FeatureValue(kFeatureRows[*row], value, ctx));
+    for (WORD r = index.First(key); r != index.kNone; r = index.Next(r))
+        PutDword(ctx.model, kFeatureRows[r].field, FeatureValue(kFeatureRows[r], value, ctx));
 }
 
 // DevInfo: numbers, a few coded texts and the PDL version.
@@ -265,11 +235,11 @@ void ParsePdlType(LPCSTR value, ModelInfo *model)
 
 void ApplyDevInfo(void *context, LPCSTR key, LPCSTR value)
 {
+    static const KeyIndex<ARRAYSIZE(kDevInfoRows)> index(kDevInfoRows);
     ModelInfo *model = (ModelInfo *)context;
     BYTE *base = (BYTE *)model;
-    for (const DevInfoRow &row : kDevInfoRows) {
-        if (!PddKeyEqual(key, row.key))
-            continue;
+    for (WORD r = index.First(key); r != index.kNone; r = index.Next(r)) {
+        const DevInfoRow &row = kDevInfoRows[r];
         switch (row.rule) {
         case DR_INT: {
             INT32 n = PddParseInt(value);
@@ -298,9 +268,7 @@ void ApplyPaperFigure(void *context, LPCSTR key, LPCSTR value)
 // Copies a fixed field of the file into a terminated text of at most `keep` characters.
 void CopyField(char *dest, const char *field, size_t fieldSize, size_t keep)
 {
-    size_t n = 0;
-    while (n < fieldSize && n < keep && field[n])
-        n++;
+    size_t n = strnlen(field, fieldSize < keep ? fieldSize : keep);
     memcpy(dest, field, n);
     dest[n] = '\0';
 }
