@@ -117,62 +117,78 @@ DWORD GetU32(const BYTE *p)
     return (DWORD)p[0] | ((DWORD)p[1] << 8) | ((DWORD)p[2] << 16) | ((DWORD)p[3] << 24);
 }
 
-// The offsets a check has found sound, each with what was found there (a text of either kind,
-// or a text record a chain reached): open addressing over keys offset * 4 + kind, never 0. The
-// slots start inside the check and grow as they fill, so that the memory follows what the check
-// reaches rather than the file's length: bit maps as long as the file, allocated and cleared for
-// every check, cost more than the whole check of a small or damaged file.
+// The offsets inside the file that a check has found sound, each with what was found there (a
+// text of either kind, or a text record a chain reached). The first few are kept in the check's
+// own slots (open addressing over keys offset * 4 + kind, never 0); a check that finds more takes
+// one bit map of three bits an offset of the file. A small or damaged file's check, which finds a
+// few, so allocates nothing: bit maps as long as the file, allocated and cleared for every check,
+// cost more than all the rest of such a check.
 class Visited {
 public:
     enum Kind { ANSI_TEXT = 1, WIDE_TEXT = 2, CHAINED = 3 };
 
-    Visited() = default;
+    explicit Visited(DWORD fileSize) : size_(fileSize) {}
     Visited(const Visited &) = delete;
     Visited &operator=(const Visited &) = delete;
 
-    bool Has(DWORD at, Kind kind) const { return *Slot(Key(at, kind)) != 0; }
-    // Marks the offset; false when it was marked before.
+    bool Has(DWORD at, Kind kind) const
+    {
+        if (at >= size_)
+            return false;
+        if (bits_)
+            return (bits_[Bit(at, kind) / 64] >> (Bit(at, kind) % 64)) & 1;
+        return slots_[Place(Key(at, kind))] != 0;
+    }
+
+    // Marks the offset; false when it was marked before. An offset beyond the end is never kept.
     bool Mark(DWORD at, Kind kind)
     {
+        if (at >= size_)
+            return true;
+        if (bits_) {
+            uint64_t &word = bits_[Bit(at, kind) / 64], bit = (uint64_t)1 << (Bit(at, kind) % 64);
+            bool first = !(word & bit);
+            word |= bit;
+            return first;
+        }
         uint64_t key = Key(at, kind);
-        uint64_t *slot = Slot(key);
-        if (*slot == key)
+        uint64_t &slot = slots_[Place(key)];
+        if (slot == key)
             return false;
-        *slot = key;
+        slot = key;
         // At most half the slots are taken, so a search ends soon at an empty one.
-        if (++used_ * 2 > mask_ + 1)
-            Grow();
+        if (++used_ * 2 > ARRAYSIZE(slots_))
+            ToBits();
         return true;
     }
 
 private:
     static uint64_t Key(DWORD at, Kind kind) { return (uint64_t)at << 2 | kind; }
+    static uint64_t Bit(DWORD at, Kind kind) { return (uint64_t)at * 3 + kind - 1; }
 
-    uint64_t *Slot(uint64_t key) const
+    // The slot holding `key`, or the empty one where it would go.
+    size_t Place(uint64_t key) const
     {
-        for (size_t i = (size_t)((key * 0x9E3779B97F4A7C15ull) >> 32) & mask_;; i = (i + 1) & mask_)
+        const size_t mask = ARRAYSIZE(slots_) - 1;
+        for (size_t i = (size_t)((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;; i = (i + 1) & mask)
             if (slots_[i] == 0 || slots_[i] == key)
-                return &slots_[i];
+                return i;
     }
 
-    void Grow()
+    void ToBits()
     {
-        size_t oldSlots = mask_ + 1;
-        std::unique_ptr<uint64_t[]> grown(new uint64_t[oldSlots * 2]);
-        memset(grown.get(), 0, oldSlots * 2 * sizeof(uint64_t));
-        uint64_t *old = slots_;
-        slots_ = grown.get();
-        mask_ = oldSlots * 2 - 1;
-        for (size_t i = 0; i < oldSlots; i++)
-            if (old[i] != 0)
-                *Slot(old[i]) = old[i];
-        heap_ = std::move(grown);
+        size_t words = ((uint64_t)size_ * 3 + 63) / 64;
+        bits_.reset(new uint64_t[words]);
+        memset(bits_.get(), 0, words * sizeof(uint64_t));
+        for (uint64_t key : slots_)
+            if (key != 0)
+                Mark((DWORD)(key >> 2), (Kind)(key & 3));
     }
 
-    uint64_t own_[256] = {};
-    std::unique_ptr<uint64_t[]> heap_;
-    uint64_t *slots_ = own_;
-    size_t mask_ = ARRAYSIZE(own_) - 1, used_ = 0;
+    DWORD size_;
+    uint64_t slots_[256] = {};
+    size_t used_ = 0;
+    std::unique_ptr<uint64_t[]> bits_;
 };
 
 // The walk over one file. Texts and chained records are shared between records and sections;
@@ -180,7 +196,7 @@ private:
 // more than the file is long.
 class Checker {
 public:
-    explicit Checker(PddFile *file) : file_(file) {}
+    explicit Checker(PddFile *file) : file_(file), visited_(PddBoundCount(file, 0, 0xFFFFFFFFu, 1)) {}
 
     bool Span(DWORD at, DWORD count, DWORD size) { return PddSpanInFile(file_, at, count, size) != FALSE; }
 
