@@ -124,45 +124,37 @@ PddSectionIndex *NewIndex(DWORD slots)
 
 PddSectionIndex *BuildIndex(PddFile *file, const ChainLayout &layout)
 {
-    // Room for as many names as headers fit in the section area (a damaged chain that holds more
-    // doubles it). At most half the slots are taken, so a search ends soon at an empty one.
-    PddFileHeader head = {};
-    PddRead(file, &head, sizeof head, 0);
-    DWORD fit = head.dwAreaEnd > PDD_FIRST_SECTION ? (head.dwAreaEnd - PDD_FIRST_SECTION) / layout.headerSize + 1 : 1;
+    // The headers the walk passes bound the names: a header that links to itself ends the count,
+    // as nothing new follows it. At most two thirds of the slots are taken, so a search ends soon
+    // at an empty one.
+    DWORD headers = 0, last = 0xFFFFFFFFu;
+    WalkChain(file, layout, [&](DWORD offset, const char *) {
+        if (offset == last)
+            return true;
+        last = offset;
+        headers++;
+        return false;
+    });
     DWORD slots = 16;
-    while (slots / 2 < fit && slots < 1024)
+    while (slots / 3 * 2 < headers) {
+        if (slots >= 0x40000000u)
+            return NULL;   // the searches walk the chain
         slots *= 2;
+    }
     PddSectionIndex *index = NewIndex(slots);
-    DWORD names = 0;
-    DWORD areaEnd = WalkChain(file, layout, [&](DWORD offset, const char *raw) {
+    if (!index)
+        return NULL;
+    index->dwAreaEnd = WalkChain(file, layout, [&](DWORD offset, const char *raw) {
         char name[PDD_SECTION_NAME_LEN + 1] = {};
         memcpy(name, raw, PDD_SECTION_NAME_LEN);
-        if (!index)
-            return true;
-        // The first header of a name wins, as in the walk.
         DWORD *slot = IndexSlot(index, file->pBuffer, name, PddKeyHash(name));
-        // The first header of its name met again: the chain runs in a circle from here, and all
-        // that follows was seen before.
+        // The first header of a name wins, as in the walk. That header met again: the chain
+        // runs in a circle from here, and all that follows was seen before.
         if (*slot != 0)
             return *slot == offset + 1;
         *slot = offset + 1;
-        if (++names * 2 <= index->dwMask + 1)
-            return false;
-        PddSectionIndex *grown = NewIndex((index->dwMask + 1) * 2);
-        for (DWORD i = 0; grown && i <= index->dwMask; i++) {
-            DWORD at = index->adwSlot[i];
-            if (at != 0) {
-                LPCSTR known = (LPCSTR)file->pBuffer + at - 1;   // a whole header: 32 bytes there
-                memcpy(name, known, PDD_SECTION_NAME_LEN);
-                *IndexSlot(grown, file->pBuffer, name, PddKeyHash(name)) = at;
-            }
-        }
-        HeapFree(GetProcessHeap(), 0, index);
-        index = grown;
         return false;
     });
-    if (index)
-        index->dwAreaEnd = areaEnd;
     return index;
 }
 
