@@ -20,6 +20,7 @@ size_t plat::WLen(LPCWSTR s)
 std::u16string plat::Utf8ToUtf16(const std::string &s)
 {
     std::u16string out;
+    out.reserve(s.size());   // never more units than bytes
     size_t i = 0;
     while (i < s.size()) {
         unsigned char b = (unsigned char)s[i];

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include "registry.h"
@@ -205,15 +206,30 @@ void Put(LPDWORD p, size_t v)
 
 }  // namespace
 
-std::u16string plat::RegUpper(const std::u16string &s)
+bool plat::RegNameLess::operator()(std::u16string_view a, std::u16string_view b) const
 {
-    std::u16string u = s;
-    if (!u.empty())
-        CharUpperBuffW((LPWSTR)&u[0], (DWORD)u.size());
-    return u;
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; i++) {
+        if (a[i] == b[i])
+            continue;
+        char16_t ua = (char16_t)UpperChar((WCHAR)a[i]), ub = (char16_t)UpperChar((WCHAR)b[i]);
+        if (ua != ub)
+            return ua < ub;
+    }
+    return a.size() < b.size();
 }
 
-plat::RegKeyPtr plat::RegNewKey(const std::u16string &name, bool isVolatile)
+bool plat::RegSameName(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i] && UpperChar((WCHAR)a[i]) != UpperChar((WCHAR)b[i]))
+            return false;
+    return true;
+}
+
+plat::RegKeyPtr plat::RegNewKey(std::u16string_view name, bool isVolatile)
 {
     RegKeyPtr key = std::make_shared<RegKey>();
     key->name = name;
@@ -225,18 +241,6 @@ plat::RegKeyPtr plat::RegNewKey(const std::u16string &name, bool isVolatile)
 
 namespace {
 
-// A name in upper case in one buffer kept between calls (under the registry's lock, and never
-// destroyed: handlers at the process's end still look keys up): looking a key or value up
-// allocates nothing.
-const std::u16string &UpperScratch(std::u16string_view name)
-{
-    static std::u16string *upper = new std::u16string;
-    upper->assign(name);
-    if (!upper->empty())
-        CharUpperBuffW((LPWSTR)&(*upper)[0], (DWORD)upper->size());
-    return *upper;
-}
-
 // Under the lock: the name of the current user's key under HKEY_USERS (the text of the user's
 // SID), or null when the configured SID is not one. Worked out again only when the configured
 // SID changes.
@@ -247,9 +251,12 @@ const std::u16string *CurrentUserKeyName()
     static bool valid;
     const char *now = PlatGetConfig("WINPLAT_USER_SID");
     if (*configured != now || configured->empty()) {
-        std::vector<BYTE> sid;
+        plat::SidBytes sid;
+        plat::SidText text;
         valid = plat::CurrentUserSid(sid);
-        *name = valid ? plat::SidToText(sid.data()) : std::u16string();
+        if (valid)
+            plat::SidToText(sid.bytes, text);
+        name->assign(valid ? text.text : u"", valid ? text.size : 0);
         *configured = now;
     }
     return valid ? name : nullptr;
@@ -259,33 +266,23 @@ const std::u16string *CurrentUserKeyName()
 
 plat::RegKeyPtr plat::RegFindChild(const RegKeyPtr &key, std::u16string_view name)
 {
-    auto it = key->children.find(UpperScratch(name));
+    auto it = key->children.find(name);
     return it == key->children.end() ? nullptr : it->second;
 }
 
-plat::RegKeyPtr plat::RegAddChild(const RegKeyPtr &key, const std::u16string &name, bool isVolatile)
+plat::RegKeyPtr plat::RegAddChild(const RegKeyPtr &key, std::u16string_view name, bool isVolatile)
 {
     RegKeyPtr child = RegNewKey(name, isVolatile);
-    key->children[RegUpper(name)] = child;
+    key->children[child->name] = child;
     RegTouch(key);
     return child;
 }
 
-plat::RegValue *plat::RegFindValue(const RegKeyPtr &key, const std::u16string &name)
+plat::RegValue *plat::RegFindValue(const RegKeyPtr &key, std::u16string_view name)
 {
-    const std::u16string &upper = UpperScratch(name);
-    for (RegValue &v : key->values) {
-        if (v.name.size() != upper.size())
-            continue;
-        size_t i = 0;
-        for (; i < upper.size(); i++) {
-            WCHAR c = (WCHAR)v.name[i];
-            if ((char16_t)c != upper[i] && (CharUpperBuffW(&c, 1), (char16_t)c != upper[i]))
-                break;
-        }
-        if (i == upper.size())
+    for (RegValue &v : key->values)
+        if (RegSameName(v.name, name))
             return &v;
-    }
     return nullptr;
 }
 
@@ -393,7 +390,7 @@ LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWS
         if (w.key->isVolatile && !isVolatile)
             return ERROR_CHILD_MUST_BE_VOLATILE;
         for (size_t i = w.walked; i < w.parts.size(); i++)
-            w.key = plat::RegAddChild(w.key, std::u16string(w.parts[i]), isVolatile);
+            w.key = plat::RegAddChild(w.key, w.parts[i], isVolatile);
         plat::RegCommit();
     }
     if (lpdwDisposition)
@@ -478,7 +475,7 @@ LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
     if (!w.key->children.empty())
         return ERROR_ACCESS_DENIED;
     w.key->deleted = true;
-    w.parent->children.erase(plat::RegUpper(std::u16string(w.parts.back())));
+    w.parent->children.erase(w.parent->children.find(w.parts.back()));
     plat::RegTouch(w.parent);
     plat::RegCommit();
     return ERROR_SUCCESS;
@@ -494,7 +491,7 @@ LSTATUS WINAPI RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey)
         return rc;
     if (w.parent) {
         MarkDeleted(w.key);
-        w.parent->children.erase(plat::RegUpper(std::u16string(w.parts.back())));
+        w.parent->children.erase(w.parent->children.find(w.parts.back()));
         plat::RegTouch(w.parent);
     } else {
         if (!(w.access & KEY_SET_VALUE))

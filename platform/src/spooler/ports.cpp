@@ -88,12 +88,13 @@ DWORD PortData(const std::u16string &port, LPCWSTR dataName, std::u16string &tex
 
 bool plat::SpoolXcvPortName(LPCWSTR name, std::u16string &port)
 {
-    std::u16string s((const char16_t *)name);
     size_t n = sizeof kXcvPortPrefix / sizeof kXcvPortPrefix[0] - 1;
-    if (s.size() <= n || CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name, (int)n, (LPCWSTR)kXcvPortPrefix,
-                                        (int)n) != CSTR_EQUAL)
+    for (size_t i = 0; i <= n; i++)   // longer than the prefix
+        if (!name[i])
+            return false;
+    if (CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name, (int)n, (LPCWSTR)kXcvPortPrefix, (int)n) != CSTR_EQUAL)
         return false;
-    port = s.substr(n);
+    port = (const char16_t *)name + n;
     return true;
 }
 

@@ -326,16 +326,13 @@ bool plat::SpoolPortExists(const std::u16string &port)
     return SpoolPortIsMonitored(port) || !lstrcmpiW((LPCWSTR)port.c_str(), L"FILE:");
 }
 
-std::u16string plat::SpoolPrinterKey(const Printer &p, LPCWSTR subKey)
+const std::u16string &plat::SpoolPrinterKey(const Printer &p, LPCWSTR subKey)
 {
-    std::u16string name = p.name;
-    for (char16_t &c : name)
-        if (c == u'\\')
-            c = u',';
-    std::u16string key = kPrintersKey + name;
-    if (subKey && *subKey)
-        key += u"\\" + std::u16string((const char16_t *)subKey);
-    return key;
+    if (!subKey || !*subKey)
+        return p.key;
+    thread_local std::u16string path;
+    path.assign(p.key).append(u"\\").append((const char16_t *)subKey);
+    return path;
 }
 
 DWORD plat::SpoolDevModeSize(const DEVMODEW *dm)
@@ -393,12 +390,18 @@ BOOL PlatAddPrinter(const PlatPrinterSetup *s)
     }
     plat::PrinterPtr p = std::make_shared<plat::Printer>();
     p->name = Str(s->printerName);
+    p->key = kPrintersKey + p->name;
+    for (size_t i = sizeof kPrintersKey / sizeof kPrintersKey[0] - 1; i < p->key.size(); i++)
+        if (p->key[i] == u'\\')
+            p->key[i] = u',';
     p->driverName = Str(s->driverName);
     p->driverDir = Str(s->driverDirectory);
     while (!p->driverDir.empty() && (p->driverDir.back() == u'\\' || p->driverDir.back() == u'/'))
         p->driverDir.pop_back();
     p->driverFile = Str(s->driverFile, u"TQDRLAVX.DLL");
     p->configFile = Str(s->configFile, u"TQDRLAVC.DLL");
+    if (!p->configFile.empty())
+        p->configPath = p->driverDir + u"\\" + p->configFile;
     p->dataFile = Str(s->dataFile, u"TQDRLAVD.ZPD");
     p->helpFile = Str(s->helpFile);
     p->port = Str(s->portName, u"FILE:");
