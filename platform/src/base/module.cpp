@@ -34,6 +34,7 @@ struct Module {
     bool system;               // a platform DLL name served by this library
     bool main;                 // the program itself
     bool onDemand;             // a platform DLL that is only there while loaded (LoadLibrary)
+    std::string sysdir = {};   // a platform DLL's: the system directory of its winPath
     // Exports found so far, by name: a loaded image's exports do not change, and telling a
     // module's own export from its dependencies' walks every loaded object's symbols.
     std::map<std::string, FARPROC, std::less<>> exports = {};
@@ -51,6 +52,9 @@ std::vector<Module *> &g_modules = *new std::vector<Module *>;
 std::map<std::string, Registration> &g_images = *new std::map<std::string, Registration>;
 PLAT_DLLMAIN_OBSERVER g_observer;
 std::atomic<unsigned> g_imageGeneration;
+// Platform DLLs loaded on demand and unloaded again, kept for their next load (one for each name
+// at most): a program that loads one for every job allocates nothing for it after the first.
+std::vector<Module *> &g_unloadedSystem = *new std::vector<Module *>;
 // Exports of the platform's own DLL names, found so far: they are all this library's.
 std::map<std::string, FARPROC, std::less<>> &g_systemExports = *new std::map<std::string, FARPROC, std::less<>>;
 // Test stand-ins for exports: lower-case module file name and export name to the stand-in.
@@ -176,9 +180,24 @@ Module *SystemModule(std::u16string_view name, bool load)
     if (onDemand && !load)
         return nullptr;
     const std::string &lib = PlatformLibraryPath();
-    Module *m = new Module{dlopen(lib.c_str(), RTLD_NOW | RTLD_NOLOAD), lib, u"", std::u16string(name), 1, true, true, false, onDemand};
-    std::string sysdir = PlatGetConfig("WINPLAT_SYSDIR");
-    m->winPath = plat::LinuxToWin(sysdir) + u"\\" + m->baseName;
+    const char *sysdir = PlatGetConfig("WINPLAT_SYSDIR");
+    Module *m = nullptr;
+    for (size_t i = 0; i < g_unloadedSystem.size(); i++)
+        if (SameNameW(g_unloadedSystem[i]->baseName, name)) {
+            m = g_unloadedSystem[i];
+            g_unloadedSystem.erase(g_unloadedSystem.begin() + (long)i);
+            break;
+        }
+    if (!m)
+        m = new Module{nullptr, lib, u"", u"", 1, true, true, false, onDemand};
+    m->dl = dlopen(lib.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    m->refs = 1;
+    // Its file name in the spelling asked for, in the system directory of the moment.
+    if (m->baseName != name || m->sysdir != sysdir) {
+        m->baseName = name;
+        m->sysdir = sysdir;
+        m->winPath = plat::LinuxToWin(m->sysdir) + u"\\" + m->baseName;
+    }
     g_modules.push_back(m);
     return m;
 }
@@ -220,10 +239,11 @@ bool SameStamp(const struct stat &a, const struct stat &b)
 bool DirHoldsName(const std::string &dir, const std::string &name)
 {
     static std::map<std::string, DirAnswer> &answers = *new std::map<std::string, DirAnswer>;
+    static std::string &key = *new std::string;   // built in place, under the loader's lock
     struct stat st;
     if (stat(dir.c_str(), &st) != 0)
         return false;
-    std::string key = dir + '/';
+    key.assign(dir).append(1, '/');
     for (char c : name)
         key += (char)tolower((unsigned char)c);
     auto known = answers.find(key);
@@ -313,7 +333,10 @@ void Unload(Module *m)
         if (g_modules[i] == m)
             g_modules.erase(g_modules.begin() + (long)i);
     dlclose(m->dl);
-    delete m;
+    if (m->system)
+        g_unloadedSystem.push_back(m);
+    else
+        delete m;
 }
 
 // Candidate Linux paths for a library name, in the Windows search order that matters here:

@@ -26,7 +26,25 @@ std::string g_path;   // the file loaded, where a flush writes the registry back
 bool g_dirty;         // changed since the last flush
 bool g_flushAtExit;
 
-void DestroyKeyHandle(plat::HandleObject *obj) { delete static_cast<KeyHandle *>(obj); }
+// Closed key handles kept for the next opening (under the lock, and never destroyed: handlers at
+// the process's end still open keys): opening a key and closing it again allocates nothing.
+const size_t kSpareHandles = 16;
+std::vector<KeyHandle *> &g_spareHandles = *[] {
+    auto *spare = new std::vector<KeyHandle *>;
+    spare->reserve(kSpareHandles);
+    return spare;
+}();
+
+void DestroyKeyHandle(plat::HandleObject *obj)
+{
+    KeyHandle *h = static_cast<KeyHandle *>(obj);
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    h->key = nullptr;
+    if (g_spareHandles.size() < kSpareHandles)
+        g_spareHandles.push_back(h);
+    else
+        delete h;
+}
 
 bool IsPredefined(HKEY h)
 {
@@ -173,7 +191,13 @@ LSTATUS WalkToKey(HKEY h, LPCWSTR subKey, Walk &w)
 
 LSTATUS NewHandle(const plat::RegKeyPtr &key, REGSAM access, PHKEY out)
 {
-    KeyHandle *h = new KeyHandle;
+    KeyHandle *h;
+    if (g_spareHandles.empty()) {
+        h = new KeyHandle;
+    } else {
+        h = g_spareHandles.back();
+        g_spareHandles.pop_back();
+    }
     h->kind = plat::HK_REGKEY;
     h->destroy = DestroyKeyHandle;
     h->key = key;
@@ -182,7 +206,7 @@ LSTATUS NewHandle(const plat::RegKeyPtr &key, REGSAM access, PHKEY out)
     HANDLE handle = plat::HandleAlloc(h);
     SetLastError(saved);
     if (!handle) {
-        delete h;
+        DestroyKeyHandle(h);
         return ERROR_TOO_MANY_OPEN_FILES;
     }
     *out = (HKEY)handle;

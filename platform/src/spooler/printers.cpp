@@ -81,7 +81,13 @@ BOOL WriteDevMode(HKEY root, const std::u16string &key, LPCWSTR value, const DEV
     return rc == ERROR_SUCCESS;
 }
 
-std::u16string Description(const plat::Printer &p) { return p.name + u"," + p.driverName + u"," + p.location; }
+std::u16string Description(const plat::Printer &p)
+{
+    std::u16string d;
+    d.reserve(p.name.size() + p.driverName.size() + p.location.size() + 2);
+    d.append(p.name).append(u",").append(p.driverName).append(u",").append(p.location);
+    return d;
+}
 
 void Fill1(plat::Pack &pk, const plat::Printer &p, PRINTER_INFO_1W &r)
 {
@@ -160,8 +166,9 @@ BOOL GetInfo(const plat::PrinterPtr &p, DWORD level, bool ansi, LPBYTE out, DWOR
     if (ansi) {
         if (level != 1)
             return BadLevel();
+        std::u16string description = Description(*p);
         return plat::PackRecords<PRINTER_INFO_1A>(1, out, cb, need, [&](Pack &pk, DWORD, PRINTER_INFO_1A &r) {
-            r.pDescription = plat::PackStrA(pk, Description(*p));
+            r.pDescription = plat::PackStrA(pk, description);
             r.pName = plat::PackStrA(pk, p->name);
             r.pComment = plat::PackStrA(pk, p->comment);
         });
