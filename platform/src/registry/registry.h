@@ -27,7 +27,6 @@ struct RegNameLess {
     using is_transparent = void;
     bool operator()(std::u16string_view a, std::u16string_view b) const;
 };
-bool RegSameName(std::u16string_view a, std::u16string_view b);
 
 struct RegKey {
     std::u16string name;   // as created; never changed, so a view of it can key the parent's map

@@ -228,6 +228,24 @@ void Put(LPDWORD p, size_t v)
         *p = (DWORD)v;
 }
 
+// A name's character in upper case; ASCII, which nearly every name is, without a call.
+inline char16_t NameUpper(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z' ? (char16_t)(c - 0x20) : c;
+    return (char16_t)plat::UpperChar((WCHAR)c);
+}
+
+bool SameName(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i] && NameUpper(a[i]) != NameUpper(b[i]))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool plat::RegNameLess::operator()(std::u16string_view a, std::u16string_view b) const
@@ -236,21 +254,11 @@ bool plat::RegNameLess::operator()(std::u16string_view a, std::u16string_view b)
     for (size_t i = 0; i < n; i++) {
         if (a[i] == b[i])
             continue;
-        char16_t ua = (char16_t)UpperChar((WCHAR)a[i]), ub = (char16_t)UpperChar((WCHAR)b[i]);
+        char16_t ua = NameUpper(a[i]), ub = NameUpper(b[i]);
         if (ua != ub)
             return ua < ub;
     }
     return a.size() < b.size();
-}
-
-bool plat::RegSameName(std::u16string_view a, std::u16string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); i++)
-        if (a[i] != b[i] && UpperChar((WCHAR)a[i]) != UpperChar((WCHAR)b[i]))
-            return false;
-    return true;
 }
 
 plat::RegKeyPtr plat::RegNewKey(std::u16string_view name, bool isVolatile)
@@ -296,8 +304,10 @@ plat::RegKeyPtr plat::RegFindChild(const RegKeyPtr &key, std::u16string_view nam
 
 plat::RegKeyPtr plat::RegAddChild(const RegKeyPtr &key, std::u16string_view name, bool isVolatile)
 {
+    // Keyed by the child's own name, which lives as long as the entry; callers add only a name
+    // that is not there yet.
     RegKeyPtr child = RegNewKey(name, isVolatile);
-    key->children[child->name] = child;
+    key->children.emplace(child->name, child);
     RegTouch(key);
     return child;
 }
@@ -305,7 +315,7 @@ plat::RegKeyPtr plat::RegAddChild(const RegKeyPtr &key, std::u16string_view name
 plat::RegValue *plat::RegFindValue(const RegKeyPtr &key, std::u16string_view name)
 {
     for (RegValue &v : key->values)
-        if (RegSameName(v.name, name))
+        if (SameName(v.name, name))
             return &v;
     return nullptr;
 }
