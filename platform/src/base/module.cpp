@@ -84,8 +84,18 @@ std::string RealPath(const char *p)
     return realpath(p, buf) ? std::string(buf) : std::string(p);
 }
 
-// Whether two names are the same but for case, as lstrcmpiW compares them; in paths (`slashes`)
-// '/' is '\\'.
+// Whether two characters are the same but for case, as lstrcmpiW compares them; ASCII, which
+// nearly every module name is, without a call.
+bool SameChar(char16_t a, char16_t b)
+{
+    if (a == b)
+        return true;
+    if (a < 0x80 && b < 0x80)
+        return (a | 0x20) == (b | 0x20) && (a | 0x20) >= u'a' && (a | 0x20) <= u'z';
+    return plat::LowerChar((WCHAR)a) == plat::LowerChar((WCHAR)b);
+}
+
+// Whether two names are the same but for case; in paths (`slashes`) '/' is '\\'.
 bool SameNameW(std::u16string_view a, std::u16string_view b, bool slashes = false)
 {
     if (a.size() != b.size())
@@ -96,7 +106,7 @@ bool SameNameW(std::u16string_view a, std::u16string_view b, bool slashes = fals
             ca = ca == u'/' ? u'\\' : ca;
             cb = cb == u'/' ? u'\\' : cb;
         }
-        if (ca != cb && plat::LowerChar((WCHAR)ca) != plat::LowerChar((WCHAR)cb))
+        if (!SameChar(ca, cb))
             return false;
     }
     return true;

@@ -39,7 +39,8 @@ struct RegKey {
 };
 
 RegKeyPtr RegNewKey(std::u16string_view name, bool isVolatile);
-RegKeyPtr RegFindChild(const RegKeyPtr &key, std::u16string_view name);
+// The key's own entry for the child of that name, or null: looking takes no reference.
+const RegKeyPtr *RegFindChild(const RegKeyPtr &key, std::u16string_view name);
 RegKeyPtr RegAddChild(const RegKeyPtr &key, std::u16string_view name, bool isVolatile);
 RegValue *RegFindValue(const RegKeyPtr &key, std::u16string_view name);
 void RegTouch(const RegKeyPtr &key);

@@ -97,8 +97,8 @@ void Load()
 plat::RegKeyPtr EnsurePath(plat::RegKeyPtr key, std::initializer_list<std::u16string> parts)
 {
     for (const std::u16string &part : parts) {
-        plat::RegKeyPtr child = plat::RegFindChild(key, part);
-        key = child ? child : plat::RegAddChild(key, part, false);
+        const plat::RegKeyPtr *child = plat::RegFindChild(key, part);
+        key = child ? *child : plat::RegAddChild(key, part, false);
     }
     return key;
 }
@@ -172,12 +172,19 @@ LSTATUS WalkPath(HKEY h, LPCWSTR subKey, Walk &w)
         rc = SplitPath(subKey, w.parts);
     if (rc != ERROR_SUCCESS)
         return rc;
+    // The walk holds the keys it passes through their parents' entries; only where it ends does it
+    // take its references.
+    const plat::RegKeyPtr *key = &w.key, *parent = nullptr;
     for (w.walked = 0; w.walked < w.parts.size(); w.walked++) {
-        plat::RegKeyPtr child = plat::RegFindChild(w.key, w.parts[w.walked]);
+        const plat::RegKeyPtr *child = plat::RegFindChild(*key, w.parts[w.walked]);
         if (!child)
             break;
-        w.parent = std::move(w.key);
-        w.key = std::move(child);
+        parent = key;
+        key = child;
+    }
+    if (parent) {
+        w.parent = *parent;   // before the key, which it may be
+        w.key = *key;
     }
     return ERROR_SUCCESS;
 }
@@ -296,10 +303,10 @@ const std::u16string *CurrentUserKeyName()
 
 }  // namespace
 
-plat::RegKeyPtr plat::RegFindChild(const RegKeyPtr &key, std::u16string_view name)
+const plat::RegKeyPtr *plat::RegFindChild(const RegKeyPtr &key, std::u16string_view name)
 {
     auto it = key->children.find(name);
-    return it == key->children.end() ? nullptr : it->second;
+    return it == key->children.end() ? nullptr : &it->second;
 }
 
 plat::RegKeyPtr plat::RegAddChild(const RegKeyPtr &key, std::u16string_view name, bool isVolatile)
@@ -337,9 +344,8 @@ LSTATUS plat::RegResolve(HKEY h, RegKeyPtr &key, REGSAM &access)
         const std::u16string *name = CurrentUserKeyName();
         if (!name)
             return ERROR_INVALID_SID;
-        key = RegFindChild(g_hku, *name);
-        if (!key)
-            key = RegAddChild(g_hku, *name, false);
+        const RegKeyPtr *user = RegFindChild(g_hku, *name);
+        key = user ? *user : RegAddChild(g_hku, *name, false);
     } else if (h == HKEY_CLASSES_ROOT) {
         key = EnsurePath(g_hklm, {u"SOFTWARE", u"Classes"});
     } else {
