@@ -15,9 +15,13 @@ const WCHAR kTcpMonitor[] = L"Standard TCP/IP Port";
 const WCHAR kWsdMonitor[] = L"WSD Port";
 const char16_t kXcvPortPrefix[] = u",XcvPort ";
 
-std::u16string PortKey(LPCWSTR monitor, const std::u16string &port)
+// The port's key below HKEY_LOCAL_MACHINE, built in a buffer of the calling thread: good until
+// its next call.
+const std::u16string &PortKey(LPCWSTR monitor, const std::u16string &port)
 {
-    return std::u16string((const char16_t *)kMonitorsKey) + (const char16_t *)monitor + u"\\Ports\\" + port;
+    thread_local std::u16string key;
+    key.assign((const char16_t *)kMonitorsKey).append((const char16_t *)monitor).append(u"\\Ports\\").append(port);
+    return key;
 }
 
 bool MonitorHasPort(LPCWSTR monitor, const std::u16string &port)
