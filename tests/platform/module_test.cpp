@@ -241,6 +241,31 @@ TEST_F(ModuleTest, SystemLibrariesResolveToTheStandIn)
     EXPECT_TRUE(FreeLibrary(adv));
 }
 
+// A platform library that is there only while loaded is named, each time it is loaded, as it was
+// asked for and in the system directory of that moment.
+TEST_F(ModuleTest, AnOnDemandLibraryLoadedAgainHasTheNameOfThatLoad)
+{
+    std::string sysdir = PlatGetConfig("WINPLAT_SYSDIR");
+    std::string other = MakeTempDir("sysdir");
+    for (const auto &load : {std::make_pair(sysdir, L"netapi32.dll"), std::make_pair(sysdir, L"netapi32.dll"),
+                             std::make_pair(sysdir, L"NETAPI32"), std::make_pair(other, L"netapi32.dll")}) {
+        SCOPED_TRACE(load.first + " " + U8(load.second));
+        PlatSetConfig("WINPLAT_SYSDIR", load.first.c_str());
+        EXPECT_EQ(nullptr, GetModuleHandleW(L"netapi32.dll"));
+        HMODULE h = LoadLibraryW(load.second);
+        ASSERT_NE(nullptr, h);
+        EXPECT_EQ(h, GetModuleHandleW(L"NetApi32.dll"));
+        WCHAR name[MAX_PATH], dir[MAX_PATH];
+        ASSERT_NE(0u, GetModuleFileNameW(h, name, MAX_PATH));
+        UINT n = GetSystemDirectoryW(dir, MAX_PATH);
+        std::string want = U8(dir, (int)n) + "\\" + U8(load.second) + (lstrlenW(load.second) == 8 ? ".DLL" : "");
+        EXPECT_EQ(want, U8(name));
+        EXPECT_TRUE(FreeLibrary(h));
+        EXPECT_EQ(nullptr, GetModuleHandleW(L"netapi32.dll"));
+    }
+    PlatSetConfig("WINPLAT_SYSDIR", sysdir.c_str());
+}
+
 TEST_F(ModuleTest, ModuleFileNameTruncatesToTheBuffer)
 {
     HMODULE h = LoadLibraryW(WP(TestDllPath()));

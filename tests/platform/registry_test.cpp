@@ -94,6 +94,51 @@ TEST_F(RegistryTest, PerUserKeyUnderTheUsersSidIsTheCurrentUsersKey)
     RegCloseKey(parent);
 }
 
+// Names compare as their upper cases do (Latin-1, Greek and Cyrillic letters as well as ASCII), and
+// sub-keys enumerate in that order, each in the case it was created in.
+TEST_F(RegistryTest, NamesIgnoreCaseAndEnumerateInTheOrderOfTheirUpperCase)
+{
+    HKEY parent;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyW(HKEY_CURRENT_USER, L"Software\\Order", &parent));
+    for (const WCHAR *name : {L"\u00e4rger", L"beta", L"_under", L"Alpha", L"\u03b1lpha", L"alphA2"}) {
+        HKEY key;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyW(parent, name, &key));
+        RegCloseKey(key);
+    }
+    // '_' lies between the upper and the lower case letters of ASCII.
+    EXPECT_EQ((std::vector<std::string>{"Alpha", "alphA2", "beta", "_under", "\u00e4rger", "\u03b1lpha"}), SubKeys(parent));
+    struct Case {
+        const WCHAR *name;
+        DWORD disposition;
+    } cases[] = {
+        {L"ALPHA", REG_OPENED_EXISTING_KEY},  {L"\u00c4RGER", REG_OPENED_EXISTING_KEY}, {L"\u0391LPHA", REG_OPENED_EXISTING_KEY},
+        {L"Alpha\\", REG_OPENED_EXISTING_KEY}, {L"alph", REG_CREATED_NEW_KEY},         {L"alpha3", REG_CREATED_NEW_KEY},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(U8(c.name));
+        HKEY key;
+        DWORD disposition = 0;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(parent, c.name, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, &disposition));
+        EXPECT_EQ(c.disposition, disposition);
+        RegCloseKey(key);
+    }
+    EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyW(parent, L"BETA"));
+    EXPECT_EQ(ERROR_SUCCESS, RegDeleteTreeW(parent, L"\u00c4rger"));
+    EXPECT_EQ((std::vector<std::string>{"alph", "Alpha", "alphA2", "alpha3", "_under", "\u03b1lpha"}), SubKeys(parent));
+
+    const DWORD one = 1, two = 2;
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(parent, L"\u00e9t\u00e9", 0, REG_DWORD, (const BYTE *)&one, sizeof one));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(parent, L"\u00c9T\u00c9", 0, REG_DWORD, (const BYTE *)&two, sizeof two));
+    DWORD value = 0, size = sizeof value, count = 0;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(parent, L"\u00c9t\u00e9", NULL, NULL, (BYTE *)&value, &size));
+    EXPECT_EQ(two, value);
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryInfoKeyW(parent, NULL, NULL, NULL, NULL, NULL, NULL, &count, NULL, NULL, NULL, NULL));
+    EXPECT_EQ(1u, count);
+    EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteValueW(parent, L"\u00e9t"));
+    EXPECT_EQ(ERROR_SUCCESS, RegDeleteValueW(parent, L"\u00c9T\u00c9"));
+    RegCloseKey(parent);
+}
+
 TEST_F(RegistryTest, QuerySizeProtocol)
 {
     HKEY key;
@@ -204,6 +249,13 @@ TEST_F(RegistryTest, ClosedForgedAndPredefinedHandles)
     DWORD size = 0;
     EXPECT_EQ(ERROR_INVALID_HANDLE, RegQueryValueExW(key, L"V", NULL, NULL, NULL, &size));
     EXPECT_EQ(ERROR_INVALID_HANDLE, RegCloseKey(key));
+    HKEY other;   // a key opened after the close: the closed handle does not come back to life
+    const DWORD one = 1;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyW(HKEY_CURRENT_USER, L"Software\\Other", &other));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(other, L"V", 0, REG_DWORD, (const BYTE *)&one, sizeof one));
+    EXPECT_EQ(ERROR_INVALID_HANDLE, RegQueryValueExW(key, L"V", NULL, NULL, NULL, &size));
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(other, L"V", NULL, NULL, NULL, &size));
+    EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(other));
     HKEY forged = (HKEY)(ULONG_PTR)0x40001234;
     EXPECT_EQ(ERROR_INVALID_HANDLE, RegOpenKeyExW(forged, L"x", 0, KEY_READ, &key));
     EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(HKEY_LOCAL_MACHINE));   // closing a root does nothing

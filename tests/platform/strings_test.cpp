@@ -218,6 +218,21 @@ TEST(FormatTest, WsprintfConversionsAndTheKilobyteLimit)
     EXPECT_EQ(1023, lstrlenW(out));
 }
 
+// Widths, precisions and null texts; text of the other width goes through the ANSI code page.
+TEST(FormatTest, WidthsPrecisionsAndTextOfTheOtherWidth)
+{
+    WCHAR out[64];
+    wsprintfW(out, L"[%6s][%-6s][%.2s][%6.2s][%s][%S]", L"abc", L"abc", L"abc", L"abc", (LPCWSTR)NULL, (LPCSTR)NULL);
+    EXPECT_EQ("[   abc][abc   ][ab][    ab][(null)][(null)]", U8(out));
+    wsprintfW(out, L"[%S][%4hs][%c][%C][%+d][%05d][%-5d][%#x]", kJapanese932, "\x93\xfa", L'x', 'y', 5, -42, -42, 255);
+    EXPECT_EQ("[日本語のテキスト：～①ｶﾅ][   日][x][y][+5][-0042][-42  ][0xff]", U8(out));
+
+    char a[64];
+    std::u16string wide = W("日本");
+    wsprintfA(a, "[%ls][%-5S][%3c][%.1s][%s]", WP(wide), WP(wide), 'q', "xyz", (LPCSTR)NULL);
+    EXPECT_STREQ("[\x93\xfa\x96\x7b][\x93\xfa\x96\x7b ][  q][x][(null)]", a);
+}
+
 TEST(FormatTest, StringCchFunctionsTruncateAndTerminate)
 {
     WCHAR buf[8];

@@ -10,37 +10,49 @@ namespace {
 
 struct ConfigEntry {
     const char *name;
-    std::string (*defaultValue)();
+    void (*defaultValue)(std::string &out);
 };
 
-std::string TempRoot()
+void TempRoot(std::string &out)
 {
     const char *t = getenv("TMPDIR");
-    return (t && *t) ? t : "/tmp";
+    out = (t && *t) ? t : "/tmp";
 }
 
-std::string DefaultWinDir() { return TempRoot() + "/winplat/Windows"; }
-std::string DefaultSysDir() { return std::string(PlatGetConfig("WINPLAT_WINDIR")) + "/System32"; }
-std::string DefaultUser()
+void DefaultWinDir(std::string &out)
+{
+    TempRoot(out);
+    out += "/winplat/Windows";
+}
+void DefaultSysDir(std::string &out)
+{
+    out = PlatGetConfig("WINPLAT_WINDIR");
+    out += "/System32";
+}
+void DefaultUser(std::string &out)
 {
     const char *u = getenv("USER");
-    return (u && *u) ? u : "user";
+    out = (u && *u) ? u : "user";
 }
 
 const ConfigEntry kEntries[] = {
-    {"WINPLAT_ACP", [] { return std::string("932"); }},
+    {"WINPLAT_ACP", [](std::string &out) { out = "932"; }},
     {"WINPLAT_WINDIR", DefaultWinDir},
     {"WINPLAT_SYSDIR", DefaultSysDir},
     {"WINPLAT_TEMP", TempRoot},
     {"WINPLAT_USER", DefaultUser},
-    {"WINPLAT_COMPUTER", [] { return std::string("PRINTHOST"); }},
-    {"WINPLAT_OSVERSION", [] { return std::string("10.0.19045"); }},
-    {"WINPLAT_REGISTRY_FILE", [] { return std::string(); }},
-    {"WINPLAT_USER_SID", [] { return std::string("S-1-5-21-1004336348-1177238915-682003330-1001"); }},
-    {"WINPLAT_SPOOL_DIR", [] { return TempRoot() + "/winplat/spool"; }},
-    {"WINPLAT_LCID", [] { return std::string(); }},
-    {"WINPLAT_ADAPTER_ADDRESS", [] { return std::string(); }},
-    {"WINPLAT_IMAGE_NAME", [] { return std::string(); }},
+    {"WINPLAT_COMPUTER", [](std::string &out) { out = "PRINTHOST"; }},
+    {"WINPLAT_OSVERSION", [](std::string &out) { out = "10.0.19045"; }},
+    {"WINPLAT_REGISTRY_FILE", [](std::string &out) { out.clear(); }},
+    {"WINPLAT_USER_SID", [](std::string &out) { out = "S-1-5-21-1004336348-1177238915-682003330-1001"; }},
+    {"WINPLAT_SPOOL_DIR",
+     [](std::string &out) {
+         TempRoot(out);
+         out += "/winplat/spool";
+     }},
+    {"WINPLAT_LCID", [](std::string &out) { out.clear(); }},
+    {"WINPLAT_ADAPTER_ADDRESS", [](std::string &out) { out.clear(); }},
+    {"WINPLAT_IMAGE_NAME", [](std::string &out) { out.clear(); }},
 };
 
 const size_t kEntryCount = sizeof kEntries / sizeof kEntries[0];
@@ -55,6 +67,7 @@ std::recursive_mutex g_lock;
 Override g_overrides[kEntryCount];   // by the entry's place in kEntries, as g_answers
 std::atomic<unsigned> g_generation{1};
 std::string g_answers[kEntryCount];   // keeps returned pointers alive
+std::string g_defaults[kEntryCount];  // room where each default is worked out, kept between calls
 
 const ConfigEntry *Find(const char *name)
 {
@@ -83,7 +96,8 @@ extern "C" const char *PlatGetConfig(const char *name)
         if (slot != env)
             slot = env;
     } else {
-        std::string value = e->defaultValue();
+        std::string &value = g_defaults[i];
+        e->defaultValue(value);
         if (slot != value)
             slot = value;
     }

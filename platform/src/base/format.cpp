@@ -2,6 +2,7 @@
 // Windows argument sizes: 'l' is 32 bits (LONG), 'll' and 'I64' are 64, 'I' and 'z' pointer
 // sized. In the W functions %s is wide and %S narrow; in the A functions the reverse.
 #include <stdio.h>
+#include <string.h>
 #include <string>
 #include "format.h"
 
@@ -23,94 +24,69 @@ struct Sink {
     }
 };
 
-template <typename C>
-void PutPadded(Sink<C> &sink, const std::u16string &text, int width, bool left, bool zero)
+char16_t Unit(char c) { return (char16_t)(unsigned char)c; }
+char16_t Unit(char16_t c) { return c; }
+
+// n characters of text (bytes read as the characters of their values), padded to width.
+template <typename C, typename T>
+void PutPadded(Sink<C> &sink, const T *text, size_t n, int width, bool left, bool zero)
 {
-    int pad = width - (int)text.size();
+    int pad = width - (int)n;
     size_t signLen = 0;
-    if (zero && !left && !text.empty() && (text[0] == u'-' || text[0] == u'+' || text[0] == u' '))
+    if (zero && !left && n > 0 && (Unit(text[0]) == u'-' || Unit(text[0]) == u'+' || Unit(text[0]) == u' '))
         signLen = 1;
-    if (zero && !left && text.size() > 1 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X'))
+    if (zero && !left && n > 1 && Unit(text[0]) == u'0' && (Unit(text[1]) == u'x' || Unit(text[1]) == u'X'))
         signLen = 2;
     for (size_t i = 0; i < signLen; i++)
-        sink.put((C)text[i]);
+        sink.put((C)Unit(text[i]));
     if (!left)
         for (int i = 0; i < pad; i++)
             sink.put(zero ? (C)'0' : (C)' ');
-    for (size_t i = signLen; i < text.size(); i++) {
-        char16_t c = text[i];
-        sink.put((C)c);
-    }
+    for (size_t i = signLen; i < n; i++)
+        sink.put((C)Unit(text[i]));
     if (left)
         for (int i = 0; i < pad; i++)
             sink.put((C)' ');
 }
 
-std::u16string Ascii(const char *s)
+// The length of an argument's text: up to its terminator, or to the precision when one is given.
+template <typename T>
+size_t ArgLength(const T *s, int precision)
 {
-    std::u16string out;
-    while (*s)
-        out += (char16_t)(unsigned char)*s++;
-    return out;
+    size_t n = 0;
+    while (s[n] && (precision < 0 || (int)n < precision))
+        n++;
+    return n;
 }
 
 // Narrow text in a wide output is converted from the ANSI code page; wide text in a narrow
-// output is converted to it.
-std::u16string WideArg(LPCWSTR s, int precision)
+// output is converted to it. Text of the output's own width goes out as it stands.
+template <typename C>
+void PutWide(Sink<C> &sink, const char16_t *s, size_t n, int width, bool left)
 {
-    if (!s)
-        return u"(null)";
-    size_t n = 0;
-    while (s[n] && (precision < 0 || (int)n < precision))
-        n++;
-    return std::u16string((const char16_t *)s, n);
-}
-
-std::string NarrowArg(LPCSTR s, int precision)
-{
-    if (!s)
-        return "(null)";
-    size_t n = 0;
-    while (s[n] && (precision < 0 || (int)n < precision))
-        n++;
-    return std::string(s, n);
-}
-
-std::u16string NarrowToWide(const std::string &s)
-{
-    if (s.empty())
-        return std::u16string();
-    int n = MultiByteToWideChar(CP_ACP, 0, s.data(), (int)s.size(), NULL, 0);
-    std::u16string w(n > 0 ? (size_t)n : 0, u'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_ACP, 0, s.data(), (int)s.size(), (LPWSTR)&w[0], n);
-    return w;
-}
-
-std::string WideToNarrow(const std::u16string &w)
-{
-    if (w.empty())
-        return std::string();
-    int n = WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)w.data(), (int)w.size(), NULL, 0, NULL, NULL);
-    std::string s(n > 0 ? (size_t)n : 0, '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)w.data(), (int)w.size(), &s[0], n, NULL, NULL);
-    return s;
+    if (sizeof(C) == 2 || n == 0) {
+        PutPadded(sink, s, n, width, left, false);
+        return;
+    }
+    int need = WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)s, (int)n, NULL, 0, NULL, NULL);
+    std::string narrow(need > 0 ? (size_t)need : 0, '\0');
+    if (need > 0)
+        WideCharToMultiByte(CP_ACP, 0, (LPCWSTR)s, (int)n, &narrow[0], need, NULL, NULL);
+    PutPadded(sink, narrow.data(), narrow.size(), width, left, false);
 }
 
 template <typename C>
-void PutText(Sink<C> &sink, const std::u16string &wide, const std::string &narrow, bool isWide, int width,
-             bool left)
+void PutNarrow(Sink<C> &sink, const char *s, size_t n, int width, bool left)
 {
-    if (sizeof(C) == 2) {
-        PutPadded(sink, isWide ? wide : NarrowToWide(narrow), width, left, false);
-    } else {
-        std::string s = isWide ? WideToNarrow(wide) : narrow;
-        std::u16string bytes;
-        for (char c : s)
-            bytes += (char16_t)(unsigned char)c;
-        PutPadded(sink, bytes, width, left, false);
+    if (sizeof(C) == 1 || n == 0) {
+        PutPadded(sink, s, n, width, left, false);
+        return;
     }
+    int need = MultiByteToWideChar(CP_ACP, 0, s, (int)n, NULL, 0);
+    std::u16string wide(need > 0 ? (size_t)need : 0, u'\0');
+    if (need > 0)
+        MultiByteToWideChar(CP_ACP, 0, s, (int)n, (LPWSTR)&wide[0], need);
+    PutPadded(sink, wide.data(), wide.size(), width, left, false);
 }
 
 template <typename C>
@@ -176,17 +152,27 @@ size_t Run(C *out, size_t cap, const C *fmt, va_list ap, bool allowFloat, bool *
         case 'c': case 'C': {
             bool wide = textWidth == 2 || (textWidth == 0 && ((type == (C)'c') == naturalWide));
             int v = va_arg(ap, int);
-            std::u16string w(1, (char16_t)(wide ? (WORD)v : (BYTE)v));
-            std::string n(1, (char)v);
-            PutText(sink, w, n, wide, width, left);
+            char16_t w = (char16_t)(WORD)v;
+            char n = (char)v;
+            if (wide)
+                PutWide(sink, &w, 1, width, left);
+            else
+                PutNarrow(sink, &n, 1, width, left);
             break;
         }
         case 's': case 'S': {
             bool wide = textWidth == 2 || (textWidth == 0 && ((type == (C)'s') == naturalWide));
-            if (wide)
-                PutText(sink, WideArg(va_arg(ap, LPCWSTR), precision), std::string(), true, width, left);
-            else
-                PutText(sink, std::u16string(), NarrowArg(va_arg(ap, LPCSTR), precision), false, width, left);
+            if (wide) {
+                const char16_t *text = (const char16_t *)va_arg(ap, LPCWSTR);
+                if (!text)
+                    text = u"(null)";
+                PutWide(sink, text, ArgLength(text, precision), width, left);
+            } else {
+                const char *text = va_arg(ap, LPCSTR);
+                if (!text)
+                    text = "(null)";
+                PutNarrow(sink, text, ArgLength(text, precision), width, left);
+            }
             break;
         }
         case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': {
@@ -214,13 +200,13 @@ size_t Run(C *out, size_t cap, const C *fmt, va_list ap, bool allowFloat, bool *
                 snprintf(buf, sizeof buf, spec, prec, (long long)s);
             else
                 snprintf(buf, sizeof buf, spec, prec, (unsigned long long)u);
-            PutPadded(sink, Ascii(buf), width, left, zero && precision < 0);
+            PutPadded(sink, buf, strlen(buf), width, left, zero && precision < 0);
             break;
         }
         case 'p': {
             char buf[40];
             snprintf(buf, sizeof buf, "%016llX", (unsigned long long)(ULONG_PTR)va_arg(ap, void *));
-            PutPadded(sink, Ascii(buf), width, left, false);
+            PutPadded(sink, buf, strlen(buf), width, left, false);
             break;
         }
         case 'f': case 'F': case 'e': case 'E': case 'g': case 'G':
@@ -229,7 +215,7 @@ size_t Run(C *out, size_t cap, const C *fmt, va_list ap, bool allowFloat, bool *
                 snprintf(spec, sizeof spec, "%%%s%s%s.*%c", plus ? "+" : "", space ? " " : "", alt ? "#" : "",
                          (char)type);
                 snprintf(buf, sizeof buf, spec, precision < 0 ? 6 : precision, va_arg(ap, double));
-                PutPadded(sink, Ascii(buf), width, left, zero);
+                PutPadded(sink, buf, strlen(buf), width, left, zero);
                 break;
             }
             [[fallthrough]];

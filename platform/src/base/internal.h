@@ -33,6 +33,9 @@ std::u16string Utf8ToUtf16(const std::string &s);
 // ANSI code-page text (n bytes, -1: up to its NUL; NULL: empty) as UTF-16.
 std::u16string AnsiToUtf16(LPCSTR s, int n = -1);
 size_t WLen(LPCWSTR s);
+// One character's case, as CharUpperW and CharLowerW map it (lstrcmpiW compares lower cases).
+WCHAR UpperChar(WCHAR ch);
+WCHAR LowerChar(WCHAR ch);
 
 // ---- paths: Windows path (wide) to Linux path; FALSE with the error set.
 BOOL WinToLinux(LPCWSTR winPath, std::string &out);

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <vector>
 #include "internal.h"
 #include "../../include/plat/prompt.h"
@@ -33,9 +34,10 @@ struct Module {
     bool system;               // a platform DLL name served by this library
     bool main;                 // the program itself
     bool onDemand;             // a platform DLL that is only there while loaded (LoadLibrary)
+    std::string sysdir = {};   // a platform DLL's: the system directory of its winPath
     // Exports found so far, by name: a loaded image's exports do not change, and telling a
     // module's own export from its dependencies' walks every loaded object's symbols.
-    std::map<std::string, FARPROC> exports = {};
+    std::map<std::string, FARPROC, std::less<>> exports = {};
 };
 
 struct Registration {
@@ -50,8 +52,11 @@ std::vector<Module *> &g_modules = *new std::vector<Module *>;
 std::map<std::string, Registration> &g_images = *new std::map<std::string, Registration>;
 PLAT_DLLMAIN_OBSERVER g_observer;
 std::atomic<unsigned> g_imageGeneration;
+// Platform DLLs loaded on demand and unloaded again, kept for their next load (one for each name
+// at most): a program that loads one for every job allocates nothing for it after the first.
+std::vector<Module *> &g_unloadedSystem = *new std::vector<Module *>;
 // Exports of the platform's own DLL names, found so far: they are all this library's.
-std::map<std::string, FARPROC> &g_systemExports = *new std::map<std::string, FARPROC>;
+std::map<std::string, FARPROC, std::less<>> &g_systemExports = *new std::map<std::string, FARPROC, std::less<>>;
 // Test stand-ins for exports: lower-case module file name and export name to the stand-in.
 std::map<std::pair<std::string, std::string>, FARPROC> &g_standIns =
     *new std::map<std::pair<std::string, std::string>, FARPROC>;
@@ -79,15 +84,38 @@ std::string RealPath(const char *p)
     return realpath(p, buf) ? std::string(buf) : std::string(p);
 }
 
-bool SameNameW(const std::u16string &a, const std::u16string &b)
+// Whether two characters are the same but for case, as lstrcmpiW compares them; ASCII, which
+// nearly every module name is, without a call.
+bool SameChar(char16_t a, char16_t b)
 {
-    return lstrcmpiW((LPCWSTR)a.c_str(), (LPCWSTR)b.c_str()) == 0;
+    if (a == b)
+        return true;
+    if (a < 0x80 && b < 0x80)
+        return (a | 0x20) == (b | 0x20) && (a | 0x20) >= u'a' && (a | 0x20) <= u'z';
+    return plat::LowerChar((WCHAR)a) == plat::LowerChar((WCHAR)b);
 }
 
-std::u16string BaseName(const std::u16string &p)
+// Whether two names are the same but for case; in paths (`slashes`) '/' is '\\'.
+bool SameNameW(std::u16string_view a, std::u16string_view b, bool slashes = false)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++) {
+        char16_t ca = a[i], cb = b[i];
+        if (slashes) {
+            ca = ca == u'/' ? u'\\' : ca;
+            cb = cb == u'/' ? u'\\' : cb;
+        }
+        if (!SameChar(ca, cb))
+            return false;
+    }
+    return true;
+}
+
+std::u16string_view BaseName(std::u16string_view p)
 {
     size_t slash = p.find_last_of(u"\\/");
-    return slash == std::u16string::npos ? p : p.substr(slash + 1);
+    return slash == std::u16string_view::npos ? p : p.substr(slash + 1);
 }
 
 Module *Find(HMODULE h)
@@ -121,27 +149,38 @@ const std::string &PlatformLibraryPath()
     return *path;
 }
 
-// Whether a lower-case file name, with or without ".dll", is one of the list's.
+// Whether a name is the first n characters of a lower-case ASCII text, in any case of ASCII.
+bool AsciiPrefixI(std::u16string_view name, const char *s, size_t n)
+{
+    if (name.size() != n)
+        return false;
+    for (size_t i = 0; i < n; i++) {
+        char16_t c = name[i];
+        if (c >= 0x80 || (char)tolower((int)c) != s[i])
+            return false;
+    }
+    return true;
+}
+
+// Whether a file name, with or without ".dll", is one of the list's (in any case of ASCII).
 template <size_t N>
-bool NamedIn(const std::string &lower, const char *const (&list)[N])
+bool NamedIn(std::u16string_view name, const char *const (&list)[N])
 {
     for (const char *s : list) {
-        if (lower == s)
-            return true;
         size_t n = strlen(s);
-        if (n == lower.size() + 4 && strcmp(s + lower.size(), ".dll") == 0 && lower.compare(0, lower.size(), s, lower.size()) == 0)
+        if (AsciiPrefixI(name, s, n) ||
+            (n == name.size() + 4 && strcmp(s + name.size(), ".dll") == 0 && AsciiPrefixI(name, s, name.size())))
             return true;
     }
     return false;
 }
 
 // The module of a platform DLL name; `load` admits a DLL that is only there once loaded.
-Module *SystemModule(const std::u16string &name, bool load)
+Module *SystemModule(std::u16string_view name, bool load)
 {
-    std::string lower = LowerUtf8(name);
-    if (!NamedIn(lower, kSystemDlls))
+    if (!NamedIn(name, kSystemDlls))
         return nullptr;
-    bool onDemand = NamedIn(lower, kOnDemandDlls);
+    bool onDemand = NamedIn(name, kOnDemandDlls);
     for (Module *m : g_modules)
         if (m->system && SameNameW(m->baseName, name)) {
             if (m->onDemand && load)
@@ -151,9 +190,24 @@ Module *SystemModule(const std::u16string &name, bool load)
     if (onDemand && !load)
         return nullptr;
     const std::string &lib = PlatformLibraryPath();
-    Module *m = new Module{dlopen(lib.c_str(), RTLD_NOW | RTLD_NOLOAD), lib, u"", name, 1, true, true, false, onDemand};
-    std::string sysdir = PlatGetConfig("WINPLAT_SYSDIR");
-    m->winPath = plat::LinuxToWin(sysdir) + u"\\" + name;
+    const char *sysdir = PlatGetConfig("WINPLAT_SYSDIR");
+    Module *m = nullptr;
+    for (size_t i = 0; i < g_unloadedSystem.size(); i++)
+        if (SameNameW(g_unloadedSystem[i]->baseName, name)) {
+            m = g_unloadedSystem[i];
+            g_unloadedSystem.erase(g_unloadedSystem.begin() + (long)i);
+            break;
+        }
+    if (!m)
+        m = new Module{nullptr, lib, u"", u"", 1, true, true, false, onDemand};
+    m->dl = dlopen(lib.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    m->refs = 1;
+    // Its file name in the spelling asked for, in the system directory of the moment.
+    if (m->baseName != name || m->sysdir != sysdir) {
+        m->baseName = name;
+        m->sysdir = sysdir;
+        m->winPath = plat::LinuxToWin(m->sysdir) + u"\\" + m->baseName;
+    }
     g_modules.push_back(m);
     return m;
 }
@@ -195,10 +249,11 @@ bool SameStamp(const struct stat &a, const struct stat &b)
 bool DirHoldsName(const std::string &dir, const std::string &name)
 {
     static std::map<std::string, DirAnswer> &answers = *new std::map<std::string, DirAnswer>;
+    static std::string &key = *new std::string;   // built in place, under the loader's lock
     struct stat st;
     if (stat(dir.c_str(), &st) != 0)
         return false;
-    std::string key = dir + '/';
+    key.assign(dir).append(1, '/');
     for (char c : name)
         key += (char)tolower((unsigned char)c);
     auto known = answers.find(key);
@@ -217,18 +272,19 @@ bool DirHoldsName(const std::string &dir, const std::string &name)
 // A platform DLL asked for by its path in the system directory (as GetSystemDirectoryW builds
 // it), where no real file of that name exists. Only a platform DLL's name is looked for on disk,
 // and for the path GetSystemDirectoryW gives, only in that directory.
-Module *SystemModuleByPath(const std::u16string &name)
+Module *SystemModuleByPath(std::u16string_view name)
 {
-    std::u16string base = BaseName(name);
-    if (!NamedIn(LowerUtf8(base), kSystemDlls))
+    std::u16string_view base = BaseName(name);
+    if (!NamedIn(base, kSystemDlls))
         return nullptr;
     std::string sysdir = PlatGetConfig("WINPLAT_SYSDIR");
-    std::u16string given = name.substr(0, name.size() - base.size());
+    std::u16string_view given = name.substr(0, name.size() - base.size());
     if (!given.empty() && SameNameW(given.substr(0, given.size() - 1), plat::LinuxToWin(sysdir)))
-        return DirHoldsName(sysdir, plat::Utf16ToUtf8((LPCWSTR)base.c_str())) ? nullptr : SystemModule(base, true);
+        return DirHoldsName(sysdir, plat::Utf16ToUtf8((LPCWSTR)base.data(), (int)base.size())) ? nullptr
+                                                                                                 : SystemModule(base, true);
     struct stat st;
     std::string path;
-    if (!plat::WinToLinux((LPCWSTR)name.c_str(), path) || stat(path.c_str(), &st) == 0)
+    if (!plat::WinToLinux((LPCWSTR)std::u16string(name).c_str(), path) || stat(path.c_str(), &st) == 0)
         return nullptr;
     std::string dir = path.substr(0, path.find_last_of('/'));
     if (strcasecmp(dir.c_str(), sysdir.c_str()) != 0)
@@ -236,34 +292,34 @@ Module *SystemModuleByPath(const std::u16string &name)
     return SystemModule(base, true);
 }
 
-// A path with its slashes as backslashes, as module file names have them.
-std::u16string Backslashed(const std::u16string &path)
+// Whether a path is a module file name (backslashes only) in the very spelling, a slash of the
+// path standing for a backslash.
+bool SamePathExact(std::u16string_view winPath, std::u16string_view path)
 {
-    std::u16string out = path;
-    for (char16_t &c : out)
-        if (c == u'/')
-            c = u'\\';
-    return out;
+    if (winPath.size() != path.size())
+        return false;
+    for (size_t i = 0; i < path.size(); i++)
+        if (winPath[i] != (path[i] == u'/' ? u'\\' : path[i]))
+            return false;
+    return true;
 }
 
 // A library already loaded from the path as given: Windows looks no further than its list of
 // loaded modules, and neither the disk nor the path's spelling is looked at again.
-Module *LoadedByPath(const std::u16string &name)
+Module *LoadedByPath(std::u16string_view name)
 {
-    std::u16string wanted = Backslashed(name);
     for (Module *m : g_modules)
-        if (!m->system && !m->winPath.empty() && SameNameW(m->winPath, wanted))
+        if (!m->system && !m->winPath.empty() && SameNameW(m->winPath, name, true))
             return m;
     return nullptr;
 }
 
 // A library loaded from the path given in the very spelling of its module file name: that path
 // leads to the module's file, and the disk need not be asked.
-Module *LoadedByExactPath(const std::u16string &name)
+Module *LoadedByExactPath(std::u16string_view name)
 {
-    std::u16string wanted = Backslashed(name);
     for (Module *m : g_modules)
-        if (!m->system && !m->main && !m->winPath.empty() && m->winPath == wanted)
+        if (!m->system && !m->main && !m->winPath.empty() && SamePathExact(m->winPath, name))
             return m;
     return nullptr;
 }
@@ -287,7 +343,10 @@ void Unload(Module *m)
         if (g_modules[i] == m)
             g_modules.erase(g_modules.begin() + (long)i);
     dlclose(m->dl);
-    delete m;
+    if (m->system)
+        g_unloadedSystem.push_back(m);
+    else
+        delete m;
 }
 
 // Candidate Linux paths for a library name, in the Windows search order that matters here:
@@ -360,22 +419,29 @@ bool WholeImage(int fd)
     return true;
 }
 
-HMODULE Load(std::u16string name, DWORD flags)
+// A library name as LoadLibrary takes it: ".DLL" added (in `room`) when its file name has no
+// extension; a trailing dot, which says it has none, taken off.
+std::u16string_view WithExtension(std::u16string_view name, std::u16string &room)
 {
-    if (name.empty()) {
+    if (BaseName(name).find(u'.') == std::u16string_view::npos) {
+        room.assign(name).append(u".DLL");
+        return room;
+    }
+    if (name.back() == u'.')
+        name.remove_suffix(1);
+    return name;
+}
+
+HMODULE Load(std::u16string_view given, DWORD flags)
+{
+    if (given.empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    std::u16string base = BaseName(name);
-    if (base.find(u'.') == std::u16string::npos) {
-        name += u".DLL";
-        base += u".DLL";
-    } else if (name.back() == u'.') {
-        name.pop_back();
-        base.pop_back();
-    }
+    std::u16string room;
+    std::u16string_view name = WithExtension(given, room), base = BaseName(name);
     std::lock_guard<std::recursive_mutex> guard(g_lock);
-    bool bare = name.find_first_of(u"\\/:") == std::u16string::npos;
+    bool bare = name.find_first_of(u"\\/:") == std::u16string_view::npos;
     if (bare) {
         for (Module *m : g_modules)
             if (!m->main && SameNameW(m->baseName, base)) {
@@ -392,7 +458,7 @@ HMODULE Load(std::u16string name, DWORD flags)
     }
     std::string path;
     struct stat st;
-    for (const std::string &c : Candidates(name))
+    for (const std::string &c : Candidates(std::u16string(name)))
         if (stat(c.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
             path = RealPath(c.c_str());
             break;
@@ -521,7 +587,7 @@ HMODULE WINAPI LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags
         SetLastError(ERROR_INVALID_PARAMETER);
         return NULL;
     }
-    return Load(std::u16string((const char16_t *)lpLibFileName), dwFlags);
+    return Load((const char16_t *)lpLibFileName, dwFlags);
 }
 
 HMODULE WINAPI LoadLibraryW(LPCWSTR lpLibFileName) { return LoadLibraryExW(lpLibFileName, NULL, 0); }
@@ -562,7 +628,7 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         SetLastError(ERROR_PROC_NOT_FOUND);
         return NULL;
     }
-    std::string name;
+    const char *name = nullptr;
     if (IS_INTRESOURCE(lpProcName)) {
         WORD ordinal = LOWORD(lpProcName);
         auto reg = g_images.find(m->path);
@@ -570,7 +636,7 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
             for (const PlatOrdinal &o : reg->second.ordinals)
                 if (o.ordinal == ordinal)
                     name = o.name;
-        if (name.empty()) {
+        if (!name || !*name) {
             SetLastError(ERROR_PROC_NOT_FOUND);
             return NULL;
         }
@@ -578,15 +644,15 @@ FARPROC WINAPI GetProcAddress(HMODULE hModule, LPCSTR lpProcName)
         name = lpProcName;
     }
     if (!g_standIns.empty()) {
-        auto standIn = g_standIns.find(std::make_pair(LowerUtf8(m->baseName), name));
+        auto standIn = g_standIns.find(std::make_pair(LowerUtf8(m->baseName), std::string(name)));
         if (standIn != g_standIns.end())
             return standIn->second;
     }
-    std::map<std::string, FARPROC> &exports = m->system ? g_systemExports : m->exports;
-    auto found = exports.find(name);
+    std::map<std::string, FARPROC, std::less<>> &exports = m->system ? g_systemExports : m->exports;
+    auto found = exports.find(std::string_view(name));
     if (found != exports.end())
         return found->second;
-    void *sym = dlsym(m->dl, name.c_str());
+    void *sym = dlsym(m->dl, name);
     // dlsym also searches the object's dependencies; an export must be the module's own: the
     // object that holds the symbol is the module's (its link map, else its file's real path).
     Dl_info info;
@@ -608,11 +674,12 @@ HMODULE WINAPI GetModuleHandleW(LPCWSTR lpModuleName)
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     if (!lpModuleName)
         return (HMODULE)MainModule();
-    std::u16string name((const char16_t *)lpModuleName);
-    std::u16string base = BaseName(name);
-    if (base.find(u'.') == std::u16string::npos)
-        base += u".DLL";
-    bool bare = name.find_first_of(u"\\/:") == std::u16string::npos;
+    std::u16string_view name((const char16_t *)lpModuleName);
+    std::u16string room;
+    std::u16string_view base = BaseName(name);
+    if (base.find(u'.') == std::u16string_view::npos)
+        base = room.assign(base).append(u".DLL");
+    bool bare = name.find_first_of(u"\\/:") == std::u16string_view::npos;
     if (!bare)
         if (Module *m = LoadedByExactPath(name))
             return (HMODULE)m;
@@ -652,10 +719,11 @@ DWORD WINAPI GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize)
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    std::u16string path = m->winPath;
+    std::u16string renamed;   // the program's name as configured
     const char *image = hModule ? NULL : PlatGetConfig("WINPLAT_IMAGE_NAME");
     if (image && *image)
-        path = path.substr(0, path.find_last_of(u'\\') + 1) + plat::Utf8ToUtf16(image);
+        renamed = m->winPath.substr(0, m->winPath.find_last_of(u'\\') + 1) + plat::Utf8ToUtf16(image);
+    const std::u16string &path = renamed.empty() ? m->winPath : renamed;
     // A short buffer receives the truncated, terminated name and the call returns nSize.
     DWORD len = (DWORD)path.size();
     if (len + 1 > nSize) {

@@ -3,6 +3,7 @@
 // as Windows file names are.
 #include <dirent.h>
 #include <limits.h>
+#include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,11 +18,14 @@ size_t plat::WLen(LPCWSTR s)
     return n;
 }
 
-std::u16string plat::Utf8ToUtf16(const std::string &s)
+namespace {
+
+// Appends UTF-8 text as UTF-16; a byte that starts no valid sequence reads as U+FFFD.
+void AppendUtf8(std::u16string &out, const char *s, size_t size)
 {
-    std::u16string out;
+    out.reserve(out.size() + size);   // never more units than bytes
     size_t i = 0;
-    while (i < s.size()) {
+    while (i < size) {
         unsigned char b = (unsigned char)s[i];
         DWORD c;
         int extra;
@@ -32,7 +36,7 @@ std::u16string plat::Utf8ToUtf16(const std::string &s)
         else { out += (char16_t)0xFFFD; i++; continue; }
         bool ok = true;
         for (int k = 1; k <= extra; k++) {
-            if (i + k >= s.size() || (((unsigned char)s[i + k]) & 0xC0) != 0x80) { ok = false; break; }
+            if (i + k >= size || (((unsigned char)s[i + k]) & 0xC0) != 0x80) { ok = false; break; }
             c = (c << 6) | (((unsigned char)s[i + k]) & 0x3F);
         }
         if (!ok) { out += (char16_t)0xFFFD; i++; continue; }
@@ -45,21 +49,29 @@ std::u16string plat::Utf8ToUtf16(const std::string &s)
             out += (char16_t)c;
         }
     }
+}
+
+}  // namespace
+
+std::u16string plat::Utf8ToUtf16(const std::string &s)
+{
+    std::u16string out;
+    AppendUtf8(out, s.data(), s.size());
     return out;
 }
 
 namespace {
 
-// Resolves each missing component of an absolute Linux path case-insensitively; *found is the
-// lstat of a path that is there as given (st_mode 0 otherwise).
-std::string ResolveCase(const std::string &path, struct stat *found)
+// Resolves each missing component of an absolute Linux path case-insensitively, in place; *found
+// is the lstat of a path that is there as given (st_mode 0 otherwise).
+void ResolveCase(std::string &path, struct stat *found)
 {
     struct stat st;
     found->st_mode = 0;
     if (path.empty() || path[0] != '/')
-        return path;
+        return;
     if (lstat(path.c_str(), found) == 0)
-        return path;
+        return;
     found->st_mode = 0;
     std::string done;
     size_t pos = 1;
@@ -86,7 +98,7 @@ std::string ResolveCase(const std::string &path, struct stat *found)
         }
         done = candidate;
     }
-    return done.empty() ? "/" : done;
+    path = done.empty() ? "/" : done;
 }
 
 }  // namespace
@@ -97,50 +109,49 @@ BOOL plat::WinToLinux(LPCWSTR winPath, std::string &out)
     return WinToLinux(winPath, out, &found);
 }
 
+// Worked in place in the caller's string: a path only ever shrinks, but for a relative one's
+// directory in front.
 BOOL plat::WinToLinux(LPCWSTR winPath, std::string &out, struct stat *found)
 {
-    if (!winPath || !*winPath) {
-        SetLastError(ERROR_PATH_NOT_FOUND);
+    auto fail = [&](DWORD error) {
+        out.clear();
+        SetLastError(error);
         return FALSE;
-    }
-    std::string p = Utf16ToUtf8(winPath);
+    };
+    if (!winPath || !*winPath)
+        return fail(ERROR_PATH_NOT_FOUND);
+    out = Utf16ToUtf8(winPath);
     // "\\?\" long-path prefix
-    if (p.rfind("\\\\?\\", 0) == 0)
-        p = p.substr(4);
-    std::string rest;
-    if (p.size() >= 2 && p[1] == ':') {
-        char drive = (char)(p[0] | 0x20);
-        if (drive != 'z') {
-            SetLastError(ERROR_INVALID_DRIVE);
-            return FALSE;
-        }
-        rest = p.substr(2);
-        if (rest.empty() || (rest[0] != '\\' && rest[0] != '/'))
-            rest = "/" + rest;   // "Z:name" is relative to the root of Z:
-    } else if (p[0] == '\\' || p[0] == '/') {
-        if (p.size() > 1 && (p[1] == '\\' || p[1] == '/')) {
-            SetLastError(ERROR_BAD_PATHNAME);   // UNC shares do not exist here
-            return FALSE;
-        }
-        rest = p;
+    if (out.rfind("\\\\?\\", 0) == 0)
+        out.erase(0, 4);
+    if (out.size() >= 2 && out[1] == ':') {
+        char drive = (char)(out[0] | 0x20);
+        if (drive != 'z')
+            return fail(ERROR_INVALID_DRIVE);
+        out.erase(0, 2);
+        if (out.empty() || (out[0] != '\\' && out[0] != '/'))
+            out.insert(0, 1, '/');   // "Z:name" is relative to the root of Z:
+    } else if (out[0] == '\\' || out[0] == '/') {
+        if (out.size() > 1 && (out[1] == '\\' || out[1] == '/'))
+            return fail(ERROR_BAD_PATHNAME);   // UNC shares do not exist here
     } else {
         char cwd[PATH_MAX];
-        if (!getcwd(cwd, sizeof cwd)) {
-            SetLastError(ERROR_PATH_NOT_FOUND);
-            return FALSE;
-        }
-        rest = std::string(cwd) + "/" + p;
+        if (!getcwd(cwd, sizeof cwd))
+            return fail(ERROR_PATH_NOT_FOUND);
+        out.insert(0, 1, '/');
+        out.insert(0, cwd);
     }
-    for (char &c : rest)
-        if (c == '\\')
-            c = '/';
-    std::string collapsed;
-    for (char c : rest)
-        if (!(c == '/' && !collapsed.empty() && collapsed.back() == '/'))
-            collapsed += c;
-    if (collapsed.size() > 1 && collapsed.back() == '/')
-        collapsed.pop_back();
-    out = ResolveCase(collapsed, found);
+    // Backslashes as slashes, a run of them as one, and no slash at the end but the root's.
+    size_t n = 0;
+    for (size_t i = 0; i < out.size(); i++) {
+        char c = out[i] == '\\' ? '/' : out[i];
+        if (!(c == '/' && n > 0 && out[n - 1] == '/'))
+            out[n++] = c;
+    }
+    out.resize(n);
+    if (out.size() > 1 && out.back() == '/')
+        out.pop_back();
+    ResolveCase(out, found);
     return TRUE;
 }
 
@@ -160,16 +171,17 @@ BOOL plat::WinToLinuxA(LPCSTR winPath, std::string &out)
 
 std::u16string plat::LinuxToWin(const std::string &linuxPath)
 {
-    std::string p = linuxPath;
-    if (p.empty() || p[0] != '/') {
-        char cwd[PATH_MAX];
-        if (getcwd(cwd, sizeof cwd))
-            p = std::string(cwd) + "/" + p;
+    std::u16string out = u"Z:";
+    char cwd[PATH_MAX];
+    if ((linuxPath.empty() || linuxPath[0] != '/') && getcwd(cwd, sizeof cwd)) {
+        AppendUtf8(out, cwd, strlen(cwd));
+        out += u'/';
     }
-    for (char &c : p)
-        if (c == '/')
-            c = '\\';
-    return u"Z:" + Utf8ToUtf16(p);
+    AppendUtf8(out, linuxPath.data(), linuxPath.size());
+    for (char16_t &c : out)
+        if (c == u'/')
+            c = u'\\';
+    return out;
 }
 
 DWORD plat::CopyOutPath(const std::u16string &s, LPWSTR buf, DWORD cch)

@@ -134,6 +134,9 @@ C *CopyN(C *d, const C *s, int iMaxLength)
 
 }  // namespace
 
+WCHAR plat::UpperChar(WCHAR ch) { return Upper(ch); }
+WCHAR plat::LowerChar(WCHAR ch) { return Lower(ch); }
+
 std::u16string plat::AnsiToUtf16(LPCSTR s, int n) { return FromAnsi(s, n); }
 
 extern "C" {

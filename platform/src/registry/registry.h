@@ -21,21 +21,28 @@ struct RegValue {
 struct RegKey;
 typedef std::shared_ptr<RegKey> RegKeyPtr;
 
+// Key and value names compare without regard to case: the order of their upper-case forms,
+// worked out character by character in place (a lookup builds no upper-case copy).
+struct RegNameLess {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const;
+};
+
 struct RegKey {
-    std::u16string name;                          // as created
-    std::map<std::u16string, RegKeyPtr> children; // by upper-case name, so enumeration is alphabetical
+    std::u16string name;   // as created; never changed, so a view of it can key the parent's map
+    // By name, so enumeration is alphabetical; each keyed by a view of the child's own name.
+    std::map<std::u16string_view, RegKeyPtr, RegNameLess> children;
     std::vector<RegValue> values;                 // in creation order
     bool deleted;
     bool isVolatile;                              // never written to the file
     FILETIME lastWrite;
 };
 
-// Key and value names compare without regard to case.
-std::u16string RegUpper(const std::u16string &s);
-RegKeyPtr RegNewKey(const std::u16string &name, bool isVolatile);
-RegKeyPtr RegFindChild(const RegKeyPtr &key, std::u16string_view name);
-RegKeyPtr RegAddChild(const RegKeyPtr &key, const std::u16string &name, bool isVolatile);
-RegValue *RegFindValue(const RegKeyPtr &key, const std::u16string &name);
+RegKeyPtr RegNewKey(std::u16string_view name, bool isVolatile);
+// The key's own entry for the child of that name, or null: looking takes no reference.
+const RegKeyPtr *RegFindChild(const RegKeyPtr &key, std::u16string_view name);
+RegKeyPtr RegAddChild(const RegKeyPtr &key, std::u16string_view name, bool isVolatile);
+RegValue *RegFindValue(const RegKeyPtr &key, std::u16string_view name);
 void RegTouch(const RegKeyPtr &key);
 
 // The one lock of the registry; every call holds it.

@@ -241,8 +241,8 @@ plat::RegKeyPtr ParseKeyLine(const std::string &line, const plat::RegKeyPtr &hkl
         std::u16string name;
         if (parts[i].empty() || !Unescape(parts[i], name))
             return nullptr;
-        plat::RegKeyPtr child = plat::RegFindChild(key, name);
-        key = child ? child : plat::RegAddChild(key, name, false);
+        const plat::RegKeyPtr *child = plat::RegFindChild(key, name);
+        key = child ? *child : plat::RegAddChild(key, name, false);
     }
     return key;
 }

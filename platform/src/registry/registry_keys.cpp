@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include "registry.h"
@@ -25,7 +26,25 @@ std::string g_path;   // the file loaded, where a flush writes the registry back
 bool g_dirty;         // changed since the last flush
 bool g_flushAtExit;
 
-void DestroyKeyHandle(plat::HandleObject *obj) { delete static_cast<KeyHandle *>(obj); }
+// Closed key handles kept for the next opening (under the lock, and never destroyed: handlers at
+// the process's end still open keys): opening a key and closing it again allocates nothing.
+const size_t kSpareHandles = 16;
+std::vector<KeyHandle *> &g_spareHandles = *[] {
+    auto *spare = new std::vector<KeyHandle *>;
+    spare->reserve(kSpareHandles);
+    return spare;
+}();
+
+void DestroyKeyHandle(plat::HandleObject *obj)
+{
+    KeyHandle *h = static_cast<KeyHandle *>(obj);
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    h->key = nullptr;
+    if (g_spareHandles.size() < kSpareHandles)
+        g_spareHandles.push_back(h);
+    else
+        delete h;
+}
 
 bool IsPredefined(HKEY h)
 {
@@ -78,8 +97,8 @@ void Load()
 plat::RegKeyPtr EnsurePath(plat::RegKeyPtr key, std::initializer_list<std::u16string> parts)
 {
     for (const std::u16string &part : parts) {
-        plat::RegKeyPtr child = plat::RegFindChild(key, part);
-        key = child ? child : plat::RegAddChild(key, part, false);
+        const plat::RegKeyPtr *child = plat::RegFindChild(key, part);
+        key = child ? *child : plat::RegAddChild(key, part, false);
     }
     return key;
 }
@@ -153,12 +172,19 @@ LSTATUS WalkPath(HKEY h, LPCWSTR subKey, Walk &w)
         rc = SplitPath(subKey, w.parts);
     if (rc != ERROR_SUCCESS)
         return rc;
+    // The walk holds the keys it passes through their parents' entries; only where it ends does it
+    // take its references.
+    const plat::RegKeyPtr *key = &w.key, *parent = nullptr;
     for (w.walked = 0; w.walked < w.parts.size(); w.walked++) {
-        plat::RegKeyPtr child = plat::RegFindChild(w.key, w.parts[w.walked]);
+        const plat::RegKeyPtr *child = plat::RegFindChild(*key, w.parts[w.walked]);
         if (!child)
             break;
-        w.parent = std::move(w.key);
-        w.key = std::move(child);
+        parent = key;
+        key = child;
+    }
+    if (parent) {
+        w.parent = *parent;   // before the key, which it may be
+        w.key = *key;
     }
     return ERROR_SUCCESS;
 }
@@ -172,7 +198,13 @@ LSTATUS WalkToKey(HKEY h, LPCWSTR subKey, Walk &w)
 
 LSTATUS NewHandle(const plat::RegKeyPtr &key, REGSAM access, PHKEY out)
 {
-    KeyHandle *h = new KeyHandle;
+    KeyHandle *h;
+    if (g_spareHandles.empty()) {
+        h = new KeyHandle;
+    } else {
+        h = g_spareHandles.back();
+        g_spareHandles.pop_back();
+    }
     h->kind = plat::HK_REGKEY;
     h->destroy = DestroyKeyHandle;
     h->key = key;
@@ -181,7 +213,7 @@ LSTATUS NewHandle(const plat::RegKeyPtr &key, REGSAM access, PHKEY out)
     HANDLE handle = plat::HandleAlloc(h);
     SetLastError(saved);
     if (!handle) {
-        delete h;
+        DestroyKeyHandle(h);
         return ERROR_TOO_MANY_OPEN_FILES;
     }
     *out = (HKEY)handle;
@@ -203,17 +235,40 @@ void Put(LPDWORD p, size_t v)
         *p = (DWORD)v;
 }
 
-}  // namespace
-
-std::u16string plat::RegUpper(const std::u16string &s)
+// A name's character in upper case; ASCII, which nearly every name is, without a call.
+inline char16_t NameUpper(char16_t c)
 {
-    std::u16string u = s;
-    if (!u.empty())
-        CharUpperBuffW((LPWSTR)&u[0], (DWORD)u.size());
-    return u;
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z' ? (char16_t)(c - 0x20) : c;
+    return (char16_t)plat::UpperChar((WCHAR)c);
 }
 
-plat::RegKeyPtr plat::RegNewKey(const std::u16string &name, bool isVolatile)
+bool SameName(std::u16string_view a, std::u16string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i] != b[i] && NameUpper(a[i]) != NameUpper(b[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool plat::RegNameLess::operator()(std::u16string_view a, std::u16string_view b) const
+{
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; i++) {
+        if (a[i] == b[i])
+            continue;
+        char16_t ua = NameUpper(a[i]), ub = NameUpper(b[i]);
+        if (ua != ub)
+            return ua < ub;
+    }
+    return a.size() < b.size();
+}
+
+plat::RegKeyPtr plat::RegNewKey(std::u16string_view name, bool isVolatile)
 {
     RegKeyPtr key = std::make_shared<RegKey>();
     key->name = name;
@@ -225,18 +280,6 @@ plat::RegKeyPtr plat::RegNewKey(const std::u16string &name, bool isVolatile)
 
 namespace {
 
-// A name in upper case in one buffer kept between calls (under the registry's lock, and never
-// destroyed: handlers at the process's end still look keys up): looking a key or value up
-// allocates nothing.
-const std::u16string &UpperScratch(std::u16string_view name)
-{
-    static std::u16string *upper = new std::u16string;
-    upper->assign(name);
-    if (!upper->empty())
-        CharUpperBuffW((LPWSTR)&(*upper)[0], (DWORD)upper->size());
-    return *upper;
-}
-
 // Under the lock: the name of the current user's key under HKEY_USERS (the text of the user's
 // SID), or null when the configured SID is not one. Worked out again only when the configured
 // SID changes.
@@ -247,9 +290,12 @@ const std::u16string *CurrentUserKeyName()
     static bool valid;
     const char *now = PlatGetConfig("WINPLAT_USER_SID");
     if (*configured != now || configured->empty()) {
-        std::vector<BYTE> sid;
+        plat::SidBytes sid;
+        plat::SidText text;
         valid = plat::CurrentUserSid(sid);
-        *name = valid ? plat::SidToText(sid.data()) : std::u16string();
+        if (valid)
+            plat::SidToText(sid.bytes, text);
+        name->assign(valid ? text.text : u"", valid ? text.size : 0);
         *configured = now;
     }
     return valid ? name : nullptr;
@@ -257,35 +303,27 @@ const std::u16string *CurrentUserKeyName()
 
 }  // namespace
 
-plat::RegKeyPtr plat::RegFindChild(const RegKeyPtr &key, std::u16string_view name)
+const plat::RegKeyPtr *plat::RegFindChild(const RegKeyPtr &key, std::u16string_view name)
 {
-    auto it = key->children.find(UpperScratch(name));
-    return it == key->children.end() ? nullptr : it->second;
+    auto it = key->children.find(name);
+    return it == key->children.end() ? nullptr : &it->second;
 }
 
-plat::RegKeyPtr plat::RegAddChild(const RegKeyPtr &key, const std::u16string &name, bool isVolatile)
+plat::RegKeyPtr plat::RegAddChild(const RegKeyPtr &key, std::u16string_view name, bool isVolatile)
 {
+    // Keyed by the child's own name, which lives as long as the entry; callers add only a name
+    // that is not there yet.
     RegKeyPtr child = RegNewKey(name, isVolatile);
-    key->children[RegUpper(name)] = child;
+    key->children.emplace(child->name, child);
     RegTouch(key);
     return child;
 }
 
-plat::RegValue *plat::RegFindValue(const RegKeyPtr &key, const std::u16string &name)
+plat::RegValue *plat::RegFindValue(const RegKeyPtr &key, std::u16string_view name)
 {
-    const std::u16string &upper = UpperScratch(name);
-    for (RegValue &v : key->values) {
-        if (v.name.size() != upper.size())
-            continue;
-        size_t i = 0;
-        for (; i < upper.size(); i++) {
-            WCHAR c = (WCHAR)v.name[i];
-            if ((char16_t)c != upper[i] && (CharUpperBuffW(&c, 1), (char16_t)c != upper[i]))
-                break;
-        }
-        if (i == upper.size())
+    for (RegValue &v : key->values)
+        if (SameName(v.name, name))
             return &v;
-    }
     return nullptr;
 }
 
@@ -306,9 +344,8 @@ LSTATUS plat::RegResolve(HKEY h, RegKeyPtr &key, REGSAM &access)
         const std::u16string *name = CurrentUserKeyName();
         if (!name)
             return ERROR_INVALID_SID;
-        key = RegFindChild(g_hku, *name);
-        if (!key)
-            key = RegAddChild(g_hku, *name, false);
+        const RegKeyPtr *user = RegFindChild(g_hku, *name);
+        key = user ? *user : RegAddChild(g_hku, *name, false);
     } else if (h == HKEY_CLASSES_ROOT) {
         key = EnsurePath(g_hklm, {u"SOFTWARE", u"Classes"});
     } else {
@@ -393,7 +430,7 @@ LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWS
         if (w.key->isVolatile && !isVolatile)
             return ERROR_CHILD_MUST_BE_VOLATILE;
         for (size_t i = w.walked; i < w.parts.size(); i++)
-            w.key = plat::RegAddChild(w.key, std::u16string(w.parts[i]), isVolatile);
+            w.key = plat::RegAddChild(w.key, w.parts[i], isVolatile);
         plat::RegCommit();
     }
     if (lpdwDisposition)
@@ -478,7 +515,7 @@ LSTATUS WINAPI RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey)
     if (!w.key->children.empty())
         return ERROR_ACCESS_DENIED;
     w.key->deleted = true;
-    w.parent->children.erase(plat::RegUpper(std::u16string(w.parts.back())));
+    w.parent->children.erase(w.parent->children.find(w.parts.back()));
     plat::RegTouch(w.parent);
     plat::RegCommit();
     return ERROR_SUCCESS;
@@ -494,7 +531,7 @@ LSTATUS WINAPI RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey)
         return rc;
     if (w.parent) {
         MarkDeleted(w.key);
-        w.parent->children.erase(plat::RegUpper(std::u16string(w.parts.back())));
+        w.parent->children.erase(w.parent->children.find(w.parts.back()));
         plat::RegTouch(w.parent);
     } else {
         if (!(w.access & KEY_SET_VALUE))

@@ -6,10 +6,11 @@ namespace {
 
 bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
 
-std::u16string Name(LPCWSTR s) { return s ? std::u16string((const char16_t *)s) : std::u16string(); }
+// A value name as the caller gave it, NULL being the default value's (empty) name.
+std::u16string_view Name(LPCWSTR s) { return s ? std::u16string_view((const char16_t *)s) : std::u16string_view(); }
 
 // Looks up a value through a handle that grants KEY_QUERY_VALUE.
-LSTATUS FindForQuery(HKEY hKey, const std::u16string &name, plat::RegValue **out)
+LSTATUS FindForQuery(HKEY hKey, std::u16string_view name, plat::RegValue **out)
 {
     plat::RegKeyPtr key;
     LSTATUS rc = plat::RegResolveFor(hKey, KEY_QUERY_VALUE, key);
@@ -106,10 +107,10 @@ LSTATUS WINAPI RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DW
     LSTATUS rc = plat::RegResolveFor(hKey, KEY_SET_VALUE, key);
     if (rc != ERROR_SUCCESS)
         return rc;
-    std::u16string name = Name(lpValueName);
+    std::u16string_view name = Name(lpValueName);
     plat::RegValue *value = plat::RegFindValue(key, name);
     if (!value) {
-        key->values.push_back({name, 0, {}});
+        key->values.push_back({std::u16string(name), 0, {}});
         value = &key->values.back();
     }
     value->type = dwType;

@@ -9,7 +9,7 @@
 namespace {
 
 struct Token : plat::HandleObject {
-    std::vector<BYTE> sid;
+    plat::SidBytes sid;
     DWORD access;
 };
 
@@ -19,7 +19,7 @@ const HANDLE kCurrentThread = (HANDLE)(LONG_PTR)-2;
 void DestroyToken(plat::HandleObject *obj) { delete static_cast<Token *>(obj); }
 
 // "S-1-<authority>-<sub>..." with a decimal (or 0x hex) authority of up to 48 bits.
-bool ParseSid(const char *text, std::vector<BYTE> &sid)
+bool ParseSid(const char *text, plat::SidBytes &sid)
 {
     if ((text[0] != 'S' && text[0] != 's') || text[1] != '-')
         return false;
@@ -43,16 +43,16 @@ bool ParseSid(const char *text, std::vector<BYTE> &sid)
     }
     if (*end)
         return false;
-    sid.assign(8 + count * 4, 0);
-    sid[0] = SID_REVISION;
-    sid[1] = (BYTE)count;
+    sid.size = 8 + count * 4;
+    sid.bytes[0] = SID_REVISION;
+    sid.bytes[1] = (BYTE)count;
     for (int i = 0; i < 6; i++)
-        sid[2 + i] = (BYTE)(authority >> (8 * (5 - i)));   // big-endian, as the SID layout has it
-    memcpy(&sid[8], subs, count * 4);
+        sid.bytes[2 + i] = (BYTE)(authority >> (8 * (5 - i)));   // big-endian, as the SID layout has it
+    memcpy(&sid.bytes[8], subs, count * 4);
     return true;
 }
 
-bool SameSid(PSID a, const std::vector<BYTE> &b) { return GetLengthSid(a) == b.size() && !memcmp(a, b.data(), b.size()); }
+bool SameSid(PSID a, const plat::SidBytes &b) { return GetLengthSid(a) == b.size && !memcmp(a, b.bytes, b.size); }
 
 // Copies both names with the size protocol: any short buffer fails and reports both sizes.
 BOOL PutNames(const std::u16string &name, LPWSTR nameBuf, LPDWORD cchName, const std::u16string &domain,
@@ -73,11 +73,11 @@ BOOL PutNames(const std::u16string &name, LPWSTR nameBuf, LPDWORD cchName, const
 
 }  // namespace
 
-bool plat::CurrentUserSid(std::vector<BYTE> &sid) { return ParseSid(PlatGetConfig("WINPLAT_USER_SID"), sid); }
+bool plat::CurrentUserSid(SidBytes &sid) { return ParseSid(PlatGetConfig("WINPLAT_USER_SID"), sid); }
 
 namespace {
 
-void PutDecimal(std::u16string &out, unsigned long long v)
+void PutDecimal(plat::SidText &out, unsigned long long v)
 {
     char16_t digits[20];
     int n = 0;
@@ -86,31 +86,35 @@ void PutDecimal(std::u16string &out, unsigned long long v)
         v /= 10;
     } while (v);
     while (n)
-        out += digits[--n];
+        out.text[out.size++] = digits[--n];
 }
 
 }  // namespace
 
-std::u16string plat::SidToText(const BYTE *sid)
+void plat::SidToText(const BYTE *sid, SidText &out)
 {
     ULONGLONG authority = 0;
     for (int i = 0; i < 6; i++)
         authority = (authority << 8) | sid[2 + i];
-    std::u16string text = u"S-1-";
+    out.size = 0;
+    for (char16_t c : u"S-1-")
+        if (c)
+            out.text[out.size++] = c;
     if (authority >> 32) {   // "0x" and 12 hexadecimal digits
-        text += u"0x";
+        out.text[out.size++] = u'0';
+        out.text[out.size++] = u'x';
         for (int shift = 44; shift >= 0; shift -= 4)
-            text += u"0123456789ABCDEF"[(authority >> shift) & 15];
+            out.text[out.size++] = u"0123456789ABCDEF"[(authority >> shift) & 15];
     } else {
-        PutDecimal(text, authority);
+        PutDecimal(out, authority);
     }
     for (BYTE i = 0; i < sid[1]; i++) {
         DWORD sub;
         memcpy(&sub, sid + 8 + 4 * i, 4);
-        text += u'-';
-        PutDecimal(text, sub);
+        out.text[out.size++] = u'-';
+        PutDecimal(out, sub);
     }
-    return text;
+    out.text[out.size] = 0;
 }
 
 extern "C" {
@@ -184,7 +188,7 @@ BOOL WINAPI GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS Toke
         return FALSE;
     }
     // TOKEN_USER, with the SID it points to placed right behind it.
-    DWORD need = (DWORD)(sizeof(TOKEN_USER) + t->sid.size());
+    DWORD need = (DWORD)(sizeof(TOKEN_USER) + t->sid.size);
     *ReturnLength = need;
     if (!TokenInformation || TokenInformationLength < need) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -192,7 +196,7 @@ BOOL WINAPI GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS Toke
     }
     TOKEN_USER *user = (TOKEN_USER *)TokenInformation;
     BYTE *sid = (BYTE *)TokenInformation + sizeof(TOKEN_USER);
-    memcpy(sid, t->sid.data(), t->sid.size());
+    memcpy(sid, t->sid.bytes, t->sid.size);
     user->User.Sid = sid;
     user->User.Attributes = 0;
     return TRUE;
@@ -216,13 +220,14 @@ BOOL WINAPI ConvertSidToStringSidW(PSID Sid, LPWSTR *StringSid)
         SetLastError(ERROR_INVALID_SID);
         return FALSE;
     }
-    std::u16string text = plat::SidToText((const BYTE *)Sid);
-    LPWSTR out = (LPWSTR)LocalAlloc(LMEM_FIXED, (text.size() + 1) * sizeof(WCHAR));
+    plat::SidText text;
+    plat::SidToText((const BYTE *)Sid, text);
+    LPWSTR out = (LPWSTR)LocalAlloc(LMEM_FIXED, (text.size + 1) * sizeof(WCHAR));
     if (!out) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
-    memcpy(out, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+    memcpy(out, text.text, (text.size + 1) * sizeof(WCHAR));
     *StringSid = out;
     return TRUE;
 }
@@ -248,7 +253,7 @@ BOOL WINAPI LookupAccountSidW(LPCWSTR lpSystemName, PSID Sid, LPWSTR Name, LPDWO
             return FALSE;
         }
     }
-    std::vector<BYTE> current;
+    plat::SidBytes current;
     if (!plat::CurrentUserSid(current) || !SameSid(Sid, current)) {
         SetLastError(ERROR_NONE_MAPPED);
         return FALSE;

@@ -32,9 +32,10 @@ BOOL Fail(DWORD error)
 
 bool KnownEnvironment(LPCWSTR env) { return !env || !lstrcmpiW(env, (LPCWSTR)kEnvironment); }
 
-std::u16string InDir(const plat::Printer &p, const std::u16string &file)
+// A file of the driver directory, packed as its full path (empty for no file).
+LPWSTR PackInDir(plat::Pack &pk, const plat::Printer &p, const std::u16string &file)
 {
-    return file.empty() ? file : p.driverDir + u"\\" + file;
+    return file.empty() ? plat::PackStr(pk, file) : plat::PackJoined(pk, {p.driverDir, u"\\", file});
 }
 
 template <typename Rec>
@@ -43,9 +44,9 @@ void FillCommon(plat::Pack &pk, const plat::Printer &p, Rec &r)
     r.cVersion = 3;
     r.pName = plat::PackStr(pk, p.driverName);
     r.pEnvironment = plat::PackStr(pk, kEnvironment);
-    r.pDriverPath = plat::PackStr(pk, InDir(p, p.driverFile));
-    r.pDataFile = plat::PackStr(pk, InDir(p, p.dataFile));
-    r.pConfigFile = plat::PackStr(pk, InDir(p, p.configFile));
+    r.pDriverPath = PackInDir(pk, p, p.driverFile);
+    r.pDataFile = PackInDir(pk, p, p.dataFile);
+    r.pConfigFile = PackInDir(pk, p, p.configFile);
 }
 
 // A call into the printer's configuration library: the printer opened by name when no handle is
@@ -62,23 +63,23 @@ bool CallDriver(HANDLE hPrinter, LPCWSTR printerName, const char *exportName, Ca
             return false;
         hPrinter = opened;
     }
-    std::u16string configPath, name;
+    plat::PrinterPtr printer;   // its name and files do not change: read after the lock
     {
         std::lock_guard<std::recursive_mutex> guard(plat::SpoolLock());
-        plat::PrinterHandle *h = plat::SpoolHandle(hPrinter, false);
-        if (h) {
-            configPath = InDir(*h->printer, h->printer->configFile);
-            name = h->printer->name;
-        }
+        if (plat::PrinterHandle *h = plat::SpoolHandle(hPrinter, false))
+            printer = h->printer;
     }
     bool ran = false;
-    HMODULE module = configPath.empty() ? NULL : LoadLibraryW((LPCWSTR)configPath.c_str());
+    HMODULE module = printer && !printer->configPath.empty() ? LoadLibraryW((LPCWSTR)printer->configPath.c_str()) : NULL;
     if (module) {
         // Through void (*)(void), the generic function type, as FARPROC is not the export's type.
         Fn fn = (Fn)(void (*)(void))GetProcAddress(module, exportName);
         if (fn) {
-            std::vector<WCHAR> device(name.begin(), name.end());
-            device.push_back(0);
+            std::vector<WCHAR> device;   // without the caller's name, a copy of the printer's
+            if (!printerName) {
+                device.assign(printer->name.begin(), printer->name.end());
+                device.push_back(0);
+            }
             call(fn, hPrinter, printerName ? (LPWSTR)printerName : device.data());
             ran = true;
         } else {
@@ -180,7 +181,7 @@ BOOL WINAPI GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Level,
         return plat::PackRecords<DRIVER_INFO_3W>(1, pDriverInfo, cbBuf, pcbNeeded,
                                                  [&](plat::Pack &pk, DWORD, DRIVER_INFO_3W &r) {
                                                      FillCommon(pk, p, r);
-                                                     r.pHelpFile = plat::PackStr(pk, InDir(p, p.helpFile));
+                                                     r.pHelpFile = PackInDir(pk, p, p.helpFile);
                                                      r.pDependentFiles = plat::PackStr(pk, u"");
                                                      r.pMonitorName = plat::PackStr(pk, u"");
                                                      r.pDefaultDataType = plat::PackStr(pk, u"RAW");

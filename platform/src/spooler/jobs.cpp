@@ -108,10 +108,10 @@ void FillJob2(plat::Pack &pk, const plat::Printer &p, const plat::Job &j, DWORD 
     r.Submitted = j.submitted;
 }
 
-BOOL GetJobs(const plat::Printer &p, const std::vector<plat::JobPtr> &jobs, DWORD first, DWORD level, LPBYTE out,
+// n jobs from `jobs`, the first of them at place `first` of the queue.
+BOOL GetJobs(const plat::Printer &p, const plat::JobPtr *jobs, DWORD n, DWORD first, DWORD level, LPBYTE out,
              DWORD cb, LPDWORD need)
 {
-    DWORD n = (DWORD)jobs.size();
     if (level == 1)
         return plat::PackRecords<JOB_INFO_1W>(n, out, cb, need, [&](plat::Pack &pk, DWORD i, JOB_INFO_1W &r) {
             FillJob1(pk, *jobs[i], first + i + 1, r);
@@ -355,7 +355,7 @@ BOOL WINAPI GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWOR
     plat::JobPtr job = FindJob(*h->printer, JobId, &position);
     if (!job)
         return Fail(ERROR_INVALID_PARAMETER);
-    return GetJobs(*h->printer, {job}, position - 1, Level, pJob, cbBuf, pcbNeeded);
+    return GetJobs(*h->printer, &job, 1, position - 1, Level, pJob, cbBuf, pcbNeeded);
 }
 
 BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level, LPBYTE pJob, DWORD cbBuf,
@@ -369,12 +369,10 @@ BOOL WINAPI EnumJobsW(HANDLE hPrinter, DWORD FirstJob, DWORD NoJobs, DWORD Level
         return Fail(ERROR_INVALID_PARAMETER);
     *pcReturned = 0;
     const std::vector<plat::JobPtr> &q = h->printer->queue;
-    std::vector<plat::JobPtr> jobs;
-    for (DWORD i = FirstJob; i < q.size() && i - FirstJob < NoJobs; i++)
-        jobs.push_back(q[i]);
-    if (!GetJobs(*h->printer, jobs, FirstJob, Level, pJob, cbBuf, pcbNeeded))
+    DWORD n = FirstJob < q.size() ? std::min((DWORD)q.size() - FirstJob, NoJobs) : 0;
+    if (!GetJobs(*h->printer, q.data() + (n ? FirstJob : 0), n, FirstJob, Level, pJob, cbBuf, pcbNeeded))
         return FALSE;
-    *pcReturned = (DWORD)jobs.size();
+    *pcReturned = n;
     return TRUE;
 }
 

@@ -1,16 +1,7 @@
 // Packing of spooler records into callers' buffers: strings and blobs behind the records.
 #include "spooler.h"
 
-LPWSTR plat::PackStr(Pack &p, const std::u16string &s)
-{
-    p.used = (p.used + 1) & ~1u;
-    DWORD n = (DWORD)((s.size() + 1) * sizeof(WCHAR));
-    LPWSTR at = p.buf ? (LPWSTR)(p.buf + p.used) : nullptr;
-    if (at)
-        memcpy(at, s.c_str(), n);
-    p.used += n;
-    return at;
-}
+LPWSTR plat::PackStr(Pack &p, std::u16string_view s) { return PackJoined(p, {s}); }
 
 LPWSTR plat::PackJoined(Pack &p, std::initializer_list<std::u16string_view> parts)
 {

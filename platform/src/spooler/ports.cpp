@@ -15,9 +15,13 @@ const WCHAR kTcpMonitor[] = L"Standard TCP/IP Port";
 const WCHAR kWsdMonitor[] = L"WSD Port";
 const char16_t kXcvPortPrefix[] = u",XcvPort ";
 
-std::u16string PortKey(LPCWSTR monitor, const std::u16string &port)
+// The port's key below HKEY_LOCAL_MACHINE, built in a buffer of the calling thread: good until
+// its next call.
+const std::u16string &PortKey(LPCWSTR monitor, const std::u16string &port)
 {
-    return std::u16string((const char16_t *)kMonitorsKey) + (const char16_t *)monitor + u"\\Ports\\" + port;
+    thread_local std::u16string key;
+    key.assign((const char16_t *)kMonitorsKey).append((const char16_t *)monitor).append(u"\\Ports\\").append(port);
+    return key;
 }
 
 bool MonitorHasPort(LPCWSTR monitor, const std::u16string &port)
@@ -88,12 +92,13 @@ DWORD PortData(const std::u16string &port, LPCWSTR dataName, std::u16string &tex
 
 bool plat::SpoolXcvPortName(LPCWSTR name, std::u16string &port)
 {
-    std::u16string s((const char16_t *)name);
     size_t n = sizeof kXcvPortPrefix / sizeof kXcvPortPrefix[0] - 1;
-    if (s.size() <= n || CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name, (int)n, (LPCWSTR)kXcvPortPrefix,
-                                        (int)n) != CSTR_EQUAL)
+    for (size_t i = 0; i <= n; i++)   // longer than the prefix
+        if (!name[i])
+            return false;
+    if (CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, name, (int)n, (LPCWSTR)kXcvPortPrefix, (int)n) != CSTR_EQUAL)
         return false;
-    port = s.substr(n);
+    port = (const char16_t *)name + n;
     return true;
 }
 

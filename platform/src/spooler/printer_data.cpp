@@ -19,7 +19,7 @@ DWORD OpenDataKey(HANDLE hPrinter, LPCWSTR keyName, bool write, HKEY *out)
         return ERROR_INVALID_PARAMETER;
     if (write && !(h->access & PRINTER_ACCESS_ADMINISTER))
         return ERROR_ACCESS_DENIED;
-    std::u16string path = plat::SpoolPrinterKey(*h->printer, keyName);
+    const std::u16string &path = plat::SpoolPrinterKey(*h->printer, keyName);
     if (write)
         return (DWORD)RegCreateKeyExW(HKEY_LOCAL_MACHINE, (LPCWSTR)path.c_str(), 0, NULL, 0, KEY_ALL_ACCESS, NULL,
                                       out, NULL);

@@ -81,7 +81,13 @@ BOOL WriteDevMode(HKEY root, const std::u16string &key, LPCWSTR value, const DEV
     return rc == ERROR_SUCCESS;
 }
 
-std::u16string Description(const plat::Printer &p) { return p.name + u"," + p.driverName + u"," + p.location; }
+std::u16string Description(const plat::Printer &p)
+{
+    std::u16string d;
+    d.reserve(p.name.size() + p.driverName.size() + p.location.size() + 2);
+    d.append(p.name).append(u",").append(p.driverName).append(u",").append(p.location);
+    return d;
+}
 
 void Fill1(plat::Pack &pk, const plat::Printer &p, PRINTER_INFO_1W &r)
 {
@@ -160,8 +166,9 @@ BOOL GetInfo(const plat::PrinterPtr &p, DWORD level, bool ansi, LPBYTE out, DWOR
     if (ansi) {
         if (level != 1)
             return BadLevel();
+        std::u16string description = Description(*p);
         return plat::PackRecords<PRINTER_INFO_1A>(1, out, cb, need, [&](Pack &pk, DWORD, PRINTER_INFO_1A &r) {
-            r.pDescription = plat::PackStrA(pk, Description(*p));
+            r.pDescription = plat::PackStrA(pk, description);
             r.pName = plat::PackStrA(pk, p->name);
             r.pComment = plat::PackStrA(pk, p->comment);
         });
@@ -326,16 +333,13 @@ bool plat::SpoolPortExists(const std::u16string &port)
     return SpoolPortIsMonitored(port) || !lstrcmpiW((LPCWSTR)port.c_str(), L"FILE:");
 }
 
-std::u16string plat::SpoolPrinterKey(const Printer &p, LPCWSTR subKey)
+const std::u16string &plat::SpoolPrinterKey(const Printer &p, LPCWSTR subKey)
 {
-    std::u16string name = p.name;
-    for (char16_t &c : name)
-        if (c == u'\\')
-            c = u',';
-    std::u16string key = kPrintersKey + name;
-    if (subKey && *subKey)
-        key += u"\\" + std::u16string((const char16_t *)subKey);
-    return key;
+    if (!subKey || !*subKey)
+        return p.key;
+    thread_local std::u16string path;
+    path.assign(p.key).append(u"\\").append((const char16_t *)subKey);
+    return path;
 }
 
 DWORD plat::SpoolDevModeSize(const DEVMODEW *dm)
@@ -393,12 +397,18 @@ BOOL PlatAddPrinter(const PlatPrinterSetup *s)
     }
     plat::PrinterPtr p = std::make_shared<plat::Printer>();
     p->name = Str(s->printerName);
+    p->key = kPrintersKey + p->name;
+    for (size_t i = sizeof kPrintersKey / sizeof kPrintersKey[0] - 1; i < p->key.size(); i++)
+        if (p->key[i] == u'\\')
+            p->key[i] = u',';
     p->driverName = Str(s->driverName);
     p->driverDir = Str(s->driverDirectory);
     while (!p->driverDir.empty() && (p->driverDir.back() == u'\\' || p->driverDir.back() == u'/'))
         p->driverDir.pop_back();
     p->driverFile = Str(s->driverFile, u"TQDRLAVX.DLL");
     p->configFile = Str(s->configFile, u"TQDRLAVC.DLL");
+    if (!p->configFile.empty())
+        p->configPath = p->driverDir + u"\\" + p->configFile;
     p->dataFile = Str(s->dataFile, u"TQDRLAVD.ZPD");
     p->helpFile = Str(s->helpFile);
     p->port = Str(s->portName, u"FILE:");

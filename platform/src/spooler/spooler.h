@@ -38,11 +38,15 @@ struct Job {
 };
 typedef std::shared_ptr<Job> JobPtr;
 
+// The name, driver and files of a printer are set when it is added and never change: a caller
+// holding the printer may read them without the lock.
 struct Printer {
     std::u16string name;
+    std::u16string key;           // its key below HKEY_LOCAL_MACHINE (SpoolPrinterKey)
     std::u16string driverName;
     std::u16string driverDir;     // Windows form, no trailing backslash
     std::u16string driverFile, configFile, dataFile, helpFile;
+    std::u16string configPath;    // the configuration library: driverDir\configFile
     std::u16string port, share, comment, location;
     DWORD attributes;
     DWORD status;
@@ -72,8 +76,9 @@ PrinterHandle *SpoolHandle(HANDLE h, bool serverOk);
 PrinterHandle *SpoolQueryHandle(HANDLE h, LPDWORD pcbNeeded);
 // Under the lock: the printer of that name (any case), or NULL.
 PrinterPtr SpoolFindPrinter(LPCWSTR name);
-// The printer's key below HKEY_LOCAL_MACHINE (its name with '\' as ','), and a sub-key of it.
-std::u16string SpoolPrinterKey(const Printer &p, LPCWSTR subKey);
+// The printer's key below HKEY_LOCAL_MACHINE (its name with '\' as ','), or a sub-key of it; the
+// sub-key's path is built in a buffer of the calling thread, good until its next call.
+const std::u16string &SpoolPrinterKey(const Printer &p, LPCWSTR subKey = nullptr);
 // A DEVMODE's size from its own size fields, 0 when it is too short to be one.
 DWORD SpoolDevModeSize(const DEVMODEW *dm);
 // The printer's stored DEVMODEs (empty when none): the global default and the current user's.
@@ -88,7 +93,7 @@ BOOL SpoolPrinterEvent(LPCWSTR printerName, INT event);
 // The printer's default DEVMODE, asked of the driver and kept when none is stored, as the spooler
 // gives every printer one. Called without the lock.
 void SpoolEnsureDefaultDevMode(const PrinterPtr &printer);
-// The port of a transceive name (",XcvPort <port>"); false for any other name.
+// The port of a transceive name (",XcvPort <port>"); false (port untouched) for any other name.
 bool SpoolXcvPortName(LPCWSTR name, std::u16string &port);
 // Under the lock: a port that a printer uses, that a port monitor keeps, or "FILE:".
 bool SpoolPortExists(const std::u16string &port);
@@ -107,7 +112,7 @@ struct Pack {
     BYTE *buf;
     DWORD used;      // end of what has been placed so far
 };
-LPWSTR PackStr(Pack &p, const std::u16string &s);
+LPWSTR PackStr(Pack &p, std::u16string_view s);
 // One string of the parts joined, packed as PackStr packs it.
 LPWSTR PackJoined(Pack &p, std::initializer_list<std::u16string_view> parts);
 LPSTR PackStrA(Pack &p, const std::u16string &s);
