@@ -51,14 +51,19 @@ int RaiseEvent(DC *dc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOu
     return drv->docEvent(drv->hPrinter, hdc, iEsc, cbIn, pvIn, cbOut, pvOut);
 }
 
-// A query with the two-call protocol into a byte vector; empty on failure.
+// A query with the two-call protocol into a byte vector; empty on failure. The first call offers
+// the room the last answer of the same query needed, so that an answer is seldom made twice.
 template <typename F>
 static std::vector<BYTE> Query(F call)
 {
+    static std::atomic<DWORD> room{4096};
+    std::vector<BYTE> buf(room.load());
     DWORD need = 0;
-    call(NULL, 0, &need);
-    std::vector<BYTE> buf(need);
-    if (!need || !call(buf.data(), need, &need)) buf.clear();
+    if (call(buf.data(), (DWORD)buf.size(), &need)) return buf;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || !need) return {};
+    room = need;
+    buf.assign(need, 0);
+    if (!call(buf.data(), need, &need)) buf.clear();
     return buf;
 }
 
