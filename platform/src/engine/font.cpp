@@ -9,6 +9,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -433,22 +434,26 @@ static BOOL TextByBlits(SURFOBJ *pso, PFN_DrvBitBlt blt, STROBJ *pstro, FONTOBJ 
 
 using namespace eng;
 
-// The bytes of a font file, mapped once for each version of the file (its size and time) and kept
-// for the process: text realizes a font for every DC, and a CJK face is megabytes of which a page
-// of text reads a few tables and glyphs.
+// The bytes of a font file, mapped once for each version of the file (its size and time), the
+// latest version of each file kept for the process: text realizes a font for every DC, and a CJK
+// face is megabytes of which a page of text reads a few tables and glyphs.
 static std::shared_ptr<const FontFile> FontFileBytes(const char *path)
 {
     struct stat st;
     if (stat(path, &st) != 0)
         return nullptr;
-    std::string key = std::string(path) + '|' + std::to_string((long long)st.st_size) + '|' +
-                      std::to_string((long long)st.st_mtim.tv_sec) + '.' + std::to_string((long long)st.st_mtim.tv_nsec);
+    struct Version {
+        off_t size;
+        struct timespec time;
+        std::shared_ptr<const FontFile> file;
+    };
     static std::mutex lock;
-    static std::map<std::string, std::shared_ptr<const FontFile>> files;
+    static std::map<std::string, Version, std::less<>> files;
     std::lock_guard<std::mutex> g(lock);
-    auto known = files.find(key);
-    if (known != files.end())
-        return known->second;
+    auto known = files.find(std::string_view(path));
+    if (known != files.end() && known->second.size == st.st_size && known->second.time.tv_sec == st.st_mtim.tv_sec &&
+        known->second.time.tv_nsec == st.st_mtim.tv_nsec)
+        return known->second.file;
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
@@ -471,7 +476,7 @@ static std::shared_ptr<const FontFile> FontFileBytes(const char *path)
     close(fd);
     if (st.st_size > 0 && !file->data)
         return nullptr;
-    files[key] = file;
+    files[path] = {st.st_size, st.st_mtim, file};
     return file;
 }
 
