@@ -78,6 +78,28 @@ TEST(EngineObjectsTest, PathEnumerationReturnsEveryFigureAcrossRecords)
     EngDeletePath(ppo);
 }
 
+// The registry of live objects through many objects coming and going in no order: every live
+// one is taken, every deleted one refused.
+TEST(EngineObjectsTest, ObjectsStayLiveWhileOthersComeAndGo)
+{
+    std::vector<PATHOBJ *> paths(3000);
+    for (PATHOBJ *&p : paths) p = EngCreatePath();
+    POINTFIX at = {16, 16};
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        // Every third one goes, then every other of those left, from the end backward.
+        for (size_t i = round ? paths.size() - 1 : 0; i < paths.size(); round ? i-- : i++)
+            if (paths[i] && (round ? i % 2 : i % 3 == 0)) {
+                EngDeletePath(paths[i]);
+                EXPECT_FALSE(PATHOBJ_bMoveTo(paths[i], at)) << i;
+                paths[i] = NULL;
+            }
+        for (size_t i = 0; i < paths.size(); i++)
+            if (paths[i]) EXPECT_TRUE(PATHOBJ_bMoveTo(paths[i], at)) << i;
+    }
+    for (PATHOBJ *p : paths) EngDeletePath(p);
+}
+
 TEST(EngineObjectsTest, ClipRectanglesComeInTheAskedOrderAndBatches)
 {
     CLIPOBJ *pco = EngCreateClip();

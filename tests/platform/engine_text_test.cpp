@@ -1,6 +1,10 @@
 // Fonts, strings and text output of the engine, and the break-down of drawing calls on a
 // device-managed surface into the driver's own hooks.
+#include <fcntl.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include "engine_util.h"
 
@@ -116,6 +120,14 @@ TEST(EngineTextTest, FontFileRewrittenInPlaceIsReadAgain)
     FONTOBJ *again = PlatDdiCreateFont(path.c_str(), 12, 0, ANSI_CHARSET);
     EXPECT_NE(nullptr, again);
     PlatDdiDeleteFont(again);
+    // The same size with other bytes and another time: the font let go at 12 pixels was made from
+    // the old bytes and is not handed out again.
+    std::vector<BYTE> damaged(bytes);
+    memset(damaged.data(), 'X', 12);
+    ASSERT_TRUE(put(damaged.data(), damaged.size()));
+    struct timespec later[2] = {{0, UTIME_OMIT}, {time(NULL) + 60, 0}};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, path.c_str(), later, 0));
+    EXPECT_EQ(nullptr, PlatDdiCreateFont(path.c_str(), 12, 0, ANSI_CHARSET));
     ASSERT_TRUE(put("not a font", 10));
     EXPECT_EQ(nullptr, PlatDdiCreateFont(path.c_str(), 20, 0, ANSI_CHARSET));
 
@@ -125,6 +137,55 @@ TEST(EngineTextTest, FontFileRewrittenInPlaceIsReadAgain)
     EXPECT_EQ(0, memcmp(file, bytes.data(), cj));
     PlatDdiDeleteFont(kept);
     unlink(path.c_str());
+}
+
+// A font let go and asked for again is a new realization: its own number, nothing of a driver's
+// left in it, the same metrics and glyphs; other styles and sizes are fonts of their own.
+TEST(EngineTextTest, FontAskedForAgainIsANewRealizationWithTheSameGlyphs)
+{
+    struct Seen {
+        ULONG uniq;
+        FLONG type;
+        std::vector<BYTE> ifi, bits;
+    };
+    auto look = [](FONTOBJ *fo, Seen *seen) {
+        ASSERT_NE(nullptr, fo);
+        EXPECT_EQ(nullptr, fo->pvConsumer);
+        STROBJ *str = PlatDdiCreateString(fo, (LPCWSTR)u"g", 1, 0, 0, 0, 1252, 0);
+        ASSERT_NE(nullptr, str);
+        HGLYPH hg = str->pgp[0].hg;
+        PlatDdiDeleteString(str);
+        GLYPHDATA *gd = NULL;
+        ASSERT_EQ(1u, FONTOBJ_cGetGlyphs(fo, FO_GLYPHBITS, 1, &hg, (PVOID *)&gd));
+        const GLYPHBITS *gb = gd->gdf.pgb;
+        const BYTE *end = gb->aj + ((gb->sizlBitmap.cx + 7) / 8) * gb->sizlBitmap.cy;
+        IFIMETRICS *ifi = FONTOBJ_pifi(fo);
+        *seen = {fo->iUniq, fo->flFontType, std::vector<BYTE>((BYTE *)ifi, (BYTE *)ifi + ifi->cjThis),
+                 std::vector<BYTE>((const BYTE *)gb, end)};
+    };
+    Seen first, again, bold, bigger;
+    FONTOBJ *fo = PlatDdiCreateFont(DEJAVU_SANS, 30, 0, ANSI_CHARSET);
+    look(fo, &first);
+    fo->pvConsumer = &first;   // the driver's data of the realization
+    PlatDdiDeleteFont(fo);
+
+    fo = PlatDdiCreateFont(DEJAVU_SANS, 30, 0, ANSI_CHARSET);
+    look(fo, &again);
+    PlatDdiDeleteFont(fo);
+    EXPECT_NE(first.uniq, again.uniq);
+    EXPECT_EQ(first.type, again.type);
+    EXPECT_EQ(first.ifi, again.ifi);
+    EXPECT_EQ(first.bits, again.bits);
+
+    fo = PlatDdiCreateFont(DEJAVU_SANS, 30, FO_SIM_BOLD, ANSI_CHARSET);
+    look(fo, &bold);
+    PlatDdiDeleteFont(fo);
+    EXPECT_EQ((FLONG)FO_SIM_BOLD, bold.type & FO_SIM_BOLD);
+    EXPECT_NE(first.bits, bold.bits);
+    fo = PlatDdiCreateFont(DEJAVU_SANS, 40, 0, ANSI_CHARSET);
+    look(fo, &bigger);
+    PlatDdiDeleteFont(fo);
+    EXPECT_GT(bigger.bits.size(), first.bits.size());
 }
 
 TEST(EngineTextTest, StringEnumeratesInBatchesWithTheSamePositions)

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <vector>
 #include "../../include/winddi.h"
 #include "../../include/plat/ddi.h"
@@ -20,7 +19,10 @@ bool IsLive(const void *obj, ObjKind kind);
 
 struct Device {
     DHPDEV dhpdev;
-    std::map<ULONG, PFN> hooks;
+    // The driver's functions by INDEX_Drv* (NULL where it has none); the platform's indexes all
+    // lie below the table's end, so a function given with a larger one is never asked for.
+    static const ULONG kHooks = 128;
+    PFN hooks[kHooks];
 };
 PFN DeviceHook(HDEV hdev, ULONG index);
 

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -43,6 +44,9 @@ struct Font {
     FT_Face face;
     std::shared_ptr<const FontFile> file;   // shared by the fonts of one file
     ULONG ppem;
+    FLONG sim;                       // FO_SIM_BOLD and FO_SIM_ITALIC
+    BYTE charSet;
+    LONG escapement;                 // tenths of a degree, within one turn
     bool turned;                     // the baseline is not horizontal
     XFORMOBJ *xform;
     std::vector<BYTE> ifi;
@@ -430,22 +434,26 @@ static BOOL TextByBlits(SURFOBJ *pso, PFN_DrvBitBlt blt, STROBJ *pstro, FONTOBJ 
 
 using namespace eng;
 
-// The bytes of a font file, mapped once for each version of the file (its size and time) and kept
-// for the process: text realizes a font for every DC, and a CJK face is megabytes of which a page
-// of text reads a few tables and glyphs.
+// The bytes of a font file, mapped once for each version of the file (its size and time), the
+// latest version of each file kept for the process: text realizes a font for every DC, and a CJK
+// face is megabytes of which a page of text reads a few tables and glyphs.
 static std::shared_ptr<const FontFile> FontFileBytes(const char *path)
 {
     struct stat st;
     if (stat(path, &st) != 0)
         return nullptr;
-    std::string key = std::string(path) + '|' + std::to_string((long long)st.st_size) + '|' +
-                      std::to_string((long long)st.st_mtim.tv_sec) + '.' + std::to_string((long long)st.st_mtim.tv_nsec);
+    struct Version {
+        off_t size;
+        struct timespec time;
+        std::shared_ptr<const FontFile> file;
+    };
     static std::mutex lock;
-    static std::map<std::string, std::shared_ptr<const FontFile>> files;
+    static std::map<std::string, Version, std::less<>> files;
     std::lock_guard<std::mutex> g(lock);
-    auto known = files.find(key);
-    if (known != files.end())
-        return known->second;
+    auto known = files.find(std::string_view(path));
+    if (known != files.end() && known->second.size == st.st_size && known->second.time.tv_sec == st.st_mtim.tv_sec &&
+        known->second.time.tv_nsec == st.st_mtim.tv_nsec)
+        return known->second.file;
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
@@ -468,13 +476,116 @@ static std::shared_ptr<const FontFile> FontFileBytes(const char *path)
     close(fd);
     if (st.st_size > 0 && !file->data)
         return nullptr;
-    files[key] = file;
+    files[path] = {st.st_size, st.st_mtim, file};
     return file;
 }
 
 FONTOBJ *PlatDdiCreateFont(const char *fontFile, ULONG emPixels, FLONG flSim, BYTE charSet)
 {
     return PlatDdiCreateFontTurned(fontFile, emPixels, flSim, charSet, 0);
+}
+
+// The public record of a font as a new realization shows it: numbered for the whole process, as the
+// platform numbers its realized fonts, with nothing of a driver's left in it.
+static void StampFontObj(Font *f)
+{
+    static std::atomic<ULONG> uniq{0};
+    f->fo = FONTOBJ();
+    f->fo.iUniq = ++uniq;
+    f->fo.iFace = 1;
+    f->fo.cxMax = (ULONG)((f->face->size->metrics.max_advance + 63) >> 6);
+    bool sfnt = FT_IS_SFNT(f->face);
+    f->fo.flFontType = (sfnt ? FO_TYPE_TRUETYPE : FO_TYPE_RASTER) | f->sim;
+    f->fo.iTTUniq = sfnt ? f->fo.iUniq : 0;
+    f->fo.iFile = (ULONG_PTR)f->fo.iUniq;
+    f->fo.sizLogResPpi = {600, 600};
+    f->fo.ulStyleSize = 0;
+}
+
+static void FreeFont(Font *f)
+{
+    for (auto &g : f->glyphs)
+        if (g.second.path) EngDeletePath(g.second.path);
+    PlatDdiDeleteXform(f->xform);
+    {
+        std::lock_guard<std::mutex> g(g_faceLock);
+        FT_Done_Face(f->face);
+    }
+    delete f;
+}
+
+// Fonts that device contexts have let go, the latest last: a face made at a size and the glyphs
+// rendered with it are what text costs, and the device contexts of a process ask again and again
+// for the same few fonts. A font taken from here serves one device context at a time, as a new
+// one does; it is kept with the version of the file it was made from.
+static std::mutex g_idleLock;
+static std::vector<Font *> &g_idle = *new std::vector<Font *>();  // process lifetime
+static const size_t kIdleFonts = 24;
+
+static Font *TakeIdleFont(const FontFile *file, ULONG ppem, FLONG sim, BYTE charSet, LONG escapement)
+{
+    std::lock_guard<std::mutex> g(g_idleLock);
+    for (size_t i = g_idle.size(); i-- > 0;) {
+        Font *f = g_idle[i];
+        if (f->file.get() == file && f->ppem == ppem && f->sim == sim && f->charSet == charSet &&
+            f->escapement == escapement) {
+            g_idle.erase(g_idle.begin() + (std::ptrdiff_t)i);
+            return f;
+        }
+    }
+    return NULL;
+}
+
+static void KeepIdleFont(Font *f)
+{
+    Font *evicted = NULL;
+    {
+        std::lock_guard<std::mutex> g(g_idleLock);
+        g_idle.push_back(f);
+        if (g_idle.size() > kIdleFonts) {
+            evicted = g_idle.front();
+            g_idle.erase(g_idle.begin());
+        }
+    }
+    if (evicted) FreeFont(evicted);
+}
+
+static Font *MakeFont(FT_Library lib, std::shared_ptr<const FontFile> data, ULONG emPixels, FLONG flSim, BYTE charSet,
+                      LONG escapement)
+{
+    Font *f = new Font();
+    f->file = std::move(data);
+    bool made;
+    {
+        std::lock_guard<std::mutex> g(g_faceLock);
+        made = !FT_New_Memory_Face(lib, f->file->data, (FT_Long)f->file->size, 0, &f->face) &&
+               !FT_Set_Pixel_Sizes(f->face, 0, emPixels);
+        if (!made && f->face) FT_Done_Face(f->face);
+    }
+    if (!made) {
+        delete f;
+        return NULL;
+    }
+    f->ppem = emPixels;
+    f->sim = flSim;
+    f->charSet = charSet;
+    f->escapement = escapement;
+    // Notional (font design units) to device pixels, turned counter-clockwise on the device
+    // (whose y grows downward) by the escapement.
+    FLOATL s = (FLOATL)emPixels / (FLOATL)f->face->units_per_EM;
+    double turn = escapement * 3.14159265358979323846 / 1800.0;
+    FLOATL c = escapement ? (FLOATL)std::cos(turn) : 1, n = escapement ? (FLOATL)std::sin(turn) : 0;
+    XFORML m = {s * c, -s * n, s * n, s * c, 0, 0};
+    if (escapement) {
+        // FreeType's space has y growing upward: the same turn is counter-clockwise there.
+        FT_Matrix ft = {(FT_Fixed)std::lround(c * 65536.0), (FT_Fixed)std::lround(-n * 65536.0),
+                        (FT_Fixed)std::lround(n * 65536.0), (FT_Fixed)std::lround(c * 65536.0)};
+        FT_Set_Transform(f->face, &ft, NULL);
+        f->turned = true;
+    }
+    f->xform = PlatDdiCreateXform(&m);
+    BuildIfi(f, charSet);
+    return f;
 }
 
 FONTOBJ *PlatDdiCreateFontTurned(const char *fontFile, ULONG emPixels, FLONG flSim, BYTE charSet, LONG escapement)
@@ -489,48 +600,14 @@ FONTOBJ *PlatDdiCreateFontTurned(const char *fontFile, ULONG emPixels, FLONG flS
         SetLastError(ERROR_FILE_NOT_FOUND);
         return NULL;
     }
-    Font *f = new Font();
-    f->file = data;
-    bool made;
-    {
-        std::lock_guard<std::mutex> g(g_faceLock);
-        made = !FT_New_Memory_Face(lib, f->file->data, (FT_Long)f->file->size, 0, &f->face) &&
-               !FT_Set_Pixel_Sizes(f->face, 0, emPixels);
-        if (!made && f->face) FT_Done_Face(f->face);
-    }
-    if (!made) {
-        delete f;
+    escapement %= 3600;
+    Font *f = TakeIdleFont(data.get(), emPixels, flSim, charSet, escapement);
+    if (!f) f = MakeFont(lib, std::move(data), emPixels, flSim, charSet, escapement);
+    if (!f) {
         SetLastError(ERROR_INVALID_DATA);
         return NULL;
     }
-    // Numbered for the whole process, as the platform numbers its realized fonts.
-    static std::atomic<ULONG> uniq{0};
-    f->ppem = emPixels;
-    f->fo.iUniq = ++uniq;
-    f->fo.iFace = 1;
-    f->fo.cxMax = (ULONG)((f->face->size->metrics.max_advance + 63) >> 6);
-    bool sfnt = FT_IS_SFNT(f->face);
-    f->fo.flFontType = (sfnt ? FO_TYPE_TRUETYPE : FO_TYPE_RASTER) | flSim;
-    f->fo.iTTUniq = sfnt ? f->fo.iUniq : 0;
-    f->fo.iFile = (ULONG_PTR)f->fo.iUniq;
-    f->fo.sizLogResPpi = {600, 600};
-    f->fo.ulStyleSize = 0;
-    // Notional (font design units) to device pixels, turned counter-clockwise on the device
-    // (whose y grows downward) by the escapement.
-    FLOATL s = (FLOATL)emPixels / (FLOATL)f->face->units_per_EM;
-    escapement %= 3600;
-    double turn = escapement * 3.14159265358979323846 / 1800.0;
-    FLOATL c = escapement ? (FLOATL)std::cos(turn) : 1, n = escapement ? (FLOATL)std::sin(turn) : 0;
-    XFORML m = {s * c, -s * n, s * n, s * c, 0, 0};
-    if (escapement) {
-        // FreeType's space has y growing upward: the same turn is counter-clockwise there.
-        FT_Matrix ft = {(FT_Fixed)std::lround(c * 65536.0), (FT_Fixed)std::lround(-n * 65536.0),
-                        (FT_Fixed)std::lround(n * 65536.0), (FT_Fixed)std::lround(c * 65536.0)};
-        FT_Set_Transform(f->face, &ft, NULL);
-        f->turned = true;
-    }
-    f->xform = PlatDdiCreateXform(&m);
-    BuildIfi(f, charSet);
+    StampFontObj(f);
     Register(f, OK_FONT);
     return &f->fo;
 }
@@ -540,14 +617,7 @@ VOID PlatDdiDeleteFont(FONTOBJ *pfo)
     Font *f = FontOf(pfo);
     if (!f) return;
     Unregister(f);
-    for (auto &g : f->glyphs)
-        if (g.second.path) EngDeletePath(g.second.path);
-    PlatDdiDeleteXform(f->xform);
-    {
-        std::lock_guard<std::mutex> g(g_faceLock);
-        FT_Done_Face(f->face);
-    }
-    delete f;
+    KeepIdleFont(f);
 }
 
 STROBJ *PlatDdiCreateString(FONTOBJ *pfo, LPCWSTR text, ULONG cch, LONG x, LONG y, ULONG batch, DWORD codePage,
@@ -559,8 +629,11 @@ STROBJ *PlatDdiCreateString(FONTOBJ *pfo, LPCWSTR text, ULONG cch, LONG x, LONG 
         return NULL;
     }
     Str *s = new Str();
+    s->text.reserve(cch + 1);
     s->text.assign(text, text + cch);
     s->text.push_back(0);
+    s->pos.reserve(cch);
+    s->posOnly.reserve(cch);
     s->codePage = codePage;
     s->batch = batch;
     LONG pen = x;

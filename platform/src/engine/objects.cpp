@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <atomic>
 #include <mutex>
-#include <unordered_map>
+#include "address_table.h"
 #include "engine.h"
 
 namespace eng {
@@ -15,7 +15,7 @@ namespace eng {
 // by the device contexts of every thread; in shards by address, so that threads seldom meet.
 struct LiveShard {
     std::mutex lock;
-    std::unordered_map<const void *, ObjKind> objects;
+    AddressTable<ObjKind> objects;
 };
 static LiveShard &ShardOf(const void *obj)
 {
@@ -27,21 +27,21 @@ void Register(const void *obj, ObjKind kind)
 {
     LiveShard &shard = ShardOf(obj);
     std::lock_guard<std::mutex> g(shard.lock);
-    shard.objects[obj] = kind;
+    shard.objects.Put(obj, kind);
 }
 void Unregister(const void *obj)
 {
     LiveShard &shard = ShardOf(obj);
     std::lock_guard<std::mutex> g(shard.lock);
-    shard.objects.erase(obj);
+    shard.objects.Remove(obj);
 }
 bool IsLive(const void *obj, ObjKind kind)
 {
     if (!obj) return false;
     LiveShard &shard = ShardOf(obj);
     std::lock_guard<std::mutex> g(shard.lock);
-    auto it = shard.objects.find(obj);
-    return it != shard.objects.end() && it->second == kind;
+    const ObjKind *known = shard.objects.Get(obj);
+    return known && *known == kind;
 }
 
 static ULONG NextUniq()
@@ -54,8 +54,7 @@ PFN DeviceHook(HDEV hdev, ULONG index)
 {
     Device *d = (Device *)hdev;
     if (!IsLive(d, OK_DEVICE)) return NULL;
-    auto it = d->hooks.find(index);
-    return it == d->hooks.end() ? NULL : it->second;
+    return index < Device::kHooks ? d->hooks[index] : NULL;
 }
 
 Surface *SurfaceOf(SURFOBJ *pso)
@@ -99,7 +98,8 @@ HDEV PlatDdiCreateDevice(const DRVFN *pdrvfn, ULONG count, DHPDEV dhpdev)
     }
     Device *d = new Device();
     d->dhpdev = dhpdev;
-    for (ULONG i = 0; i < count; i++) d->hooks[pdrvfn[i].iFunc] = pdrvfn[i].pfn;
+    for (ULONG i = 0; i < count; i++)
+        if (pdrvfn[i].iFunc < Device::kHooks) d->hooks[pdrvfn[i].iFunc] = pdrvfn[i].pfn;
     Register(d, OK_DEVICE);
     return (HDEV)d;
 }
@@ -544,6 +544,10 @@ bool eng::Intersect(const RECTL &a, const RECTL &b, RECTL *out)
 // x intervals merged.
 static std::vector<RECTL> Region(const RECTL *prcl, ULONG count)
 {
+    if (count == 1) {
+        const RECTL &r = prcl[0];
+        return r.left < r.right && r.top < r.bottom ? std::vector<RECTL>{r} : std::vector<RECTL>();
+    }
     std::vector<RECTL> in;
     std::vector<LONG> ys;
     for (ULONG i = 0; i < count; i++) {

@@ -2,15 +2,15 @@
 // selecting and deleting them.
 #include <algorithm>
 #include <mutex>
-#include <unordered_map>
 #include "gdi.h"
+#include "../engine/address_table.h"
 
 namespace gdi {
 
 static std::mutex g_lock;
-static std::unordered_map<const void *, Obj *> &Live()
+static eng::AddressTable<Obj *> &Live()
 {
-    static auto *live = new std::unordered_map<const void *, Obj *>();  // process lifetime
+    static auto *live = new eng::AddressTable<Obj *>();  // process lifetime
     return *live;
 }
 
@@ -18,26 +18,26 @@ void Register(Obj *o, ObjKind kind)
 {
     o->kind = kind;
     std::lock_guard<std::mutex> g(g_lock);
-    Live()[o] = o;
+    Live().Put(o, o);
 }
 
 Obj *Lookup(HANDLE h, DWORD kind)
 {
     if (!h) return NULL;
     std::lock_guard<std::mutex> g(g_lock);
-    auto it = Live().find(h);
-    if (it == Live().end()) return NULL;
-    DWORD k = it->second->kind;
+    Obj *const *live = Live().Get(h);
+    if (!live) return NULL;
+    DWORD k = (*live)->kind;
     // A pen handle may be either kind of pen, a DC handle either kind of DC.
     bool ok = kind == 0 || k == kind || (kind == GK_PEN && k == GK_EXTPEN) || (kind == GK_DC && k == GK_MEMDC);
-    return ok ? it->second : NULL;
+    return ok ? *live : NULL;
 }
 
 void Destroy(Obj *o)
 {
     {
         std::lock_guard<std::mutex> g(g_lock);
-        Live().erase(o);
+        Live().Remove(o);
     }
     switch (o->kind) {
     case GK_PEN:

@@ -51,14 +51,20 @@ int RaiseEvent(DC *dc, int iEsc, ULONG cbIn, PVOID pvIn, ULONG cbOut, PVOID pvOu
     return drv->docEvent(drv->hPrinter, hdc, iEsc, cbIn, pvIn, cbOut, pvOut);
 }
 
-// A query with the two-call protocol into a byte vector; empty on failure.
+// A query with the two-call protocol into a byte vector; empty on failure. The first call offers
+// the room the last answer of the same query needed, so that an answer is seldom made twice.
 template <typename F>
 static std::vector<BYTE> Query(F call)
 {
+    static std::atomic<DWORD> room{1024};
+    std::vector<BYTE> buf(room.load());
     DWORD need = 0;
-    call(NULL, 0, &need);
-    std::vector<BYTE> buf(need);
-    if (!need || !call(buf.data(), need, &need)) buf.clear();
+    bool answered = call(buf.data(), (DWORD)buf.size(), &need);
+    if (need) room = need;
+    if (answered) return buf;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || !need) return {};
+    buf.assign(need, 0);
+    if (!call(buf.data(), need, &need)) buf.clear();
     return buf;
 }
 
@@ -66,14 +72,15 @@ static std::vector<BYTE> Query(F call)
 static BOOL BindRenderer(Driver *drv, LPCWSTR rendererPath)
 {
     // The entry library lies beside this one.
-    static const std::string dir = [] {
+    static const std::u16string entryPath = [] {
         Dl_info info;
-        if (!dladdr((void *)&CreateDCW, &info) || !info.dli_fname)
-            return std::string();
-        std::string path = info.dli_fname;
-        return path.substr(0, path.find_last_of('/') + 1);
+        std::string dir;
+        if (dladdr((void *)&CreateDCW, &info) && info.dli_fname) {
+            dir = info.dli_fname;
+            dir.erase(dir.find_last_of('/') + 1);
+        }
+        return plat::LinuxToWin(dir + kEntryLibrary);
     }();
-    std::u16string entryPath = plat::LinuxToWin(dir + kEntryLibrary);
     drv->entry = LoadLibraryW((LPCWSTR)entryPath.c_str());
     if (!drv->entry) return FALSE;
     PFN_EntEnableDriver enable = (PFN_EntEnableDriver)(void (*)(void))GetProcAddress(drv->entry, "EntEnableDriver");

@@ -85,6 +85,11 @@ static void AddBand(Rects &out, LONG top, LONG bottom, const Spans &s, Spans &la
 // Both inputs are banded (sorted by top, bands not overlapping); so is the result.
 Rects RegionCombine(const Rects &a, const Rects &b, int mode)
 {
+    // The common case, a rectangle cut by a rectangle, needs no bands.
+    if (mode == RGN_AND && a.size() <= 1 && b.size() <= 1) {
+        RECTL r;
+        return !a.empty() && !b.empty() && eng::Intersect(a[0], b[0], &r) ? Rects{r} : Rects();
+    }
     std::vector<LONG> ys;
     for (const Rects *r : {&a, &b})
         for (const RECTL &x : *r) ys.insert(ys.end(), {x.top, x.bottom});
@@ -198,20 +203,31 @@ static int SetClip(DC *dc, const Rects *rects, int mode)
     return RegionComplexity(dc->clip);
 }
 
+// Whether any part of a banded region lies within a rectangle.
+static bool Meets(const Rects &r, const RECTL &rect)
+{
+    for (const RECTL &x : r)
+        if (eng::Intersect(x, rect, NULL)) return true;
+    return false;
+}
+
 CLIPOBJ *MakeClip(const DC *dc, const RECTL &bounds, const Rects *extra)
 {
     RECTL surf = {0, 0, dc->surf->sizlBitmap.cx, dc->surf->sizlBitmap.cy};
+    if (!dc->hasClip && !extra) {
+        // Only the surface clips the drawing.
+        if (!eng::Intersect(surf, bounds, NULL)) return NULL;
+        CLIPOBJ *co = EngCreateClip();
+        bool within = bounds.left >= 0 && bounds.top >= 0 && bounds.right <= surf.right && bounds.bottom <= surf.bottom;
+        if (within) co->rclBounds = bounds;   // nothing clips it: trivial, bounded by the drawing itself
+        else PlatDdiSetClipRects(co, &surf, 1);
+        return co;
+    }
     Rects r = OneRect(surf);
     if (dc->hasClip) r = RegionCombine(r, dc->clip, RGN_AND);
     if (extra) r = RegionCombine(r, *extra, RGN_AND);
-    if (RegionCombine(r, OneRect(bounds), RGN_AND).empty()) return NULL;
+    if (!Meets(r, bounds)) return NULL;
     CLIPOBJ *co = EngCreateClip();
-    bool within = bounds.left >= 0 && bounds.top >= 0 && bounds.right <= surf.right && bounds.bottom <= surf.bottom;
-    if (!dc->hasClip && !extra && within) {
-        // Nothing clips the drawing: trivial, bounded by the drawing itself.
-        co->rclBounds = bounds;
-        return co;
-    }
     PlatDdiSetClipRects(co, r.data(), (ULONG)r.size());
     return co;
 }

@@ -13,7 +13,13 @@ struct FigureBuilder {
     explicit FigureBuilder(const DC *dc) : m(DeviceMatrix(dc)) {}
     void Start(double x, double y)
     {
-        figs.push_back({{ToFix(m, x, y)}, {}, false});
+        // Room for a rectangle's or an ellipse's points at once.
+        figs.emplace_back();
+        Figure &f = figs.back();
+        f.pts.reserve(13);
+        f.bezier.reserve(12);
+        f.pts.push_back(ToFix(m, x, y));
+        f.closed = false;
     }
     void Line(double x, double y)
     {

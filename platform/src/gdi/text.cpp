@@ -67,16 +67,20 @@ static Family PickFamily(const LOGFONTW &lf)
 static const char *PickFile(const LOGFONTW &lf, FLONG *sim, BYTE *charSet)
 {
     Family fam = PickFamily(lf);
-    if (!Exists(kFiles[fam][0])) fam = FAM_SANS;
+    bool regular = Exists(kFiles[fam][0]);
+    if (!regular && fam != FAM_SANS) {
+        fam = FAM_SANS;
+        regular = Exists(kFiles[fam][0]);
+    }
     bool bold = lf.lfWeight >= FW_SEMIBOLD, italic = lf.lfItalic != 0;
     int want = (bold ? 1 : 0) + (italic ? 2 : 0);
     *sim = 0;
     *charSet = lf.lfCharSet != DEFAULT_CHARSET ? lf.lfCharSet
                                                 : (fam == FAM_GOTHIC || fam == FAM_PGOTHIC ? SHIFTJIS_CHARSET : ANSI_CHARSET);
-    if (Exists(kFiles[fam][want])) return kFiles[fam][want];
+    if (want ? Exists(kFiles[fam][want]) : regular) return kFiles[fam][want];
     if (bold) *sim |= FO_SIM_BOLD;
     if (italic) *sim |= FO_SIM_ITALIC;
-    return Exists(kFiles[fam][0]) ? kFiles[fam][0] : NULL;
+    return regular ? kFiles[fam][0] : NULL;
 }
 
 // ---- realization
