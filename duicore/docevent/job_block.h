@@ -1,6 +1,6 @@
 // The renderer's per-device-context state as the document-event steps see it: a copy read with
-// escape ESC_READ_PDEV into a fresh zeroed buffer at every step, freed at the end of the step.
-// Nothing of it is kept between events.
+// escape ESC_READ_PDEV at every step, wiped at the end of the step. Nothing of it is kept between
+// events; the wiped buffers are reused.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,8 @@
 // allocation or the escape failed (last error set). Free it with FreeJobBlock, which wipes it.
 BYTE* ReadJobBlock(HDC hdc);
 void FreeJobBlock(BYTE* block);
+// Gives back the wiped buffers kept for reuse (process detach).
+void ReleaseJobBlocks(void);
 
 inline OEMDEV* JobBlockOemDev(BYTE* block) { return (OEMDEV*)(block + JOB_BLOCK_OEMDEV); }
 inline DeviceOption* JobBlockDeviceOption(BYTE* block) { return (DeviceOption*)(block + JOB_BLOCK_DEVICE_OPTION); }
