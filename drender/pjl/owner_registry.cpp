@@ -7,6 +7,7 @@
 
 #include "printer_info2.h"
 #include "ui_utils.h"
+#include "user_registry.h"
 
 namespace {
 
@@ -78,18 +79,16 @@ BOOL GetKeyUserName(LPWSTR out, DWORD cch)
     if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &token) &&
         (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)))
         return FALSE;
-    DWORD need = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &need);
-    TOKEN_USER *user = need >= sizeof(TOKEN_USER) ? (TOKEN_USER *)LocalAlloc(LPTR, need) : nullptr;
+    TokenUserRoom room;
+    TOKEN_USER *user = ReadTokenUser(token, &room);
     BOOL ok = FALSE;
-    if (user && GetTokenInformation(token, TokenUser, user, need, &need)) {
+    if (user) {
         WCHAR domain[PRINTER_KEY_NAME_CHARS];
         DWORD cchName = cch, cchDomain = ARRAYSIZE(domain);
         SID_NAME_USE use;
         ok = LookupAccountSidW(nullptr, user->User.Sid, out, &cchName, domain, &cchDomain, &use);
     }
-    if (user)
-        LocalFree(user);
+    FreeTokenUser(user, &room);
     CloseHandle(token);
     if (!ok)
         out[0] = 0;
