@@ -89,7 +89,7 @@ BOOL QueryDeviceAuthType(HMODULE uiModule, HANDLE hPrinter, LPCSTR address, WORD
 }
 
 INT RunPrintAuthentication(const ModelInfo *model, DeviceOption *options, const DeviceOptionDef *defs,
-                           HMODULE uiModule, HANDLE hPrinter, OEMDEV *oem)
+                           HMODULE uiModule, HANDLE hPrinter, OEMDEV *oem, PortAddressMemo *port)
 {
     HGLOBAL memory = GlobalAlloc(GHND, AUTH_BOX_UNITS * sizeof(WCHAR));
     LPWSTR box = memory ? (LPWSTR)GlobalLock(memory) : NULL;
@@ -112,7 +112,7 @@ INT RunPrintAuthentication(const ModelInfo *model, DeviceOption *options, const 
     if (userAuth || accountTrack) {
         // The device's address only where the job is authenticated: finding it asks the port.
         CHAR address[AUTH_ADDRESS_BYTES];
-        GetAcquisitionDeviceAddress(hPrinter, options, address);
+        GetAcquisitionDeviceAddress(hPrinter, options, address, port);
         BOOL verify = address[0] && options && options->VerifyAuthentic;
         BOOL answered = FALSE;
         WORD type = 0;
@@ -161,7 +161,7 @@ INT RunPrintAuthentication(const ModelInfo *model, DeviceOption *options, const 
     return result;
 }
 
-int AcquireAndAuthenticate(HANDLE hPrinter, HDC hdc)
+int AcquireAndAuthenticate(HANDLE hPrinter, HDC hdc, PortAddressMemo *port)
 {
     BYTE *block = ReadJobBlock(hdc);
     if (!block)
@@ -181,7 +181,7 @@ int AcquireAndAuthenticate(HANDLE hPrinter, HDC hdc)
             if (device)
                 FreeLibrary(device);
         }
-        result = RunPrintAuthentication(g_pModelInfo, options, g_pDevOptionDefs, ui, hPrinter, oem);
+        result = RunPrintAuthentication(g_pModelInfo, options, g_pDevOptionDefs, ui, hPrinter, oem, port);
         if (result == AUTH_GO)
             ExtEscape(hdc, ESC_REPLACE_OEMDEV, OEMDEV_SIZE, (LPCSTR)oem, 0, NULL);
         FreeLibrary(ui);
