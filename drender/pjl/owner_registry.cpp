@@ -108,7 +108,8 @@ BOOL GetJobUserName(HANDLE hPrinter, DWORD jobId, LPWSTR out)
     if (!out)
         return FALSE;
     out[0] = 0;
-    JOB_INFO_2W *job = (JOB_INFO_2W *)GetJobInfoAlloc(hPrinter, jobId, 2);
+    // Level 1 names the owner as level 2 does, without the job's DEVMODE to copy.
+    JOB_INFO_1W *job = (JOB_INFO_1W *)GetJobInfoAlloc(hPrinter, jobId, 1);
     if (!job)
         return FALSE;
     if (job->pUserName)

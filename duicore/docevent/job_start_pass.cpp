@@ -135,14 +135,11 @@ LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc, LPCSTR driverJobId)
     BYTE *block = ReadJobBlock(hdc);
     if (!block)
         return 0;
+    // The block is kept to the end: the middle-server input is written from it.
     const OEMDEV *oem = JobBlockOemDev(block);
     UserAuthRecord record;
     BuildUserAuthRecord(&record, oem);
-    BYTE *middle = (BYTE *)LocalAlloc(LPTR, sizeof(MiddleServerInputRec));
-    if (middle)
-        memcpy(middle, &oem->MiddleServerInput, sizeof(MiddleServerInputRec));
     DWORD jobId = JobBlockU32(block, JOB_BLOCK_START_DOC_JOB_ID);
-    FreeJobBlock(block);
 
     LPCWSTR name = printer;
     while (*name == L'\\')
@@ -157,18 +154,14 @@ LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc, LPCSTR driverJobId)
         error = OpenJobOwnerRegKey(hPrinter, jobId, path, &key);
     if (error == ERROR_SUCCESS) {
         LONG auth = RegSetValueExW(key, L"UserAuth", 0, REG_BINARY, (const BYTE *)&record, sizeof record);
-        LONG ms = middle ? RegSetValueExW(key, L"UserAuth_MiddleServer", 0, REG_BINARY, middle,
-                                          sizeof(MiddleServerInputRec))
-                         : ERROR_NOT_ENOUGH_MEMORY;
+        LONG ms = RegSetValueExW(key, L"UserAuth_MiddleServer", 0, REG_BINARY, (const BYTE *)&oem->MiddleServerInput,
+                                 sizeof(MiddleServerInputRec));
         DWORD set = auth == ERROR_SUCCESS || ms == ERROR_SUCCESS ? 1 : 0;
         RegSetValueExW(key, L"UserAuthSet", 0, REG_DWORD, (const BYTE *)&set, sizeof set);
         error = RegSetValueExW(key, L"DriverJobId", 0, REG_BINARY, (const BYTE *)driverJobId, DRIVER_JOB_ID_BYTES);
         RegCloseKey(key);
     }
     CryptoWipe(&record, sizeof record);
-    if (middle) {
-        CryptoWipe(middle, sizeof(MiddleServerInputRec));
-        LocalFree(middle);
-    }
+    FreeJobBlock(block);
     return error;
 }
