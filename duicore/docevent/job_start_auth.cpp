@@ -15,7 +15,6 @@
 #include "docevent/job_start.h"
 #include "media_type_lists.h"
 #include "message_table.h"
-#include "pdd_reader.h"
 #include "private_escapes.h"
 #include "ui_binding.h"
 #include "web_service_api.h"
@@ -169,8 +168,8 @@ int AcquireAndAuthenticate(HANDLE hPrinter, HDC hdc, PortAddressMemo *port)
     DeviceOption *options = JobBlockDeviceOption(block);
     OEMDEV *oem = JobBlockOemDev(block);
     int result = AUTH_NO_UI_LIBRARY;
-    WCHAR path[PDD_PATH_LEN];
-    HMODULE ui = PddCompanionPath(g_hModule, L"TQDRLAVU.DLL", path) ? LoadLibraryInModuleContext(path) : NULL;
+    // The library as this library binds it once and keeps it, rather than a load for every job.
+    HMODULE ui = GetUiProcLibrary();
     if (ui) {
         if (options->VerifyAuthentic || options->AutoAcquisition) {
             HMODULE device = LoadDeviceLibrary();
@@ -184,7 +183,6 @@ int AcquireAndAuthenticate(HANDLE hPrinter, HDC hdc, PortAddressMemo *port)
         result = RunPrintAuthentication(g_pModelInfo, options, g_pDevOptionDefs, ui, hPrinter, oem, port);
         if (result == AUTH_GO)
             ExtEscape(hdc, ESC_REPLACE_OEMDEV, OEMDEV_SIZE, (LPCSTR)oem, 0, NULL);
-        FreeLibrary(ui);
     }
     ExtEscape(hdc, ESC_REPLACE_DEVICE_OPTION, DEVICE_OPTION_SIZE, (LPCSTR)options, 0, NULL);
     // The copy held the user's credentials as entered: FreeJobBlock wipes it.
