@@ -23,7 +23,7 @@ BYTE* TakeParkedBlock()
             return block;
         }
     }
-    return (BYTE*)GlobalAlloc(GMEM_FIXED, JOB_BLOCK_SIZE);
+    return (BYTE*)HeapAlloc(GetProcessHeap(), 0, JOB_BLOCK_SIZE);
 }
 
 void ParkBlock(BYTE* block)
@@ -35,7 +35,7 @@ void ParkBlock(BYTE* block)
             return;
     }
     AsanUnpoison(block, JOB_BLOCK_SIZE);
-    GlobalFree(block);
+    HeapFree(GetProcessHeap(), 0, block);
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ void ReleaseJobBlocks(void)
         BYTE* block = slot.exchange(nullptr);
         if (block) {
             AsanUnpoison(block, JOB_BLOCK_SIZE);
-            GlobalFree(block);
+            HeapFree(GetProcessHeap(), 0, block);
         }
     }
 }

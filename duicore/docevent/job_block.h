@@ -7,7 +7,7 @@
 #include "devmode.h"
 #include "job_block_layout.h"
 
-// A JOB_BLOCK_SIZE buffer (GlobalAlloc) filled by ESC_READ_PDEV on hdc, or null when the
+// A JOB_BLOCK_SIZE buffer (the process heap) filled by ESC_READ_PDEV on hdc, or null when the
 // allocation or the escape failed (last error set). Free it with FreeJobBlock, which wipes it.
 BYTE* ReadJobBlock(HDC hdc);
 void FreeJobBlock(BYTE* block);
