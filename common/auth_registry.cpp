@@ -36,6 +36,33 @@ BOOL OpenSubKey(HANDLE hPrinter, LPCWSTR subKey, HKEY *key)
     return TRUE;
 }
 
+// The printer's per-user key, for a caller that opens several of its sub-keys: the user's root
+// and the printer's names are looked up once. pathChars: the path's length, for the sub-keys'
+// paths that must fit as OpenSubKey's do.
+BOOL OpenPrinterUserKey(HANDLE hPrinter, HKEY *key, DWORD *pathChars)
+{
+    *key = NULL;
+    WCHAR path[USER_KEY_PATH_CHARS];
+    if (!BuildUserRegKeyPath(hPrinter, path) || OpenUserRegKey(path, KEY_ALL_ACCESS, key) != ERROR_SUCCESS) {
+        *key = NULL;
+        return FALSE;
+    }
+    *pathChars = (DWORD)lstrlenW(path);
+    return TRUE;
+}
+
+// Sub-key `subKey` of the printer's open per-user key, made when absent, as OpenSubKey makes it.
+BOOL OpenSubKeyOf(HKEY printerKey, DWORD pathChars, LPCWSTR subKey, HKEY *key)
+{
+    *key = NULL;
+    if (!printerKey || pathChars + 1 + (DWORD)lstrlenW(subKey) >= USER_KEY_PATH_CHARS ||
+        RegCreateKeyExW(printerKey, subKey, 0, NULL, 0, KEY_ALL_ACCESS, NULL, key, NULL) != ERROR_SUCCESS) {
+        *key = NULL;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL ReadDword(HKEY key, LPCWSTR name, DWORD *value)
 {
     DWORD type = 0, data = 0, size = sizeof data;
@@ -316,9 +343,13 @@ void AuthLoadRegCredentials(HANDLE hPrinter, LPCWSTR vendor, AuthCredentials *bl
 {
     if (!block)
         return;
-    HKEY key;
+    (void)vendor;
+    HKEY printerKey, key;
+    DWORD pathChars = 0;
+    if (!OpenPrinterUserKey(hPrinter, &printerKey, &pathChars))
+        return;
     SHORT value;
-    if (AuthOpenRegAuthenticationKey(hPrinter, vendor, &key)) {
+    if (OpenSubKeyOf(printerKey, pathChars, kAuthentication, &key)) {
         AuthReadRegUserType(key, &block->byUserType);
         WCHAR name[81];
         if (AuthReadRegUserName(key, name))
@@ -329,16 +360,17 @@ void AuthLoadRegCredentials(HANDLE hPrinter, LPCWSTR vendor, AuthCredentials *bl
             block->nServerSetting = (WORD)value;
         RegCloseKey(key);
     }
-    if (AuthOpenRegAccountTrackKey(hPrinter, vendor, &key)) {
+    if (OpenSubKeyOf(printerKey, pathChars, kAccountTrack, &key)) {
         AuthReadRegDepartmentName(key, block->szDepartmentName);
         if (AuthReadRegDepartmentPass(key, block->szDepartmentPass, NULL, &value))
             block->nDepartmentPassLen = (WORD)value;
         RegCloseKey(key);
     }
-    if (AuthOpenRegSecurePrintKey(hPrinter, vendor, &key)) {
+    if (OpenSubKeyOf(printerKey, pathChars, kSecurePrint, &key)) {
         AuthReadRegSecurePrintID(key, block->szSecretPrintID);
         if (AuthReadRegSecurePrintPass(key, block->szSecretPrintPass, NULL, &value))
             block->nSecretPrintPassLen = (WORD)value;
         RegCloseKey(key);
     }
+    RegCloseKey(printerKey);
 }

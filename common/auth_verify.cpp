@@ -14,7 +14,25 @@
 #define ACQUIRE_TYPED 2
 #define MSG_AUTH_CAPTION 8
 
-void GetAcquisitionDeviceAddress(HANDLE hPrinter, const DeviceOption *options, LPSTR address)
+namespace {
+
+// The device behind the printer's port; empty when it cannot be found or does not fit.
+void ReadPortDeviceAddress(HANDLE hPrinter, LPSTR address)
+{
+    memset(address, 0, AUTH_ADDRESS_BYTES);
+    // Level 4 names the printer as level 2 does, without its DEVMODE and port to look up.
+    PRINTER_INFO_4W *info = (PRINTER_INFO_4W *)ReadPrinterInfo(hPrinter, 4);
+    // An address that does not fit is not written: the buffer stays empty.
+    if (!info || !info->pPrinterName ||
+        !GetPrinterDeviceAddress(info->pPrinterName, address, AUTH_ADDRESS_BYTES, NULL))
+        memset(address, 0, AUTH_ADDRESS_BYTES);
+    if (info)
+        LocalFree(info);
+}
+
+}  // namespace
+
+void GetAcquisitionDeviceAddress(HANDLE hPrinter, const DeviceOption *options, LPSTR address, PortAddressMemo *port)
 {
     if (!address)
         return;
@@ -22,14 +40,15 @@ void GetAcquisitionDeviceAddress(HANDLE hPrinter, const DeviceOption *options, L
     if (!options)
         return;
     if (options->DestCustomize == ACQUIRE_FROM_PORT) {
-        // Level 4 names the printer as level 2 does, without its DEVMODE and port to look up.
-        PRINTER_INFO_4W *info = (PRINTER_INFO_4W *)ReadPrinterInfo(hPrinter, 4);
-        // An address that does not fit is not written: the buffer stays empty.
-        if (!info || !info->pPrinterName ||
-            !GetPrinterDeviceAddress(info->pPrinterName, address, AUTH_ADDRESS_BYTES, NULL))
-            memset(address, 0, AUTH_ADDRESS_BYTES);
-        if (info)
-            LocalFree(info);
+        if (!port) {
+            ReadPortDeviceAddress(hPrinter, address);
+        } else {
+            if (!port->read) {
+                ReadPortDeviceAddress(hPrinter, port->address);
+                port->read = TRUE;
+            }
+            memcpy(address, port->address, AUTH_ADDRESS_BYTES);
+        }
     } else if (options->DestCustomize == ACQUIRE_TYPED) {
         WCHAR typed[ARRAYSIZE(options->IPAddress) + 1] = {};
         memcpy(typed, options->IPAddress, sizeof options->IPAddress);

@@ -14,7 +14,14 @@
 // AUTH_ADDRESS_BYTES is cleared first, at most 259 characters): 0 the device behind the printer's
 // port, 2 the typed host name or address; any other destination, and an address that cannot be
 // found or does not fit, leave it empty.
-void GetAcquisitionDeviceAddress(HANDLE hPrinter, const DeviceOption *options, LPSTR address);
+// With `port`, the address found behind the port is kept there and taken from there the next time:
+// the steps of one job start ask for it more than once, and the port does not change meanwhile.
+typedef struct tagPortAddressMemo {
+    BOOL read;
+    CHAR address[AUTH_ADDRESS_BYTES];
+} PortAddressMemo;
+void GetAcquisitionDeviceAddress(HANDLE hPrinter, const DeviceOption *options, LPSTR address,
+                                 PortAddressMemo *port = NULL);
 
 // Logs in once with the settings' credentials (no middle-server data, no message) through the
 // session functions of `uiModule` (the user-interface library) and returns the session's result

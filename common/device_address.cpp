@@ -52,6 +52,20 @@ HMODULE LoadSystemLibrary(LPCWSTR fileName)
     return LoadLibraryW(path);
 }
 
+// XcvDataW of the system's spooler library, bound on first need: the library then stays loaded to
+// the end of the process, as it does in any process that prints. Null when it cannot be had.
+XcvDataFn SpoolerXcvData()
+{
+    static const XcvDataFn bound = [] {
+        HMODULE spooler = LoadSystemLibrary(L"WINSPOOL.DRV");
+        XcvDataFn fn = spooler ? (XcvDataFn)(void *)GetProcAddress(spooler, "XcvDataW") : NULL;
+        if (spooler && !fn)
+            FreeLibrary(spooler);
+        return fn;
+    }();
+    return bound;
+}
+
 // A buffer that is missing or too small: the size needed, ERROR_INSUFFICIENT_BUFFER, and TRUE.
 BOOL ReportNeeded(INT32 need, INT32 *cbWritten)
 {
@@ -279,8 +293,7 @@ BOOL XcvGetIpAddress(LPCWSTR xcvName, LPSTR address, INT32 cbAddress, INT32 *cbW
     if (!OpenPrinterW((LPWSTR)xcvName, &hXcv, &defaults) && !OpenPrinterW((LPWSTR)xcvName, &hXcv, NULL))
         return FALSE;
     BOOL ok = FALSE;
-    HMODULE spooler = LoadSystemLibrary(L"WINSPOOL.DRV");
-    XcvDataFn xcvData = spooler ? (XcvDataFn)(void *)GetProcAddress(spooler, "XcvDataW") : NULL;
+    XcvDataFn xcvData = SpoolerXcvData();
     if (xcvData) {
         LPWSTR text = NULL;
         DWORD size = XcvAnswerSize(xcvData, hXcv, L"IPAddress");
@@ -298,8 +311,6 @@ BOOL XcvGetIpAddress(LPCWSTR xcvName, LPSTR address, INT32 cbAddress, INT32 *cbW
             GlobalFree(text);
         }
     }
-    if (spooler)
-        FreeLibrary(spooler);
     ClosePrinter(hXcv);
     return ok;
 }
@@ -308,12 +319,9 @@ BOOL GetWsdDeviceHost(HANDLE hXcv, LPWSTR host, DWORD cchHost)
 {
     if (!host || cchHost == 0 || !WindowsAtLeast(6))
         return FALSE;
-    HMODULE spooler = LoadSystemLibrary(L"WINSPOOL.DRV");
-    XcvDataFn xcvData = spooler ? (XcvDataFn)(void *)GetProcAddress(spooler, "XcvDataW") : NULL;
+    XcvDataFn xcvData = SpoolerXcvData();
     DWORD size = xcvData ? XcvAnswerSize(xcvData, hXcv, L"DeviceID") : 0;
     LPWSTR deviceId = size ? XcvText(xcvData, hXcv, L"DeviceID", size) : NULL;
-    if (spooler)
-        FreeLibrary(spooler);
     if (!deviceId)
         return FALSE;
     WCHAR path[kWsdKeyChars];

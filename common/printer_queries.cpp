@@ -62,7 +62,26 @@ BOOL GetDriverNameText(HANDLE hPrinter, LPWSTR buffer)
     if (!buffer)
         return FALSE;
     memset(buffer, 0, PRINTER_NAME_UNITS * sizeof(WCHAR));
-    lstrcpynW(buffer, GetDriverNameStatic(hPrinter), PRINTER_NAME_UNITS);
+    // A name that fits the buffer fits here with its record; a longer one is asked for again.
+    union {
+        DRIVER_INFO_1W info;
+        BYTE bytes[sizeof(DRIVER_INFO_1W) + PRINTER_NAME_UNITS * sizeof(WCHAR)];
+    } held;
+    DWORD needed = 0;
+    BYTE *info = held.bytes;
+    if (!GetPrinterDriverW(hPrinter, NULL, 1, info, sizeof held, &needed)) {
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || !needed ||
+            (info = (BYTE *)LocalAlloc(LPTR, needed)) == NULL)
+            return FALSE;
+        if (!GetPrinterDriverW(hPrinter, NULL, 1, info, needed, &needed)) {
+            LocalFree(info);
+            return FALSE;
+        }
+    }
+    if (((DRIVER_INFO_1W *)info)->pName)
+        lstrcpynW(buffer, ((DRIVER_INFO_1W *)info)->pName, PRINTER_NAME_UNITS);
+    if (info != held.bytes)
+        LocalFree(info);
     return buffer[0] != 0;
 }
 

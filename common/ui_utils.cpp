@@ -6,6 +6,7 @@
 #include <winspool.h>
 #include "option_list.h"
 #include "option_list_read.h"
+#include "printer_queries.h"
 
 WCHAR g_VendorWord[VENDOR_WORD_UNITS] = VENDOR_WORD_BUILTIN;
 
@@ -212,19 +213,11 @@ LPCWSTR PddGetLanguageName()
     return g_LanguageName;
 }
 
+static_assert(DRIVER_NAME_UNITS == PRINTER_NAME_UNITS, "the driver name's buffer");
+
 LPCWSTR GetDriverNameStatic(HANDLE hPrinter)
 {
-    memset(g_DriverName, 0, sizeof g_DriverName);
-    DWORD needed = 0;
-    if (GetPrinterDriverW(hPrinter, NULL, 1, NULL, 0, &needed) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
-        !needed)
-        return g_DriverName;
-    BYTE *info = (BYTE *)LocalAlloc(LPTR, needed);
-    if (!info)
-        return g_DriverName;
-    if (GetPrinterDriverW(hPrinter, NULL, 1, info, needed, &needed) && ((DRIVER_INFO_1W *)info)->pName)
-        lstrcpynW(g_DriverName, ((DRIVER_INFO_1W *)info)->pName, DRIVER_NAME_UNITS);
-    LocalFree(info);
+    GetDriverNameText(hPrinter, g_DriverName);
     return g_DriverName;
 }
 

@@ -43,27 +43,25 @@ void BuildSidText(const SID *sid, LPWSTR text, DWORD cch)
     }
 }
 
-// The user's identifier text of the calling thread's token, else the process's; FALSE without.
-BOOL CurrentUserSidText(LPWSTR *text)
+// The longest identifier text: "S-1-", the authority in hexadecimal, and the sub-authorities.
+const DWORD kSidTextChars = 16 + 22 + SID_MAX_SUB_AUTHORITIES * 11;
+
+// The user's identifier text of the calling thread's token, else the process's, into text
+// (kSidTextChars); FALSE without.
+BOOL CurrentUserSidText(LPWSTR text)
 {
-    *text = nullptr;
+    text[0] = 0;
     HANDLE token = NULL;
     if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &token)) {
         if (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
             return FALSE;
     }
-    DWORD cch = 0;
-    DWORD error = GetTokenUserSidText(token, nullptr, &cch);
-    if (error == ERROR_INSUFFICIENT_BUFFER && cch > 0) {
-        *text = (LPWSTR)LocalAlloc(LPTR, cch * sizeof(WCHAR));
-        error = *text ? GetTokenUserSidText(token, *text, &cch) : ERROR_NOT_ENOUGH_MEMORY;
-    }
+    DWORD cch = kSidTextChars;
+    DWORD error = GetTokenUserSidText(token, text, &cch);
     CloseHandle(token);
-    if (error != ERROR_SUCCESS && *text) {
-        LocalFree(*text);
-        *text = nullptr;
-    }
-    return *text != nullptr;
+    if (error != ERROR_SUCCESS)
+        text[0] = 0;
+    return text[0] != 0;
 }
 
 BOOL ReadValue(HKEY key, LPCWSTR name, void *data, DWORD cb)
@@ -102,24 +100,49 @@ BOOL ConvertSidToText(PSID sid, LPWSTR *text)
     return ConvertSidToStringSidW(sid, text);
 }
 
+TOKEN_USER *ReadTokenUser(HANDLE token, TokenUserRoom *room)
+{
+    DWORD need = 0;
+    if (GetTokenInformation(token, TokenUser, room, sizeof *room, &need))
+        return &room->user;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return nullptr;
+    if (need < sizeof(TOKEN_USER)) {
+        SetLastError(ERROR_INVALID_DATA);
+        return nullptr;
+    }
+    TOKEN_USER *user = (TOKEN_USER *)LocalAlloc(LPTR, need);
+    if (!user) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if (!GetTokenInformation(token, TokenUser, user, need, &need)) {
+        DWORD error = GetLastError();
+        LocalFree(user);
+        SetLastError(error);
+        return nullptr;
+    }
+    return user;
+}
+
+void FreeTokenUser(TOKEN_USER *user, TokenUserRoom *room)
+{
+    if (user && user != &room->user)
+        LocalFree(user);
+}
+
 DWORD GetTokenUserSidText(HANDLE token, LPWSTR text, DWORD *cch)
 {
     if (!cch)
         return ERROR_INVALID_PARAMETER;
-    DWORD need = 0;
-    if (!GetTokenInformation(token, TokenUser, nullptr, 0, &need) && GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        return GetLastError();
-    if (need < sizeof(TOKEN_USER))
-        return ERROR_INVALID_DATA;
-    TOKEN_USER *user = (TOKEN_USER *)LocalAlloc(LPTR, need);
+    TokenUserRoom room;
+    TOKEN_USER *user = ReadTokenUser(token, &room);
     if (!user)
-        return ERROR_NOT_ENOUGH_MEMORY;
+        return GetLastError();
     DWORD error = ERROR_SUCCESS;
-    WCHAR built[16 + 22 + SID_MAX_SUB_AUTHORITIES * 11];
+    WCHAR built[kSidTextChars];
     LPWSTR converted = nullptr;
-    if (!GetTokenInformation(token, TokenUser, user, need, &need))
-        error = GetLastError();
-    else if (!IsValidSid(user->User.Sid))
+    if (!IsValidSid(user->User.Sid))
         error = ERROR_INVALID_SID;
     else if (!ConvertSidToText(user->User.Sid, &converted))
         BuildSidText((const SID *)user->User.Sid, built, ARRAYSIZE(built));
@@ -134,7 +157,7 @@ DWORD GetTokenUserSidText(HANDLE token, LPWSTR text, DWORD *cch)
     }
     if (converted)
         LocalFree(converted);
-    LocalFree(user);
+    FreeTokenUser(user, &room);
     return error;
 }
 
@@ -146,28 +169,27 @@ LONG OpenUserRegKeyAs(LPCWSTR subKey, REGSAM access, BOOL create, HKEY *key)
         return ERROR_INVALID_PARAMETER;
     *key = NULL;
     LPCWSTR sub = subKey ? subKey : L"";
-    LPWSTR sidText = nullptr;
+    WCHAR sidText[kSidTextChars];
     HKEY root = HKEY_CURRENT_USER;
+    // "<identifier>\<sub-key>": on the stack for the driver's own key paths, else in a block.
+    WCHAR held[kSidTextChars + USER_KEY_PATH_CHARS];
     LPWSTR path = nullptr;
-    if (CurrentUserSidText(&sidText)) {
+    if (CurrentUserSidText(sidText)) {
         DWORD cch = (DWORD)lstrlenW(sidText) + 1 + (DWORD)lstrlenW(sub) + 1;
-        path = (LPWSTR)LocalAlloc(LPTR, cch * sizeof(WCHAR));
-        if (!path) {
-            LocalFree(sidText);
+        path = cch <= ARRAYSIZE(held) ? held : (LPWSTR)LocalAlloc(LPTR, cch * sizeof(WCHAR));
+        if (!path)
             return ERROR_NOT_ENOUGH_MEMORY;
-        }
         StringCchCopyW(path, cch, sidText);
         if (sub[0]) {
             StringCchCatW(path, cch, L"\\");
             StringCchCatW(path, cch, sub);
         }
         root = HKEY_USERS;
-        LocalFree(sidText);
     }
     LPCWSTR at = path ? path : sub;
     LONG result = create ? RegCreateKeyExW(root, at, 0, nullptr, 0, access, nullptr, key, nullptr)
                          : RegOpenKeyExW(root, at, 0, access, key);
-    if (path)
+    if (path && path != held)
         LocalFree(path);
     return result;
 }

@@ -15,6 +15,16 @@ LONG OpenUserRegKey(LPCWSTR subKey, REGSAM access, HKEY *key);
 // The same root; with create clear an absent key is not made (the registry's error).
 LONG OpenUserRegKeyAs(LPCWSTR subKey, REGSAM access, BOOL create, HKEY *key);
 
+// Room for a token's user with a SID of the largest size.
+typedef union tagTokenUserRoom {
+    TOKEN_USER user;
+    BYTE bytes[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
+} TokenUserRoom;
+// The token's user, in room when it fits there, else in a block; null with the last error set.
+// FreeTokenUser gives a block back.
+TOKEN_USER *ReadTokenUser(HANDLE token, TokenUserRoom *room);
+void FreeTokenUser(TOKEN_USER *user, TokenUserRoom *room);
+
 // "S-1-..." of a SID through the platform; the caller frees *text with LocalFree.
 BOOL ConvertSidToText(PSID sid, LPWSTR *text);
 // The text of a token's user identifier into text (cch characters, may be 0): 0, or

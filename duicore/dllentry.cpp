@@ -1,6 +1,7 @@
 // Process attach and detach of TQDRLAVC, the printer-interface library.
 #include <windows.h>
 #include "activation.h"
+#include "docevent/job_block.h"
 #include "ui_binding.h"
 
 namespace {
@@ -40,6 +41,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID lpvRe
     } else if (fdwReason == DLL_PROCESS_DETACH) {
         FreeModelTables();
         FreeUiProcLibrary();
+        ReleaseJobBlocks();
         ReleaseModuleContext();
     }
     return TRUE;

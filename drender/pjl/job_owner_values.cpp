@@ -72,14 +72,12 @@ DWORD LoadJobOwnerValuesFor(PDEV *pdev, LPCWSTR vendorWord)
             ApplyUserAuthRecord(oem, &record);
         CryptoWipe(&record, sizeof record);
         // Read whole or not at all: a partial read never leaves the controls half replaced.
-        BYTE *input = (BYTE *)LocalAlloc(LPTR, sizeof(MiddleServerInputRec));
-        size = sizeof(MiddleServerInputRec);
-        if (input && RegQueryValueExW(key, L"UserAuth_MiddleServer", nullptr, &type, input, &size) == ERROR_SUCCESS)
-            memcpy(&oem->MiddleServerInput, input, sizeof(MiddleServerInputRec));
-        if (input) {
-            CryptoWipe(input, sizeof(MiddleServerInputRec));
-            LocalFree(input);
-        }
+        MiddleServerInputRec input;
+        memset(&input, 0, sizeof input);
+        size = sizeof input;
+        if (RegQueryValueExW(key, L"UserAuth_MiddleServer", nullptr, &type, (LPBYTE)&input, &size) == ERROR_SUCCESS)
+            memcpy(&oem->MiddleServerInput, &input, sizeof input);
+        CryptoWipe(&input, sizeof input);
     }
     char jobId[DRIVER_JOB_ID_SIZE] = {};
     size = sizeof jobId;

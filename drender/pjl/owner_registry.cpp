@@ -7,6 +7,7 @@
 
 #include "printer_info2.h"
 #include "ui_utils.h"
+#include "user_registry.h"
 
 namespace {
 
@@ -78,18 +79,16 @@ BOOL GetKeyUserName(LPWSTR out, DWORD cch)
     if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, FALSE, &token) &&
         (GetLastError() != ERROR_NO_TOKEN || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)))
         return FALSE;
-    DWORD need = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &need);
-    TOKEN_USER *user = need >= sizeof(TOKEN_USER) ? (TOKEN_USER *)LocalAlloc(LPTR, need) : nullptr;
+    TokenUserRoom room;
+    TOKEN_USER *user = ReadTokenUser(token, &room);
     BOOL ok = FALSE;
-    if (user && GetTokenInformation(token, TokenUser, user, need, &need)) {
+    if (user) {
         WCHAR domain[PRINTER_KEY_NAME_CHARS];
         DWORD cchName = cch, cchDomain = ARRAYSIZE(domain);
         SID_NAME_USE use;
         ok = LookupAccountSidW(nullptr, user->User.Sid, out, &cchName, domain, &cchDomain, &use);
     }
-    if (user)
-        LocalFree(user);
+    FreeTokenUser(user, &room);
     CloseHandle(token);
     if (!ok)
         out[0] = 0;
@@ -109,7 +108,8 @@ BOOL GetJobUserName(HANDLE hPrinter, DWORD jobId, LPWSTR out)
     if (!out)
         return FALSE;
     out[0] = 0;
-    JOB_INFO_2W *job = (JOB_INFO_2W *)GetJobInfoAlloc(hPrinter, jobId, 2);
+    // Level 1 names the owner as level 2 does, without the job's DEVMODE to copy.
+    JOB_INFO_1W *job = (JOB_INFO_1W *)GetJobInfoAlloc(hPrinter, jobId, 1);
     if (!job)
         return FALSE;
     if (job->pUserName)

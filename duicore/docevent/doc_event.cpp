@@ -190,17 +190,19 @@ int WatermarkBracket(HDC hdc)
 }
 
 // The job start, each step reading the job block anew; a user who cancels the authentication
-// has the renderer discard the job, and the later steps still run.
+// has the renderer discard the job, and the later steps still run. The device behind the port is
+// looked up once for the steps that need its address.
 int StartDocSteps(HANDLE hPrinter, HDC hdc)
 {
     char jobId[DRIVER_JOB_ID_BYTES] = {};
+    PortAddressMemo port = {};
     SendDriverJobId(hPrinter, hdc, jobId);
     NotifyPrintStart(hPrinter, jobId);
     SendJobDate(hPrinter, hdc);
     SendAuthCredentials(hPrinter, hdc);
-    if (AcquireAndAuthenticate(hPrinter, hdc) == 2 || !JobValuesKeepTheirRules(hPrinter, hdc))
+    if (AcquireAndAuthenticate(hPrinter, hdc, &port) == 2 || !JobValuesKeepTheirRules(hPrinter, hdc))
         ExtEscape(hdc, ESC_DISCARD_OUTPUT, 0, NULL, 0, NULL);
-    SendPrintDataPassphrase(hPrinter, hdc);
+    SendPrintDataPassphrase(hPrinter, hdc, &port);
     WriteJobOwnerValues(hPrinter, hdc, jobId);
     return SendInterSheetList(hPrinter, hdc);
 }

@@ -145,15 +145,14 @@ const PerPageEntry *FindPerPageEntry(const InterSheetListRec *list, DWORD start,
 
 int SendInterSheetList(HANDLE hPrinter, HDC hdc)
 {
-    JobKeyNames names;
-    if (!ReadJobKeyNames(hPrinter, &names))
-        return 1;
     BYTE *block = ReadJobBlock(hdc);
     if (!block)
         return 1;
+    // The names of the owner's key only for a job that uses a list.
     const OEMDEV *oem = JobBlockOemDev(block);
     InterSheetListRec *list = NULL;
-    if (oem->CoverMFP.bUsePerPageSet)
+    JobKeyNames names;
+    if (oem->CoverMFP.bUsePerPageSet && ReadJobKeyNames(hPrinter, &names))
         list = ReadInterSheetListForJob(hPrinter, JobBlockU32(block, JOB_BLOCK_OPEN_JOB_ID), names.vendor,
                                         names.printer, names.driver, oem->CoverMFP.nPerPageList);
     FreeJobBlock(block);

@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <windows.h>
 #include <nb30.h>
+#include "auth_verify.h"
 #include "devmode.h"
 #include "device_option_defs.h"
 #include "model_info.h"
@@ -68,13 +69,13 @@ BOOL QueryDeviceAuthType(HMODULE uiModule, HANDLE hPrinter, LPCSTR address, WORD
 // The authentication the model and the device options ask for at print time, with the user's
 // pop-up and the device's check: AUTH_GO or AUTH_CANCEL. The pop-ups edit `oem`.
 INT RunPrintAuthentication(const ModelInfo *model, DeviceOption *options, const DeviceOptionDef *defs,
-                           HMODULE uiModule, HANDLE hPrinter, OEMDEV *oem);
+                           HMODULE uiModule, HANDLE hPrinter, OEMDEV *oem, PortAddressMemo *port = NULL);
 
 // The device's passphrase (at most PASSPHRASE_TEXT_MAX bytes, terminated) into passphrase, its
 // length in *length (in: the buffer's size) and its kind in *kind; returns the device's got
 // flag (0 without an address or a function, or when the device did not answer).
 INT32 GetPrinterPassphrase(HANDLE hPrinter, DeviceOption *options, OEMDEV *oem, LPSTR passphrase, INT32 *length,
-                           INT32 *kind, PFN_WSAPI_GetEncryption getEncryption);
+                           INT32 *kind, PFN_WSAPI_GetEncryption getEncryption, PortAddressMemo *port = NULL);
 // Enciphers the passphrase by the process's cipher settings and keeps it in the device options;
 // EncryptionKey is set for a user-defined passphrase that was stored. 0.
 INT32 StorePassphrase(HANDLE hPrinter, LPCSTR passphrase, INT32 length, INT32 kind, DeviceOption *options);
@@ -82,7 +83,8 @@ INT32 StorePassphrase(HANDLE hPrinter, LPCSTR passphrase, INT32 length, INT32 ki
 // the user-interface library loads: TRUE when the device gave a passphrase and it was kept in
 // `options`. With needCipher nothing is fetched while no cipher is set, since the clear text
 // would then be kept as it is.
-BOOL RefreshPrintDataPassphrase(HANDLE hPrinter, DeviceOption *options, OEMDEV *oem, BOOL needCipher);
+BOOL RefreshPrintDataPassphrase(HANDLE hPrinter, DeviceOption *options, OEMDEV *oem, BOOL needCipher,
+                                PortAddressMemo *port = NULL);
 
 // The record the job owner's key keeps of the settings' credentials.
 void BuildUserAuthRecord(UserAuthRecord *record, const OEMDEV *oem);

@@ -15,7 +15,6 @@
 #include "docevent/job_start.h"
 #include "media_type_lists.h"
 #include "message_table.h"
-#include "pdd_reader.h"
 #include "private_escapes.h"
 #include "ui_binding.h"
 #include "web_service_api.h"
@@ -89,7 +88,7 @@ BOOL QueryDeviceAuthType(HMODULE uiModule, HANDLE hPrinter, LPCSTR address, WORD
 }
 
 INT RunPrintAuthentication(const ModelInfo *model, DeviceOption *options, const DeviceOptionDef *defs,
-                           HMODULE uiModule, HANDLE hPrinter, OEMDEV *oem)
+                           HMODULE uiModule, HANDLE hPrinter, OEMDEV *oem, PortAddressMemo *port)
 {
     HGLOBAL memory = GlobalAlloc(GHND, AUTH_BOX_UNITS * sizeof(WCHAR));
     LPWSTR box = memory ? (LPWSTR)GlobalLock(memory) : NULL;
@@ -112,7 +111,7 @@ INT RunPrintAuthentication(const ModelInfo *model, DeviceOption *options, const 
     if (userAuth || accountTrack) {
         // The device's address only where the job is authenticated: finding it asks the port.
         CHAR address[AUTH_ADDRESS_BYTES];
-        GetAcquisitionDeviceAddress(hPrinter, options, address);
+        GetAcquisitionDeviceAddress(hPrinter, options, address, port);
         BOOL verify = address[0] && options && options->VerifyAuthentic;
         BOOL answered = FALSE;
         WORD type = 0;
@@ -161,7 +160,7 @@ INT RunPrintAuthentication(const ModelInfo *model, DeviceOption *options, const 
     return result;
 }
 
-int AcquireAndAuthenticate(HANDLE hPrinter, HDC hdc)
+int AcquireAndAuthenticate(HANDLE hPrinter, HDC hdc, PortAddressMemo *port)
 {
     BYTE *block = ReadJobBlock(hdc);
     if (!block)
@@ -169,8 +168,8 @@ int AcquireAndAuthenticate(HANDLE hPrinter, HDC hdc)
     DeviceOption *options = JobBlockDeviceOption(block);
     OEMDEV *oem = JobBlockOemDev(block);
     int result = AUTH_NO_UI_LIBRARY;
-    WCHAR path[PDD_PATH_LEN];
-    HMODULE ui = PddCompanionPath(g_hModule, L"TQDRLAVU.DLL", path) ? LoadLibraryInModuleContext(path) : NULL;
+    // The library as this library binds it once and keeps it, rather than a load for every job.
+    HMODULE ui = GetUiProcLibrary();
     if (ui) {
         if (options->VerifyAuthentic || options->AutoAcquisition) {
             HMODULE device = LoadDeviceLibrary();
@@ -181,10 +180,9 @@ int AcquireAndAuthenticate(HANDLE hPrinter, HDC hdc)
             if (device)
                 FreeLibrary(device);
         }
-        result = RunPrintAuthentication(g_pModelInfo, options, g_pDevOptionDefs, ui, hPrinter, oem);
+        result = RunPrintAuthentication(g_pModelInfo, options, g_pDevOptionDefs, ui, hPrinter, oem, port);
         if (result == AUTH_GO)
             ExtEscape(hdc, ESC_REPLACE_OEMDEV, OEMDEV_SIZE, (LPCSTR)oem, 0, NULL);
-        FreeLibrary(ui);
     }
     ExtEscape(hdc, ESC_REPLACE_DEVICE_OPTION, DEVICE_OPTION_SIZE, (LPCSTR)options, 0, NULL);
     // The copy held the user's credentials as entered: FreeJobBlock wipes it.

@@ -45,15 +45,16 @@ DWORD NextRandom(void)
 
 typedef BOOL(WINAPI *PFN_BdcSetNotifyPrint)(LPCSTR jobId, LPCSTR printerName);
 
+// The clock alone: netapi32 is not loaded for it.
 BOOL ReadSystemTime(SYSTEMTIME *time)
 {
-    JobIdProcs procs;
-    BindJobIdProcs(&procs);
-    BOOL ok = procs.GetSystemTime != NULL;
-    if (ok)
-        procs.GetSystemTime(time);
-    FreeJobIdProcs(&procs);
-    return ok;
+    HMODULE kernel = LoadLibraryW(L"Kernel32.dll");
+    PFN_GetTime getTime = kernel ? (PFN_GetTime)(void *)GetProcAddress(kernel, "GetSystemTime") : NULL;
+    if (getTime)
+        getTime(time);
+    if (kernel)
+        FreeLibrary(kernel);
+    return getTime != NULL;
 }
 
 void FormatTime(const SYSTEMTIME &t, LPWSTR text)

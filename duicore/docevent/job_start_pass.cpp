@@ -42,12 +42,12 @@ void BuildUserAuthRecord(UserAuthRecord *record, const OEMDEV *oem)
 }
 
 INT32 GetPrinterPassphrase(HANDLE hPrinter, DeviceOption *options, OEMDEV *oem, LPSTR passphrase, INT32 *length,
-                           INT32 *kind, PFN_WSAPI_GetEncryption getEncryption)
+                           INT32 *kind, PFN_WSAPI_GetEncryption getEncryption, PortAddressMemo *port)
 {
     if (!getEncryption || !options || !passphrase || !length || *length <= 0)
         return 0;
     CHAR address[AUTH_ADDRESS_BYTES];
-    GetAcquisitionDeviceAddress(hPrinter, options, address);
+    GetAcquisitionDeviceAddress(hPrinter, options, address, port);
     if (!address[0])
         return 0;
     PrinterEncryptionSetting answer;
@@ -94,7 +94,8 @@ INT32 StorePassphrase(HANDLE hPrinter, LPCSTR passphrase, INT32 length, INT32 ki
     return 0;
 }
 
-BOOL RefreshPrintDataPassphrase(HANDLE hPrinter, DeviceOption *options, OEMDEV *oem, BOOL needCipher)
+BOOL RefreshPrintDataPassphrase(HANDLE hPrinter, DeviceOption *options, OEMDEV *oem, BOOL needCipher,
+                                PortAddressMemo *port)
 {
     if (!options || !GetUiProcLibrary() || !g_pModelInfo || !g_pModelInfo->EncryptionKey || !options->AutoAcquisition)
         return FALSE;
@@ -103,14 +104,14 @@ BOOL RefreshPrintDataPassphrase(HANDLE hPrinter, DeviceOption *options, OEMDEV *
     PFN_WSAPI_GetEncryption fetch = (PFN_WSAPI_GetEncryption)(void *)GetUiProc("WSAPI_GetEncryption");
     CHAR passphrase[PASSPHRASE_BUFFER_BYTES] = {};
     INT32 length = sizeof passphrase, kind = PASSPHRASE_NONE;
-    BOOL got = GetPrinterPassphrase(hPrinter, options, oem, passphrase, &length, &kind, fetch) != 0;
+    BOOL got = GetPrinterPassphrase(hPrinter, options, oem, passphrase, &length, &kind, fetch, port) != 0;
     if (got)
         StorePassphrase(hPrinter, passphrase, length, kind, options);
     CryptoWipe(passphrase, sizeof passphrase);
     return got;
 }
 
-int SendPrintDataPassphrase(HANDLE hPrinter, HDC hdc)
+int SendPrintDataPassphrase(HANDLE hPrinter, HDC hdc, PortAddressMemo *port)
 {
     BYTE *block = ReadJobBlock(hdc);
     if (!block)
@@ -118,7 +119,7 @@ int SendPrintDataPassphrase(HANDLE hPrinter, HDC hdc)
     DeviceOption *options = JobBlockDeviceOption(block);
     int result = 1;
     // The job's copy goes to the renderer only: a clear passphrase may travel there.
-    RefreshPrintDataPassphrase(hPrinter, options, JobBlockOemDev(block), FALSE);
+    RefreshPrintDataPassphrase(hPrinter, options, JobBlockOemDev(block), FALSE, port);
     ExtEscape(hdc, ESC_REPLACE_DEVICE_OPTION, DEVICE_OPTION_SIZE, (LPCSTR)options, 0, NULL);
     FreeJobBlock(block);
     return result;
@@ -134,14 +135,11 @@ LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc, LPCSTR driverJobId)
     BYTE *block = ReadJobBlock(hdc);
     if (!block)
         return 0;
+    // The block is kept to the end: the middle-server input is written from it.
     const OEMDEV *oem = JobBlockOemDev(block);
     UserAuthRecord record;
     BuildUserAuthRecord(&record, oem);
-    BYTE *middle = (BYTE *)LocalAlloc(LPTR, sizeof(MiddleServerInputRec));
-    if (middle)
-        memcpy(middle, &oem->MiddleServerInput, sizeof(MiddleServerInputRec));
     DWORD jobId = JobBlockU32(block, JOB_BLOCK_START_DOC_JOB_ID);
-    FreeJobBlock(block);
 
     LPCWSTR name = printer;
     while (*name == L'\\')
@@ -156,18 +154,14 @@ LONG WriteJobOwnerValues(HANDLE hPrinter, HDC hdc, LPCSTR driverJobId)
         error = OpenJobOwnerRegKey(hPrinter, jobId, path, &key);
     if (error == ERROR_SUCCESS) {
         LONG auth = RegSetValueExW(key, L"UserAuth", 0, REG_BINARY, (const BYTE *)&record, sizeof record);
-        LONG ms = middle ? RegSetValueExW(key, L"UserAuth_MiddleServer", 0, REG_BINARY, middle,
-                                          sizeof(MiddleServerInputRec))
-                         : ERROR_NOT_ENOUGH_MEMORY;
+        LONG ms = RegSetValueExW(key, L"UserAuth_MiddleServer", 0, REG_BINARY, (const BYTE *)&oem->MiddleServerInput,
+                                 sizeof(MiddleServerInputRec));
         DWORD set = auth == ERROR_SUCCESS || ms == ERROR_SUCCESS ? 1 : 0;
         RegSetValueExW(key, L"UserAuthSet", 0, REG_DWORD, (const BYTE *)&set, sizeof set);
         error = RegSetValueExW(key, L"DriverJobId", 0, REG_BINARY, (const BYTE *)driverJobId, DRIVER_JOB_ID_BYTES);
         RegCloseKey(key);
     }
     CryptoWipe(&record, sizeof record);
-    if (middle) {
-        CryptoWipe(middle, sizeof(MiddleServerInputRec));
-        LocalFree(middle);
-    }
+    FreeJobBlock(block);
     return error;
 }

@@ -12,6 +12,7 @@
 #include "docevent/printer_watermark.h"
 #include "option_list.h"
 #include "private_escapes.h"
+#include "ui_binding.h"
 
 namespace {
 
@@ -211,11 +212,14 @@ void DrawSheetTabs(const TabStep &s)
 
 void RunTabStep(TabStep &s)
 {
+    // Without the user-interface library there is no step; the names of the owner's key are
+    // read only for a job that uses a list.
     JobKeyNames names;
-    if (s.dpiX <= 0 || s.dpiY <= 0 || !ReadJobKeyNames(s.hPrinter, &names) || (s.block = ReadJobBlock(s.hdc)) == NULL)
+    if (s.dpiX <= 0 || s.dpiY <= 0 || !GetUiCompanyName(names.vendor, JOB_KEY_NAME_UNITS) ||
+        (s.block = ReadJobBlock(s.hdc)) == NULL)
         return;
     s.oem = JobBlockOemDev(s.block);
-    if (!SendU32(s.hdc, ESC_CLIP_OFF, 1) || !s.oem->CoverMFP.bUsePerPageSet)
+    if (!SendU32(s.hdc, ESC_CLIP_OFF, 1) || !s.oem->CoverMFP.bUsePerPageSet || !ReadJobKeyNames(s.hPrinter, &names))
         return;
     s.list = ReadInterSheetListForJob(s.hPrinter, BlockU32(s, JOB_BLOCK_OPEN_JOB_ID), names.vendor, names.printer,
                                       names.driver, s.oem->CoverMFP.nPerPageList);

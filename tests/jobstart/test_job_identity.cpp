@@ -3,6 +3,8 @@
 // as they reach the job's PJL header.
 #include <set>
 #include "job_start_fixture.h"
+#include "asan_poison.h"
+#include "docevent/job_block.h"
 #include "job_owner_key.h"
 #include "ui_utils.h"
 #include "user_registry.h"
@@ -167,6 +169,40 @@ TEST_F(JobIdentity, TheJobHeaderCarriesWhatTheJobStartGave)
     EXPECT_EQ(LocalDate(), QuotedValue(job, "@PJL SET JOBDATE=\""));
     EXPECT_EQ("0042", QuotedValue(job, "@PJL SET DEPARTMENT=\""));
     EXPECT_EQ("alice", QuotedValue(job, "@PJL SET AUTHUSERNAME=\""));
+}
+
+// Each step's copy of the job block is the renderer's state when the step reads it, also when it
+// is read into the buffer an earlier step gave back; a copy held meanwhile is one of its own. A
+// copy given back keeps nothing of the job (it holds the credentials), and a use of it is caught.
+TEST_F(JobIdentity, EachStepReadsTheJobBlockAnewAndGivesItBackWiped)
+{
+    HDC hdc = MakeDC();
+    BYTE *block = ReadJobBlock(hdc);
+    ASSERT_TRUE(block != nullptr);
+    OEMDEV *oem = JobBlockOemDev(block);
+    memcpy(oem->szDepartmentName, "4711", 5);
+    ASSERT_GT(ExtEscape(hdc, ESC_REPLACE_OEMDEV, OEMDEV_SIZE, (LPCSTR)oem, 0, NULL), 0);
+    BYTE *held = ReadJobBlock(hdc);
+    ASSERT_TRUE(held != nullptr);
+    EXPECT_NE(block, held);
+    EXPECT_STREQ("4711", JobBlockOemDev(held)->szDepartmentName);
+    FreeJobBlock(held);
+    FreeJobBlock(block);
+
+    DWORD tab = 7;
+    ASSERT_GT(ExtEscape(hdc, ESC_LAST_TAB, sizeof tab, (LPCSTR)&tab, 0, NULL), 0);
+    BYTE *again = ReadJobBlock(hdc);
+    ASSERT_TRUE(again != nullptr);
+    EXPECT_EQ(7u, JobBlockU32(again, JOB_BLOCK_LAST_TAB));
+    EXPECT_STREQ("4711", JobBlockOemDev(again)->szDepartmentName);
+    FreeJobBlock(again);
+#ifdef TQ_ASAN
+    EXPECT_DEATH((void)*(volatile BYTE *)(again + JOB_BLOCK_OEMDEV), "use-after-poison");
+#else
+    // Kept for the next step, wiped.
+    std::vector<BYTE> zero(JOB_BLOCK_SIZE, 0);
+    EXPECT_EQ(0, memcmp(again, zero.data(), JOB_BLOCK_SIZE));
+#endif
 }
 
 }  // namespace
