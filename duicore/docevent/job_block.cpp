@@ -47,7 +47,7 @@ BYTE* ReadJobBlock(HDC hdc)
     if (!block)
         return nullptr;
     if (ExtEscape(hdc, ESC_READ_PDEV, 0, nullptr, JOB_BLOCK_SIZE, (LPSTR)block) <= 0) {
-        ParkBlock(block);
+        FreeJobBlock(block);   // whatever a failed read left in it is wiped too
         SetLastError(ERROR_INVALID_FUNCTION);
         return nullptr;
     }
