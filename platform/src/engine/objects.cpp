@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <atomic>
 #include <mutex>
-#include "address_table.h"
+#include "../base/address_table.h"
 #include "engine.h"
 
 namespace eng {
@@ -15,7 +15,7 @@ namespace eng {
 // by the device contexts of every thread; in shards by address, so that threads seldom meet.
 struct LiveShard {
     std::mutex lock;
-    AddressTable<ObjKind> objects;
+    plat::AddressTable<ObjKind> objects;
 };
 static LiveShard &ShardOf(const void *obj)
 {
@@ -27,7 +27,7 @@ void Register(const void *obj, ObjKind kind)
 {
     LiveShard &shard = ShardOf(obj);
     std::lock_guard<std::mutex> g(shard.lock);
-    shard.objects.Put(obj, kind);
+    shard.objects.Add(obj, kind);
 }
 void Unregister(const void *obj)
 {
@@ -40,7 +40,7 @@ bool IsLive(const void *obj, ObjKind kind)
     if (!obj) return false;
     LiveShard &shard = ShardOf(obj);
     std::lock_guard<std::mutex> g(shard.lock);
-    const ObjKind *known = shard.objects.Get(obj);
+    const ObjKind *known = shard.objects.Find(obj);
     return known && *known == kind;
 }
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <mutex>
 #include "gdi.h"
-#include "../engine/address_table.h"
+#include "../base/address_table.h"
 
 namespace gdi {
 
 static std::mutex g_lock;
-static eng::AddressTable<Obj *> &Live()
+static plat::AddressTable<Obj *> &Live()
 {
-    static auto *live = new eng::AddressTable<Obj *>();  // process lifetime
+    static auto *live = new plat::AddressTable<Obj *>();  // process lifetime
     return *live;
 }
 
@@ -18,14 +18,14 @@ void Register(Obj *o, ObjKind kind)
 {
     o->kind = kind;
     std::lock_guard<std::mutex> g(g_lock);
-    Live().Put(o, o);
+    Live().Add(o, o);
 }
 
 Obj *Lookup(HANDLE h, DWORD kind)
 {
     if (!h) return NULL;
     std::lock_guard<std::mutex> g(g_lock);
-    Obj *const *live = Live().Get(h);
+    Obj *const *live = Live().Find(h);
     if (!live) return NULL;
     DWORD k = (*live)->kind;
     // A pen handle may be either kind of pen, a DC handle either kind of DC.
