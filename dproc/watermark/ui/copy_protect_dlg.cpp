@@ -1261,6 +1261,8 @@ INT_PTR CALLBACK Dlg_CpePrintItemsPageProc(HWND page, UINT message, WPARAM wPara
         PageCheck(page, 0);
         ShowItems(page);
         EnableItems(page);
+        // Dialog type 2 never offers the distribution and job numbers: their rows close.
+        CloseHiddenRows(page, IDC_ITEM_GROUP);
         return 0;
     }
     case CPE_PAGE_ENTER:

@@ -1009,6 +1009,60 @@ void ExpectNoHiddenRowGap(HWND dialog, int groupId)
         EXPECT_LT(space, least + row.bottom) << "group " << groupId << " keeps a hidden row's place; spaces:" << all;
 }
 
+RECT ControlRect(HWND window, int id, HWND dialog)
+{
+    RECT r = {};
+    if (HWND control = GetDlgItem(dialog ? dialog : window, id)) {
+        GetWindowRect(control, &r);
+        MapWindowPoints(NULL, window, (POINT *)&r, 2);
+    }
+    return r;
+}
+
+std::vector<int> BlankBands(HWND window, const RECT &area)
+{
+    std::vector<int> bands;
+    Pixels px = ClientPixels(window);
+    std::map<COLORREF, int> counts;
+    for (int y = area.top; y < area.bottom; y++)
+        for (int x = area.left; x < area.right; x++)
+            counts[px.At(x, y)]++;
+    if (counts.empty())
+        return bands;
+    COLORREF background = std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) {
+                              return a.second < b.second;
+                          })->first;
+    int run = -1;   // no ink met yet
+    for (int y = area.top; y < area.bottom; y++) {
+        RECT line = {area.left, y, area.right, y + 1};
+        bool blank = px.Count(background, &line) == area.right - area.left;
+        if (!blank) {
+            if (run > 0)
+                bands.push_back(run);
+            run = 0;
+        } else if (run >= 0) {
+            run++;
+        }
+    }
+    if (run > 0)
+        bands.push_back(run);
+    return bands;
+}
+
+void ExpectNoBlankRowBand(HWND window, const RECT &area, const char *what)
+{
+    std::vector<int> bands = BlankBands(window, area);
+    ASSERT_GE(bands.size(), 2u) << what << ": fewer than two rows drawn";
+    int least = *std::min_element(bands.begin(), bands.end());
+    RECT row = {0, 0, 0, 10};
+    MapDialogRect(window, &row);
+    std::string all;
+    for (int band : bands)
+        all += " " + std::to_string(band);
+    for (int band : bands)
+        EXPECT_LT(band, least + row.bottom) << what << " keeps a hidden row's place; blank bands:" << all;
+}
+
 // ---- pictures
 bool SavePicture(HWND hwnd, const char *name)
 {

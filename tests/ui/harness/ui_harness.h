@@ -105,6 +105,10 @@ void Click(HWND dlg, int id);                                  // BM_CLICK: the 
 void SelectCombo(HWND dlg, int id, int index);                 // with CBN_SELCHANGE
 LRESULT Notify(HWND dlg, int id, UINT code);                   // WM_NOTIFY with a plain NMHDR
 
+// The window rectangle of control `id` of `dialog` (null: of `window`) in the client coordinates
+// of `window`; empty without the control.
+RECT ControlRect(HWND window, int id, HWND dialog = NULL);
+
 // The free space between consecutive rows of visible controls inside a group box, top to bottom
 // (the frame's top edge to the first row, row to row, the last row to the frame's bottom edge;
 // controls whose centre lies in the frame, rows of controls that overlap vertically): a row left
@@ -113,6 +117,15 @@ std::vector<int> GroupRowSpaces(HWND dialog, int groupId);
 // No such space: every space is smaller than the smallest space between two rows plus the height
 // of a row (10 dialog units). The spaces listed when one is not.
 void ExpectNoHiddenRowGap(HWND dialog, int groupId);
+
+// The same read from the picture: the heights of the runs of pixel rows inside `area` (client
+// coordinates of `window`) that hold only the area's background (its most frequent colour), from
+// the first row that holds anything else down to the area's bottom (a separator's top: the band
+// before it counts). A row left hidden where it stood shows as one band higher than the others.
+std::vector<int> BlankBands(HWND window, const RECT &area);
+// No band higher than the lowest band plus the height of a row (10 dialog units); the bands listed
+// when one is.
+void ExpectNoBlankRowBand(HWND window, const RECT &area, const char *what);
 
 // What a report list view cuts, as its user reads it, one "Check!! ..." line each: a row shown in
 // part (the height below its header is not whole rows), a column's title or a cell's text wider
