@@ -287,6 +287,13 @@ void FillItemBackground(const DRAWITEMSTRUCT *item)
     DeleteObject(brush);
 }
 
+void FillParentBackground(const DRAWITEMSTRUCT *item)
+{
+    RECT area = item->rcItem;
+    if (!item->hwndItem || FAILED(DrawThemeParentBackground(item->hwndItem, item->hDC, &area)))
+        FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+}
+
 void DrawItemFocusRect(const DRAWITEMSTRUCT *item)
 {
     // The empty selection field of a disabled combo is drawn disabled, as its items are: in the

@@ -45,6 +45,9 @@ BOOL DrawMaskedPair(HDC dc, UINT imageId, UINT maskId, int x, int y, int width, 
 void BlitStripCell(HDC dc, HBITMAP image, HBITMAP mask, int row, int cellHeight, int cellWidth, int x, int y, int size);
 // The item's background by its state, and its focus rectangle.
 void FillItemBackground(const DRAWITEMSTRUCT *item);
+// An owner-drawn picture's background: what its parent draws beneath it (the tab body on a page a
+// tab control shows, the dialog's face elsewhere), so that the picture stands on its page.
+void FillParentBackground(const DRAWITEMSTRUCT *item);
 void DrawItemFocusRect(const DRAWITEMSTRUCT *item);
 // Width in the low and height in the high 32 bits; 0 when the bitmap cannot be read.
 ULONGLONG GetBitmapSize(HBITMAP bitmap);

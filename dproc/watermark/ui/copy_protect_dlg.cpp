@@ -817,7 +817,7 @@ void DrawCompositePicture(HWND page, const DRAWITEMSTRUCT *item)
     OEMDEV *oem = Oem(page);
     bool cp = oem && oem->bCompositeMethod;
     UINT image = cp ? 11110 : 11108, mask = cp ? 11111 : 11109;
-    FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    FillParentBackground(item);
     HBITMAP bitmap = LoadImageBitmap(image);
     ULONGLONG size = bitmap ? GetBitmapSize(bitmap) : 0;
     if (bitmap)

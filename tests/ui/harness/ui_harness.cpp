@@ -1063,6 +1063,44 @@ void ExpectNoBlankRowBand(HWND window, const RECT &area, const char *what)
         EXPECT_LT(band, least + row.bottom) << what << " keeps a hidden row's place; blank bands:" << all;
 }
 
+int FacePixelsInPictures(HWND window, HWND page)
+{
+    Pixels px = ClientPixels(window);
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    int count = 0;
+    for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        WCHAR cls[16] = {};
+        GetClassNameW(c, cls, ARRAYSIZE(cls));
+        LONG style = GetWindowLongW(c, GWL_STYLE);
+        bool drawn = (!lstrcmpiW(cls, L"Button") && (style & BS_TYPEMASK) == BS_OWNERDRAW) ||
+                     (!lstrcmpiW(cls, L"Static") && (style & SS_TYPEMASK) == SS_OWNERDRAW);
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(NULL, window, (POINT *)&r, 2);
+        if (!drawn || !IsWindowVisible(c) || IsRectEmpty(&r))
+            continue;
+        // From every face pixel on the control's edge, through face pixels inside it.
+        int w = r.right - r.left, h = r.bottom - r.top;
+        std::vector<char> seen((size_t)w * h, 0);
+        std::vector<POINT> todo;
+        for (int x = 0; x < w; x++)
+            todo.insert(todo.end(), {POINT{x, 0}, POINT{x, h - 1}});
+        for (int y = 0; y < h; y++)
+            todo.insert(todo.end(), {POINT{0, y}, POINT{w - 1, y}});
+        while (!todo.empty()) {
+            POINT p = todo.back();
+            todo.pop_back();
+            if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h || seen[(size_t)p.y * w + p.x] ||
+                px.At(r.left + p.x, r.top + p.y) != face)
+                continue;
+            seen[(size_t)p.y * w + p.x] = 1;
+            count++;
+            todo.insert(todo.end(), {POINT{p.x + 1, p.y}, POINT{p.x - 1, p.y}, POINT{p.x, p.y + 1}, POINT{p.x, p.y - 1}});
+        }
+    }
+    return count;
+}
+
 // ---- pictures
 bool SavePicture(HWND hwnd, const char *name)
 {

@@ -138,6 +138,13 @@ std::vector<std::string> ListViewCuts(HWND list);
 // control stands. Equal when the page takes the tab body's background.
 std::pair<COLORREF, COLORREF> TabBodyAndPageColours(HWND dialog, HWND tab, HWND page);
 
+// The pixels of the dialog face's colour that a block, a frame or a strip of the face puts around
+// the owner-drawn pictures of `page` (the buttons and statics it draws itself, shown and not
+// empty), read from the picture of `window` that holds it: the face pixels reached from a
+// picture's edge through face pixels. The bitmaps' own greys inside them do not count. None when
+// each picture stands on the page's own background (a tab body).
+int FacePixelsInPictures(HWND window, HWND page);
+
 // ---- pictures
 // Saves the window (frame and children as drawn on screen) as PicturesDir()/name.png.
 bool SavePicture(HWND hwnd, const char *name);

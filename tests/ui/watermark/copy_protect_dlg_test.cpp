@@ -324,6 +324,7 @@ TEST_F(CopyProtectTest, CompositePageByType)
         EXPECT_EQ(SendDlgItemMessageW(page, IDC_PATTERN, CB_GETCURSEL, 0, 0), 1);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_SS_COLOR)));
         ui::SavePicture(dlg, "q3-copy-protect-2124-composite");
+        EXPECT_EQ(0, ui::FacePixelsInPictures(dlg, page)) << "the method's picture stands on the tab body";
         ui::Click(page, IDC_METHOD_SS);
         EXPECT_EQ(Oem().bCompositeMethod, 0);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_SS_COLOR)));
