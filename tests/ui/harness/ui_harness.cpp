@@ -880,7 +880,8 @@ std::vector<std::string> ListViewCuts(HWND list)
             cell.cchTextMax = 260;
             text[0] = 0;
             SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)r, (LPARAM)&cell);
-            if (!text[0])
+            // A line of dashes is a separator's rule across its column, not a text.
+            if (!text[0] || !text[wcsspn((const wchar_t *)text, L"-")])
                 continue;
             RECT label = {};
             label.top = c;

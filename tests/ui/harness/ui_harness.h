@@ -130,7 +130,8 @@ void ExpectNoBlankRowBand(HWND window, const RECT &area, const char *what);
 // What a report list view cuts, as its user reads it, one "Check!! ..." line each: a row shown in
 // part (the height below its header is not whole rows), a column's title or a cell's text wider
 // than its room (a title with the header's margins; a cell's label with the view's margins, or,
-// in an owner-drawn view, the cell less 20 pixels for its mark and insets). Empty: nothing cut.
+// in an owner-drawn view, the cell less 20 pixels for its mark and insets). A separator's line of
+// dashes runs across its column and is not read. Empty: nothing cut.
 std::vector<std::string> ListViewCuts(HWND list);
 
 // A page shown in a tab control as the user sees it: the tab body's colour beside the page (in

@@ -23,6 +23,19 @@ namespace {
 #define IDC_SETTINGS 1916
 #define WM_ES_SELECTED (WM_USER + 768)
 
+// The face-coloured pixels of a list's bottom band, where a horizontal scroll bar's arrow and thumb
+// would stand (left of the vertical bar), as the dialog's picture shows it.
+int ScrollBarFacePixels(HWND dlg, HWND list)
+{
+    RECT r;
+    GetWindowRect(list, &r);
+    MapWindowPoints(NULL, dlg, (POINT *)&r, 2);
+    int edge = GetSystemMetrics(SM_CXEDGE);
+    RECT band = {r.left + edge, r.bottom - edge - GetSystemMetrics(SM_CYHSCROLL),
+                 r.right - edge - GetSystemMetrics(SM_CXVSCROLL), r.bottom - edge};
+    return ui::ClientPixels(dlg).Count(GetSysColor(COLOR_BTNFACE), &band);
+}
+
 class EditEasySet : public PresetDialogs {
 protected:
     // A preset of the sheet's settings, with a document behind it.
@@ -269,6 +282,8 @@ TEST_F(EditEasySet, FoldingAndTabs)
             for (const std::string &cut : ui::ListViewCuts(view))
                 ADD_FAILURE() << "tab " << i + 1 << ": " << cut;
             ui::SavePicture(dlg, ("preset-edit-168-tab" + std::to_string(i + 1)).c_str());
+            // The columns take the room the vertical bar leaves: no horizontal bar where they fit.
+            EXPECT_EQ(0, ScrollBarFacePixels(dlg, view)) << "tab " << i + 1 << " shows a horizontal scroll bar";
         }
         ui::Click(dlg, IDC_FOLD);
         RECT again;
