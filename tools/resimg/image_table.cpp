@@ -42,6 +42,8 @@ const Range kBitmapRanges[] = {
 // minus its insets (4 pixels right and bottom for the plain sheets).
 const int kSheetShort = 96, kSheetLong = 128;
 const int kPaperShort = 84, kPaperLong = 116;
+// The inner paper of the plain sheets: less their shadow and a pixel each side.
+const int kInnerShort = kSheetShort - 4 - 2, kInnerLong = kSheetLong - 4 - 2;
 
 struct Builder {
     std::map<int, ImageSpec> bitmaps;
@@ -156,18 +158,17 @@ void AddPreview(Builder &b)
     // Staple and punch marks as the paper view places them (image even, mask odd): a corner mark at
     // the inner paper's corner, an edge strip along the whole edge from its top-left or top-right
     // corner, a booklet's strip centred on the fold. Strips run along the long or the short side of
-    // the inner paper (the plain sheets less their shadow and a pixel each side).
-    const int innerLong = kSheetLong - 4 - 2, innerShort = kSheetShort - 4 - 2;
+    // the inner paper.
     // id, what the strip marks (Edge: the edge its staples keep to), length along it
     const int staples[][3] = {
         {9988, CornerTopLeft, 0},  {9990, CornerTopLeft, 0},  {9992, CornerTopRight, 0}, {9994, CornerTopRight, 0},
-        {9996, EdgeTop, innerLong},     // landscape sheet, bound at the top
-        {9998, EdgeLeft, innerLong},    // portrait sheet, bound at the left
-        {10000, EdgeRight, innerLong},  // portrait sheet, bound at the right
-        {10002, EdgeTop, innerShort},   // portrait sheet: bound at the top, its centre fold, a booklet
-        {10004, EdgeLeft, innerShort},  // landscape sheet: bound at the left, its centre fold, a booklet
-        {10006, EdgeRight, innerShort}, // landscape sheet: bound at the right, a booklet
-        {11064, EdgeTop, innerShort}};  // portrait booklet
+        {9996, EdgeTop, kInnerLong},     // landscape sheet, bound at the top
+        {9998, EdgeLeft, kInnerLong},    // portrait sheet, bound at the left
+        {10000, EdgeRight, kInnerLong},  // portrait sheet, bound at the right
+        {10002, EdgeTop, kInnerShort},   // portrait sheet: bound at the top, its centre fold, a booklet
+        {10004, EdgeLeft, kInnerShort},  // landscape sheet: bound at the left, its centre fold, a booklet
+        {10006, EdgeRight, kInnerShort}, // landscape sheet: bound at the right, a booklet
+        {11064, EdgeTop, kInnerShort}};  // portrait booklet
     for (const auto &s : staples) {
         bool corner = s[1] >= CornerTopLeft, vertical = s[1] == EdgeLeft || s[1] == EdgeRight;
         int w = corner ? 20 : vertical ? 12 : s[2], h = corner ? 20 : vertical ? s[2] : 12;
@@ -175,10 +176,10 @@ void AddPreview(Builder &b)
     }
     // Punch holes: two (+0), three (+4) and four (+8) holes from each base; the strips along a side
     // serve its left and its right edge alike.
-    const int punches[][3] = {{10008, EdgeTop, innerLong},    // landscape sheet, bound at the top
-                              {10010, EdgeLeft, innerLong},   // portrait sheet, bound at a side
-                              {10020, EdgeTop, innerShort},   // portrait sheet, bound at the top
-                              {10022, EdgeLeft, innerShort}}; // landscape sheet, bound at a side
+    const int punches[][3] = {{10008, EdgeTop, kInnerLong},    // landscape sheet, bound at the top
+                              {10010, EdgeLeft, kInnerLong},   // portrait sheet, bound at a side
+                              {10020, EdgeTop, kInnerShort},   // portrait sheet, bound at the top
+                              {10022, EdgeLeft, kInnerShort}}; // landscape sheet, bound at a side
     for (const auto &p : punches)
         for (int holes = 2; holes <= 4; holes++) {
             bool vertical = p[1] == EdgeLeft;
@@ -337,9 +338,9 @@ void AddComposedPictures(Builder &b)
         c.Pair(sideColour[g], sideColour[g] + 1, w, h, Pic::DuplexSide, g);
         c.Pair(sideGrey[g], sideGrey[g] + 1, w, h, Pic::DuplexSide, g + 8);
     }
-    // Binding bars along the inner paper's edge, with (+2 ids) and without the binding margin.
-    const int bars[4][3] = {{433, kSheetLong - 2, 10}, {437, 10, kSheetLong - 2}, {441, kSheetShort - 2, 10},
-                            {445, 10, kSheetShort - 2}};
+    // Binding bars along the inner paper's edge, as long as it, with (+2 ids) and without the
+    // binding margin.
+    const int bars[4][3] = {{433, kInnerLong, 10}, {437, 10, kInnerLong}, {441, kInnerShort, 10}, {445, 10, kInnerShort}};
     for (int k = 0; k < 4; k++)
         for (int margin = 0; margin < 2; margin++)
             c.Pair(bars[k][0] + 2 * margin, bars[k][0] + 2 * margin + 1, bars[k][1], bars[k][2], Pic::BindingBar,

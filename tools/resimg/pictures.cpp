@@ -828,8 +828,9 @@ void DrawFinishedBooklet(const Pen &p, int variant)
     int row = variant / 4, col = variant % 4;
     bool tall = row < 2;
     double x0 = tall ? 7 : 2, y0 = tall ? 2 : 7, x1 = tall ? 21 : 25, y1 = tall ? 25 : 20;
+    // The cover in silver with a white title band: it stands out from the paper view's teal.
     for (int k = 2; k >= 0; k--)
-        Sheet(p, x0 + k, y0 + k, x1 + k, y1 + k, k ? White : Teal);
+        Sheet(p, x0 + k, y0 + k, x1 + k, y1 + k, k ? White : Silver);
     p.Fill(x0 + 3, y0 + 3, x1 - 3, y0 + 5, White);
     int side = row == 0 ? SideLeft : row == 1 ? SideRight : row == 2 ? SideTop : SideBottom;
     double sx0 = side == SideRight ? x1 : x0, sy0 = side == SideBottom ? y1 : y0;

@@ -889,7 +889,7 @@ void DrawComboItem(HWND page, const DRAWITEMSTRUCT *item)
 // A colour mark of the balance page: the bitmap at its own size, centred at the top.
 void DrawColourMark(const DRAWITEMSTRUCT *item, UINT bitmapId)
 {
-    FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    FillParentBackground(item);
     HBITMAP bitmap = LoadImageBitmap(bitmapId);
     if (!bitmap)
         return;
@@ -918,7 +918,7 @@ INT_PTR OnPageDrawItem(HWND page, PageKind *kind, const DRAWITEMSTRUCT *item)
             DrawColourMark(item, row.imageId);
             return 1;
         }
-        FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+        FillParentBackground(item);
         const ColorAdjustBlock *set = ColorAdjCurrentSet(Oem(page));
         if (set) {
             int value = *((const INT8 *)set + row.offset);

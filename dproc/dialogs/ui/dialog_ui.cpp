@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <uxtheme.h>
 #include "dialog_routines.h"
+#include "stop_icons.h"
 #include "model_info.h"
 #include "device_option_defs.h"
 #include "ui_startup.h"
@@ -286,6 +287,13 @@ void FillItemBackground(const DRAWITEMSTRUCT *item)
     DeleteObject(brush);
 }
 
+void FillParentBackground(const DRAWITEMSTRUCT *item)
+{
+    RECT area = item->rcItem;
+    if (!item->hwndItem || FAILED(DrawThemeParentBackground(item->hwndItem, item->hDC, &area)))
+        FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+}
+
 void DrawItemFocusRect(const DRAWITEMSTRUCT *item)
 {
     // The empty selection field of a disabled combo is drawn disabled, as its items are: in the
@@ -345,25 +353,46 @@ void MoveControlUp(const RowControl &c, int shift)
         SetWindowPos(c.window, NULL, c.rect.left, c.rect.top - shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The places the constraint check shows the dialog's stop icons at move with the rows they stand
+// in: an icon out of sight when the rows close comes back at its row's new place.
+void MoveStopIconPlaces(HWND dialog, const RECT &area, int shift)
+{
+    if (shift <= 0)
+        return;
+    for (StopIconEntry *row = StopIconTable; row->iconControlId; row++) {
+        LONG cx = (row->rect.left + row->rect.right) / 2, cy = (row->rect.top + row->rect.bottom) / 2;
+        if (GetDlgItem(dialog, row->iconControlId) && cx >= area.left && cx < area.right && cy >= area.top &&
+            cy < area.bottom)
+            OffsetRect(&row->rect, 0, -shift);
+    }
+}
+
 }  // namespace
 
 void CloseHiddenRows(HWND dialog, int groupId)
 {
-    HWND group = GetDlgItem(dialog, groupId);
-    if (!group || !IsShown(group))
+    HWND group = groupId ? GetDlgItem(dialog, groupId) : NULL;
+    if (groupId && (!group || !IsShown(group)))
         return;
-    RECT frame = DlgItemRectIn(dialog, groupId, dialog);
-    // A dialog window shrinks with the group: everything below it moves up. On a page only what
+    // The area whose rows close: the group's frame, or the dialog's whole client area, where a
+    // group box and what stands in it overlap vertically and so make one row.
+    RECT frame;
+    if (group)
+        frame = DlgItemRectIn(dialog, groupId, dialog);
+    else
+        GetClientRect(dialog, &frame);
+    // A dialog window shrinks with the rows: everything below them moves up. On a page only what
     // stands below the group, in its columns.
     BOOL window = !(GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD);
     RowControl inside[ROW_CONTROLS_MAX], below[ROW_CONTROLS_MAX];
     int n = 0, m = 0;
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (c == group)
-            continue;
         RECT r;
         GetWindowRect(c, &r);
         MapWindowPoints(NULL, dialog, (POINT *)&r, 2);
+        // A control kept out of sight at no size (a stop icon the check does not show) has no row.
+        if (c == group || IsRectEmpty(&r))
+            continue;
         LONG cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
         if (cx > frame.left && cx < frame.right && cy > frame.top && cy < frame.bottom && n < ROW_CONTROLS_MAX) {
             // In top order, so that rows are read top to bottom.
@@ -373,7 +402,7 @@ void CloseHiddenRows(HWND dialog, int groupId)
                 at--;
             }
             inside[at] = RowControl{c, r};
-        } else if (r.top >= frame.bottom && (window || (r.left < frame.right && r.right > frame.left)) &&
+        } else if (group && r.top >= frame.bottom && (window || (r.left < frame.right && r.right > frame.left)) &&
                    m < ROW_CONTROLS_MAX) {
             below[m++] = RowControl{c, r};
         }
@@ -392,19 +421,26 @@ void CloseHiddenRows(HWND dialog, int groupId)
         LONG next = end < n ? inside[end].rect.top : bottom + gap;
         if (end < n)
             gap = inside[end].rect.top - bottom;
-        if (!shown)
+        if (!shown) {
             shift += next - top;
-        else
+        } else if (shift > 0) {
             for (int k = first; k < end; k++)
                 MoveControlUp(inside[k], shift);
+            MoveStopIconPlaces(dialog, RECT{frame.left, top, frame.right, end < n ? next : frame.bottom}, shift);
+        }
         first = end;
     }
     if (shift <= 0)
         return;
-    SetWindowPos(group, NULL, 0, 0, frame.right - frame.left, frame.bottom - frame.top - shift,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    for (int k = 0; k < m; k++)
-        MoveControlUp(below[k], shift);
+    if (group) {
+        SetWindowPos(group, NULL, 0, 0, frame.right - frame.left, frame.bottom - frame.top - shift,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        for (int k = 0; k < m; k++)
+            MoveControlUp(below[k], shift);
+        const LONG kFar = 0x3FFFFFFF;
+        MoveStopIconPlaces(dialog, window ? RECT{-kFar, frame.bottom, kFar, kFar} : RECT{frame.left, frame.bottom, frame.right, kFar},
+                           shift);
+    }
     if (window) {
         RECT outer;
         GetWindowRect(dialog, &outer);

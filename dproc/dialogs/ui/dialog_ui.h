@@ -45,6 +45,9 @@ BOOL DrawMaskedPair(HDC dc, UINT imageId, UINT maskId, int x, int y, int width, 
 void BlitStripCell(HDC dc, HBITMAP image, HBITMAP mask, int row, int cellHeight, int cellWidth, int x, int y, int size);
 // The item's background by its state, and its focus rectangle.
 void FillItemBackground(const DRAWITEMSTRUCT *item);
+// An owner-drawn picture's background: what its parent draws beneath it (the tab body on a page a
+// tab control shows, the dialog's face elsewhere), so that the picture stands on its page.
+void FillParentBackground(const DRAWITEMSTRUCT *item);
 void DrawItemFocusRect(const DRAWITEMSTRUCT *item);
 // Width in the low and height in the high 32 bits; 0 when the bitmap cannot be read.
 ULONGLONG GetBitmapSize(HBITMAP bitmap);
@@ -54,7 +57,9 @@ void ListViewCellText(HWND list, int row, int column, LPWSTR text, int cch);
 RECT DlgItemRectIn(HWND dialog, int id, HWND into);
 // The rows of a group box whose every control is hidden (a feature the model lacks) are closed:
 // the rows below move up, the group box shrinks, and the controls below the group (in its
-// columns) move up with it; a dialog window shrinks by as much. For rows hidden for good only.
+// columns) move up with it; a dialog window shrinks by as much. Group 0: the dialog's own rows,
+// a group box with what stands in it making one row, the buttons too. For rows hidden for good
+// only, once, when the dialog opens.
 void CloseHiddenRows(HWND dialog, int groupId);
 // Every list box of the window that shows whole rows (no LBS_NOINTEGRALHEIGHT) is made as high as
 // its whole rows: the system does it when a list is made, not when the dialog's font changes the

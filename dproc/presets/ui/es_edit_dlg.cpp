@@ -218,6 +218,15 @@ void SetupSettingsView(HWND dialog)
     }
 }
 
+// A row's text in column `column` (0 the name, 1 and 2 the values).
+void SetRowText(HWND view, int at, int column, LPWSTR text)
+{
+    LVITEMW cell = {};
+    cell.iSubItem = column;
+    cell.pszText = text;
+    SendMessageW(view, LVM_SETITEMTEXTW, (WPARAM)at, (LPARAM)&cell);
+}
+
 void FillSettingsView(HWND dialog)
 {
     HWND view = GetDlgItem(dialog, IDC_SETTINGS), tabs = GetDlgItem(dialog, IDC_TABS);
@@ -227,38 +236,51 @@ void FillSettingsView(HWND dialog)
     int sel = (int)SendMessageW(tabs, TCM_GETCURSEL, 0, 0);
     TCITEMW tab = {};
     tab.mask = TCIF_PARAM;
+    EsShowRows rows = {};
     if (item && item->doc && sel >= 0 && SendMessageW(tabs, TCM_GETITEMW, (WPARAM)sel, (LPARAM)&tab)) {
         EsShowSource source = {&item->settings, item->doc, g_pModelInfo, GetSheetWorkArea(State(dialog)->context)};
-        EsShowRows rows = {};
         EsBuildShowRows((INT)tab.lParam, &source, &rows);
-        for (DWORD i = 0; i < rows.count; i++) {
-            EsShowRow &r = rows.rows[i];
-            LVITEMW row = {};
-            row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_INDENT | LVIF_PARAM;
-            row.iItem = (int)i;
-            row.pszText = r.szText;
-            row.iImage = r.nImage;
-            row.iIndent = r.nIndent;
-            row.lParam = r.bSeparator ? 1 : 0;
-            int at = (int)SendMessageW(view, LVM_INSERTITEMW, 0, (LPARAM)&row);
-            for (int c = 0; at >= 0 && c < 2; c++) {
-                if (!r.szValue[c][0])
-                    continue;
-                LVITEMW cell = {};
-                cell.iSubItem = c + 1;
-                cell.pszText = r.szValue[c];
-                SendMessageW(view, LVM_SETITEMTEXTW, (WPARAM)at, (LPARAM)&cell);
-            }
-        }
-        EsFreeShowRows(&rows);
     }
+    // The separator rows stay empty until the columns are sized: their lines run across the
+    // columns the other rows' texts give, and size none.
+    WCHAR empty[1] = {};
+    for (DWORD i = 0; i < rows.count; i++) {
+        EsShowRow &r = rows.rows[i];
+        LVITEMW row = {};
+        row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_INDENT | LVIF_PARAM;
+        row.iItem = (int)i;
+        row.pszText = r.bSeparator ? empty : r.szText;
+        row.iImage = r.nImage;
+        row.iIndent = r.nIndent;
+        row.lParam = r.bSeparator ? 1 : 0;
+        int at = (int)SendMessageW(view, LVM_INSERTITEMW, 0, (LPARAM)&row);
+        for (int c = 0; at >= 0 && !r.bSeparator && c < 2; c++)
+            if (r.szValue[c][0])
+                SetRowText(view, at, c + 1, r.szValue[c]);
+    }
+    // Drawn again first: the list then knows whether its rows need the vertical scroll bar, and
+    // the last column's automatic size takes what the bar leaves, so that columns that fit show
+    // no horizontal bar.
+    SendMessageW(view, WM_SETREDRAW, TRUE, 0);
     for (int c = 0; c < 3; c++)
         SendMessageW(view, LVM_SETCOLUMNWIDTH, (WPARAM)c, LVSCW_AUTOSIZE_USEHEADER);
     // Where the automatic size leaves a text cut (an indented name, a title wider than its
-    // column's values), the column is widened; and the list shows whole rows.
+    // column's values), the column is widened, and the last column gives up that room again
+    // while its own texts stay whole.
     FitListViewColumns(view, 0);
-    SendMessageW(view, WM_SETREDRAW, TRUE, 0);
-    // Once drawn again, with the scroll bars its columns give it.
+    SendMessageW(view, LVM_SETCOLUMNWIDTH, 2, LVSCW_AUTOSIZE_USEHEADER);
+    FitListViewColumns(view, 0);
+    for (DWORD i = 0; i < rows.count; i++) {
+        EsShowRow &r = rows.rows[i];
+        if (!r.bSeparator)
+            continue;
+        SetRowText(view, (int)i, 0, r.szText);
+        for (int c = 0; c < 2; c++)
+            if (r.szValue[c][0])
+                SetRowText(view, (int)i, c + 1, r.szValue[c]);
+    }
+    EsFreeShowRows(&rows);
+    // Whole rows, with the scroll bars its columns give it.
     FitListViewToRows(view);
     InvalidateRect(view, NULL, TRUE);
 }

@@ -652,6 +652,8 @@ void AutoInit(HWND dialog, LPARAM lParam)
         ShowDlgItem(dialog, a.labelId, used);
         ShowDlgItem(dialog, a.comboId, used);
     }
+    // The media columns the model has no use for are left out for good: their rows close.
+    CloseHiddenRows(dialog, 0);
     SettingDialogApplyReadOnly(&s_Auto, dialog);
 }
 

@@ -560,6 +560,9 @@ void NmInit(HWND dialog, LPARAM lParam)
     SettingDialogHint(&s_NmKind, dialog);
     NmShowChoices(dialog);
     NmEnableRules(dialog);
+    // The rows the model or the dialog never shows (the density, a type or colour the model lacks)
+    // close: the rows below, the buttons and the window's bottom move up.
+    CloseHiddenRows(dialog, 0);
 }
 
 // The first number is only read at OK: typing cuts what is not a digit.

@@ -817,7 +817,7 @@ void DrawCompositePicture(HWND page, const DRAWITEMSTRUCT *item)
     OEMDEV *oem = Oem(page);
     bool cp = oem && oem->bCompositeMethod;
     UINT image = cp ? 11110 : 11108, mask = cp ? 11111 : 11109;
-    FillRect(item->hDC, &item->rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    FillParentBackground(item);
     HBITMAP bitmap = LoadImageBitmap(image);
     ULONGLONG size = bitmap ? GetBitmapSize(bitmap) : 0;
     if (bitmap)
@@ -1261,6 +1261,8 @@ INT_PTR CALLBACK Dlg_CpePrintItemsPageProc(HWND page, UINT message, WPARAM wPara
         PageCheck(page, 0);
         ShowItems(page);
         EnableItems(page);
+        // Dialog type 2 never offers the distribution and job numbers: their rows close.
+        CloseHiddenRows(page, IDC_ITEM_GROUP);
         return 0;
     }
     case CPE_PAGE_ENTER:

@@ -345,6 +345,33 @@ TEST_F(HintArea, ShownIconWithItsTooltip)
     DestroyWindow(dlg);
 }
 
+// Rows hidden for good close when the dialog opens: an icon the check shows afterwards stands
+// beside its row's new place. (The numbering dialog: its density row closed, the start number's
+// icon moves up with its row while it is out of sight.)
+TEST_F(HintArea, IconFollowsItsRowWhenRowsClose)
+{
+    Sheet sheet;
+    HWND dlg = ui::OpenDialog(dialogs_, 193, LinkedProc, (LPARAM)&sheet.context);
+    ASSERT_NE(dlg, nullptr);
+    RefreshStopIcons(dlg);   // no icon shown: all out of sight
+    for (int id : {2341, 2342})
+        ShowWindow(GetDlgItem(dlg, id), SW_HIDE);
+    RECT before = ChildRect(dlg, 1714);
+    CloseHiddenRows(dlg, 0);
+    RECT start = ChildRect(dlg, 1714);
+    EXPECT_LT(start.top, before.top) << "the start number's row moved up";
+    StopIconEntry *row = FindStopIconRow(2354);
+    ASSERT_NE(row, nullptr);
+    row->shown = 1;
+    RefreshStopIcons(dlg);
+    RECT icon = ChildRect(dlg, 2354);
+    LONG middle = (icon.top + icon.bottom) / 2;
+    EXPECT_TRUE(middle >= start.top && middle < start.bottom)
+        << "icon at " << icon.top << "-" << icon.bottom << ", its row at " << start.top << "-" << start.bottom;
+    row->shown = 0;
+    DestroyWindow(dlg);
+}
+
 // A hint mark smaller than the bulb shows the whole bulb, glass to tip, inside the mark.
 TEST_F(HintArea, BulbDrawnWholeInASmallMark)
 {

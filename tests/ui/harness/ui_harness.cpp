@@ -880,7 +880,8 @@ std::vector<std::string> ListViewCuts(HWND list)
             cell.cchTextMax = 260;
             text[0] = 0;
             SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)r, (LPARAM)&cell);
-            if (!text[0])
+            // A line of dashes is a separator's rule across its column, not a text.
+            if (!text[0] || !text[wcsspn((const wchar_t *)text, L"-")])
                 continue;
             RECT label = {};
             label.top = c;
@@ -1007,6 +1008,98 @@ void ExpectNoHiddenRowGap(HWND dialog, int groupId)
         all += " " + std::to_string(space);
     for (int space : spaces)
         EXPECT_LT(space, least + row.bottom) << "group " << groupId << " keeps a hidden row's place; spaces:" << all;
+}
+
+RECT ControlRect(HWND window, int id, HWND dialog)
+{
+    RECT r = {};
+    if (HWND control = GetDlgItem(dialog ? dialog : window, id)) {
+        GetWindowRect(control, &r);
+        MapWindowPoints(NULL, window, (POINT *)&r, 2);
+    }
+    return r;
+}
+
+std::vector<int> BlankBands(HWND window, const RECT &area)
+{
+    std::vector<int> bands;
+    Pixels px = ClientPixels(window);
+    std::map<COLORREF, int> counts;
+    for (int y = area.top; y < area.bottom; y++)
+        for (int x = area.left; x < area.right; x++)
+            counts[px.At(x, y)]++;
+    if (counts.empty())
+        return bands;
+    COLORREF background = std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) {
+                              return a.second < b.second;
+                          })->first;
+    int run = -1;   // no ink met yet
+    for (int y = area.top; y < area.bottom; y++) {
+        RECT line = {area.left, y, area.right, y + 1};
+        bool blank = px.Count(background, &line) == area.right - area.left;
+        if (!blank) {
+            if (run > 0)
+                bands.push_back(run);
+            run = 0;
+        } else if (run >= 0) {
+            run++;
+        }
+    }
+    if (run > 0)
+        bands.push_back(run);
+    return bands;
+}
+
+void ExpectNoBlankRowBand(HWND window, const RECT &area, const char *what)
+{
+    std::vector<int> bands = BlankBands(window, area);
+    ASSERT_GE(bands.size(), 2u) << what << ": fewer than two rows drawn";
+    int least = *std::min_element(bands.begin(), bands.end());
+    RECT row = {0, 0, 0, 10};
+    MapDialogRect(window, &row);
+    std::string all;
+    for (int band : bands)
+        all += " " + std::to_string(band);
+    for (int band : bands)
+        EXPECT_LT(band, least + row.bottom) << what << " keeps a hidden row's place; blank bands:" << all;
+}
+
+int FacePixelsInPictures(HWND window, HWND page)
+{
+    Pixels px = ClientPixels(window);
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    int count = 0;
+    for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        WCHAR cls[16] = {};
+        GetClassNameW(c, cls, ARRAYSIZE(cls));
+        LONG style = GetWindowLongW(c, GWL_STYLE);
+        bool drawn = (!lstrcmpiW(cls, L"Button") && (style & BS_TYPEMASK) == BS_OWNERDRAW) ||
+                     (!lstrcmpiW(cls, L"Static") && (style & SS_TYPEMASK) == SS_OWNERDRAW);
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(NULL, window, (POINT *)&r, 2);
+        if (!drawn || !IsWindowVisible(c) || IsRectEmpty(&r))
+            continue;
+        // From every face pixel on the control's edge, through face pixels inside it.
+        int w = r.right - r.left, h = r.bottom - r.top;
+        std::vector<char> seen((size_t)w * h, 0);
+        std::vector<POINT> todo;
+        for (int x = 0; x < w; x++)
+            todo.insert(todo.end(), {POINT{x, 0}, POINT{x, h - 1}});
+        for (int y = 0; y < h; y++)
+            todo.insert(todo.end(), {POINT{0, y}, POINT{w - 1, y}});
+        while (!todo.empty()) {
+            POINT p = todo.back();
+            todo.pop_back();
+            if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h || seen[(size_t)p.y * w + p.x] ||
+                px.At(r.left + p.x, r.top + p.y) != face)
+                continue;
+            seen[(size_t)p.y * w + p.x] = 1;
+            count++;
+            todo.insert(todo.end(), {POINT{p.x + 1, p.y}, POINT{p.x - 1, p.y}, POINT{p.x, p.y + 1}, POINT{p.x, p.y - 1}});
+        }
+    }
+    return count;
 }
 
 // ---- pictures

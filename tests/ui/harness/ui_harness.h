@@ -105,6 +105,10 @@ void Click(HWND dlg, int id);                                  // BM_CLICK: the 
 void SelectCombo(HWND dlg, int id, int index);                 // with CBN_SELCHANGE
 LRESULT Notify(HWND dlg, int id, UINT code);                   // WM_NOTIFY with a plain NMHDR
 
+// The window rectangle of control `id` of `dialog` (null: of `window`) in the client coordinates
+// of `window`; empty without the control.
+RECT ControlRect(HWND window, int id, HWND dialog = NULL);
+
 // The free space between consecutive rows of visible controls inside a group box, top to bottom
 // (the frame's top edge to the first row, row to row, the last row to the frame's bottom edge;
 // controls whose centre lies in the frame, rows of controls that overlap vertically): a row left
@@ -114,16 +118,33 @@ std::vector<int> GroupRowSpaces(HWND dialog, int groupId);
 // of a row (10 dialog units). The spaces listed when one is not.
 void ExpectNoHiddenRowGap(HWND dialog, int groupId);
 
+// The same read from the picture: the heights of the runs of pixel rows inside `area` (client
+// coordinates of `window`) that hold only the area's background (its most frequent colour), from
+// the first row that holds anything else down to the area's bottom (a separator's top: the band
+// before it counts). A row left hidden where it stood shows as one band higher than the others.
+std::vector<int> BlankBands(HWND window, const RECT &area);
+// No band higher than the lowest band plus the height of a row (10 dialog units); the bands listed
+// when one is.
+void ExpectNoBlankRowBand(HWND window, const RECT &area, const char *what);
+
 // What a report list view cuts, as its user reads it, one "Check!! ..." line each: a row shown in
 // part (the height below its header is not whole rows), a column's title or a cell's text wider
 // than its room (a title with the header's margins; a cell's label with the view's margins, or,
-// in an owner-drawn view, the cell less 20 pixels for its mark and insets). Empty: nothing cut.
+// in an owner-drawn view, the cell less 20 pixels for its mark and insets). A separator's line of
+// dashes runs across its column and is not read. Empty: nothing cut.
 std::vector<std::string> ListViewCuts(HWND list);
 
 // A page shown in a tab control as the user sees it: the tab body's colour beside the page (in
 // the display area, outside the page) and the page's own colour just inside its corner, where no
 // control stands. Equal when the page takes the tab body's background.
 std::pair<COLORREF, COLORREF> TabBodyAndPageColours(HWND dialog, HWND tab, HWND page);
+
+// The pixels of the dialog face's colour that a block, a frame or a strip of the face puts around
+// the owner-drawn pictures of `page` (the buttons and statics it draws itself, shown and not
+// empty), read from the picture of `window` that holds it: the face pixels reached from a
+// picture's edge through face pixels. The bitmaps' own greys inside them do not count. None when
+// each picture stands on the page's own background (a tab body).
+int FacePixelsInPictures(HWND window, HWND page);
 
 // ---- pictures
 // Saves the window (frame and children as drawn on screen) as PicturesDir()/name.png.

@@ -373,6 +373,8 @@ TEST_F(SheetSettingDialogs, ColourAdjustTabPagesStandClear)
             EXPECT_EQ(colours.first, colours.second)
                 << std::hex << "tab " << i << ": tab body " << colours.first << ", page " << colours.second;
             EXPECT_TRUE(ui::SavePicture(dialog, ("color-adjust-146-tab-" + std::to_string(i + 1)).c_str()));
+            // The sample pictures and colour marks stand on the tab body too, without a face frame.
+            EXPECT_EQ(0, ui::FacePixelsInPictures(dialog, page)) << "tab " << i;
         }
         ui::Click(dialog, IDCANCEL);
     });

@@ -23,6 +23,19 @@ namespace {
 #define IDC_SETTINGS 1916
 #define WM_ES_SELECTED (WM_USER + 768)
 
+// The face-coloured pixels of a list's bottom band, where a horizontal scroll bar's arrow and thumb
+// would stand (left of the vertical bar), as the dialog's picture shows it.
+int ScrollBarFacePixels(HWND dlg, HWND list)
+{
+    RECT r;
+    GetWindowRect(list, &r);
+    MapWindowPoints(NULL, dlg, (POINT *)&r, 2);
+    int edge = GetSystemMetrics(SM_CXEDGE);
+    RECT band = {r.left + edge, r.bottom - edge - GetSystemMetrics(SM_CYHSCROLL),
+                 r.right - edge - GetSystemMetrics(SM_CXVSCROLL), r.bottom - edge};
+    return ui::ClientPixels(dlg).Count(GetSysColor(COLOR_BTNFACE), &band);
+}
+
 class EditEasySet : public PresetDialogs {
 protected:
     // A preset of the sheet's settings, with a document behind it.
@@ -260,6 +273,7 @@ TEST_F(EditEasySet, FoldingAndTabs)
         EXPECT_EQ(ui::U8(DispStr_Dlg_EditEasySet[14].szText), ui::ItemText(dlg, IDC_FOLD));
         HWND tab = GetDlgItem(dlg, IDC_TABS), view = GetDlgItem(dlg, IDC_SETTINGS);
         ASSERT_EQ(7, SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+        int separators = 0;
         for (int i = 0; i < 7; i++) {
             SendMessageW(tab, TCM_SETCURSEL, (WPARAM)i, 0);
             ui::Notify(dlg, IDC_TABS, TCN_SELCHANGE);
@@ -269,7 +283,24 @@ TEST_F(EditEasySet, FoldingAndTabs)
             for (const std::string &cut : ui::ListViewCuts(view))
                 ADD_FAILURE() << "tab " << i + 1 << ": " << cut;
             ui::SavePicture(dlg, ("preset-edit-168-tab" + std::to_string(i + 1)).c_str());
+            // The columns take the room the vertical bar leaves: no horizontal bar where they fit.
+            EXPECT_EQ(0, ScrollBarFacePixels(dlg, view)) << "tab " << i + 1 << " shows a horizontal scroll bar";
+            // The separator rows hold their lines, written once the columns were sized.
+            for (int r = 0, rows = (int)SendMessageW(view, LVM_GETITEMCOUNT, 0, 0); r < rows; r++) {
+                WCHAR text[80] = {};
+                LVITEMW row = {};
+                row.mask = LVIF_PARAM | LVIF_TEXT;
+                row.iItem = r;
+                row.pszText = text;
+                row.cchTextMax = ARRAYSIZE(text);
+                SendMessageW(view, LVM_GETITEMW, 0, (LPARAM)&row);
+                if (row.lParam == 1) {
+                    separators++;
+                    EXPECT_EQ(std::string(60, '-'), ui::U8(text)) << "tab " << i + 1 << " row " << r;
+                }
+            }
         }
+        EXPECT_GT(separators, 0);
         ui::Click(dlg, IDC_FOLD);
         RECT again;
         GetWindowRect(dlg, &again);

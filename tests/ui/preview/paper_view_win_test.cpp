@@ -4,6 +4,7 @@
 #include <string.h>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 #include "harness/picture_watch.h"
@@ -29,6 +30,17 @@ OEMDEV &Oem(HWND page) { return *GetOEMDevPtr(Context(page)); }
 
 // The finished-booklet marks of the image library.
 bool IsFinishedSheetMark(UINT id) { return (id >= 11024 && id <= 11047) || (id >= 11054 && id <= 11061); }
+bool IsBindingBar(UINT id) { return id >= 433 && id <= 448; }
+
+// Where the first picture `which` picks was drawn (the view composes at its own size); empty when
+// none was.
+RECT DrawnAt(const std::vector<ui::DrawnPicture> &drawn, bool (*which)(UINT id))
+{
+    for (const ui::DrawnPicture &d : drawn)
+        if (which(d.id))
+            return d.at;
+    return RECT{};
+}
 
 // The preview painted now, and a copy of its pixels.
 std::vector<DWORD> Repaint(HWND page)
@@ -107,8 +119,18 @@ TEST_F(PaperView, SettingsVariantsArePictured)
         HWND preview = GetDlgItem(page, kPreview);
         ASSERT_TRUE(preview);
         OEMDEV &o = Oem(page);
+        ui::WatchPictures();
+        ui::TakeDrawnPictures();
         std::vector<DWORD> portrait = Repaint(page);
         EXPECT_TRUE(ui::SavePicture(preview, "paper-view-a4-portrait-1up"));
+        // The binding bar runs along the inner paper: the sheet's black edge closes it at both ends.
+        RECT bar = DrawnAt(ui::TakeDrawnPictures(), IsBindingBar);
+        ASSERT_FALSE(IsRectEmpty(&bar));
+        ui::Pixels px = ui::ClientPixels(preview, false);
+        RECT navy = px.Bounds(RGB(0, 0, 128), &bar);
+        ASSERT_FALSE(IsRectEmpty(&navy));
+        EXPECT_EQ(RGB(0, 0, 0), px.At(navy.left, navy.top - 1)) << "above the binding bar";
+        EXPECT_EQ(RGB(0, 0, 0), px.At(navy.left, navy.bottom)) << "below the binding bar";
 
         o.nOrientation = 2;
         o.bNup = 1, o.nNup = 2, o.nPageLayout = 4, o.bNupBorder_ui = 1, o.bPageBorder = 1;
@@ -127,7 +149,19 @@ TEST_F(PaperView, SettingsVariantsArePictured)
         Repaint(page);
         // The finished-booklet mark is drawn, and covers none of the captions.
         std::vector<ui::DrawnPicture> drawn = ui::TakeDrawnPictures();
-        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const ui::DrawnPicture &d) { return IsFinishedSheetMark(d.id); }));
+        RECT mark = DrawnAt(drawn, IsFinishedSheetMark);
+        ASSERT_FALSE(IsRectEmpty(&mark));
+        // Its cover (the middle of the mark, in each of its shapes) stands out from the view's
+        // background, the colour most of the view takes.
+        ui::Pixels view = ui::ClientPixels(preview, false);
+        std::map<COLORREF, int> colours;
+        for (COLORREF c : view.px)
+            colours[c]++;
+        COLORREF background = std::max_element(colours.begin(), colours.end(), [](const auto &a, const auto &b) {
+                                  return a.second < b.second;
+                              })->first;
+        RECT cover = {mark.left + 10, mark.top + 10, mark.left + 18, mark.top + 18};
+        EXPECT_EQ(0, view.Count(background, &cover)) << "the finished-sheet mark's cover shows the background";
         for (const std::string &over :
              ui::PicturesOverTexts(drawn, ui::TakeDrawnTexts(), IsFinishedSheetMark, RGB(255, 255, 255), 2))
             ADD_FAILURE() << over;

@@ -23,7 +23,7 @@ typedef void(WINAPI *ResetDeviceFn)(void);
 typedef LPCSTR(WINAPI *GetLogFn)(void);
 
 const WCHAR kPrinter[] = L"Preview Printer";
-const int kPreview = 1235, kToggle = 1130, kWeb = 1201;
+const int kPreview = 1235, kToggle = 1130, kWeb = 1201, kTray = 1006;
 
 std::vector<std::string> g_opened;
 HINSTANCE WINAPI RecordShellExecute(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, LPCWSTR, INT)
@@ -33,6 +33,16 @@ HINSTANCE WINAPI RecordShellExecute(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR, L
 }
 
 PageContext *Context(HWND page) { return (PageContext *)GetWindowLongPtrW(page, DWLP_USER); }
+
+// A paper source chosen as a user chooses it in the page's combo: the selection, then CBN_SELENDOK.
+void ChooseTray(HWND page, const char *name)
+{
+    HWND combo = GetDlgItem(page, kTray);
+    LRESULT index = SendMessageW(combo, CB_FINDSTRINGEXACT, (WPARAM)-1, (LPARAM)WP(ui::W(name)));
+    ASSERT_NE(CB_ERR, index) << name;
+    SendMessageW(combo, CB_SETCURSEL, (WPARAM)index, 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(kTray, CBN_SELENDOK), (LPARAM)combo);
+}
 
 // The printer view as its own painting left it: beside the printer (the left seventh of the pane)
 // and below it (the lowest seventh) the pane shows its background only, nothing of the paper view
@@ -141,7 +151,8 @@ TEST_F(PreviewSheet, PrinterViewsOfTwoDevices)
             memset(option->trays[i].szTrayKeyword, 0, sizeof option->trays[i].szTrayKeyword);
         for (int i = 0; i < 2; i++)
             strcpy(option->trays[i].szTrayKeyword, trays[i]);
-        oem->nDefaultSource = 257;
+        ChooseTray(page, "トレイ1");
+        EXPECT_EQ(257, oem->nDefaultSource);
         oem->nOutBin = 258;
         ui::Click(page, kToggle);
         Repaint(page);
@@ -151,7 +162,9 @@ TEST_F(PreviewSheet, PrinterViewsOfTwoDevices)
 
         for (int i = 0; i < 4; i++)
             strcpy(option->trays[i].szTrayKeyword, trays[i]);
-        oem->nDefaultSource = 258;
+        ChooseTray(page, "トレイ2");
+        EXPECT_EQ(258, oem->nDefaultSource);
+        EXPECT_EQ("トレイ2", ui::ItemText(page, kTray));
         oem->nOutBin = 273;
         oem->bCenterStapleFold = 1;
         Repaint(page);

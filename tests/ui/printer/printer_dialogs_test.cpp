@@ -388,6 +388,11 @@ TEST_F(PrinterDialogs, AutoTrayDefaultThenCancel)
         EXPECT_TRUE(Visible(dlg, 1091));
         EXPECT_TRUE(Visible(dlg, 1094));
         EXPECT_TRUE(ui::SavePicture(dlg, "printer-dialog-164"));
+        // The weight row closed: the colour follows the media type, the separator and the buttons
+        // follow them, and the window ends below the buttons.
+        RECT client;
+        GetClientRect(dlg, &client);
+        ui::ExpectNoBlankRowBand(dlg, client, "dialog 164");
         ui::Click(dlg, 1032);
         EXPECT_NE(kThick1, Oem().PTInfoAuto.nPaperType2);
         ui::Click(dlg, IDCANCEL);

@@ -213,6 +213,11 @@ TEST_F(Numbering, FirstNumberAtOk)
         ui::SetItemText(dlg, IDC_NM_START, "120");
         Choose(dlg, IDC_NM_MODE, 1);
         ui::SavePicture(dlg, "q2-numbering-193");
+        // The density row, always hidden, leaves no band: the start number follows the colour, the
+        // separator and the buttons follow it, and the window ends below them.
+        RECT client;
+        GetClientRect(dlg, &client);
+        ui::ExpectNoBlankRowBand(dlg, client, "dialog 193");
         ui::Click(dlg, IDOK);
     }));
     EXPECT_EQ(boxes.count, 0);

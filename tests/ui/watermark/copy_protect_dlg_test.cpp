@@ -298,6 +298,11 @@ TEST_F(CopyProtectTest, CompositePageByType)
     EXPECT_EQ(IDOK, Open(IDD_EDIT, Dlg_CopyProtectEditProc, [&](HWND dlg) {
         EXPECT_EQ(TabTitle(dlg, 1), "合成方法");
         ui::SavePicture(dlg, "q3-copy-protect-2124-items-type2");
+        // The distribution and job number rows closed: the type group ends below the serial
+        // number, and the text group follows it.
+        HWND items = Page(dlg, 0);
+        RECT group = ui::ControlRect(items, 2127), text = ui::ControlRect(items, 2140);
+        ui::ExpectNoBlankRowBand(items, {group.left + 3, group.top, group.right - 3, text.bottom}, "page 2126, type 2");
         ASSERT_TRUE(ChooseTab(dlg, 1));
         HWND page = Page(dlg, 1);
         EXPECT_EQ(GetDlgItem(page, IDC_METHOD_CP), nullptr);
@@ -319,6 +324,7 @@ TEST_F(CopyProtectTest, CompositePageByType)
         EXPECT_EQ(SendDlgItemMessageW(page, IDC_PATTERN, CB_GETCURSEL, 0, 0), 1);
         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_SS_COLOR)));
         ui::SavePicture(dlg, "q3-copy-protect-2124-composite");
+        EXPECT_EQ(0, ui::FacePixelsInPictures(dlg, page)) << "the method's picture stands on the tab body";
         ui::Click(page, IDC_METHOD_SS);
         EXPECT_EQ(Oem().bCompositeMethod, 0);
         EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_SS_COLOR)));
