@@ -63,8 +63,7 @@ const char kUsage[] =
     "  --renderer FILE          the renderer in the driver directory (default: the driver file\n"
     "                           of its file list " PACKAGE_LIST_NAME ")\n"
     "  --config FILE            the configuration library in the driver directory (default: the\n"
-    "                           list's); a library without the configuration library's entry\n"
-    "                           points is refused\n"
+    "                           list's); a library that exports no DrvDocumentEvent is refused\n"
     "  --state FILE             keep the registry (printer data and settings) in FILE between runs\n"
     "  -h, --help               this text\n"
     "  --version                the print command's version\n"
@@ -89,13 +88,14 @@ const char kUsage[] =
     "                         (an absolute path), else $HOME/.cache/drvprint/checked-files\n"
     "  DRVPRINT_NO_CACHE      when set and not empty, the cache is neither read nor written: every\n"
     "                         driver file is read at every run\n"
-    "  USER                   the user the job is printed for (its PJL user name); \"user\" unset\n"
+    "  USER                   the user the job is printed for (its PJL user name); \"user\" when\n"
+    "                         unset\n"
     "  WINPLAT_USER           the user, before USER\n"
     "  WINPLAT_REGISTRY_FILE  the registry file, as --state gives it (--state wins)\n"
     "\n"
     "Files:\n"
-    "  DIR/" PACKAGE_LIST_NAME "            the driver directory's file list: every file's role, size\n"
-    "                         and SHA-256, checked before a printer is added\n"
+    "  DIR/" PACKAGE_LIST_NAME "        the driver directory's file list: every file's role, size and\n"
+    "                         SHA-256, checked before a printer is added\n"
     "  checked-files          in the cache folder above: the driver files found whole, by device,\n"
     "                         inode, size, modification and change times; a file is read again\n"
     "                         when one of them changes. A change written through a shared mapping\n"
@@ -177,6 +177,7 @@ std::u16string W(const std::string &s)
     return n > 0 ? std::u16string((const char16_t *)w.data()) : std::u16string();
 }
 
+// An option's long name, by the value getopt_long answers for it.
 const char *OptionName(int id)
 {
     for (const struct option *l = kLongOptions; l->name; l++)
@@ -207,7 +208,8 @@ std::string Refused(int result, const std::string &element)
     return count > 1 ? "option '" + given + "' is ambiguous (" + candidates + ")" : "unknown option '" + given + "'";
 }
 
-// Parses the command line as getopt_long does; 0 to go on, else the exit code (-1: done, 0).
+// Parses the command line as getopt_long does; 0 to go on, else the exit code (-1: all done, for
+// exit code 0).
 int Parse(int argc, char **argv, Options *o)
 {
     opterr = 0;

@@ -11,8 +11,8 @@
 // The cipher settings of the printer description in the driver directory `driverDir` (Linux
 // path), in force while this lives: the cipher library keeps one set per process, which the
 // routines below read. Jobs of one description share the set, from any thread, and it is read
-// once; a job of another description, or of the file changed, waits until no job uses the set
-// and reads it anew.
+// once; a job of another description (or of the file changed, or after another read of the set in
+// the process) waits until no job uses the set, and reads it anew.
 class CipherInUse {
 public:
     explicit CipherInUse(const std::string &driverDir);
