@@ -27,6 +27,8 @@ target_include_directories(tq_fuzz_replay PUBLIC ${TQ_FUZZ_SUPPORT_DIR})
 tq_build_paths(tq_fuzz_replay PUBLIC TQ_DRIVER_DIR "${TQ_DRIVER_DIR}")
 if(NOT WIN32)
   target_link_libraries(tq_fuzz_replay PUBLIC winplat)
+  # A replay runs the driver: like the test programs, in folders of its own.
+  target_sources(tq_fuzz_replay PRIVATE "${TQ_FUZZ_SUPPORT_DIR}/../support/test_env.cpp")
 endif()
 
 function(tq_add_fuzz_target name)

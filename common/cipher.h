@@ -30,9 +30,14 @@ typedef struct CipherSettings {
 
 // Reads the cipher settings (section "UI_Encryption") and the key tables (section
 // "EncryptionKeyTable") of an open printer description. A missing section keeps what was
-// there; a key-table section that does not check leaves the tables as they were.
+// there; a key-table section that does not check leaves the tables as they were. The settings
+// are the process's and every cipher call reads them unlocked: they are read while no cipher call
+// runs (a library reads them with its model, before a job uses them).
 void LoadEncryptionSettings(PddFile *descriptionFile);
 const CipherSettings *GetCipherSettings(void);
+// How many times LoadEncryptionSettings ran in this process: a caller that reads the settings
+// once for many jobs sees by it whether another read has replaced them since.
+LONG CipherSettingsReads(void);
 
 // With key id 0, makes the printer's key material ("InitDataBackup", four GUIDs) when the
 // printer has none; material that is there is never replaced, since every text enciphered with

@@ -5,16 +5,24 @@
 
 #include <string.h>
 
+#include <atomic>
+
 #include "crypto_keys.h"
 #include "crypto_wipe.h"
 #include "model_info.h"
 
 // One set per process, written only by LoadEncryptionSettings.
 static CipherSettings s_settings = {CIPHER_KIND_NONE, 1, 0};
+static std::atomic<LONG> s_reads{0};
 
 const CipherSettings *GetCipherSettings(void)
 {
     return &s_settings;
+}
+
+LONG CipherSettingsReads(void)
+{
+    return s_reads.load();
 }
 
 static void ApplyEncryptionRecord(void *context, LPCSTR key, LPCSTR value)
@@ -136,6 +144,7 @@ void LoadEncryptionSettings(PddFile *descriptionFile)
 {
     if (!descriptionFile)
         return;
+    s_reads++;
     PddWalkKeyValues(descriptionFile, "UI_Encryption", ApplyEncryptionRecord, &s_settings);
 
     KeyTableReader *reader =

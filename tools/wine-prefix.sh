@@ -12,6 +12,9 @@
 # ja_JP.UTF-8 locale generated into DIR/locale.
 set -eu
 DIR="$1"
+# The home, cache and temporary folders are the build tree's own, not the user's: Wine links the
+# prefix's Desktop and Documents to HOME, and its menu builder writes under it.
+export HOME="$DIR/home" XDG_CACHE_HOME="$DIR/home/.cache" TMPDIR="$DIR/tmp"
 export WINEPREFIX="$DIR/prefix"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -34,7 +37,7 @@ if [ "${2:-}" = stop ]; then
   exit 0
 fi
 
-mkdir -p "$DIR"
+mkdir -p "$DIR" "$HOME" "$TMPDIR"
 # One maker at a time; a half-made prefix (no stamp) is made again.
 exec 9>"$DIR/.lock"
 flock 9
@@ -48,7 +51,8 @@ fi
 export LOCPATH="$DIR/locale"
 export LANG=ja_JP.UTF-8
 
-if [ ! -f "$DIR/prefix.done" ]; then
+# The stamp holds the HOME the prefix was made for (its links lead there).
+if [ ! -f "$DIR/prefix.done" ] || [ "$(cat "$DIR/prefix.done")" != "$HOME" ]; then
   rm -rf "$WINEPREFIX"
   wineboot --init >/dev/null 2>&1
   wineserver -w
@@ -67,7 +71,7 @@ if [ ! -f "$DIR/prefix.done" ]; then
   python3 "$(dirname "$0")/wine-fonts.py" "$fonts"
   # Made anew: its copies too.
   rm -rf "$DIR"/prefix-*
-  touch "$DIR/prefix.done"
+  echo "$HOME" >"$DIR/prefix.done"
 fi
 
 # What an earlier run left (a test program killed at its timeout) goes first: a copy is taken of a

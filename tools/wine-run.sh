@@ -8,6 +8,8 @@
 set -eu
 DIR="$1"
 shift
+# The build tree's own home, cache and temporary folders, as wine-prefix.sh made the prefix with.
+export HOME="$DIR/home" XDG_CACHE_HOME="$DIR/home/.cache" TMPDIR="$DIR/tmp"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winspool.drv,compstui,hhctrl.ocx=n,b"
 export LOCPATH="$DIR/locale"

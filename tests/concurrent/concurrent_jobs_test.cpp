@@ -1,5 +1,6 @@
 // Eight printers printing the test page at once in one process, each job on its own thread with
-// its own printer and DEVMODE, round after round (in the last the driver's data files and font
+// its own printer and DEVMODE (the DEVMODEs made at once as well, a password enciphered among
+// them), round after round (in the last the driver's data files and font
 // library seem to change all the while, so that the tables the jobs share are replaced under
 // them): every job holds the bytes the same job holds printed alone, and every job its own
 // identifier.

@@ -52,23 +52,29 @@ bool SetUpServerPrinters(const std::string &driverDir, std::vector<std::vector<B
 {
     PlatRegistryReset();
     PlatSpoolerReset();
-    devmodes->clear();
+    std::vector<PrinterFiles> printers(kServerJobCount);
     for (int i = 0; i < kServerJobCount; i++) {
-        const ServerJob &job = kServerJobs[i];
-        PrinterFiles files;
-        files.printer = job.printer;
-        files.driverDir = driverDir;
-        std::vector<BYTE> dm;
-        bool badOption = false;
-        if (!AddDriverPrinter(files, error))
+        printers[i].printer = kServerJobs[i].printer;
+        printers[i].driverDir = driverDir;
+        if (!AddDriverPrinter(printers[i], error))
             return false;
-        InitializePrinter(files.printer, files.driverDir, files.config);
-        if (!MakeJobDevMode(files, job.options, &dm, error, &badOption) || (job.watermark && !AddWatermark(&dm))) {
-            *error = std::string(job.printer) + ": " + (error->empty() ? "no settings record" : *error);
+        InitializePrinter(printers[i].printer, printers[i].driverDir, printers[i].config);
+    }
+    // The jobs' records are made at once, as the server's threads make them, passwords included.
+    devmodes->assign(kServerJobCount, std::vector<BYTE>());
+    std::vector<std::string> errors(kServerJobCount);
+    AtOnce(kServerJobCount, [&](int i) {
+        const ServerJob &job = kServerJobs[i];
+        bool badOption = false;
+        if (!MakeJobDevMode(printers[i], job.options, &(*devmodes)[i], &errors[i], &badOption) ||
+            (job.watermark && !AddWatermark(&(*devmodes)[i])))
+            errors[i] = std::string(job.printer) + ": " + (errors[i].empty() ? "no settings record" : errors[i]);
+    });
+    for (const std::string &e : errors)
+        if (!e.empty()) {
+            *error = e;
             return false;
         }
-        devmodes->push_back(dm);
-    }
     return true;
 }
 

@@ -19,7 +19,8 @@ extern const ServerJob kServerJobs[];
 extern const int kServerJobCount;
 
 // Adds the printers (the spooler and the registry emptied first) for the driver directory
-// `driverDir` and makes each job's DEVMODE. False with a message.
+// `driverDir`, then makes the jobs' DEVMODEs, each on a thread of its own, all at once. False with
+// a message.
 bool SetUpServerPrinters(const std::string &driverDir, std::vector<std::vector<BYTE>> *devmodes,
                          std::string *error);
 

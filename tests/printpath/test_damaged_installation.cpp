@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -383,6 +384,7 @@ TEST(DamagedInstallation, AFileChangedAfterACheckIsReadAgain)
 {
     std::string dir = CopyDriverDir("checked"), cache = MakeTempDir("checked-cache");
     ASSERT_FALSE(dir.empty());
+    const std::string cacheBefore = getenv("XDG_CACHE_HOME") ? getenv("XDG_CACHE_HOME") : "";
     setenv("XDG_CACHE_HOME", cache.c_str(), 1);
     // Files changed less than two seconds before a check are not kept as checked.
     sleep(3);
@@ -405,7 +407,55 @@ TEST(DamagedInstallation, AFileChangedAfterACheckIsReadAgain)
     ExpectRefused(RunDrvprint("--driver-dir " + dir), "TQDRLAVX.DLL", "a byte inverted in place");
     ASSERT_TRUE(WriteAll(path, whole));
     ExpectWholeJob(RunDrvprint("--driver-dir " + dir), "made whole again");
-    unsetenv("XDG_CACHE_HOME");
+    setenv("XDG_CACHE_HOME", cacheBefore.c_str(), 1);
     Remove(dir);
     Remove(cache);
+}
+
+// What the cache cannot see: a change written through a shared mapping into a page that was
+// written before the check leaves the file's times as they were. With DRVPRINT_NO_CACHE the check
+// reads every file and finds it. (The file changed is the last byte of a library, which loading
+// it never reads.)
+TEST(DamagedInstallation, AChangeThroughASharedMappingIsFoundWithTheCacheTurnedOff)
+{
+    std::string dir = CopyDriverDir("mapped"), cache = MakeTempDir("mapped-cache");
+    ASSERT_FALSE(dir.empty());
+    const std::string before = getenv("XDG_CACHE_HOME") ? getenv("XDG_CACHE_HOME") : "";
+    setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+    const std::string path = dir + "/TQDRLAVN.DLL";
+    int fd = open(path.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    struct stat st;
+    ASSERT_EQ(0, fstat(fd, &st));
+    const off_t page = sysconf(_SC_PAGESIZE), at = (st.st_size - 1) / page * page;
+    BYTE *map = (BYTE *)mmap(nullptr, (size_t)(st.st_size - at), PROT_READ | PROT_WRITE, MAP_SHARED, fd, at);
+    ASSERT_NE(MAP_FAILED, (void *)map);
+    BYTE &last = map[st.st_size - 1 - at];
+    // The page written (and made as it was) before the check: the times change now, not later.
+    last ^= 0xFF;
+    last ^= 0xFF;
+    sleep(3);
+    ExpectWholeJob(RunDrvprint("--driver-dir " + dir), "checked and kept in the cache");
+    EXPECT_GE(ReadAll(cache + "/drvprint/checked-files").size(), 1000u);
+    struct stat checked, changed;
+    ASSERT_EQ(0, fstat(fd, &checked));
+    last ^= 0xFF;
+    ASSERT_EQ(0, fstat(fd, &changed));
+    bool timesKept = changed.st_mtim.tv_sec == checked.st_mtim.tv_sec &&
+                     changed.st_mtim.tv_nsec == checked.st_mtim.tv_nsec &&
+                     changed.st_ctim.tv_sec == checked.st_ctim.tv_sec && changed.st_ctim.tv_nsec == checked.st_ctim.tv_nsec;
+    if (timesKept) {
+        PrintRun cached = RunDrvprint("--driver-dir " + dir);
+        EXPECT_EQ(std::string::npos, cached.said.find("TQDRLAVN.DLL' is damaged")) << cached.said;
+        setenv("DRVPRINT_NO_CACHE", "1", 1);
+        ExpectRefused(RunDrvprint("--driver-dir " + dir), "TQDRLAVN.DLL", "changed through a mapping, no cache");
+        unsetenv("DRVPRINT_NO_CACHE");
+    }
+    munmap(map, (size_t)(st.st_size - at));
+    close(fd);
+    setenv("XDG_CACHE_HOME", before.c_str(), 1);
+    Remove(dir);
+    Remove(cache);
+    if (!timesKept)
+        GTEST_SKIP() << "this file system marks every write through a mapping in the file's times";
 }

@@ -3,6 +3,7 @@
 // device, in the form the device deciphers.
 #include <gtest/gtest.h>
 #include <string.h>
+#include <map>
 #include <string>
 #include <windows.h>
 #include <winspool.h>
@@ -254,6 +255,42 @@ TEST_F(EncipheredValues, DesPasswordIsWrittenAsItsWhole72Bytes)
     ASSERT_NE(std::string::npos, at);
     EXPECT_EQ(expected + "\"\r\n", job.substr(at + prefix.size(), 75));
     std::string cmd = "rm -rf '" + dir + "'";
+    EXPECT_EQ(0, system(cmd.c_str()));
+}
+
+// The print command's routines keep passwords with the cipher of the description they print
+// with, read once for its jobs: jobs of two descriptions in one process, one after the other and
+// back, each carry the password line that the print command writes for its description alone.
+TEST(EncipheredValuesOfTwoDescriptions, EachJobTakesItsOwnDescriptionsCipher)
+{
+    std::string des = CopyDriverDir("des-command");
+    ASSERT_FALSE(des.empty());
+    std::vector<BYTE> description = ReadAll(des + "/TQDRLAVD.ZPD");
+    ASSERT_TRUE(SetKeyValue(description, "MachineEncryption", "DES"));
+    ASSERT_TRUE(SetKeyValue(description, "Encryption", "DES"));
+    ASSERT_TRUE(WriteAll(des + "/TQDRLAVD.ZPD", description));
+    ASSERT_TRUE(RelistDriverDir(des));
+    const std::vector<std::pair<std::string, std::string>> secure = {
+        {"nOutputMethod", "3"}, {"szSecretPrintID", "4711"}, {"szSecretPrintPass", "2468"}};
+    // The line up to its end; "" without one.
+    auto passwordLine = [](const std::string &job) {
+        size_t at = job.find("@PJL SET SECUREPASSWORD=");
+        return at == std::string::npos ? std::string() : job.substr(at, job.find("\"\r\n", at + 26) + 3 - at);
+    };
+    std::map<std::string, std::string> alone;
+    for (const std::string &dir : {std::string(TQ_DRIVER_DIR), des}) {
+        PrintRun run = RunDrvprint("--driver-dir " + dir + " --set nOutputMethod=3 --set szSecretPrintID=4711 "
+                                   "--set szSecretPrintPass=2468");
+        ASSERT_EQ(0, run.status) << run.said;
+        alone[dir] = passwordLine(run.job);
+    }
+    ASSERT_NE(alone[TQ_DRIVER_DIR], alone[des]);
+    for (const std::string &dir : {std::string(TQ_DRIVER_DIR), des, std::string(TQ_DRIVER_DIR)}) {
+        PrintRun run = PrintRawRecord(dir, secure, {});
+        ASSERT_EQ(0, run.status) << run.said;
+        EXPECT_EQ(alone[dir], passwordLine(run.job)) << dir;
+    }
+    std::string cmd = "rm -rf '" + des + "'";
     EXPECT_EQ(0, system(cmd.c_str()));
 }
 

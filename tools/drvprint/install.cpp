@@ -124,6 +124,22 @@ bool WindowsPath(const std::string &path, std::vector<WCHAR> *out)
            PlatToWindowsPath((std::string(abs) + "/" + name).c_str(), out->data(), (DWORD)out->size());
 }
 
+bool CheckConfigLibrary(const std::string &driverDir, const std::string &config, std::string *error)
+{
+    // Mapped without its DllMain: only its export table is asked.
+    std::vector<WCHAR> path;
+    HMODULE lib = WindowsPath(driverDir + "/" + config, &path) ? LoadLibraryExW(path.data(), NULL, DONT_RESOLVE_DLL_REFERENCES)
+                                                              : NULL;
+    bool events = lib && GetProcAddress(lib, "DrvDocumentEvent");
+    if (lib)
+        FreeLibrary(lib);
+    if (!events)
+        *error = "'" + driverDir + "/" + config + "', named as the configuration library, is not one: " +
+                 (lib ? "it has no DrvDocumentEvent, the entry point that takes a job's document events"
+                      : "it is not a library");
+    return events;
+}
+
 void InitializePrinter(const std::string &printer, const std::string &driverDir, const std::string &config)
 {
     std::vector<WCHAR> name = Wide(printer);

@@ -9,6 +9,11 @@
 // The Windows form of a Linux path whose folder exists (the file itself need not).
 bool WindowsPath(const std::string &path, std::vector<WCHAR> *out);
 
+// Whether `config` (a file name in the driver directory) is a configuration library: one that
+// takes a job's document events, through which the driver gives the job its identifier, date and
+// passwords. Read without running the library. False with a message naming the file.
+bool CheckConfigLibrary(const std::string &driverDir, const std::string &config, std::string *error);
+
 // The driver's set-up of a new printer (its printer event), once: a printer whose settings are
 // kept between runs (--state) has had it.
 void InitializePrinter(const std::string &printer, const std::string &driverDir, const std::string &config);

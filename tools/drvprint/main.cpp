@@ -6,6 +6,7 @@
 #include <plat/prompt.h>
 #include <plat/spooler.h>
 #include <dirent.h>
+#include <getopt.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,9 +30,13 @@ namespace {
 
 const char kUsage[] =
     "Usage: drvprint -o FILE [options]\n"
+    "       drvprint --export-settings FILE [options]\n"
+    "       drvprint --help | --version\n"
     "Prints the built-in test page through the driver, as an application prints through GDI,\n"
-    "and writes the print job's bytes (PJL and PCL XL) to FILE.\n"
+    "and writes the print job's bytes (PJL and PCL XL) to FILE. The second form writes the\n"
+    "printer's settings to a settings document and prints nothing.\n"
     "\n"
+    "Options:\n"
     "  -o, --output FILE        the file that receives the job (required unless --export-settings);\n"
     "                           - for standard output (the status lines then go to standard error)\n"
     "  --pages N                pages of the document (1 to 999, default 1)\n"
@@ -57,12 +62,89 @@ const char kUsage[] =
     "  --printer NAME           the printer's name (default \"TQDRLAV Printer\")\n"
     "  --renderer FILE          the renderer in the driver directory (default: the driver file\n"
     "                           of its file list " PACKAGE_LIST_NAME ")\n"
-    "  --config FILE            the configuration library (default: the list's)\n"
+    "  --config FILE            the configuration library in the driver directory (default: the\n"
+    "                           list's); a library that exports no DrvDocumentEvent is refused\n"
     "  --state FILE             keep the registry (printer data and settings) in FILE between runs\n"
-    "  -h, --help               this text\n";
+    "  -h, --help               this text\n"
+    "  --version                the print command's version\n"
+    "A value follows its option as the next argument or after '=' (--paper=A3), and directly\n"
+    "after -o (-ojob.prn). A long option may be shortened while it stays unambiguous (--pag 2).\n"
+    "'--' ends the options; the print command takes no other arguments.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the job (and the settings document asked for) was written\n"
+    "  1  it was not: the message says why (a driver file missing or damaged, a settings\n"
+    "     document refused, a file that cannot be written, the driver's refusal of the job)\n"
+    "  2  a usage error: an unknown option, a value an option does not take\n"
+    "  A run ended by a signal ends by that signal (a shell reports 128 + its number); SIGINT,\n"
+    "  SIGTERM, SIGHUP and SIGPIPE first remove the partial job.\n"
+    "\n"
+    "Environment:\n"
+    "  TMPDIR                 the folder of temporary files (default /tmp): a job for standard\n"
+    "                         output, a FIFO or a device waits there until it is whole; the\n"
+    "                         driver's temporary files and the platform's Windows folder\n"
+    "                         (winplat/) are there\n"
+    "  XDG_CACHE_HOME, HOME   the install check's cache is $XDG_CACHE_HOME/drvprint/checked-files\n"
+    "                         (an absolute path), else $HOME/.cache/drvprint/checked-files\n"
+    "  DRVPRINT_NO_CACHE      when set and not empty, the cache is neither read nor written: every\n"
+    "                         driver file is read at every run\n"
+    "  USER                   the user the job is printed for (its PJL user name); \"user\" when\n"
+    "                         unset\n"
+    "  WINPLAT_USER           the user, before USER\n"
+    "  WINPLAT_REGISTRY_FILE  the registry file, as --state gives it (--state wins)\n"
+    "\n"
+    "Files:\n"
+    "  DIR/" PACKAGE_LIST_NAME "        the driver directory's file list: every file's role, size and\n"
+    "                         SHA-256, checked before a printer is added\n"
+    "  checked-files          in the cache folder above: the driver files found whole, by device,\n"
+    "                         inode, size, modification and change times; a file is read again\n"
+    "                         when one of them changes. A change written through a shared mapping\n"
+    "                         can leave them as they were: DRVPRINT_NO_CACHE sees every change.\n";
+
+// The long options. Those without a short form are told apart by values past any character.
+enum OptionId {
+    kOutput = 'o',
+    kHelp = 'h',
+    kPages = 256,
+    kPaper,
+    kOrientation,
+    kCopies,
+    kDuplex,
+    kSet,
+    kDriverDir,
+    kPrinter,
+    kRenderer,
+    kConfig,
+    kState,
+    kSettings,
+    kExportSettings,
+    kFormFile,
+    kVersion,
+};
+
+const struct option kLongOptions[] = {
+    {"output", required_argument, nullptr, kOutput},
+    {"pages", required_argument, nullptr, kPages},
+    {"paper", required_argument, nullptr, kPaper},
+    {"orientation", required_argument, nullptr, kOrientation},
+    {"copies", required_argument, nullptr, kCopies},
+    {"duplex", required_argument, nullptr, kDuplex},
+    {"set", required_argument, nullptr, kSet},
+    {"driver-dir", required_argument, nullptr, kDriverDir},
+    {"printer", required_argument, nullptr, kPrinter},
+    {"renderer", required_argument, nullptr, kRenderer},
+    {"config", required_argument, nullptr, kConfig},
+    {"state", required_argument, nullptr, kState},
+    {"settings", required_argument, nullptr, kSettings},
+    {"export-settings", required_argument, nullptr, kExportSettings},
+    {"form-file", required_argument, nullptr, kFormFile},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
 
 struct Options {
-    bool help = false;
+    bool help = false, version = false;
     std::string output;
     int pages = 1;
     std::vector<std::pair<std::string, std::string>> options;   // named options and --set, in order
@@ -95,25 +177,55 @@ std::u16string W(const std::string &s)
     return n > 0 ? std::u16string((const char16_t *)w.data()) : std::u16string();
 }
 
-// Parses the command line; 0 to go on, else the exit code.
+// An option's long name, by the value getopt_long answers for it.
+const char *OptionName(int id)
+{
+    for (const struct option *l = kLongOptions; l->name; l++)
+        if (l->val == id)
+            return l->name;
+    return "";
+}
+
+// Why getopt_long refused the argument `element` (its result ':' for a value missing, else '?'),
+// for a usage message. A refused short option within a group is told by optopt alone: element is
+// then not the argument it stands in.
+std::string Refused(int result, const std::string &element)
+{
+    const std::string given = element.substr(0, element.find('='));
+    const bool isLong = given.compare(0, 2, "--") == 0;
+    if (result == ':')
+        return "option '" + (isLong ? "--" + std::string(OptionName(optopt)) : "-" + std::string(1, (char)optopt)) +
+               "' needs a value";
+    if (optopt == kHelp || optopt == kVersion)
+        return "option '--" + std::string(OptionName(optopt)) + "' takes no value";
+    if (optopt != 0)
+        return "unknown option '-" + std::string(1, (char)optopt) + "'";
+    std::string candidates;
+    int count = 0;
+    for (const struct option *l = kLongOptions; l->name; l++)
+        if (isLong && strncmp(l->name, given.c_str() + 2, given.size() - 2) == 0)
+            candidates += (count++ ? ", --" : "--") + std::string(l->name);
+    return count > 1 ? "option '" + given + "' is ambiguous (" + candidates + ")" : "unknown option '" + given + "'";
+}
+
+// Parses the command line as getopt_long does; 0 to go on, else the exit code (-1: all done, for
+// exit code 0).
 int Parse(int argc, char **argv, Options *o)
 {
-    for (int i = 1; i < argc; i++) {
-        std::string a = argv[i];
-        if (a == "-h" || a == "--help") {
+    opterr = 0;
+    int id;
+    while ((id = getopt_long(argc, argv, ":ho:", kLongOptions, nullptr)) != -1) {
+        if (id == ':' || id == '?') return Usage(Refused(id, argv[optind - 1]));
+        if (id == kHelp) {
             o->help = true;
             continue;
         }
-        static const char *const kValued[] = {"-o", "--output", "--pages", "--paper", "--orientation", "--copies",
-                                              "--duplex", "--set", "--driver-dir", "--printer", "--renderer",
-                                              "--config", "--state", "--settings", "--export-settings",
-                                              "--form-file"};
-        bool known = false;
-        for (const char *k : kValued) known = known || a == k;
-        if (!known) return Usage("unknown option '" + a + "'");
-        if (i + 1 >= argc) return Usage("option '" + a + "' needs a value");
-        std::string v = argv[++i];
-        if (a == "-o" || a == "--output") o->output = v;
+        if (id == kVersion) {
+            o->version = true;
+            continue;
+        }
+        std::string a = std::string("--") + OptionName(id), v = optarg;
+        if (a == "--output") o->output = v;
         else if (a == "--driver-dir") o->driverDir = v;
         else if (a == "--printer") o->printer = v;
         else if (a == "--renderer") o->renderer = v;
@@ -135,11 +247,16 @@ int Parse(int argc, char **argv, Options *o)
             o->options.push_back({a.substr(2), v});
         }
     }
+    if (optind < argc) return Usage("unexpected argument '" + std::string(argv[optind]) + "' (the print command takes options only)");
     if (o->help) {
         // The papers are those of the driver directory's model.
         DriverModel model(o->driverDir);
         std::string papers = model.Model() ? PaperNames(model.Model()) : "(its printer description cannot be read)";
         printf(kUsage, papers.c_str());
+        return -1;
+    }
+    if (o->version) {
+        printf("drvprint (TQDRLAV PCL XL driver) %s\n", DRVPRINT_VERSION);
         return -1;
     }
     // Counted in characters as the DEVMODE holds them, not in bytes of the command line.
@@ -360,6 +477,7 @@ int main(int argc, char **argv)
         return Fail(std::string(one ? "the driver library " : "the driver libraries ") + names +
                     (one ? " is" : " are") + " damaged (cut short or not a library): reinstall the driver");
     }
+    if (!CheckConfigLibrary(o.driverDir, o.config, &error)) return Fail(error);
     // The job is written beside the file asked for and takes its name only when it is whole: a
     // failed print leaves no half job under that name, and an older file there stays as it was.
     JobFile file;

@@ -156,8 +156,10 @@ const char *Kind(mode_t mode)
 namespace {
 
 // The files found whole before, kept in the user's cache: a file whose device, inode, size,
-// modification and change times are those it had when its bytes matched the list has the same
-// bytes (a write changes its change time, which no one can set back), and is not read again.
+// modification and change times are those it had when its bytes matched the list is taken to have
+// the same bytes, and is not read again. A write changes the change time, which no one can set
+// back; a write through a shared mapping into a page written before the check does not, until the
+// page is written to again after it reaches the disk. DRVPRINT_NO_CACHE turns the cache off.
 struct CheckedFile {
     unsigned long long dev, ino, size;
     long long mtime, mtimeNs, ctime, ctimeNs;
@@ -198,6 +200,9 @@ CheckedFile Checked(const struct stat &st, const std::string &sha256)
 
 std::string CheckedListPath()
 {
+    const char *off = getenv("DRVPRINT_NO_CACHE");
+    if (off && *off)
+        return std::string();
     const char *cache = getenv("XDG_CACHE_HOME"), *home = getenv("HOME");
     if (cache && *cache == '/')
         return std::string(cache) + "/drvprint/checked-files";

@@ -62,7 +62,8 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
     // when an option needs it (a paper, a field of the record): some 10 ms of a print.
     std::unique_ptr<DriverModel> model;
     // Passwords are kept and checked with the printer's own cipher, as the driver keeps them.
-    bool cipher = LoadCipher(files.driverDir);
+    CipherInUse cipherInUse(files.driverDir);
+    const bool cipher = cipherInUse.Loaded();
     for (const auto &opt : options) {
         if (!model && NeedsModel(opt.first))
             model.reset(new DriverModel(files.driverDir));

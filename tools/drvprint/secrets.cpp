@@ -2,9 +2,11 @@
 // driver keeps them, and checked to decipher before they go into a job.
 #include "secrets.h"
 
+#include <sys/stat.h>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <plat/platform.h>
 #include "cipher.h"
 #include "crypto_wipe.h"
@@ -71,9 +73,35 @@ bool Deciphers(HANDLE hPrinter, const OEMDEV *oem, const SecretField &s)
     return e == length && memcmp(empty, (const BYTE *)oem + s.offset, (size_t)length) == 0;
 }
 
-}  // namespace
+// The process's cipher settings: which description they were read from (its file's identity
+// and times), whether it could be read, and the settings' read count just after. Written only
+// with the lock held alone.
+struct DescriptionId {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    time_t mtime;
+    long mtimeNs;
+    time_t ctime;
+    long ctimeNs;
+    bool operator==(const DescriptionId &o) const
+    {
+        return dev == o.dev && ino == o.ino && size == o.size && mtime == o.mtime && mtimeNs == o.mtimeNs &&
+               ctime == o.ctime && ctimeNs == o.ctimeNs;
+    }
+};
+std::shared_mutex g_cipherLock;
+bool g_cipherRead = false, g_cipherLoaded = false;
+DescriptionId g_cipherOf;
+LONG g_cipherReads;
 
-bool LoadCipher(const std::string &driverDir)
+// Whether the settings in force are those of the description `id`.
+bool CipherIsOf(const DescriptionId &id)
+{
+    return g_cipherRead && g_cipherOf == id && g_cipherReads == CipherSettingsReads();
+}
+
+bool ReadCipher(const std::string &driverDir)
 {
     char dir[PATH_MAX];
     WCHAR path[MAX_PATH * 2];
@@ -86,6 +114,33 @@ bool LoadCipher(const std::string &driverDir)
     LoadEncryptionSettings(file);
     PddClose(file);
     return true;
+}
+
+}  // namespace
+
+CipherInUse::CipherInUse(const std::string &driverDir)
+{
+    struct stat st;
+    if (stat((driverDir + "/TQDRLAVD.ZPD").c_str(), &st) != 0)
+        return;
+    const DescriptionId id = {st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+                              st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+    for (;;) {
+        std::shared_lock<std::shared_mutex> shared(g_cipherLock);
+        if (CipherIsOf(id)) {
+            loaded_ = g_cipherLoaded;
+            lock_ = std::move(shared);
+            return;
+        }
+        shared.unlock();
+        std::unique_lock<std::shared_mutex> only(g_cipherLock);
+        if (!CipherIsOf(id)) {
+            g_cipherLoaded = ReadCipher(driverDir);
+            g_cipherOf = id;
+            g_cipherReads = CipherSettingsReads();
+            g_cipherRead = true;
+        }
+    }
 }
 
 bool IsSecretField(const std::string &key) { return FindSecret(key) != nullptr; }

@@ -4,12 +4,25 @@
 #pragma once
 
 #include <windows.h>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
-// Reads the cipher settings of the printer description in the driver directory `driverDir`
-// (Linux path); false when it cannot be read.
-bool LoadCipher(const std::string &driverDir);
+// The cipher settings of the printer description in the driver directory `driverDir` (Linux
+// path), in force while this lives: the cipher library keeps one set per process, which the
+// routines below read. Jobs of one description share the set, from any thread, and it is read
+// once; a job of another description (or of the file changed, or after another read of the set in
+// the process) waits until no job uses the set, and reads it anew.
+class CipherInUse {
+public:
+    explicit CipherInUse(const std::string &driverDir);
+    // False when the description cannot be read: no set is in force.
+    bool Loaded() const { return loaded_; }
+
+private:
+    std::shared_lock<std::shared_mutex> lock_;
+    bool loaded_ = false;
+};
 
 // Whether `key` names a password field of the settings record ("szSecretPrintPass" ...).
 bool IsSecretField(const std::string &key);
