@@ -3,9 +3,9 @@
 
 #include <stdio.h>
 #include <string.h>
-#include <initializer_list>
 #include "choice_tables.h"
 #include "edit_rules.h"
+#include "length_units.h"
 #include "option_list.h"
 #include "option_list_read.h"
 #include "setting_ranges.h"
@@ -61,15 +61,15 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("byUnitInUserDefPaper", "Paper_Unit"),
     CK_MODEL_RANGE32("sizInUserDefPaperMM.cx", UserPaperMinWidth, UserPaperMaxWidth, 0),
     CK_MODEL_RANGE32("sizInUserDefPaperMM.cy", UserPaperMinLength, UserPaperMaxLength, 0),
-    CK_MODEL_RANGE32("sizInUserDefPaperIN.cx", UserPaperMinWidth, UserPaperMaxWidth, SCF_TWIN),
-    CK_MODEL_RANGE32("sizInUserDefPaperIN.cy", UserPaperMinLength, UserPaperMaxLength, SCF_TWIN),
+    CK_MODEL_RANGE32("sizInUserDefPaperIN.cx", UserPaperMinWidth, UserPaperMaxWidth, SCF_TWIN_PAPER),
+    CK_MODEL_RANGE32("sizInUserDefPaperIN.cy", UserPaperMinLength, UserPaperMaxLength, SCF_TWIN_PAPER),
     {"nOutPaperSize", SCK_OUT_PAPER, 0, NULL, NULL, 0, 0},
     CK_LENGTH("sizOutPaper.cx"), CK_LENGTH("sizOutPaper.cy"),
     CK_CHOICE("byUnitOutUserDefPaper", "Paper_Unit"),
     CK_MODEL_RANGE32("sizOutUserDefPaperMM.cx", UserPaperMinWidth, UserPaperMaxWidth, 0),
     CK_MODEL_RANGE32("sizOutUserDefPaperMM.cy", UserPaperMinLength, UserPaperMaxLength, 0),
-    CK_MODEL_RANGE32("sizOutUserDefPaperIN.cx", UserPaperMinWidth, UserPaperMaxWidth, SCF_TWIN),
-    CK_MODEL_RANGE32("sizOutUserDefPaperIN.cy", UserPaperMinLength, UserPaperMaxLength, SCF_TWIN),
+    CK_MODEL_RANGE32("sizOutUserDefPaperIN.cx", UserPaperMinWidth, UserPaperMaxWidth, SCF_TWIN_PAPER),
+    CK_MODEL_RANGE32("sizOutUserDefPaperIN.cy", UserPaperMinLength, UserPaperMaxLength, SCF_TWIN_PAPER),
     CK_CHOICE("bScaleAuto", "Zoom"),
     CK_RANGE("nScale", BASICS_ZOOM_MIN, BASICS_ZOOM_MAX),
     CK_LIST("nDefaultSource", InTrayList),
@@ -415,25 +415,22 @@ INT32 ReadModelNumber(const ModelInfo *m, INT32 offset, bool wide)
     return v;
 }
 
-// A twin's limits: the length limits (0.1 mm) converted to inches in the units a model keeps its
-// twins in (1/100 inch, or 1/1000 inch on the models whose papers are given as the device's),
-// from the smaller to the larger, widened outward so that the stored twin of a limit, rounded to
-// the nearest, still lies inside.
-void TwinLimits(INT32 *lo, INT32 *hi)
+// A twin's limits: the length's limits converted as the dialogs derive a twin, to the nearest,
+// in the twin's own unit.
+void TwinLimits(const SettingCheck *row, const ModelInfo *model, INT32 *lo, INT32 *hi)
 {
-    INT64 l = (INT64)*lo * (*lo >= 0 ? 100 : 1000), h = (INT64)*hi * (*hi >= 0 ? 1000 : 100);
-    *lo = (INT32)(l >= 0 ? l / 254 : -((-l + 253) / 254));
-    *hi = (INT32)(h >= 0 ? (h + 253) / 254 : -(-h / 254));
-}
-
-// The 1/100-inch twin limits of whole millimetres: the twins the dialog stores, which are the
-// millimetres' twins to the nearest, or typed inches within the limits rounded inward.
-void TwinLimitsOfMm(INT32 *lo, INT32 *hi)
-{
-    for (INT32 *v : {lo, hi}) {
-        INT64 n = (INT64)*v * 1000;
-        *v = (INT32)(n >= 0 ? (n + 127) / 254 : -((-n + 127) / 254));
+    if (row->flags & SCF_TWIN) {
+        *lo = ImgShiftInchOf(*lo);
+        *hi = ImgShiftInchOf(*hi);
+        return;
     }
+    NumericField field = {*lo, *hi, STORED_WHOLE_MM, SHOWN_INCH_100};
+    if (row->flags & SCF_TWIN_PAPER) {
+        field.stored = STORED_TENTH_MM;
+        field.inchUnit = model && model->PaperFigureMfp ? SHOWN_INCH_1000 : SHOWN_INCH_100;
+    }
+    *lo = InchTwinOf(*lo, &field);
+    *hi = InchTwinOf(*hi, &field);
 }
 
 bool InPaperList(const PaperListEntry *list, INT32 id)
@@ -570,10 +567,8 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
     default:
         return TRUE;
     }
-    if (row->flags & SCF_TWIN)
-        TwinLimits(&lo, &hi);
-    if (row->flags & SCF_TWIN_MM)
-        TwinLimitsOfMm(&lo, &hi);
+    if (row->flags & (SCF_TWIN | SCF_TWIN_MM | SCF_TWIN_PAPER))
+        TwinLimits(row, model, &lo, &hi);
     return value >= lo && value <= hi ? TRUE : Refuse(verdict, SF_OUT_OF_RANGE, lo, hi);
 }
 

@@ -34,8 +34,11 @@ enum SettingCheckKind : BYTE {
 // Flags of a row.
 #define SCF_TEMPLATE 0x01   // the template's value passes too: the driver writes it into a slot it does not use
 #define SCF_INT32 0x02      // SCK_MODEL_RANGE: the two ModelInfo fields are INT32
-#define SCF_TWIN 0x04       // an inch twin (1/100 or 1/1000 inch) of a length in 0.1 mm: the limits converted
-#define SCF_TWIN_MM 0x08    // the 1/100-inch twin of a length in whole millimetres: the limits converted
+// The inch twins: the limits of the length converted to the twin's unit as a derived twin is, to
+// the nearest (a twin the user shows is held to the limits rounded inward by setting_groups.h).
+#define SCF_TWIN 0x04       // the 1/1000-inch twin of a length in 0.1 mm
+#define SCF_TWIN_MM 0x08    // the 1/100-inch twin of a length in whole millimetres
+#define SCF_TWIN_PAPER 0x10 // the user paper's twin: 1/1000 inch on a model of "MFP" paper figures, else 1/100
 
 typedef struct SettingCheck {
     const char *key;    // the field's settings-document name; "%d" for the index of an array

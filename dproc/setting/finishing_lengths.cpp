@@ -11,7 +11,6 @@
 
 namespace {
 
-#define INCH_SCALE 1000
 #define NUMBERING_LO_DEFAULT 1
 #define NUMBERING_HI_DEFAULT 9999
 
@@ -48,14 +47,7 @@ void LengthShownLimits(const NumericField *field, BOOL inch, INT32 *lo, INT32 *h
         *hi = field->nMax;
         return;
     }
-    if (Magnitude(field->nMin) == Magnitude(field->nMax)) {
-        INT32 d = (INT32)((LONGLONG)Magnitude(field->nMax) * INCH_SCALE / 254);
-        *lo = -d;
-        *hi = d;
-        return;
-    }
-    *lo = MmToShown(field->nMin, STORED_TENTH_MM, SHOWN_INCH_1000, ROUND_MINIMUM);
-    *hi = MmToShown(field->nMax, STORED_TENTH_MM, SHOWN_INCH_1000, ROUND_MAXIMUM);
+    ShiftInchLimits(field->nMin, field->nMax, lo, hi);
 }
 
 void FormatLengthRangeLabel(const NumericField *field, BOOL inch, LPWSTR buffer, DWORD cch)
@@ -92,13 +84,8 @@ BOOL CheckLengthText(LPCWSTR text, const NumericField *field, BOOL inch, BOOL cl
             return FALSE;
         d = Clamp(d, lo, hi);
     }
-    if (inch) {
-        value->inch = d;
-        value->mm = (INT32)(((LONGLONG)d * 254 + 500) / 1000);
-    } else {
-        value->mm = d;
-        value->inch = (INT32)(((LONGLONG)d * 1000 + 127) / 254);
-    }
+    value->mm = inch ? ImgShiftTenthMmOf(d) : d;
+    value->inch = inch ? d : ImgShiftInchOf(d);
     return TRUE;
 }
 

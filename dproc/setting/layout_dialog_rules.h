@@ -70,10 +70,7 @@ SHORT *ImgShiftField(OEMDEV *oem, int distance, BOOL inch);
 // The distance check of a typed text (at most 64 characters read): empty fails; outside the
 // shown limits fails, or with clamping is moved to the nearer one; both twins stored.
 BOOL CheckImgShiftText(OEMDEV *oem, int distance, LPCWSTR text, BOOL inch, BOOL clamp);
-// A length in 0.1 mm as 1/1000 inch and back, rounded to the nearest (halves away from zero, so a
-// shift and its mirror keep one size).
-INT32 ImgShiftInchOf(INT32 tenthMm);
-INT32 ImgShiftTenthMmOf(INT32 inch1000);
+// A length in 0.1 mm as 1/1000 inch and back: ImgShiftInchOf, ImgShiftTenthMmOf (length_units.h).
 
 // What the back side following the front changes; the dialog shows each and checks it.
 #define IMG_FOLLOW_X 0x01

@@ -180,9 +180,9 @@ TEST_F(IntakeTest, LengthsNoDialogAllowsBecomeTheDefaults)
         {"ImgShiftBackSide.nInterval_Inch", 9844, false},
         // Fields no settings document carries.
         {"nPBSpinWidth", 300, true},
-        {"nPBSpinWidth_Inch", 1182, true},
+        {"nPBSpinWidth_Inch", 1181, true},
         {"nTabImageShift", 99, false},
-        {"nTabImageShift_Inch", 592, false},
+        {"nTabImageShift_Inch", 591, true},
     };
     DRVDEVMODE app;
     MakeDevmode(app);
