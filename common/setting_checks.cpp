@@ -480,7 +480,10 @@ const SettingCheck *FindSettingCheck(LPCSTR key)
     if (!strncmp(key, kWmkPrefix, sizeof kWmkPrefix - 1))
         return FindWmInfoCheck(key + sizeof kWmkPrefix - 1);
     char pattern[64];
-    return Pattern(key, pattern, sizeof pattern) ? FindRow(g_SettingChecks, pattern) : NULL;
+    if (!Pattern(key, pattern, sizeof pattern))
+        return NULL;
+    const SettingCheck *row = FindRow(g_SettingChecks, pattern);
+    return row ? row : FindRow(g_RecordOnlyChecks, pattern);
 }
 
 const SettingCheck *FindWmInfoCheck(LPCSTR field)
@@ -724,6 +727,11 @@ bool IsWmInfoRow(const SettingCheck *row)
     return row >= g_WmInfoChecks && row < g_WmInfoChecks + ARRAYSIZE(g_WmInfoChecks);
 }
 
+bool IsRecordOnlyRow(const SettingCheck *row)
+{
+    return row >= g_RecordOnlyChecks && row < g_RecordOnlyChecks + ARRAYSIZE(g_RecordOnlyChecks);
+}
+
 const ResolvedRow &Resolved(const SettingCheck *row, ResolvedRow *own)
 {
     static const ResolvedRows rows;
@@ -731,19 +739,25 @@ const ResolvedRow &Resolved(const SettingCheck *row, ResolvedRow *own)
         return rows.settings[row - g_SettingChecks];
     if (IsWmInfoRow(row))
         return rows.wm[row - g_WmInfoChecks];
-    if (row >= g_RecordOnlyChecks && row < g_RecordOnlyChecks + ARRAYSIZE(g_RecordOnlyChecks))
+    if (IsRecordOnlyRow(row))
         return rows.recordOnly[row - g_RecordOnlyChecks];
     return *own = ResolveRow(row);
 }
 
-// The settings record's field of a row of g_SettingChecks; null for any other row.
+// The settings record's field of a row of g_SettingChecks or g_RecordOnlyChecks; null for any
+// other row.
 const OemDevField *RowField(const SettingCheck *row)
 {
     ResolvedRow own;
-    return IsSettingRow(row) ? Resolved(row, &own).field : NULL;
+    return IsSettingRow(row) || IsRecordOnlyRow(row) ? Resolved(row, &own).field : NULL;
 }
 
 }  // namespace
+
+BOOL IsWmInfoCheck(const SettingCheck *row)
+{
+    return row && IsWmInfoRow(row);
+}
 
 BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *size)
 {
@@ -800,16 +814,17 @@ UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, Se
     SettingVerdict v;
     if (!oem)
         return 0;
-    for (const SettingCheck *row = g_SettingChecks; row->key; row++) {
-        const OemDevField *field = RowField(row);
-        for (UINT i = 0; field && i < field->count; i++) {
-            if (CheckOemDevField(oem, row, i, sources, &v))
-                continue;
-            refused++;
-            if (fn && !fn(context, row, i, &v))
-                return refused;
+    for (const SettingCheck *table : {g_SettingChecks, g_RecordOnlyChecks})
+        for (const SettingCheck *row = table; row->key; row++) {
+            const OemDevField *field = RowField(row);
+            for (UINT i = 0; field && i < field->count; i++) {
+                if (CheckOemDevField(oem, row, i, sources, &v))
+                    continue;
+                refused++;
+                if (fn && !fn(context, row, i, &v))
+                    return refused;
+            }
         }
-    }
     // The chosen watermark's record passes while it is empty (none chosen): seen once, and again
     // after a refused field, whose replacement may have emptied it.
     bool chosen = !IsEmptyRecord(&oem->WmkInfo, sizeof oem->WmkInfo);

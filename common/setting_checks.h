@@ -84,8 +84,11 @@ extern const SettingCheck g_WmInfoChecks[];
 // checked with CheckSettingNumber on the field's number.
 extern const SettingCheck g_RecordOnlyChecks[];
 
-// The row of a document key ("nPaperSize", "PTInfoEach[3].nPaperType2", "WmkInfo.wSize"), or null.
+// The row of a record key ("nPaperSize", "PTInfoEach[3].nPaperType2", "WmkInfo.wSize", and the
+// record-only "nTabImageShift"), or null.
 const SettingCheck *FindSettingCheck(LPCSTR key);
+// Whether a row is one of a watermark record's (g_WmInfoChecks).
+BOOL IsWmInfoCheck(const SettingCheck *row);
 // The row of a watermark record's field ("wSize"), or null.
 const SettingCheck *FindWmInfoCheck(LPCSTR field);
 
@@ -110,7 +113,8 @@ BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *siz
 // What that field holds (OFK_next for a row that names no field).
 OemFieldKind SettingFieldKind(const SettingCheck *row);
 
-// Every checked field of a record: fn(context, row, index, verdict) for each refused one, in
+// Every checked field of a record (g_SettingChecks, then g_RecordOnlyChecks, then the chosen
+// watermark's g_WmInfoChecks): fn(context, row, index, verdict) for each refused one, in
 // table order, until fn returns FALSE. The count of refused fields seen.
 typedef BOOL (*SettingRefusedProc)(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict);
 UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, SettingRefusedProc fn, void *context);

@@ -288,7 +288,7 @@ BOOL SdocCheckValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, 
 {
     if (!doc || !data)
         return TRUE;
-    return SdocCheckOEMDEV(doc, full, data->pOEMDEV, restore, sources, refusal) &&
+    return SdocCheckOEMDEV(doc, full, data->pOEMDEV, sources, refusal) &&
            SdocCheckListValues(doc, data, full, restore, refusal);
 }
 

@@ -17,6 +17,7 @@
 #include "private_devmode.h"
 #include "device/renderer_model.h"
 #include "setting_checks.h"
+#include "settings_entry.h"
 #include "settings_queries.h"
 
 namespace {
@@ -168,73 +169,9 @@ void MergeCopies(OEMDEV &oem, const DEVMODEW &dm)
     oem.nCopies = (WORD)(copies < 1 ? 1 : copies);
 }
 
-// The settings fields that go with a paper: replaced together with it.
-struct PaperCompanion {
-    const char *key;
-    UINT offset, size;
-};
-#define COMPANION(key, field) {key, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field)}
-const PaperCompanion kPaperCompanions[] = {
-    COMPANION("nPaperSize", sizPaper), COMPANION("nPaperSize", rcMargin), COMPANION("nOutPaperSize", sizOutPaper),
-};
-#undef COMPANION
-
 // What the job's record is checked against: the model's lists and the dialogs' ranges, the
 // lengths' as the description gives them.
 const SettingCheckSources kIntakeSources = {NULL, NULL, NULL, DescriptionLengthRange};
-
-void TakeDefault(OEMDEV *oem, UINT offset, UINT size)
-{
-    memcpy((BYTE *)oem + offset, (const BYTE *)&g_DefaultOemDev + offset, size);
-}
-
-// One refused field of the job's record: an id the model does not list, a choice the dialogs
-// do not offer or a number outside the dialogs' range becomes the model's default, when that
-// passes (a field of the chosen watermark's record too: the default's, where it has one that
-// passes); copies outside the range the nearest count. Papers the printer itself adds (custom
-// papers, server forms) print at the sizes the record holds.
-BOOL FitRefusedField(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict)
-{
-    OEMDEV *oem = (OEMDEV *)context;
-    UINT offset, size;
-    if (!SettingFieldOf(row, index, &offset, &size))
-        return TRUE;
-    if ((row->kind == SCK_PAPER && IsUserOrCustomPaper(oem->nPaperSize)) ||
-        (row->kind == SCK_OUT_PAPER && IsUserOrCustomPaper(oem->nOutPaperSize)))
-        return TRUE;
-    if (!strcmp(row->key, "nCopies") && verdict->fault == SF_OUT_OF_RANGE) {
-        oem->nCopies = (WORD)(oem->nCopies < verdict->lo ? verdict->lo : verdict->hi);
-        return TRUE;
-    }
-    if (verdict->fault != SF_NOT_LISTED && verdict->fault != SF_NOT_OFFERED && verdict->fault != SF_OUT_OF_RANGE)
-        return TRUE;
-    SettingVerdict own;
-    if (!CheckOemDevField(&g_DefaultOemDev, row, index, &kIntakeSources, &own))
-        return TRUE;   // the default would be no better: the value stays
-    TakeDefault(oem, offset, size);
-    for (const PaperCompanion &c : kPaperCompanions)
-        if (!strcmp(row->key, c.key))
-            TakeDefault(oem, c.offset, c.size);
-    return TRUE;
-}
-
-// The fields no document carries, held to their dialogs' ranges the same way: a value outside
-// becomes the model's default. The count replaced.
-UINT KeepRecordOnlyValues(OEMDEV *oem)
-{
-    UINT replaced = 0;
-    for (const SettingCheck *row = g_RecordOnlyChecks; row->key; row++) {
-        const OemDevField *field;
-        UINT offset;
-        if (!OemDevFindField(row->key, &field, &offset) ||
-            CheckSettingNumber(row, OemDevGetNumber(oem, field, offset), &kIntakeSources, NULL) ||
-            !CheckSettingNumber(row, OemDevGetNumber(&g_DefaultOemDev, field, offset), &kIntakeSources, NULL))
-            continue;
-        TakeDefault(oem, offset, field->size);
-        replaced++;
-    }
-    return replaced;
-}
 
 void MergeDuplex(OEMDEV &oem, const DEVMODEW &dm)
 {
@@ -301,7 +238,9 @@ UINT KeepOfferedValues(OEMDEV *oem)
     // own, and other ones would shrink the page to nothing or cut it.
     const PaperSizeEntry *paper = ListedPaper(oem->nPaperSize);
     UINT changed = paper && SetListedPaperExtents(oem, paper) ? 1 : 0;
-    return changed + CheckOemDevRecord(oem, &kIntakeSources, FitRefusedField, oem) + KeepRecordOnlyValues(oem);
+    // Every other field as every entry checks it; a refused one becomes the model's default.
+    const SettingsEntry entry = {SEK_INTAKE, &kIntakeSources, NULL, NULL};
+    return changed + EnterSettingsRecord(oem, &entry);
 }
 
 void FillBuiltInDevmode(DevModeWorkBlock *block)

@@ -198,17 +198,28 @@ TEST(Lengths, EachLengthMovesOrScalesThePageByThatLength)
 
 // The tab image shift, which the printer makes: the job's PJL says the length the dialog allows,
 // and the model's default for one outside its range (10.0 to 15.0 mm).
-TEST(Lengths, TabImageShiftPrintsItsLengthOrTheDefault)
+TEST(Lengths, TabImageShiftPrintsItsLengthOrIsRefused)
 {
-    const struct {
-        const char *value, *printed;
-    } cases[] = {{"100", "100"}, {"150", "150"}, {"99", "125"}, {"151", "125"}, {"-5", "125"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.value);
-        PrintRun run = RunDrvprint(std::string("--set bTabImageShift=1 --set nTabImageShift=") + c.value);
+    for (const char *value : {"100", "150"}) {
+        SCOPED_TRACE(value);
+        PrintRun run = RunDrvprint(std::string("--set bTabImageShift=1 --set nTabImageShift=") + value);
         ASSERT_EQ(0, run.status) << run.said;
-        EXPECT_EQ(c.printed, PjlValue(run.job, "TABIMAGESHIFTWIDTH"));
+        EXPECT_EQ(value, PjlValue(run.job, "TABIMAGESHIFTWIDTH"));
     }
+    // A length no dialog gives is refused where it enters, naming the key and the dialog's range,
+    // never printed as the default.
+    for (const char *value : {"99", "151", "-5", "0", "32767"}) {
+        SCOPED_TRACE(value);
+        PrintRun run = RunDrvprint(std::string("--set bTabImageShift=1 --set nTabImageShift=") + value);
+        EXPECT_EQ(2, WEXITSTATUS(run.status)) << run.said;
+        EXPECT_NE(std::string::npos,
+                  run.said.find(std::string("--set nTabImageShift=") + value + ": outside the range 100 to 150"))
+            << run.said;
+        EXPECT_FALSE(run.wroteFile);
+    }
+    PrintRun spine = RunDrvprint("--set nPBSpinWidth=5");
+    EXPECT_EQ(2, WEXITSTATUS(spine.status)) << spine.said;
+    EXPECT_NE(std::string::npos, spine.said.find("--set nPBSpinWidth=5: outside the range")) << spine.said;
 }
 
 // The same lengths in a settings document: the import takes every value a dialog can give, at the

@@ -81,6 +81,12 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
             return false;
         }
     }
+    // The record as the driver's entry step takes it, checked once all fields are set.
+    if (model && !EnterRecord(*dm, error)) {
+        ClosePrinter(printer);
+        *badOption = true;
+        return false;
+    }
     // The form name of a paper changed, as the driver names it.
     if (((const DEVMODEW *)dm->data())->dmPaperSize != paper) {
         if (!model)

@@ -16,6 +16,7 @@
 #include "paper_extent.h"
 #include "pdd_reader.h"
 #include "setting_checks.h"
+#include "settings_entry.h"
 #include "settings_queries.h"
 #include "ui_utils.h"
 #include "watermark_store.h"
@@ -214,21 +215,49 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
         *error = "the field '" + key + "' cannot be set from the command line";
         return false;
     }
-    // The value must be one the driver's import takes: of the model's lists, the dialogs'
-    // choices and ranges, the input rules.
-    SettingCheckSources sources = {g_pModelInfo, NULL, NULL, ModelLengthRange};
-    SettingVerdict verdict;
-    if (field.check && !CheckOemDevField(oem, field.check, field.index, &sources, &verdict)) {
-        char why[96];
-        FormatSettingVerdict(&verdict, why, sizeof why);
-        memcpy(at, before.data(), before.size());
-        *error = "--set " + field.key + "=" + value + ": " + why;
-        return false;
-    }
     FollowRecord(dm, *oem, field.key);
     UpdateOEMDevChecksum(oem);
     return true;
 }
+
+}  // namespace
+
+bool EnterRecord(std::vector<BYTE> &dm, std::string *error)
+{
+    OEMDEV *oem = Record(dm);
+    if (!oem)
+        return true;
+    struct Refusal {
+        const OEMDEV *oem;
+        std::string text;
+    } first = {oem, std::string()};
+    // The values must be ones the driver's import takes: of the model's lists, the dialogs'
+    // choices and ranges, the input rules, and kept together as the dialogs keep them. A refusal
+    // names the key and why; a number it repeats, a text never (it may be a password or a key).
+    SettingCheckSources sources = {g_pModelInfo, NULL, NULL, ModelLengthRange};
+    const SettingsEntry entry = {
+        SEK_COMMAND, &sources,
+        [](void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict) {
+            Refusal *r = (Refusal *)context;
+            char key[64], why[128];
+            SettingKeyName(row, index, key, sizeof key);
+            FormatSettingVerdict(verdict, why, sizeof why);
+            UINT offset, size;
+            OemFieldKind kind = SettingFieldKind(row);
+            std::string shown = "--set " + std::string(key);
+            if (kind <= OFK_I32 && SettingFieldOf(row, index, &offset, &size))
+                shown += "=" + std::to_string(OemFieldNumber((const BYTE *)r->oem + offset, kind));
+            r->text = shown + ": " + why;
+            return FALSE;
+        },
+        &first};
+    if (!EnterSettingsRecord(oem, &entry))
+        return true;
+    *error = first.text;
+    return false;
+}
+
+namespace {
 
 // The model's default settings record, completed from the printer description as the driver's
 // user interface completes it; false when the description cannot be read (the template then

@@ -53,6 +53,10 @@ bool NeedsModel(const std::string &option);
 // the job gets the value asked for. False with a message.
 bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, std::string *error);
 
+// The settings record after every field of the command line is set, through the driver's entry
+// step: false with the first refused key and why.
+bool EnterRecord(std::vector<BYTE> &dm, std::string *error);
+
 // Whether a --set key names a field of the chosen watermark ("WmkInfo.szWmkStr").
 bool IsWatermarkField(const std::string &key);
 // Before `key` (a watermark field) is set to `value`: a watermark record left empty (no watermark

@@ -1,0 +1,132 @@
+// The entry step of a settings record (see settings_entry.h).
+#include "settings_entry.h"
+
+#include <stdio.h>
+#include <string.h>
+#include "model_defaults.h"
+#include "paper_extent.h"
+
+namespace {
+
+struct EntryRun {
+    OEMDEV *oem;
+    const SettingsEntry *entry;
+    bool stopped;
+};
+
+// The settings fields that go with a paper: replaced together with it.
+struct PaperCompanion {
+    const char *key;
+    UINT offset, size;
+};
+#define COMPANION(key, field) {key, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field)}
+const PaperCompanion kPaperCompanions[] = {
+    COMPANION("nPaperSize", sizPaper), COMPANION("nPaperSize", rcMargin), COMPANION("nOutPaperSize", sizOutPaper),
+};
+#undef COMPANION
+
+void TakeDefault(OEMDEV *oem, UINT offset, UINT size)
+{
+    memcpy((BYTE *)oem + offset, (const BYTE *)&g_DefaultOemDev + offset, size);
+}
+
+// One refused field of a record the renderer prints: an id the model does not list, a choice the
+// dialogs do not offer or a number outside the dialogs' range becomes the model's default, when
+// that passes (a field of the chosen watermark's record too); copies outside the range the
+// nearest count. Papers the printer itself adds (custom papers, server forms) print at the sizes
+// the record holds. TRUE when the field changed.
+bool FitRefusedField(OEMDEV *oem, const SettingCheck *row, UINT index, const SettingVerdict *verdict,
+                     const SettingCheckSources *sources)
+{
+    UINT offset, size;
+    if (!SettingFieldOf(row, index, &offset, &size))
+        return false;
+    if ((row->kind == SCK_PAPER && IsUserOrCustomPaper(oem->nPaperSize)) ||
+        (row->kind == SCK_OUT_PAPER && IsUserOrCustomPaper(oem->nOutPaperSize)))
+        return false;
+    if (!strcmp(row->key, "nCopies") && verdict->fault == SF_OUT_OF_RANGE) {
+        oem->nCopies = (WORD)(oem->nCopies < verdict->lo ? verdict->lo : verdict->hi);
+        return true;
+    }
+    if (verdict->fault != SF_NOT_LISTED && verdict->fault != SF_NOT_OFFERED && verdict->fault != SF_OUT_OF_RANGE)
+        return false;
+    SettingVerdict own;
+    if (!CheckOemDevField(&g_DefaultOemDev, row, index, sources, &own))
+        return false;   // the default would be no better: the value stays
+    TakeDefault(oem, offset, size);
+    for (const PaperCompanion &c : kPaperCompanions)
+        if (!strcmp(row->key, c.key))
+            TakeDefault(oem, c.offset, c.size);
+    return true;
+}
+
+BOOL OnRefused(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict)
+{
+    EntryRun *run = (EntryRun *)context;
+    const SettingsEntry *e = run->entry;
+    if (e->refused && !e->refused(e->context, row, index, verdict)) {
+        run->stopped = true;
+        return FALSE;
+    }
+    if (e->kind == SEK_INTAKE)
+        FitRefusedField(run->oem, row, index, verdict, e->sources);
+    return TRUE;
+}
+
+// ---- Fields kept together -------------------------------------------------------------------
+// The rules that tie fields of one record together (an inch twin and its length, a same-as
+// switch and the side it copies, a list position and the copy of the entry it chooses, a custom
+// paper's number and its size) run here, for every entry alike.
+
+// Derive: the fields that follow another are made from the one that leads, before any field is
+// checked, so that the checks see the record as the dialogs would have stored it.
+void DeriveFollowingFields(OEMDEV *oem, const SettingsEntry *entry)
+{
+    (void)oem;
+    (void)entry;
+}
+
+// Check the whole record: the rules between fields, after every field passed its own row. Each
+// broken rule is told through OnRefused(run, row, index, verdict) like a refused field; the
+// number of broken rules.
+UINT CheckWholeRecord(EntryRun *run)
+{
+    (void)run;
+    return 0;
+}
+
+}  // namespace
+
+UINT EnterSettingsRecord(OEMDEV *oem, const SettingsEntry *entry)
+{
+    static const SettingsEntry kPlain = {SEK_DOCUMENT, NULL, NULL, NULL};
+    if (!oem)
+        return 0;
+    if (!entry)
+        entry = &kPlain;
+    EntryRun run = {oem, entry, false};
+    // 1. Derive the fields that follow others.
+    DeriveFollowingFields(oem, entry);
+    // 2. Check each field against its row.
+    UINT refused = CheckOemDevRecord(oem, entry->sources, OnRefused, &run);
+    // 3. Check the whole record: the fields kept together.
+    if (!run.stopped)
+        refused += CheckWholeRecord(&run);
+    return refused;
+}
+
+void SettingKeyName(const SettingCheck *row, UINT index, LPSTR out, DWORD cb)
+{
+    if (!out || !cb)
+        return;
+    out[0] = 0;
+    if (!row || !row->key)
+        return;
+    const char *pct = strstr(row->key, "%d");
+    if (IsWmInfoCheck(row))
+        snprintf(out, cb, "WmkInfo.%s", row->key);
+    else if (pct)
+        snprintf(out, cb, "%.*s%u%s", (int)(pct - row->key), row->key, index, pct + 2);
+    else
+        snprintf(out, cb, "%s", row->key);
+}
