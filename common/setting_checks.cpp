@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include "choice_tables.h"
 #include "edit_rules.h"
+#include "email_text.h"
 #include "option_list.h"
 #include "option_list_read.h"
 #include "setting_ranges.h"
@@ -367,6 +368,10 @@ const SettingCheck g_RecordOnlyChecks[] = {
     CK_DIALOG_RANGE("nPBSpinWidth_Inch", "PBSpinWidth", SCF_TWIN),
     CK_DIALOG_RANGE("nTabImageShift", "TABImageShift", 0),
     CK_DIALOG_RANGE("nTabImageShift_Inch", "TABImageShift", SCF_TWIN),
+    // The job-end notification: the e-mail dialog's switch and address, which the job header
+    // carries.
+    CK_SWITCH("bEmailNotify"),
+    {"szEmailAddress", SCK_EMAIL, 0, NULL, NULL, 0, 0},
     CK_END,
 };
 
@@ -454,7 +459,10 @@ BOOL Refuse(SettingVerdict *verdict, SettingFault fault, INT32 lo = 0, INT32 hi 
     return FALSE;
 }
 
-bool IsTextKind(SettingCheckKind kind) { return kind == SCK_TEXT || kind == SCK_NAME || kind == SCK_RULE; }
+bool IsTextKind(SettingCheckKind kind)
+{
+    return kind == SCK_TEXT || kind == SCK_NAME || kind == SCK_RULE || kind == SCK_EMAIL;
+}
 
 struct WmField;
 
@@ -590,6 +598,8 @@ BOOL CheckSettingText(const SettingCheck *row, LPCWSTR text, SettingVerdict *ver
         return Refuse(verdict, SF_EMPTY);
     if (row->kind == SCK_RULE && CheckImportedValue(row->source, text, EDIT_TEXT_UNITS) != 1)
         return Refuse(verdict, text[0] ? SF_BREAKS_RULE : SF_EMPTY);
+    if (row->kind == SCK_EMAIL && !IsValidEmailTextW(text))
+        return Refuse(verdict, SF_NOT_ADDRESS);
     return TRUE;
 }
 
@@ -643,7 +653,7 @@ BOOL CheckField(const BYTE *p, UINT size, OemFieldKind kind, const SettingCheck 
 {
     if (kind == OFK_CHARS || kind == OFK_WCHARS) {
         // Only a name or a rule refuses a text: the others pass it unread.
-        if (row->kind != SCK_NAME && row->kind != SCK_RULE)
+        if (row->kind != SCK_NAME && row->kind != SCK_RULE && row->kind != SCK_EMAIL)
             return CheckSettingText(row, NULL, verdict);
         WCHAR text[EDIT_TEXT_UNITS + 1];
         FieldText(p, size, kind, text, ARRAYSIZE(text));
@@ -849,6 +859,9 @@ void FormatSettingVerdict(const SettingVerdict *verdict, LPSTR text, DWORD cb)
     case SF_OUT_OF_RANGE: snprintf(text, cb, "outside the range %d to %d", (int)verdict->lo, (int)verdict->hi); break;
     case SF_EMPTY: lstrcpynA(text, "empty where a name or text is needed", (int)cb); break;
     case SF_BREAKS_RULE: lstrcpynA(text, "refused by the field's input rule", (int)cb); break;
+    case SF_NOT_ADDRESS:
+        lstrcpynA(text, "not an e-mail address: one @, neither first nor last, no quote or control character", (int)cb);
+        break;
     default: lstrcpynA(text, "accepted", (int)cb); break;
     }
 }

@@ -28,6 +28,7 @@ enum SettingCheckKind : BYTE {
     SCK_RULE,         // a text that passes the edit-field input rule `source`
     SCK_COLOR,        // an RGB value, or one marked as the user's own colour (high byte 0xFF)
     SCK_RESOLUTION,   // a value of the column at `a` (SHORT) of one of the model's resolutions
+    SCK_EMAIL,        // an e-mail address as the e-mail dialog takes it, or none
     SCK_next
 };
 
@@ -54,6 +55,7 @@ enum SettingFault : BYTE {
     SF_OUT_OF_RANGE,    // outside lo to hi
     SF_EMPTY,           // an empty text where a name is needed
     SF_BREAKS_RULE,     // a text its input rule refuses
+    SF_NOT_ADDRESS,     // not an e-mail address the e-mail dialog takes
     SF_next
 };
 

@@ -2,7 +2,6 @@
 // command line, written into the public part or into the settings record (with its checksum).
 #include "settings.h"
 #include <winspool.h>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <plat/platform.h>
@@ -55,15 +54,28 @@ const PublicField kPublic[] = {
     {"dmDitherType", offsetof(DEVMODEW, dmDitherType), DM_DITHERTYPE},
 };
 
+// A number as the driver's import reads one: an optional sign and decimal digits, nothing else
+// ("010" is 10, "0x10" and " 5" are no numbers), within lo to hi.
 bool ParseLong(const std::string &s, long lo, long hi, long *out)
 {
-    errno = 0;
-    char *end = nullptr;
-    long v = strtol(s.c_str(), &end, 0);
-    if (s.empty() || *end || errno || v < lo || v > hi) return false;
-    *out = v;
+    size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
+    if (i == s.size() || s.find_first_not_of("0123456789", i) != std::string::npos)
+        return false;
+    long long v = 0;
+    for (; i < s.size(); i++) {
+        v = v * 10 + (s[i] - '0');
+        if (v > 0xFFFFFFFFLL)
+            return false;
+    }
+    if (s[0] == '-')
+        v = -v;
+    if (v < lo || v > hi)
+        return false;
+    *out = (long)v;
     return true;
 }
+
+std::string Range(long lo, long hi) { return "a whole decimal number from " + std::to_string(lo) + " to " + std::to_string(hi); }
 
 DEVMODEW *Public(std::vector<BYTE> &dm) { return (DEVMODEW *)dm.data(); }
 
@@ -175,7 +187,8 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
                                       {-2147483648L, 2147483647L}};
     if (field.kind <= OFK_I32) {
         if (!ParseLong(value, kLimits[field.kind][0], kLimits[field.kind][1], &v)) {
-            *error = "'" + value + "' is not a number that " + key + " can hold";
+            *error = "--set " + field.key + ": '" + value + "' is not a number that " + key + " can hold (" +
+                     Range(kLimits[field.kind][0], kLimits[field.kind][1]) + ")";
             return false;
         }
         OemDevField number = {field.key.c_str(), (WORD)field.offset, (WORD)field.size, field.kind, 1, 0, 0};
@@ -192,21 +205,25 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
                                                 (int)ansi.size(), NULL, &lost)
                           : 0;
         if (!value.empty() && (n <= 0 || bytes <= 0 || lost)) {
-            *error = "'" + value + "' has a character that " + key + " cannot hold (code page " +
+            *error = "--set " + field.key + ": a character the field cannot hold (code page " +
                      std::to_string(GetACP()) + ")";
             return false;
         }
-        if ((size_t)bytes >= field.size) {
-            *error = "'" + value + "' is longer than " + key + " holds";
+        // The e-mail address may fill its 128 bytes: the dialogs end it in the record's next byte.
+        size_t room = field.key == "szEmailAddress" ? field.size + 1 : field.size;
+        if ((size_t)bytes >= room) {
+            *error = "--set " + field.key + ": " + std::to_string(bytes) + " bytes, longer than the " +
+                     std::to_string(room - 1) + " it holds";
             return false;
         }
-        memset(at, 0, field.size);
+        memset(at, 0, room);
         memcpy(at, ansi.data(), (size_t)bytes);
     } else if (field.kind == OFK_WCHARS) {
         WCHAR w[512];
         int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.c_str(), (int)value.size(), w, 511);
         if ((n <= 0 && !value.empty()) || (size_t)(n + 1) * sizeof(WCHAR) > field.size) {
-            *error = "'" + value + "' does not fit " + key;
+            *error = "--set " + field.key + ": longer than the " + std::to_string(field.size / sizeof(WCHAR) - 1) +
+                     " characters it holds";
             return false;
         }
         memset(at, 0, field.size);
@@ -413,10 +430,9 @@ bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &
 {
     for (const PublicField &f : kPublic)
         if (!lstrcmpiA(f.name, key.c_str())) {
-            long v;
-            if (!ParseLong(value, -32768, f.flag == DM_NUP || f.flag == DM_MEDIATYPE || f.flag == DM_DITHERTYPE
-                                              ? 2147483647L : 32767, &v)) {
-                *error = "'" + value + "' is not a value for " + key;
+            long v, hi = f.flag == DM_NUP || f.flag == DM_MEDIATYPE || f.flag == DM_DITHERTYPE ? 2147483647L : 32767;
+            if (!ParseLong(value, -32768, hi, &v)) {
+                *error = "'" + value + "' is not a value for " + key + " (" + Range(-32768, hi) + ")";
                 return false;
             }
             if (!SetPublic(dm, f, v)) {
@@ -451,7 +467,11 @@ bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::stri
         ok = value == "portrait" || value == "landscape";
         v = value == "landscape" ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     } else if (option == "copies") {
-        ok = ParseLong(value, 1, 9999, &v);
+        if (!ParseLong(value, 1, 9999, &v)) {
+            *error = "'" + value + "' is not a value for --copies (" + Range(1, 9999) + ")";
+            return false;
+        }
+        ok = true;
     } else if (option == "duplex") {
         ok = value == "none" || value == "long" || value == "short";
         v = value == "long" ? DMDUP_VERTICAL : value == "short" ? DMDUP_HORIZONTAL : DMDUP_SIMPLEX;
