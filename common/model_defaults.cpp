@@ -1,7 +1,6 @@
 // Completion of the process's default settings records from the data file, and the device
 // fonts matched against the font library.
 #include "model_defaults.h"
-#include "length_units.h"
 
 #include <string.h>
 #include <initializer_list>
@@ -219,10 +218,6 @@ void ReadShiftDefaults(PddFile *file, OEMDEV *oem)
         PutField(oem, k.value, sizeof(SHORT), (INT32)tenthMm);
         PutField(oem, k.inch, sizeof(SHORT), ToInch(tenthMm, 1000));
     }
-    // The spine width and the tab image shift keep the template's lengths; their twins follow
-    // them as the dialogs' Default derives them.
-    oem->nPBSpinWidth_Inch = (SHORT)ImgShiftInchOf(oem->nPBSpinWidth);
-    oem->nTabImageShift_Inch = (SHORT)ImgShiftInchOf(oem->nTabImageShift);
 }
 
 // Reads each record of the section's index (`size` bytes, its keyword offset first) into

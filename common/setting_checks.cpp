@@ -3,8 +3,10 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <initializer_list>
 #include "choice_tables.h"
 #include "edit_rules.h"
+#include "email_text.h"
 #include "length_units.h"
 #include "option_list.h"
 #include "option_list_read.h"
@@ -367,6 +369,10 @@ const SettingCheck g_RecordOnlyChecks[] = {
     CK_DIALOG_RANGE("nPBSpinWidth_Inch", "PBSpinWidth", SCF_TWIN),
     CK_DIALOG_RANGE("nTabImageShift", "TABImageShift", 0),
     CK_DIALOG_RANGE("nTabImageShift_Inch", "TABImageShift", SCF_TWIN),
+    // The job-end notification: the e-mail dialog's switch and address, which the job header
+    // carries.
+    CK_SWITCH("bEmailNotify"),
+    {"szEmailAddress", SCK_EMAIL, 0, NULL, NULL, 0, 0},
     CK_END,
 };
 
@@ -451,7 +457,10 @@ BOOL Refuse(SettingVerdict *verdict, SettingFault fault, INT32 lo = 0, INT32 hi 
     return FALSE;
 }
 
-bool IsTextKind(SettingCheckKind kind) { return kind == SCK_TEXT || kind == SCK_NAME || kind == SCK_RULE; }
+bool IsTextKind(SettingCheckKind kind)
+{
+    return kind == SCK_TEXT || kind == SCK_NAME || kind == SCK_RULE || kind == SCK_EMAIL;
+}
 
 struct WmField;
 
@@ -477,7 +486,10 @@ const SettingCheck *FindSettingCheck(LPCSTR key)
     if (!strncmp(key, kWmkPrefix, sizeof kWmkPrefix - 1))
         return FindWmInfoCheck(key + sizeof kWmkPrefix - 1);
     char pattern[64];
-    return Pattern(key, pattern, sizeof pattern) ? FindRow(g_SettingChecks, pattern) : NULL;
+    if (!Pattern(key, pattern, sizeof pattern))
+        return NULL;
+    const SettingCheck *row = FindRow(g_SettingChecks, pattern);
+    return row ? row : FindRow(g_RecordOnlyChecks, pattern);
 }
 
 const SettingCheck *FindWmInfoCheck(LPCSTR field)
@@ -582,6 +594,8 @@ BOOL CheckSettingText(const SettingCheck *row, LPCWSTR text, SettingVerdict *ver
         return Refuse(verdict, SF_EMPTY);
     if (row->kind == SCK_RULE && CheckImportedValue(row->source, text, EDIT_TEXT_UNITS) != 1)
         return Refuse(verdict, text[0] ? SF_BREAKS_RULE : SF_EMPTY);
+    if (row->kind == SCK_EMAIL && !IsValidEmailTextW(text))
+        return Refuse(verdict, SF_NOT_ADDRESS);
     return TRUE;
 }
 
@@ -635,7 +649,7 @@ BOOL CheckField(const BYTE *p, UINT size, OemFieldKind kind, const SettingCheck 
 {
     if (kind == OFK_CHARS || kind == OFK_WCHARS) {
         // Only a name or a rule refuses a text: the others pass it unread.
-        if (row->kind != SCK_NAME && row->kind != SCK_RULE)
+        if (row->kind != SCK_NAME && row->kind != SCK_RULE && row->kind != SCK_EMAIL)
             return CheckSettingText(row, NULL, verdict);
         WCHAR text[EDIT_TEXT_UNITS + 1];
         FieldText(p, size, kind, text, ARRAYSIZE(text));
@@ -719,6 +733,11 @@ bool IsWmInfoRow(const SettingCheck *row)
     return row >= g_WmInfoChecks && row < g_WmInfoChecks + ARRAYSIZE(g_WmInfoChecks);
 }
 
+bool IsRecordOnlyRow(const SettingCheck *row)
+{
+    return row >= g_RecordOnlyChecks && row < g_RecordOnlyChecks + ARRAYSIZE(g_RecordOnlyChecks);
+}
+
 const ResolvedRow &Resolved(const SettingCheck *row, ResolvedRow *own)
 {
     static const ResolvedRows rows;
@@ -726,19 +745,25 @@ const ResolvedRow &Resolved(const SettingCheck *row, ResolvedRow *own)
         return rows.settings[row - g_SettingChecks];
     if (IsWmInfoRow(row))
         return rows.wm[row - g_WmInfoChecks];
-    if (row >= g_RecordOnlyChecks && row < g_RecordOnlyChecks + ARRAYSIZE(g_RecordOnlyChecks))
+    if (IsRecordOnlyRow(row))
         return rows.recordOnly[row - g_RecordOnlyChecks];
     return *own = ResolveRow(row);
 }
 
-// The settings record's field of a row of g_SettingChecks; null for any other row.
+// The settings record's field of a row of g_SettingChecks or g_RecordOnlyChecks; null for any
+// other row.
 const OemDevField *RowField(const SettingCheck *row)
 {
     ResolvedRow own;
-    return IsSettingRow(row) ? Resolved(row, &own).field : NULL;
+    return IsSettingRow(row) || IsRecordOnlyRow(row) ? Resolved(row, &own).field : NULL;
 }
 
 }  // namespace
+
+BOOL IsWmInfoCheck(const SettingCheck *row)
+{
+    return row && IsWmInfoRow(row);
+}
 
 BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *size)
 {
@@ -795,16 +820,17 @@ UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, Se
     SettingVerdict v;
     if (!oem)
         return 0;
-    for (const SettingCheck *row = g_SettingChecks; row->key; row++) {
-        const OemDevField *field = RowField(row);
-        for (UINT i = 0; field && i < field->count; i++) {
-            if (CheckOemDevField(oem, row, i, sources, &v))
-                continue;
-            refused++;
-            if (fn && !fn(context, row, i, &v))
-                return refused;
+    for (const SettingCheck *table : {g_SettingChecks, g_RecordOnlyChecks})
+        for (const SettingCheck *row = table; row->key; row++) {
+            const OemDevField *field = RowField(row);
+            for (UINT i = 0; field && i < field->count; i++) {
+                if (CheckOemDevField(oem, row, i, sources, &v))
+                    continue;
+                refused++;
+                if (fn && !fn(context, row, i, &v))
+                    return refused;
+            }
         }
-    }
     // The chosen watermark's record passes while it is empty (none chosen): seen once, and again
     // after a refused field, whose replacement may have emptied it.
     bool chosen = !IsEmptyRecord(&oem->WmkInfo, sizeof oem->WmkInfo);
@@ -829,6 +855,10 @@ void FormatSettingVerdict(const SettingVerdict *verdict, LPSTR text, DWORD cb)
     case SF_OUT_OF_RANGE: snprintf(text, cb, "outside the range %d to %d", (int)verdict->lo, (int)verdict->hi); break;
     case SF_EMPTY: lstrcpynA(text, "empty where a name or text is needed", (int)cb); break;
     case SF_BREAKS_RULE: lstrcpynA(text, "refused by the field's input rule", (int)cb); break;
+    case SF_NOT_ADDRESS:
+        lstrcpynA(text, "not an e-mail address: one @, neither first nor last, no quote or control character", (int)cb);
+        break;
+    case SF_APART: lstrcpynA(text, verdict->note, (int)cb); break;
     default: lstrcpynA(text, "accepted", (int)cb); break;
     }
 }

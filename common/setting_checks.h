@@ -28,6 +28,7 @@ enum SettingCheckKind : BYTE {
     SCK_RULE,         // a text that passes the edit-field input rule `source`
     SCK_COLOR,        // an RGB value, or one marked as the user's own colour (high byte 0xFF)
     SCK_RESOLUTION,   // a value of the column at `a` (SHORT) of one of the model's resolutions
+    SCK_EMAIL,        // an e-mail address as the e-mail dialog takes it, or none
     SCK_next
 };
 
@@ -57,12 +58,16 @@ enum SettingFault : BYTE {
     SF_OUT_OF_RANGE,    // outside lo to hi
     SF_EMPTY,           // an empty text where a name is needed
     SF_BREAKS_RULE,     // a text its input rule refuses
+    SF_NOT_ADDRESS,     // not an e-mail address the e-mail dialog takes
+    SF_APART,           // fields the dialogs keep together that disagree: the note says which and why
     SF_next
 };
 
+#define SETTING_NOTE_CHARS 200
 typedef struct SettingVerdict {
     SettingFault fault;
     INT32 lo, hi;       // SF_OUT_OF_RANGE
+    char note[SETTING_NOTE_CHARS] = {};   // SF_APART: the keys that disagree and what the user may give
 } SettingVerdict;
 
 // The limits a dialog reads from the description itself, by the name of their section
@@ -77,6 +82,8 @@ typedef struct SettingCheckSources {
     const PaperListEntry *papers;           // the Basics page's paper list; null: the model's papers
     const PaperListEntry *outPapers;        // its output papers; null: the model's output papers
     SettingRangeProc dialogRange;           // null: SCK_DIALOG_RANGE rows pass
+    const WMInfo *watermarks = NULL;        // the printer's watermarks in the order of wWmkListPos; null: none known
+    DWORD watermarkCount = 0;
 } SettingCheckSources;
 
 // The rows of the settings record and of a watermark record (by field name: "wSize"), each ended
@@ -87,8 +94,11 @@ extern const SettingCheck g_WmInfoChecks[];
 // checked with CheckSettingNumber on the field's number.
 extern const SettingCheck g_RecordOnlyChecks[];
 
-// The row of a document key ("nPaperSize", "PTInfoEach[3].nPaperType2", "WmkInfo.wSize"), or null.
+// The row of a record key ("nPaperSize", "PTInfoEach[3].nPaperType2", "WmkInfo.wSize", and the
+// record-only "nTabImageShift"), or null.
 const SettingCheck *FindSettingCheck(LPCSTR key);
+// Whether a row is one of a watermark record's (g_WmInfoChecks).
+BOOL IsWmInfoCheck(const SettingCheck *row);
 // The row of a watermark record's field ("wSize"), or null.
 const SettingCheck *FindWmInfoCheck(LPCSTR field);
 
@@ -113,7 +123,8 @@ BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *siz
 // What that field holds (OFK_next for a row that names no field).
 OemFieldKind SettingFieldKind(const SettingCheck *row);
 
-// Every checked field of a record: fn(context, row, index, verdict) for each refused one, in
+// Every checked field of a record (g_SettingChecks, then g_RecordOnlyChecks, then the chosen
+// watermark's g_WmInfoChecks): fn(context, row, index, verdict) for each refused one, in
 // table order, until fn returns FALSE. The count of refused fields seen.
 typedef BOOL (*SettingRefusedProc)(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict);
 UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, SettingRefusedProc fn, void *context);

@@ -31,7 +31,7 @@ Field FieldOf(const char *key)
 // The rules' state: the record, what they read, the keys the user gave and what they did.
 struct Run {
     OEMDEV *oem;
-    const SettingGroupSources *sources;
+    const SettingCheckSources *sources;
     const ModelInfo *model;
     const char *const *given;
     UINT givenCount;
@@ -59,26 +59,32 @@ struct Run {
         OemDevSetNumber(oem, field.f, field.offset, value);
         changed++;
     }
-    // Refuses with `key` and the reason (printf-style); always false.
+    // Refuses with `key` and the reason (printf-style): the fields disagree; always false.
     bool Refuse(const char *key, const char *format, ...) __attribute__((format(printf, 3, 4)))
     {
         if (refusal) {
-            memset(refusal, 0, sizeof *refusal);
+            *refusal = SettingGroupRefusal();
             lstrcpynA(refusal->key, key, sizeof refusal->key);
+            refusal->verdict.fault = SF_APART;
             va_list args;
             va_start(args, format);
-            vsnprintf(refusal->why, sizeof refusal->why, format, args);
+            vsnprintf(refusal->verdict.note, sizeof refusal->verdict.note, format, args);
             va_end(args);
         }
         return false;
     }
-    bool RefuseRange(const char *key, INT32 lo, INT32 hi)
+    bool RefuseAs(const char *key, SettingFault fault, INT32 lo = 0, INT32 hi = 0)
     {
-        Refuse(key, "outside the range %d to %d", (int)lo, (int)hi);
-        if (refusal)
-            refusal->verdict = {SF_OUT_OF_RANGE, lo, hi};
+        if (refusal) {
+            *refusal = SettingGroupRefusal();
+            lstrcpynA(refusal->key, key, sizeof refusal->key);
+            refusal->verdict.fault = fault;
+            refusal->verdict.lo = lo;
+            refusal->verdict.hi = hi;
+        }
         return false;
     }
+    bool RefuseRange(const char *key, INT32 lo, INT32 hi) { return RefuseAs(key, SF_OUT_OF_RANGE, lo, hi); }
 };
 
 // ---- millimetre and inch twins
@@ -143,7 +149,7 @@ BOOL TwinField(const Run &r, const Twin &t, NumericField *field)
         // A description without the range leaves both limits 0: nothing to hold the value to.
         return field->nMin || field->nMax;
     }
-    SettingRangeProc range = r.sources ? r.sources->checks.dialogRange : NULL;
+    SettingRangeProc range = r.sources ? r.sources->dialogRange : NULL;
     return range && range(t.range, &field->nMin, &field->nMax);
 }
 
@@ -191,12 +197,8 @@ bool KeepTwinGroup(Run &r, const TwinGroup &g)
             inchGiven = t.inch;
     }
     if (unit != 0 && unit != 1) {
-        if (r.mode == SGM_REFUSE) {
-            r.Refuse(g.unit, "not one of the choices the dialogs offer");
-            if (r.refusal)
-                r.refusal->verdict.fault = SF_NOT_OFFERED;
-            return false;
-        }
+        if (r.mode == SGM_REFUSE)
+            return r.RefuseAs(g.unit, SF_NOT_OFFERED);
         unit = 0;
         r.Set(g.unit, unit);
     }
@@ -289,8 +291,8 @@ const char *const kPaperExtents[] = {
 
 bool KeepPapers(Run &r)
 {
-    const PaperListEntry *papers = r.sources ? r.sources->checks.papers : NULL;
-    const PaperListEntry *outPapers = r.sources ? r.sources->checks.outPapers : NULL;
+    const PaperListEntry *papers = r.sources ? r.sources->papers : NULL;
+    const PaperListEntry *outPapers = r.sources ? r.sources->outPapers : NULL;
     OEMDEV *oem = r.oem;
     int before[ARRAYSIZE(kPaperExtents)];
     for (size_t i = 0; i < ARRAYSIZE(kPaperExtents); i++)
@@ -333,14 +335,19 @@ bool IsEmptyWatermark(const WMInfo &w)
     return !memcmp(&w, &kEmpty, sizeof w);
 }
 
+// Whether the rule starts the watermark from its list entry: a position given, or the watermark
+// on (or some of its fields set) with a copy no list holds (without a title).
+bool StartsFromEntry(const OEMDEV *oem, bool posGiven)
+{
+    return posGiven || (!oem->WmkInfo.szWmkTitle[0] && (oem->bWmk == 1 || !IsEmptyWatermark(oem->WmkInfo)));
+}
+
 bool KeepWatermark(Run &r)
 {
     OEMDEV *oem = r.oem;
     WMInfo &w = oem->WmkInfo;
-    const bool posGiven = r.Given("wWmkListPos");
-    // A copy without a title was never taken from a list: what it holds is what the user changed.
     const bool copy = w.szWmkTitle[0] != 0;
-    if (!posGiven && (copy || (IsEmptyWatermark(w) && oem->bWmk != 1)))
+    if (!StartsFromEntry(oem, r.Given("wWmkListPos")))
         return true;
     const WMInfo *list = r.sources ? r.sources->watermarks : NULL;
     DWORD count = list ? r.sources->watermarkCount : 0;
@@ -386,16 +393,16 @@ bool KeepImageShiftSetting(Run &r)
 
 }  // namespace
 
-BOOL KeepSettingGroups(OEMDEV *oem, const SettingGroupSources *sources, const char *const *given, UINT givenCount,
+BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const char *const *given, UINT givenCount,
                        SettingGroupMode mode, SettingGroupRefusal *refusal, UINT *changed)
 {
     if (refusal)
-        memset(refusal, 0, sizeof *refusal);
+        *refusal = SettingGroupRefusal();
     if (changed)
         *changed = 0;
     if (!oem)
         return TRUE;
-    Run r = {oem, sources, sources && sources->checks.model ? sources->checks.model : g_pModelInfo,
+    Run r = {oem, sources, sources && sources->model ? sources->model : g_pModelInfo,
              given, given ? givenCount : 0, mode, refusal, 0};
     bool kept = KeepImageShiftSetting(r) && KeepBindingSides(r, false);
     for (const TwinGroup &g : kTwinGroups)
@@ -404,4 +411,10 @@ BOOL KeepSettingGroups(OEMDEV *oem, const SettingGroupSources *sources, const ch
     if (changed)
         *changed = r.changed;
     return kept ? TRUE : FALSE;
+}
+
+BOOL WantsWatermarkEntry(const OEMDEV *oem, const char *const *given, UINT givenCount)
+{
+    Run r = {NULL, NULL, NULL, given, given ? givenCount : 0, SGM_REFUSE, NULL, 0};
+    return oem && StartsFromEntry(oem, r.Given("wWmkListPos"));
 }

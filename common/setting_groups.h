@@ -11,17 +11,6 @@
 #include <windows.h>
 #include "devmode.h"
 #include "setting_checks.h"
-#include "watermark_store.h"
-
-// What the rules read beside the record.
-typedef struct SettingGroupSources {
-    // The model, the papers the Basics page offers with their sizes (custom papers and the
-    // printer's forms among them; null: the model's papers only) and the dialogs' ranges.
-    SettingCheckSources checks;
-    // The printer's watermarks in the order wWmkListPos counts them; null (0): none known.
-    const WMInfo *watermarks;
-    DWORD watermarkCount;
-} SettingGroupSources;
 
 // How a record that breaks a group is met.
 enum SettingGroupMode : BYTE {
@@ -29,16 +18,12 @@ enum SettingGroupMode : BYTE {
     SGM_FIT,      // a record that is printed as it comes (an application's): what the dialog would keep
 };
 
-#define SETTING_GROUP_KEY_CHARS 64
-#define SETTING_GROUP_WHY_CHARS 240
-
 // Why a record was refused: the key it is about (the one a document's line names) and the
-// reason, which names every key of the group that takes part ("byBindingUnit=0 shows nBindingUp:
-// give nBindingUp, or byBindingUnit=1 with nBindingUp_Inch").
+// verdict: a value outside the range the dialog shows, or SF_APART with a note that names every
+// key of the group that takes part ("byBindingUnit=0 shows nBindingUp, not nBindingUp_Inch ...").
 typedef struct SettingGroupRefusal {
-    char key[SETTING_GROUP_KEY_CHARS];
-    char why[SETTING_GROUP_WHY_CHARS];
-    SettingVerdict verdict;   // a value outside the range the dialog shows: its limits (else SF_NONE)
+    char key[64];
+    SettingVerdict verdict;
 } SettingGroupRefusal;
 
 // Keeps every group of `oem` together. `given` names the record's keys the user set one by one
@@ -48,5 +33,11 @@ typedef struct SettingGroupRefusal {
 // now (fields derived, `*changed` counts them when not null); FALSE with `refusal` when a group's
 // fields disagree in a way only the user can settle (never in SGM_FIT), the record then
 // partly derived: a caller that refuses keeps its own copy.
-BOOL KeepSettingGroups(OEMDEV *oem, const SettingGroupSources *sources, const char *const *given, UINT givenCount,
+// `sources` give the model, the papers the Basics page offers with their sizes (custom papers and
+// the printer's forms among them; null lists: the model's papers only), the dialogs' ranges and
+// the printer's watermarks.
+BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const char *const *given, UINT givenCount,
                        SettingGroupMode mode, SettingGroupRefusal *refusal, UINT *changed);
+// Whether the watermark's rule would start from a list entry: the caller that reads the printer's
+// watermarks only for it need not read them otherwise.
+BOOL WantsWatermarkEntry(const OEMDEV *oem, const char *const *given, UINT givenCount);

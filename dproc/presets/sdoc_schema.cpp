@@ -230,7 +230,7 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
         snprintf(where, sizeof where, "line %u (%s)", (unsigned)r.nLine, value);
     else if (r.nLine)
         snprintf(where, sizeof where, "line %u", (unsigned)r.nLine);
-    char why[160] = {};
+    char why[SETTING_NOTE_CHARS + 40] = {};
     switch (r.fault) {
     case SDF_VALUE: FormatSettingVerdict(&r.verdict, why, sizeof why); break;
     case SDF_NOT_NUMBER: lstrcpynA(why, "not a whole number", sizeof why); break;

@@ -7,6 +7,7 @@
 #include "private_devmode.h"
 #include "setting_dialog_ranges.h"
 #include "user_registry.h"
+#include "watermark_store.h"
 
 namespace {
 
@@ -258,29 +259,27 @@ SdocOfferedPapers::SdocOfferedPapers(LPCWSTR printer, const CustomPaperData *cus
 
 SdocOfferedPapers::SdocOfferedPapers(HANDLE hPrinter)
 {
-    if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE)
-        return;
-    CustomPaperData custom = {};
-    DeviceOption option = {};
-    LoadCustomPaperData(hPrinter, &custom);
-    if (GetDeviceOptionBlock(hPrinter, &option) != 0)
-        memset(&option, 0, sizeof option);
-    WCHAR printer[PRINTER_NAME_UNITS] = {};
-    GetPrinterNameText(hPrinter, printer, ARRAYSIZE(printer));
-    BuildPaperSizeList(printer[0] ? printer : NULL, &custom, option.UseServerForm, &papers);
-    if (papers)
-        BuildOutPaperSizeList(&custom, papers, &outPapers);
+    BuildPrinterPaperLists(hPrinter, &papers, &outPapers);
+    LoadWatermarks(hPrinter);
+}
+
+void SdocOfferedPapers::LoadWatermarks(HANDLE hPrinter)
+{
+    LocalFree(watermarks);
+    watermarks = NULL;
+    watermarkCount = hPrinter && hPrinter != INVALID_HANDLE_VALUE ? WmLoadPrinterList(hPrinter, &watermarks) : 0;
 }
 
 SdocOfferedPapers::~SdocOfferedPapers()
 {
     LocalFree(papers);
     LocalFree(outPapers);
+    LocalFree(watermarks);
 }
 
 SettingCheckSources SdocOfferedPapers::Sources() const
 {
-    return {g_pModelInfo, papers, outPapers, DialogSettingRange};
+    return {g_pModelInfo, papers, outPapers, DialogSettingRange, watermarks, watermarkCount};
 }
 
 BOOL SdocCheckValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, const BYTE *restore,
@@ -288,7 +287,7 @@ BOOL SdocCheckValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, 
 {
     if (!doc || !data)
         return TRUE;
-    return SdocCheckOEMDEV(doc, full, data->pOEMDEV, restore, sources, refusal) &&
+    return SdocCheckOEMDEV(doc, full, data->pOEMDEV, sources, refusal) &&
            SdocCheckListValues(doc, data, full, restore, refusal);
 }
 

@@ -1,6 +1,7 @@
 // DEVMODE intake: the printer's stored default and device record, their rebuild when missing or
 // damaged, and the merge of an application's DEVMODE (private part only when it is valid).
 #include <gtest/gtest.h>
+#include "setting_groups.h"
 #include <string.h>
 #include "devmode_check.h"
 #include "device/devmode_intake.h"
@@ -45,8 +46,10 @@ protected:
     }
     static bool IsBuiltIn(const DevModeWorkBlock &b)
     {
+        // The template with its inch twins in the model's units, as every record is taken in.
         OEMDEV t;
         OemDevFillTemplate(&t);
+        KeepSettingGroups(&t, NULL, NULL, 0, SGM_FIT, NULL, NULL);
         PrivateDevMode p;
         ResetPrivateDevMode(&p);
         return memcmp(&t, &b.dm.oem, offsetof(OEMDEV, dwCheckSum)) == 0 && memcmp(&p, &b.priv, sizeof p) == 0;
@@ -148,7 +151,8 @@ TEST_F(IntakeTest, ApplicationPrivatePartOnlyWhenValid)
 // The lengths of an application's record: those its dialogs allow are kept, one beyond their
 // range becomes the model's default, the binding margins in whole millimetres with their 1/100
 // inch twins; the image shifts, intervals and offsets, the spine width and the tab image shift in
-// 0.1 mm with their 1/1000 inch twins.
+// 0.1 mm with their 1/1000 inch twins. The record shows millimetres: each inch twin is the one its
+// length gives, whatever the record held.
 TEST_F(IntakeTest, LengthsNoDialogAllowsBecomeTheDefaults)
 {
     PddFile *file = PddOpen(WP(DriverFileW("TQDRLAVD.ZPD")));
@@ -166,6 +170,7 @@ TEST_F(IntakeTest, LengthsNoDialogAllowsBecomeTheDefaults)
         LONG value;
         bool kept;
     } cases[] = {
+        {"bBindingSame", 0, true},
         {"nBindingUp", 50, true},
         {"nBindingDown", 51, false},
         {"nBindingUp_Inch", 197, true},
@@ -182,7 +187,7 @@ TEST_F(IntakeTest, LengthsNoDialogAllowsBecomeTheDefaults)
         {"nPBSpinWidth", 300, true},
         {"nPBSpinWidth_Inch", 1181, true},
         {"nTabImageShift", 99, false},
-        {"nTabImageShift_Inch", 591, true},
+        {"nTabImageShift_Inch", 591, false},
     };
     DRVDEVMODE app;
     MakeDevmode(app);

@@ -20,7 +20,7 @@ struct Sample {
     ModelPtr model;
     std::vector<PaperListEntry> papers;
     std::vector<WMInfo> marks;
-    SettingGroupSources sources = {};
+    SettingCheckSources sources = {};
     Sample()
     {
         model.reset(file ? PddBuildModelInfo(file.get()) : nullptr);
@@ -46,9 +46,8 @@ struct Sample {
             w.crColor = 0x808080;
             marks.push_back(w);
         }
-        sources.checks = {model.get(), papers.data(), papers.data(), DescriptionLengthRange};
-        sources.watermarks = marks.data();
-        sources.watermarkCount = (DWORD)marks.size();
+        sources = {model.get(), papers.data(), papers.data(), DescriptionLengthRange, marks.data(),
+                   (DWORD)marks.size()};
     }
     ~Sample() { LoadDescriptionLengthRanges(NULL); }
 };
@@ -76,6 +75,12 @@ struct Outcome {
     SettingGroupRefusal refusal;
     UINT changed;
     OEMDEV oem;
+    std::string Why() const
+    {
+        char why[SETTING_NOTE_CHARS];
+        FormatSettingVerdict(&refusal.verdict, why, sizeof why);
+        return why;
+    }
 };
 
 // The default record with `fields` written in; `given` names the keys a user gave one by one
@@ -102,7 +107,7 @@ TEST(SettingGroups, TheModelsDefaultsKeepEveryGroupAsTheyAre)
     EXPECT_EQ(492, +g_DefaultOemDev.nTabImageShift_Inch);
     for (SettingGroupMode mode : {SGM_REFUSE, SGM_FIT}) {
         Outcome o = Keep(s, {}, {}, mode);
-        EXPECT_TRUE(o.kept) << o.refusal.key << ": " << o.refusal.why;
+        EXPECT_TRUE(o.kept) << o.refusal.key << ": " << o.Why();
         EXPECT_EQ(0u, o.changed);
         EXPECT_EQ(0, memcmp(&o.oem, &g_DefaultOemDev, sizeof o.oem));
     }
@@ -181,10 +186,10 @@ TEST(SettingGroups, TwinsFollowTheTwinTheUnitNames)
         if (c.refusedKey) {
             EXPECT_FALSE(o.kept);
             EXPECT_STREQ(c.refusedKey, o.refusal.key);
-            EXPECT_NE(std::string::npos, std::string(o.refusal.why).find(c.why)) << o.refusal.why;
+            EXPECT_NE(std::string::npos, o.Why().find(c.why)) << o.Why();
             continue;
         }
-        EXPECT_TRUE(o.kept) << o.refusal.key << ": " << o.refusal.why;
+        EXPECT_TRUE(o.kept) << o.refusal.key << ": " << o.Why();
         for (const auto &e : c.expected)
             EXPECT_EQ(e.second, Get(o.oem, e.first)) << e.first;
     }
@@ -225,14 +230,14 @@ TEST(SettingGroups, WithSameAsFrontTheBackIsTheFront)
     // A back side given alone is one of its own; beside the switch that makes it the front's, the
     // user's wish is not clear.
     Outcome own = Keep(s, {{"nBindingDown", 20}}, {"nBindingDown"});
-    ASSERT_TRUE(own.kept) << own.refusal.why;
+    ASSERT_TRUE(own.kept) << own.Why();
     EXPECT_EQ(0, +own.oem.bBindingSame);
     EXPECT_EQ(20, +own.oem.nBindingDown);
     EXPECT_EQ(+g_DefaultOemDev.nBindingUp, +own.oem.nBindingUp);
     Outcome both = Keep(s, {{"bBindingSame", 1}, {"nBindingDown", 20}}, {"nBindingDown", "bBindingSame"});
     EXPECT_FALSE(both.kept);
     EXPECT_STREQ("nBindingDown", both.refusal.key);
-    EXPECT_NE(nullptr, strstr(both.refusal.why, "bBindingSame=0")) << both.refusal.why;
+    EXPECT_NE(std::string::npos, both.Why().find("bBindingSame=0")) << both.Why();
 }
 
 // A custom paper takes its entry's size with the user size's margins, the output paper "as the
@@ -245,7 +250,7 @@ TEST(SettingGroups, PaperSizesFollowTheirEntries)
     for (SettingGroupMode mode : {SGM_REFUSE, SGM_FIT}) {
         Outcome o = Keep(s, {{"nPaperSize", 512}, {"sizPaper.cx", 1}, {"sizPaper.cy", 32767}, {"nOutPaperSize", 356}},
                          {}, mode);
-        ASSERT_TRUE(o.kept) << o.refusal.why;
+        ASSERT_TRUE(o.kept) << o.Why();
         EXPECT_EQ(1000, +o.oem.sizPaper.cx);
         EXPECT_EQ(1500, +o.oem.sizPaper.cy);
         EXPECT_EQ(1000, +o.oem.sizServerPaper.cx);
@@ -304,7 +309,7 @@ TEST(SettingGroups, TheWatermarkStartsFromItsListEntry)
     Outcome past = Keep(s, {{"bWmk", 1}, {"wWmkListPos", 5}}, {});
     EXPECT_FALSE(past.kept);
     EXPECT_STREQ("wWmkListPos", past.refusal.key);
-    EXPECT_STREQ("outside the range 0 to 4", past.refusal.why);
+    EXPECT_EQ("outside the range 0 to 4", past.Why());
     Outcome fitted = Keep(s, {{"bWmk", 1}, {"wWmkListPos", 5}}, {}, SGM_FIT);
     EXPECT_EQ('A', title(fitted));
     EXPECT_EQ(0, +fitted.oem.wWmkListPos);
@@ -344,9 +349,9 @@ TEST(SettingGroups, TheRecordsCheckHoldsTwinsInTheirOwnUnit)
         ASSERT_NE(nullptr, c.row);
         SCOPED_TRACE(c.row->key);
         SettingVerdict v;
-        EXPECT_TRUE(CheckSettingNumber(c.row, c.lo, &s.sources.checks, &v));
-        EXPECT_TRUE(CheckSettingNumber(c.row, c.hi, &s.sources.checks, &v));
-        EXPECT_FALSE(CheckSettingNumber(c.row, c.lo - 1, &s.sources.checks, &v));
+        EXPECT_TRUE(CheckSettingNumber(c.row, c.lo, &s.sources, &v));
+        EXPECT_TRUE(CheckSettingNumber(c.row, c.hi, &s.sources, &v));
+        EXPECT_FALSE(CheckSettingNumber(c.row, c.lo - 1, &s.sources, &v));
         EXPECT_EQ(c.lo, v.lo);
         EXPECT_EQ(c.hi, v.hi);
     }
