@@ -121,8 +121,9 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("nBinding", "BindingEdge"),
     CK_SWITCH("bBindingSame"),
     CK_CHOICE("byBindingUnit", "BindShift_Unit"),
-    // The binding margins in whole millimetres and their 1/100-inch twins, both held to the
-    // dialog's range whichever unit it shows: the renderer reads the millimetres in either.
+    // The binding margins in whole millimetres and their 1/100-inch twins: the twin the unit byte
+    // shows is held to the dialog's range in that unit and the other derived from it where the
+    // record enters (setting_groups.h); here each to the range a twin can take.
     CK_DIALOG_RANGE("nBindingUp", "BindShift_Front", 0), CK_DIALOG_RANGE("nBindingDown", "BindShift_Back", 0),
     CK_DIALOG_RANGE("nBindingUp_Inch", "BindShift_Front", SCF_TWIN_MM),
     CK_DIALOG_RANGE("nBindingDown_Inch", "BindShift_Back", SCF_TWIN_MM),

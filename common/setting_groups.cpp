@@ -240,8 +240,8 @@ bool KeepTwinGroup(Run &r, const TwinGroup &g)
         }
         INT32 derived = inch ? MmOfTwin(t, field, limited, value) : InchOfTwin(t, field, value);
         if (otherGiven && r.Get(other) != derived)
-            return r.Refuse(other, "%s=%d is not %s=%d in %s (%d): give one of the two", other, r.Get(other), shown,
-                            (int)value, UnitWords(!unit), (int)derived);
+            return r.Refuse(other, "not %s=%d in %s (%d): give one of the two", shown, (int)value, UnitWords(!unit),
+                            (int)derived);
         r.Set(other, derived);
     }
     return true;
@@ -311,10 +311,10 @@ bool KeepPapers(Run &r)
         if (now == before[i])
             continue;
         r.changed++;
-        if (r.Given(kPaperExtents[i]))
-            return r.Refuse(kPaperExtents[i], "%s=%d: the papers' sizes follow nPaperSize and nOutPaperSize (%s is %d "
-                                              "for them)",
-                            kPaperExtents[i], before[i], kPaperExtents[i], now);
+        if (r.Given(kPaperExtents[i])) {
+            r.Set(kPaperExtents[i], before[i]);
+            return r.Refuse(kPaperExtents[i], "the papers' sizes follow nPaperSize and nOutPaperSize (%d here)", now);
+        }
     }
     return true;
 }
