@@ -7,6 +7,7 @@
 #include "choice_tables.h"
 #include "edit_rules.h"
 #include "email_text.h"
+#include "page_range.h"
 #include "option_list.h"
 #include "option_list_read.h"
 #include "setting_ranges.h"
@@ -107,7 +108,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_SWITCH("bRotate180"),
     CK_SWITCH("bStopBlankPaper"),
     CK_SWITCH("bChapterMode"),
-    CK_TEXT("szChapterPage"),
+    {"szChapterPage", SCK_PAGE_LIST, 0, NULL, NULL, LAYOUT_CHAPTER_MAX_PAGE, LAYOUT_CHAPTER_MAX_PAGES},
     CK_CHOICE("nDuplex", "DoubleSides"),
     CK_RANGE("nBookletOrder", BOOKLET_ORDER_FIRST, BOOKLET_ORDER_LAST),
     CK_SWITCH("bBookletBorder"),
@@ -461,7 +462,7 @@ BOOL Refuse(SettingVerdict *verdict, SettingFault fault, INT32 lo = 0, INT32 hi 
 
 bool IsTextKind(SettingCheckKind kind)
 {
-    return kind == SCK_TEXT || kind == SCK_NAME || kind == SCK_RULE || kind == SCK_EMAIL;
+    return kind == SCK_TEXT || kind == SCK_NAME || kind == SCK_RULE || kind == SCK_EMAIL || kind == SCK_PAGE_LIST;
 }
 
 struct WmField;
@@ -600,6 +601,8 @@ BOOL CheckSettingText(const SettingCheck *row, LPCWSTR text, SettingVerdict *ver
         return Refuse(verdict, text[0] ? SF_BREAKS_RULE : SF_EMPTY);
     if (row->kind == SCK_EMAIL && !IsValidEmailTextW(text))
         return Refuse(verdict, SF_NOT_ADDRESS);
+    if (row->kind == SCK_PAGE_LIST && text[0] && !IsStoredPageList(text, (DWORD)row->a, (DWORD)row->b))
+        return Refuse(verdict, SF_NOT_PAGE_LIST, row->a, row->b);
     return TRUE;
 }
 
@@ -653,7 +656,7 @@ BOOL CheckField(const BYTE *p, UINT size, OemFieldKind kind, const SettingCheck 
 {
     if (kind == OFK_CHARS || kind == OFK_WCHARS) {
         // Only a name or a rule refuses a text: the others pass it unread.
-        if (row->kind != SCK_NAME && row->kind != SCK_RULE && row->kind != SCK_EMAIL)
+        if (row->kind != SCK_NAME && row->kind != SCK_RULE && row->kind != SCK_EMAIL && row->kind != SCK_PAGE_LIST)
             return CheckSettingText(row, NULL, verdict);
         WCHAR text[EDIT_TEXT_UNITS + 1];
         FieldText(p, size, kind, text, ARRAYSIZE(text));
@@ -859,6 +862,10 @@ void FormatSettingVerdict(const SettingVerdict *verdict, LPSTR text, DWORD cb)
     case SF_OUT_OF_RANGE: snprintf(text, cb, "outside the range %d to %d", (int)verdict->lo, (int)verdict->hi); break;
     case SF_EMPTY: lstrcpynA(text, "empty where a name or text is needed", (int)cb); break;
     case SF_BREAKS_RULE: lstrcpynA(text, "refused by the field's input rule", (int)cb); break;
+    case SF_NOT_PAGE_LIST:
+        snprintf(text, cb, "not a page list as its dialog stores it (such as 2,4,6-10: pages 1 to %d in rising order, "
+                 "at most %d pages)", (int)verdict->lo, (int)verdict->hi);
+        break;
     case SF_NOT_ADDRESS:
         lstrcpynA(text, "not an e-mail address: one @, neither first nor last, no quote or control character", (int)cb);
         break;

@@ -29,6 +29,7 @@ enum SettingCheckKind : BYTE {
     SCK_COLOR,        // an RGB value, or one marked as the user's own colour (high byte 0xFF)
     SCK_RESOLUTION,   // a value of the column at `a` (SHORT) of one of the model's resolutions
     SCK_EMAIL,        // an e-mail address as the e-mail dialog takes it, or none
+    SCK_PAGE_LIST,    // a page list as its dialog stores it (normalised; pages 1 to `a`, at most `b` named), or none
     SCK_next
 };
 
@@ -56,6 +57,7 @@ enum SettingFault : BYTE {
     SF_EMPTY,           // an empty text where a name is needed
     SF_BREAKS_RULE,     // a text its input rule refuses
     SF_NOT_ADDRESS,     // not an e-mail address the e-mail dialog takes
+    SF_NOT_PAGE_LIST,   // not a page list as its dialog stores it (lo: the highest page, hi: the most pages)
     SF_next
 };
 

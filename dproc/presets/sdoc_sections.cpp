@@ -8,6 +8,7 @@
 #include <string.h>
 #include "custom_paper_list.h"
 #include "device_option_defs.h"
+#include "edit_rules.h"
 #include "media_type_lists.h"
 #include "option_list.h"
 #include "option_list_read.h"
@@ -612,9 +613,16 @@ BOOL CheckCustomPaper(const IniDoc *doc, const CustomPaperData *papers, INT32 n,
     if (CustomPaperLengthBelowWidth(&e))
         return RefuseRecordValue(doc, kSection, "length%u", (UINT)n, "",
                                  {SF_OUT_OF_RANGE, e.nWidth, limits.maxLength * um}, refusal);
-    // A name of its own: not empty, no paper of the model's, no earlier custom paper's.
+    // A name the name edit's input rule takes, without a character that would break a form's
+    // name or a line of a document, and of its own: not empty, no paper of the model's, no
+    // earlier custom paper's.
     WCHAR name[CUSTOM_PAPER_NAME_UNITS + 1];
     GetCustomPaperName(&e, name);
+    bool control = false;
+    for (LPCWSTR p = name; *p; p++)
+        control = control || *p < 0x20 || *p == 0x7F;
+    if (name[0] && (control || !CheckImportedValue("Paper_Name", name, CUSTOM_PAPER_NAME_UNITS)))
+        return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_BREAKS_RULE, 0, 0}, refusal);
     switch (CheckCustomPaperName(NULL, name, papers->entries, n - 1, -1, papers, NULL)) {
     case CPN_FREE: return TRUE;
     case CPN_EMPTY: return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_EMPTY, 0, 0}, refusal);
@@ -630,19 +638,6 @@ BOOL CheckCustomPapers(const IniDoc *doc, const CustomPaperData *papers, SdocRef
         if (!CheckCustomPaper(doc, papers, n, limits, refusal))
             return FALSE;
     return TRUE;
-}
-
-// A page list as the Per Page Setting dialog stores it: pages from 1 up, in rising order, ranges
-// joined, at most 32 characters ("1-3,5").
-bool IsStoredPageList(LPCWSTR pages)
-{
-    WCHAR text[PAGE_LIST_TEXT_CHARS + 1] = {};
-    lstrcpynW(text, pages, ARRAYSIZE(text));
-    LPWSTR conflict = NULL;
-    DWORD result = NormalizePageRangeText(text, &conflict);
-    if (conflict)
-        GlobalFree(conflict);
-    return result == PR_OK && lstrcmpW(text, pages) == 0;
 }
 
 // TRUE when the document gives record n's key (a per-page entry's keys may be left out: the entry
@@ -683,7 +678,7 @@ BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, Sdo
         for (DWORD i = 0; list && list->pEntries && i < list->ISPerPageNum; i++) {
             const PerPageEntry &e = list->pEntries[i];
             const UINT k = (UINT)i + 1;
-            if (Given(doc, section, "ISPerPage%u.szPageNumber", k) && !IsStoredPageList(e.szPageNumber))
+            if (Given(doc, section, "ISPerPage%u.szPageNumber", k) && !IsStoredPageList(e.szPageNumber, PER_PAGE_MAX_PAGE, PER_PAGE_MAX_TOTAL))
                 return RefuseRecordValue(doc, section, "ISPerPage%u.szPageNumber", k, "", {}, refusal, SDF_PAGE_LIST);
             if (Given(doc, section, "ISPerPage%u.nPrintType", k) && !IsEntryPrintType(e.nPrintType))
                 return RefuseRecordValue(doc, section, "ISPerPage%u.nPrintType", k, "", {SF_NOT_LISTED, 0, 0}, refusal);
