@@ -38,6 +38,8 @@ enum SettingCheckKind : BYTE {
 #define SCF_INT32 0x02      // SCK_MODEL_RANGE: the two ModelInfo fields are INT32
 #define SCF_TWIN 0x04       // an inch twin (1/100 or 1/1000 inch) of a length in 0.1 mm: the limits converted
 #define SCF_TWIN_MM 0x08    // the 1/100-inch twin of a length in whole millimetres: the limits converted
+#define SCF_AS_DOCUMENT 0x10 // a per-page entry's 255 ("as the document") and 0 ("off") pass too
+#define SCF_OR_EMPTY 0x20   // SCK_RULE: an empty text passes too (the field is optional)
 
 typedef struct SettingCheck {
     const char *key;    // the field's settings-document name; "%d" for the index of an array
@@ -57,6 +59,7 @@ enum SettingFault : BYTE {
     SF_EMPTY,           // an empty text where a name is needed
     SF_BREAKS_RULE,     // a text its input rule refuses
     SF_NOT_ADDRESS,     // not an e-mail address the e-mail dialog takes
+    SF_CONTROL,         // a text with a control character (a line break, a tab ...), which no edit field takes
     SF_NOT_PAGE_LIST,   // not a page list as its dialog stores it (lo: the highest page, hi: the most pages)
     SF_next
 };
@@ -87,6 +90,22 @@ extern const SettingCheck g_WmInfoChecks[];
 // The rows of record fields that no document key names (by field name), for the renderer's intake:
 // checked with CheckSettingNumber on the field's number.
 extern const SettingCheck g_RecordOnlyChecks[];
+
+// The rows of the settings document's other sections, by key as the section writes it ("%u" for a
+// record's index): a per-page list's own keys and its entries' ([InterSheet1] to [InterSheet10]),
+// the overlay form rows ([Overlay]), the watermark order ([Watermark_Order]) and the short device
+// sections ([AcquistionSetting], [InitialSetting], [Lookglass]). Each ended by a row with a null key.
+extern const SettingCheck g_PerPageChecks[];
+extern const SettingCheck g_OverlayChecks[];
+extern const SettingCheck g_WmOrderChecks[];
+extern const SettingCheck g_DeviceChecks[];
+// The row of `key` in one of those tables, or null.
+const SettingCheck *FindSectionCheck(const SettingCheck *table, LPCSTR key);
+
+// A field of any record by its bytes (`size` of them, holding `kind`), checked by its row; a text
+// field is read within its bytes even without a terminator.
+BOOL CheckSettingBytes(const SettingCheck *row, const void *field, UINT size, OemFieldKind kind,
+                       const SettingCheckSources *sources, SettingVerdict *verdict);
 
 // The row of a record key ("nPaperSize", "PTInfoEach[3].nPaperType2", "WmkInfo.wSize", and the
 // record-only "nTabImageShift"), or null.
