@@ -29,6 +29,7 @@ enum SettingCheckKind : BYTE {
     SCK_COLOR,        // an RGB value, or one marked as the user's own colour (high byte 0xFF)
     SCK_RESOLUTION,   // a value of the column at `a` (SHORT) of one of the model's resolutions
     SCK_EMAIL,        // an e-mail address as the e-mail dialog takes it, or none
+    SCK_PAGE_LIST,    // a page list as its dialog stores it (normalised; pages 1 to `a`, at most `b` named), or none
     SCK_next
 };
 
@@ -39,7 +40,9 @@ enum SettingCheckKind : BYTE {
 // the nearest (a twin the user shows is held to the limits rounded inward by setting_groups.h).
 #define SCF_TWIN 0x04       // the 1/1000-inch twin of a length in 0.1 mm
 #define SCF_TWIN_MM 0x08    // the 1/100-inch twin of a length in whole millimetres
-#define SCF_TWIN_PAPER 0x10 // the user paper's twin: 1/1000 inch on a model of "MFP" paper figures, else 1/100
+#define SCF_TWIN_PAPER 0x40 // the user paper's twin: 1/1000 inch on a model of "MFP" paper figures, else 1/100
+#define SCF_AS_DOCUMENT 0x10 // a per-page entry's 255 ("as the document") and 0 ("off") pass too
+#define SCF_OR_EMPTY 0x20   // SCK_RULE: an empty text passes too (the field is optional)
 
 typedef struct SettingCheck {
     const char *key;    // the field's settings-document name; "%d" for the index of an array
@@ -59,6 +62,8 @@ enum SettingFault : BYTE {
     SF_EMPTY,           // an empty text where a name is needed
     SF_BREAKS_RULE,     // a text its input rule refuses
     SF_NOT_ADDRESS,     // not an e-mail address the e-mail dialog takes
+    SF_CONTROL,         // a text with a control character (a line break, a tab ...), which no edit field takes
+    SF_NOT_PAGE_LIST,   // not a page list as its dialog stores it (lo: the highest page, hi: the most pages)
     SF_APART,           // fields the dialogs keep together that disagree: the note says which and why
     SF_next
 };
@@ -93,6 +98,22 @@ extern const SettingCheck g_WmInfoChecks[];
 // The rows of record fields that no document key names (by field name), for the renderer's intake:
 // checked with CheckSettingNumber on the field's number.
 extern const SettingCheck g_RecordOnlyChecks[];
+
+// The rows of the settings document's other sections, by key as the section writes it ("%u" for a
+// record's index): a per-page list's own keys and its entries' ([InterSheet1] to [InterSheet10]),
+// the overlay form rows ([Overlay]), the watermark order ([Watermark_Order]) and the short device
+// sections ([AcquistionSetting], [InitialSetting], [Lookglass]). Each ended by a row with a null key.
+extern const SettingCheck g_PerPageChecks[];
+extern const SettingCheck g_OverlayChecks[];
+extern const SettingCheck g_WmOrderChecks[];
+extern const SettingCheck g_DeviceChecks[];
+// The row of `key` in one of those tables, or null.
+const SettingCheck *FindSectionCheck(const SettingCheck *table, LPCSTR key);
+
+// A field of any record by its bytes (`size` of them, holding `kind`), checked by its row; a text
+// field is read within its bytes even without a terminator.
+BOOL CheckSettingBytes(const SettingCheck *row, const void *field, UINT size, OemFieldKind kind,
+                       const SettingCheckSources *sources, SettingVerdict *verdict);
 
 // The row of a record key ("nPaperSize", "PTInfoEach[3].nPaperType2", "WmkInfo.wSize", and the
 // record-only "nTabImageShift"), or null.

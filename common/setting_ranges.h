@@ -30,3 +30,7 @@
 // landscape 3 and 4).
 #define BOOKLET_ORDER_FIRST 1
 #define BOOKLET_ORDER_LAST 4
+// Layout page: the chapter page list, at most 160 bytes, pages 1 to 9999, at most 30 pages named.
+#define LAYOUT_CHAPTER_BYTES 160
+#define LAYOUT_CHAPTER_MAX_PAGE 9999
+#define LAYOUT_CHAPTER_MAX_PAGES 30

@@ -213,7 +213,8 @@ protected:
         StoreDevMode(L"Source", dm);
 
         // Two entries as the Per Page Setting dialog stores them: normalised page lists, a print
-        // type and paper source of the model's lists, their rows.
+        // type and paper source of the model's lists, their rows, and the rest as a new entry
+        // starts (finishing as the document, the caption's place, style and size).
         InterSheetListRec list = {};
         PerPageEntry entries[2] = {};
         lstrcpynW(list.InterSheetListName, L"Chapters", INTER_SHEET_NAME_CHARS);
@@ -223,9 +224,16 @@ protected:
             entries[i].nPrintType = 1 + i;
             entries[i].nPaperSource = 257 + i;   // trays 1 and 2
             entries[i].nIndex = 1 + i;
+            entries[i].nStaple = 255;
+            entries[i].nHolePunch = 255;
+            entries[i].TabText.nPositionV = entries[i].TabText.nPositionH = 1;
+            entries[i].TabText.dwSize = 12;
+            entries[i].TabText.nRealTabPos = 1;
         }
         list.ISPerPageNum = 2;
         list.pEntries = entries;
+        // The tab paper a new list starts with: A4, five tabs.
+        list.TabPaper = {9, {2100, 2970}, 1860, 5, 34, 34, 10, 0};
         ASSERT_TRUE(WriteInterSheetList(L"Source", (LPCWSTR)W(kDriver).c_str(), 3, &list));
 
         OvlFormFileList *forms = OvlLoadFormFileList(L"Source", (LPCWSTR)W(kDriver).c_str());

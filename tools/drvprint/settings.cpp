@@ -7,6 +7,7 @@
 #include <plat/platform.h>
 #include "devmode_check.h"
 #include "devmode_merge.h"
+#include "edit_rules.h"
 #include "length_ranges.h"
 #include "model_build.h"
 #include "model_defaults.h"
@@ -375,6 +376,9 @@ DriverModel::DriverModel(const std::string &driverDir) : lock_(g_modelLock), dir
         PlatToWindowsPath((std::string(dir) + "/TQDRLAVD.ZPD").c_str(), path, ARRAYSIZE(path)))
         file_ = PddOpen(path);
     model_ = file_ ? PddBuildModelInfo(file_) : nullptr;
+    // The edit fields' input rules, which the texts of a job are held to as the dialogs hold them.
+    if (file_)
+        LoadEditRules(file_);
     saved_ = g_pModelInfo;
     if (model_)
         g_pModelInfo = model_;
@@ -384,6 +388,8 @@ DriverModel::DriverModel(const std::string &driverDir) : lock_(g_modelLock), dir
 DriverModel::~DriverModel()
 {
     g_modelFile = nullptr;
+    if (file_)
+        FreeEditRules();
     g_pModelInfo = saved_;
     if (model_)
         PddFreeModelInfo(model_);
