@@ -276,6 +276,41 @@ bool KeepBindingSides(Run &r, bool after)
     return true;
 }
 
+// ---- the image shift's back side following the front
+
+const char *const kBackShiftKeys[] = {"ImgShiftBackSide.nX", "ImgShiftBackSide.nX_Inch", "ImgShiftBackSide.nY",
+                                      "ImgShiftBackSide.nY_Inch", "ImgShiftBackSide.byHShift",
+                                      "ImgShiftBackSide.byVShift"};
+
+bool KeepImageShiftSides(Run &r, bool after)
+{
+    if (r.Get("bImgShiftBackAuto") != 1)
+        return true;
+    const bool inch = r.Get("byImageShiftUnit") == 1;
+    if (!after) {
+        // A back side given that following would change: one of the user's own, or, beside the
+        // switch given too, a wish that is not clear.
+        OEMDEV followed = *r.oem;
+        FollowFrontImgShift(&followed, inch, IMG_FOLLOW_ALL);
+        for (const char *key : kBackShiftKeys) {
+            Field field = FieldOf(key);
+            if (!r.Given(key) || !field.f ||
+                OemDevGetNumber(&followed, field.f, field.offset) == OemDevGetNumber(r.oem, field.f, field.offset))
+                continue;
+            if (r.Given("bImgShiftBackAuto"))
+                return r.Refuse(key, "bImgShiftBackAuto=1 makes the back side follow the front: leave out %s, or "
+                                     "set bImgShiftBackAuto=0",
+                                key);
+            r.Set("bImgShiftBackAuto", 0);
+            return true;
+        }
+    }
+    DWORD changed = FollowFrontImgShift(r.oem, inch, IMG_FOLLOW_ALL);
+    for (DWORD bits = changed; bits; bits &= bits - 1)
+        r.changed++;
+    return true;
+}
+
 // ---- papers and their sizes
 
 bool IsCustomOrFormCode(INT32 code)
@@ -404,10 +439,10 @@ BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const ch
         return TRUE;
     Run r = {oem, sources, sources && sources->model ? sources->model : g_pModelInfo,
              given, given ? givenCount : 0, mode, refusal, 0};
-    bool kept = KeepImageShiftSetting(r) && KeepBindingSides(r, false);
+    bool kept = KeepImageShiftSetting(r) && KeepBindingSides(r, false) && KeepImageShiftSides(r, false);
     for (const TwinGroup &g : kTwinGroups)
         kept = kept && KeepTwinGroup(r, g);
-    kept = kept && KeepBindingSides(r, true) && KeepPapers(r) && KeepWatermark(r);
+    kept = kept && KeepBindingSides(r, true) && KeepImageShiftSides(r, true) && KeepPapers(r) && KeepWatermark(r);
     if (changed)
         *changed = r.changed;
     return kept ? TRUE : FALSE;
@@ -417,4 +452,32 @@ BOOL WantsWatermarkEntry(const OEMDEV *oem, const char *const *given, UINT given
 {
     Run r = {NULL, NULL, NULL, given, given ? givenCount : 0, SGM_REFUSE, NULL, 0};
     return oem && StartsFromEntry(oem, r.Given("wWmkListPos"));
+}
+
+DWORD FollowFrontImgShift(OEMDEV *oem, BOOL inch, DWORD parts)
+{
+    const ImageShiftSide &front = oem->ImgShiftFronSide;
+    ImageShiftSide &back = oem->ImgShiftBackSide;
+    DWORD changed = 0;
+    if ((parts & IMG_FOLLOW_X) && (inch ? back.nX_Inch != front.nX_Inch : back.nX != front.nX)) {
+        back.nX = front.nX;
+        back.nX_Inch = front.nX_Inch;
+        changed |= IMG_FOLLOW_X;
+    }
+    if ((parts & IMG_FOLLOW_Y) && (inch ? back.nY_Inch != front.nY_Inch : back.nY != front.nY)) {
+        back.nY = front.nY;
+        back.nY_Inch = front.nY_Inch;
+        changed |= IMG_FOLLOW_Y;
+    }
+    // The back side of a sheet turned over moves the other way.
+    BYTE h = front.byHShift ? 0 : 1, v = front.byVShift ? 0 : 1;
+    if ((parts & IMG_FOLLOW_H) && back.byHShift != h) {
+        back.byHShift = h;
+        changed |= IMG_FOLLOW_H;
+    }
+    if ((parts & IMG_FOLLOW_V) && back.byVShift != v) {
+        back.byVShift = v;
+        changed |= IMG_FOLLOW_V;
+    }
+    return changed;
 }

@@ -41,3 +41,13 @@ BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const ch
 // Whether the watermark's rule would start from a list entry: the caller that reads the printer's
 // watermarks only for it need not read them otherwise.
 BOOL WantsWatermarkEntry(const OEMDEV *oem, const char *const *given, UINT givenCount);
+
+// The Image Shift dialog's back side following the front: what it changes.
+#define IMG_FOLLOW_X 0x01
+#define IMG_FOLLOW_Y 0x02
+#define IMG_FOLLOW_H 0x04
+#define IMG_FOLLOW_V 0x08
+#define IMG_FOLLOW_ALL 0x0F
+// The back side takes the front's distances (compared in the shown unit) and the mirrored
+// directions, for the parts asked; the parts that changed.
+DWORD FollowFrontImgShift(OEMDEV *oem, BOOL inch, DWORD parts);

@@ -226,34 +226,6 @@ BOOL CheckImgShiftText(OEMDEV *oem, int distance, LPCWSTR text, BOOL inch, BOOL 
     return TRUE;
 }
 
-DWORD FollowFrontImgShift(OEMDEV *oem, BOOL inch, DWORD parts)
-{
-    const ImageShiftSide &front = oem->ImgShiftFronSide;
-    ImageShiftSide &back = oem->ImgShiftBackSide;
-    DWORD changed = 0;
-    if ((parts & IMG_FOLLOW_X) && (inch ? back.nX_Inch != front.nX_Inch : back.nX != front.nX)) {
-        back.nX = front.nX;
-        back.nX_Inch = front.nX_Inch;
-        changed |= IMG_FOLLOW_X;
-    }
-    if ((parts & IMG_FOLLOW_Y) && (inch ? back.nY_Inch != front.nY_Inch : back.nY != front.nY)) {
-        back.nY = front.nY;
-        back.nY_Inch = front.nY_Inch;
-        changed |= IMG_FOLLOW_Y;
-    }
-    // The back side of a sheet turned over moves the other way.
-    BYTE h = front.byHShift ? 0 : 1, v = front.byVShift ? 0 : 1;
-    if ((parts & IMG_FOLLOW_H) && back.byHShift != h) {
-        back.byHShift = h;
-        changed |= IMG_FOLLOW_H;
-    }
-    if ((parts & IMG_FOLLOW_V) && back.byVShift != v) {
-        back.byVShift = v;
-        changed |= IMG_FOLLOW_V;
-    }
-    return changed;
-}
-
 void CopyImgShiftDefault(OEMDEV *oem, const OEMDEV *defaults)
 {
     oem->byImageShiftUnit = defaults->byImageShiftUnit;

@@ -240,6 +240,30 @@ TEST(SettingGroups, WithSameAsFrontTheBackIsTheFront)
     EXPECT_NE(std::string::npos, both.Why().find("bBindingSame=0")) << both.Why();
 }
 
+// The image shift's back side following the front takes the front's distances, mirrored; a
+// back side given alone is one of its own.
+TEST(SettingGroups, TheBackImageShiftFollowsTheFrontWhileItIsSetTo)
+{
+    Sample s;
+    ASSERT_TRUE(s.model);
+    Outcome doc = Keep(s, {{"bImgShiftBackAuto", 1}, {"ImgShiftFronSide.nX", 120}, {"ImgShiftFronSide.byHShift", 1},
+                           {"ImgShiftBackSide.nX", 7}, {"ImgShiftBackSide.byHShift", 1}},
+                       {});
+    ASSERT_TRUE(doc.kept) << doc.Why();
+    EXPECT_EQ(120, +doc.oem.ImgShiftBackSide.nX);
+    EXPECT_EQ(472, +doc.oem.ImgShiftBackSide.nX_Inch);
+    EXPECT_EQ(0, +doc.oem.ImgShiftBackSide.byHShift);
+    EXPECT_EQ(doc.oem.ImgShiftFronSide.byVShift ? 0 : 1, +doc.oem.ImgShiftBackSide.byVShift);
+    Outcome own = Keep(s, {{"bImgShiftBackAuto", 1}, {"ImgShiftBackSide.nY", 30}}, {"ImgShiftBackSide.nY"});
+    ASSERT_TRUE(own.kept) << own.Why();
+    EXPECT_EQ(0, +own.oem.bImgShiftBackAuto);
+    EXPECT_EQ(30, +own.oem.ImgShiftBackSide.nY);
+    Outcome both = Keep(s, {{"bImgShiftBackAuto", 1}, {"ImgShiftBackSide.nY", 30}},
+                        {"ImgShiftBackSide.nY", "bImgShiftBackAuto"});
+    EXPECT_FALSE(both.kept);
+    EXPECT_STREQ("ImgShiftBackSide.nY", both.refusal.key);
+}
+
 // A custom paper takes its entry's size with the user size's margins, the output paper "as the
 // document" follows it; a code the printer does not hold prints as the default paper; a size the
 // user gives against its paper is refused.

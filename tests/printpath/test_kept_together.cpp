@@ -100,6 +100,10 @@ TEST(KeptTogether, EachRecordADialogStoresPrintsWhatTheDialogShows)
          "--pages 2 --duplex long --set bBinding=1 --set nBindingUp=30", Dots(300), 0, -Dots(300)},
         {"a back side of its own", "--pages 2 --duplex long --set bBinding=1 --set nBindingUp=30 --set nBindingDown=5",
          Dots(300), 0, -Dots(50)},
+        {"the back side's image shift following the front: the same distance, mirrored",
+         "--pages 2 --duplex long --set bImgShift=1 --set bImgShiftBackAuto=1 --set ImgShiftFronSide.byHShift=1 "
+         "--set ImgShiftFronSide.nX=100",
+         Dots(100), 0, -Dots(100)},
         {"the printer's own image shift: the driver moves nothing",
          "--set bImgShift=1 --set nImgShiftSetting=1 --set ImgShiftFronSide.nX=100", 0, 0},
         {"the watermark at list position 4", "--set bWmk=1 --set wWmkListPos=4", 0, 0, 0, true},
@@ -134,6 +138,7 @@ TEST(KeptTogether, FieldsThatDisagreeAreRefusedNamingTheKeys)
         {"--set nBindingUp=10 --set nBindingDown_Inch=100 --set bBindingSame=0",
          {"nBindingDown_Inch", "nBindingUp", "byBindingUnit"}},
         {"--set byImageShiftUnit=1 --set ImgShiftFronSide.nX_Inch=1969", {"ImgShiftFronSide.nX_Inch=1969: outside the range -1968 to 1968"}},
+        {"--set bImgShiftBackAuto=1 --set ImgShiftBackSide.nX=30", {"--set ImgShiftBackSide.nX=30", "bImgShiftBackAuto=0"}},
         {"--set bWmk=1 --set wWmkListPos=40", {"--set wWmkListPos=40: outside the range 0 to"}},
         {"--set sizPaper.cx=1", {"--set sizPaper.cx=1: the papers' sizes follow nPaperSize"}},
     };
