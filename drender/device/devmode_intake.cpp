@@ -159,11 +159,13 @@ void MergePaperSize(OEMDEV &oem, const DEVMODEW &dm, const DeviceOption &devOpti
         cx = printable;
     oem.sizPaper.cx = (SHORT)cx;
     oem.sizPaper.cy = (SHORT)cy;
-    // The user size the dialog keeps, in millimetres as the application gives it: its inch twin
-    // follows it where the record is taken in.
-    oem.sizInUserDefPaperMM.cx = (SHORT)cx;
-    oem.sizInUserDefPaperMM.cy = (SHORT)cy;
-    oem.byUnitInUserDefPaper = 0;
+    // The user size the dialog keeps: a size of the application's own, in millimetres as it gives
+    // it, whose inch twin follows it where the record is taken in.
+    if (oem.sizInUserDefPaperMM.cx != cx || oem.sizInUserDefPaperMM.cy != cy) {
+        oem.sizInUserDefPaperMM.cx = (SHORT)cx;
+        oem.sizInUserDefPaperMM.cy = (SHORT)cy;
+        oem.byUnitInUserDefPaper = 0;
+    }
 }
 
 // A count above the model's maximum prints the maximum, collated or not (one copy would be a
