@@ -12,8 +12,6 @@
 namespace {
 
 #define INCH_SCALE 1000
-#define NUMBERING_LO_DEFAULT 1
-#define NUMBERING_HI_DEFAULT 9999
 
 void FieldFromRange(LPCSTR section, NumericField *field)
 {

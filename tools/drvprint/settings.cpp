@@ -24,10 +24,13 @@
 namespace {
 
 // The description of the DriverModel that lives (under its lock): the length ranges a record's
-// field is held to, as the driver's dialogs read them.
+// field is held to, as the driver's dialogs read them (the lengths, the divided output, the numbering).
 PddFile *g_modelFile = nullptr;
 
-BOOL ModelLengthRange(LPCSTR name, INT32 *lo, INT32 *hi) { return FileLengthRange(g_modelFile, name, lo, hi); }
+BOOL ModelLengthRange(LPCSTR name, INT32 *lo, INT32 *hi)
+{
+    return ModelDialogRange(g_modelFile, g_pModelInfo, name, lo, hi);
+}
 
 struct PublicField {
     const char *name;
