@@ -1139,6 +1139,7 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
         {"WMInfo1.crColor", "16777216", "[Watermark_Private] WMInfo1.crColor=16777216: not one of the choices"},
         {"nResoH", "0", "[OEMDEV] nResoH=0: not in the model's list"},
         {"nCPE_CP_Contrast", "3", "[OEMDEV] nCPE_CP_Contrast=3: outside the range -2 to 2"},
+        {"nCopies", "-1", "[OEMDEV] nCopies=-1: a number its field cannot hold (0 to 65535)"},
         {"bBinding", zeros + "1", "[OEMDEV] bBinding: a value longer than any field (1023 characters at most)"},
         {"nCopies", zeros + "5", "[OEMDEV] nCopies: a value longer than any field (1023 characters at most)"},
         {"szChapterPage", longText, "[OEMDEV] szChapterPage: a value longer than any field"},
@@ -1170,7 +1171,10 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
 
     // Larger than a document can be: refused by its size, before it is read.
     std::string huge = doc + std::string(33 * 1024 * 1024, ';');
-    ExpectRefused(huge, "the document is larger than a settings document can be (33554432 bytes)");
+    ExpectRefused(huge, "the document is larger than a settings document can be (33554432 bytes; 16777216 bytes of UTF-8 text)");
+    // UTF-8 text past half of it: read as UTF-16 it would be larger; told in the file's own bytes.
+    std::string half = doc + std::string(16 * 1024 * 1024 + 100 - doc.size(), ';');
+    ExpectRefused(half, "the document is larger than a settings document can be (16777216 bytes of UTF-8 text)");
 
     // The values the dialogs gave still import.
     EXPECT_EQ(0, Import("Target", "source.ini")) << Refusal();

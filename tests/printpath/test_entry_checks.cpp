@@ -171,6 +171,9 @@ TEST(EntryChecks, SetHoldsTextsToTheirRules)
         {"--set \"szVZUserName=$(printf 'a\\r\\nb')\"", "--set szVZUserName: a text with a line break"},
         {"--set szVZUserKey=" + std::string(73, '7'), "--set szVZUserKey: 73 bytes, longer than the"},
         {"--set szChapterPage=5-2,abc,0", "--set szChapterPage: not a page list"},
+        {"--set \"szExpensePass=$(printf 'a\rb')\"", "--set szExpensePass: the expense-code password has a line break"},
+        // An unknown key names the nearest ones.
+        {"--set nCopys=5", "unknown field 'nCopys' (neither a DEVMODE field nor a settings-record field); did you mean nCopies"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.args);
