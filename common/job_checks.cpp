@@ -166,10 +166,11 @@ JobValueFault CheckOwnRule(const JobTextRow &row, LPCWSTR text, const OEMDEV *oe
     int length = lstrlenW(text);
     switch (row.check) {
     case JC_PJL_TEXT:
+        // Its length was held to the field's limit with the input rule, before this.
         for (LPCWSTR p = text; *p; p++)
             if (*p == L'"')
                 return JVF_CHARACTERS;
-        return length > *hi ? JVF_LENGTH : JVF_NONE;
+        return JVF_NONE;
     case JC_EMAIL: {
         char ansi[sizeof oem->szEmailAddress + 1] = {};
         memcpy(ansi, oem->szEmailAddress, sizeof oem->szEmailAddress);

@@ -34,3 +34,9 @@
 #define LAYOUT_CHAPTER_BYTES 160
 #define LAYOUT_CHAPTER_MAX_PAGE 9999
 #define LAYOUT_CHAPTER_MAX_PAGES 30
+// Finishing page: the divided output's page count, and the numbering's start number, without the
+// description's limits.
+#define DIVISION_COUNT_MIN 1
+#define DIVISION_COUNT_MAX 9999
+#define NUMBERING_LO_DEFAULT 1
+#define NUMBERING_HI_DEFAULT 9999

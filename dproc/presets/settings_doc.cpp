@@ -230,6 +230,18 @@ IniDoc *SdocReadWholeFile(LPCWSTR path, SdocRefusal *refusal)
             utf8 += 3;
             cb -= 3;
         }
+        // UTF-8 text becomes twice its bytes as UTF-16, the form a document is read in: its limit
+        // is half a document's, told in its own bytes.
+        if (cb > INI_DOC_MAX_BYTES / 2) {
+            NotWhole(NULL, refusal, SDF_TOO_LARGE, 0);
+            if (refusal && refusal->fault == SDF_TOO_LARGE) {
+                refusal->nLimit = (DWORD)(INI_DOC_MAX_BYTES / 2);
+                refusal->bAnsi = TRUE;
+            }
+            IniFreeFileBytes(bytes);
+            SetLastError(ERROR_INVALID_DATA);
+            return NULL;
+        }
         // A byte that is no UTF-8 (text of another code page, a damaged file) is refused, not
         // read as a replacement character.
         int cch = cb ? MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, (LPCSTR)utf8, (int)cb, NULL, 0) : 0;

@@ -11,8 +11,6 @@
 
 namespace {
 
-#define NUMBERING_LO_DEFAULT 1
-#define NUMBERING_HI_DEFAULT 9999
 
 void FieldFromRange(LPCSTR section, NumericField *field)
 {

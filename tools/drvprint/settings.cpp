@@ -2,6 +2,8 @@
 // command line, written into the public part or into the settings record (with its checksum).
 #include "settings.h"
 #include <winspool.h>
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <plat/platform.h>
@@ -26,10 +28,13 @@
 namespace {
 
 // The description of the DriverModel that lives (under its lock): the length ranges a record's
-// field is held to, as the driver's dialogs read them.
+// field is held to, as the driver's dialogs read them (the lengths, the divided output, the numbering).
 PddFile *g_modelFile = nullptr;
 
-BOOL ModelLengthRange(LPCSTR name, INT32 *lo, INT32 *hi) { return FileLengthRange(g_modelFile, name, lo, hi); }
+BOOL ModelLengthRange(LPCSTR name, INT32 *lo, INT32 *hi)
+{
+    return ModelDialogRange(g_modelFile, g_pModelInfo, name, lo, hi);
+}
 
 struct PublicField {
     const char *name;
@@ -171,11 +176,61 @@ void FollowRecord(std::vector<BYTE> &dm, const OEMDEV &oem, const std::string &k
     }
 }
 
+// The edits that turn one name into another, letters compared without case.
+size_t Distance(const std::string &a, const std::string &b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); j++)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); i++) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); j++) {
+            size_t above = row[j];
+            bool same = tolower((unsigned char)a[i - 1]) == tolower((unsigned char)b[j - 1]);
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The known keys nearest to an unknown one (at most three, within a third of its length), for
+// the message: "nCopies" for "nCopys".
+std::string NearestKeys(const std::string &key)
+{
+    std::vector<std::pair<size_t, std::string>> near;
+    auto consider = [&](std::string name) {
+        size_t pct = name.find("%d");
+        if (pct != std::string::npos)
+            name.replace(pct, 2, "0");
+        size_t d = Distance(key, name);
+        if (d <= 2 + key.size() / 3)
+            near.push_back({d, name});
+    };
+    for (const PublicField &f : kPublic)
+        consider(f.name);
+    for (UINT i = 0; i < g_OemDevFieldCount; i++)
+        consider(g_OemDevFields[i].name);
+    for (const SettingCheck *row = g_WmInfoChecks; row->key; row++)
+        consider(std::string("WmkInfo.") + row->key);
+    std::stable_sort(near.begin(), near.end(),
+                     [](const std::pair<size_t, std::string> &a, const std::pair<size_t, std::string> &b) {
+                         return a.first < b.first;
+                     });
+    std::string names;
+    for (size_t i = 0; i < near.size() && i < 3; i++)
+        names += (i ? ", " : "") + near[i].second;
+    return names;
+}
+
 bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, std::string *error)
 {
     RecordField field;
     if (!FindRecordField(key, &field)) {
-        *error = "unknown field '" + key + "' (neither a DEVMODE field nor a settings-record field)";
+        std::string near = NearestKeys(key);
+        *error = "unknown field '" + key + "' (neither a DEVMODE field nor a settings-record field)" +
+                 (near.empty() ? "" : "; did you mean " + near + "?");
         return false;
     }
     OEMDEV *oem = Record(dm);
