@@ -211,7 +211,7 @@ TEST(SettingGroups, AnApplicationsRecordIsFittedNotRefused)
                      {}, SGM_FIT);
     ASSERT_TRUE(o.kept);
     EXPECT_EQ(0, Get(o.oem, "byBindingUnit"));
-    EXPECT_EQ(g_DefaultOemDev.nBindingUp, Get(o.oem, "nBindingUp"));
+    EXPECT_EQ(+g_DefaultOemDev.nBindingUp, Get(o.oem, "nBindingUp"));
     EXPECT_EQ(39, Get(o.oem, "nBindingUp_Inch"));
     EXPECT_EQ(492, Get(o.oem, "nTabImageShift_Inch"));
     EXPECT_EQ(125, Get(o.oem, "nTabImageShift"));
@@ -279,16 +279,18 @@ TEST(SettingGroups, PaperSizesFollowTheirEntries)
         EXPECT_EQ(1500, +o.oem.sizPaper.cy);
         EXPECT_EQ(1000, +o.oem.sizServerPaper.cx);
         EXPECT_EQ(1500, +o.oem.sizOutPaper.cy);
-        EXPECT_EQ(s.model->UserPaperMargins[0], +o.oem.rcMargin.left);
+        INT32 left;   // the model's record is packed
+        memcpy(&left, (const BYTE *)s.model.get() + offsetof(ModelInfo, UserPaperMargins), sizeof left);
+        EXPECT_EQ(left, +o.oem.rcMargin.left);
     }
     Outcome out = Keep(s, {{"nOutPaperSize", 512}, {"sizOutPaper.cx", 32767}}, {}, SGM_FIT);
     EXPECT_EQ(1000, +out.oem.sizOutPaper.cx);
     EXPECT_EQ(1500, +out.oem.sizOutPaper.cy);
     Outcome unknown = Keep(s, {{"nPaperSize", 513}, {"sizPaper.cx", 1}, {"nOutPaperSize", 0x1003}}, {}, SGM_FIT);
-    EXPECT_EQ(g_DefaultOemDev.nPaperSize, unknown.oem.nPaperSize);
-    EXPECT_EQ(g_DefaultOemDev.nOutPaperSize, unknown.oem.nOutPaperSize);
-    EXPECT_EQ(g_DefaultOemDev.sizPaper.cx, unknown.oem.sizPaper.cx);
-    EXPECT_EQ(g_DefaultOemDev.sizOutPaper.cy, unknown.oem.sizOutPaper.cy);
+    EXPECT_EQ(+g_DefaultOemDev.nPaperSize, +unknown.oem.nPaperSize);
+    EXPECT_EQ(+g_DefaultOemDev.nOutPaperSize, +unknown.oem.nOutPaperSize);
+    EXPECT_EQ(+g_DefaultOemDev.sizPaper.cx, +unknown.oem.sizPaper.cx);
+    EXPECT_EQ(+g_DefaultOemDev.sizOutPaper.cy, +unknown.oem.sizOutPaper.cy);
     Outcome listed = Keep(s, {{"sizPaper.cx", 1}}, {});
     EXPECT_TRUE(listed.kept);
     EXPECT_EQ(2100, +listed.oem.sizPaper.cx);
@@ -315,7 +317,7 @@ TEST(SettingGroups, TheWatermarkStartsFromItsListEntry)
     doc.oem.WmkInfo.crColor = 0xFF;
     ASSERT_TRUE(KeepSettingGroups(&doc.oem, &s.sources, NULL, 0, SGM_REFUSE, &doc.refusal, NULL));
     EXPECT_EQ('C', (char)doc.oem.WmkInfo.szWmkTitle[0]);
-    EXPECT_EQ(0xFFu, doc.oem.WmkInfo.crColor);
+    EXPECT_EQ(0xFFu, +doc.oem.WmkInfo.crColor);
     // The position given copies its entry; the watermark's fields given with it stay as given.
     OEMDEV given = on.oem;
     given.wWmkListPos = 1;
