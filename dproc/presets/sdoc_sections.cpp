@@ -760,10 +760,17 @@ BOOL CheckWatermarkOrder(const IniDoc *doc, const SettingsDocData *data, BOOL pu
             continue;
         const WMInfo *list = o.bPublic ? data->pWmPublic : data->pWmPrivate;
         DWORD count = o.bPublic ? data->nWmPublic : data->nWmPrivate;
+        static_assert(sizeof o.szName == sizeof list->szWmkTitle, "an order entry names a record by its title");
         bool found = false;
-        for (DWORD j = 0; list && j < count && !found; j++)
-            found = memcmp(o.szName, list[j].szWmkTitle, sizeof o.szName) == 0 ||
-                    lstrcmpW(o.szName, list[j].szWmkTitle) == 0;
+        for (DWORD j = 0; list && j < count && !found; j++) {
+            // Either text may fill its field without a terminator.
+            found = true;
+            for (size_t k = 0; k < ARRAYSIZE(o.szName) && found; k++) {
+                found = o.szName[k] == list[j].szWmkTitle[k];
+                if (!o.szName[k])
+                    break;
+            }
+        }
         if (!found)
             return RefuseRecordValue(doc, kSection, "WMOrder%u.szName", i + 1, "", {SF_NOT_LISTED, 0, 0}, refusal);
     }
