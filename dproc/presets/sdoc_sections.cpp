@@ -705,7 +705,8 @@ BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, Sdo
         for (DWORD i = 0; list && list->pEntries && i < list->ISPerPageNum; i++) {
             const PerPageEntry &e = list->pEntries[i];
             const UINT k = (UINT)i + 1;
-            if (Given(doc, section, "ISPerPage%u.szPageNumber", k) && !IsStoredPageList(e.szPageNumber, PER_PAGE_MAX_PAGE, PER_PAGE_MAX_TOTAL))
+            if (Given(doc, section, "ISPerPage%u.szPageNumber", k) &&
+                !IsStoredPageList(e.szPageNumber, PER_PAGE_MAX_PAGE, PER_PAGE_MAX_TOTAL))
                 return RefuseRecordValue(doc, section, "ISPerPage%u.szPageNumber", k, "", {}, refusal, SDF_PAGE_LIST);
             if (Given(doc, section, "ISPerPage%u.nPrintType", k) && !IsEntryPrintType(e.nPrintType))
                 return RefuseRecordValue(doc, section, "ISPerPage%u.nPrintType", k, "", {SF_NOT_LISTED, 0, 0}, refusal);
