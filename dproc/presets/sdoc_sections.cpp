@@ -705,7 +705,8 @@ BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, Sdo
         for (DWORD i = 0; list && list->pEntries && i < list->ISPerPageNum; i++) {
             const PerPageEntry &e = list->pEntries[i];
             const UINT k = (UINT)i + 1;
-            if (Given(doc, section, "ISPerPage%u.szPageNumber", k) && !IsStoredPageList(e.szPageNumber, PER_PAGE_MAX_PAGE, PER_PAGE_MAX_TOTAL))
+            if (Given(doc, section, "ISPerPage%u.szPageNumber", k) &&
+                !IsStoredPageList(e.szPageNumber, PER_PAGE_MAX_PAGE, PER_PAGE_MAX_TOTAL))
                 return RefuseRecordValue(doc, section, "ISPerPage%u.szPageNumber", k, "", {}, refusal, SDF_PAGE_LIST);
             if (Given(doc, section, "ISPerPage%u.nPrintType", k) && !IsEntryPrintType(e.nPrintType))
                 return RefuseRecordValue(doc, section, "ISPerPage%u.nPrintType", k, "", {SF_NOT_LISTED, 0, 0}, refusal);
@@ -760,10 +761,17 @@ BOOL CheckWatermarkOrder(const IniDoc *doc, const SettingsDocData *data, BOOL pu
             continue;
         const WMInfo *list = o.bPublic ? data->pWmPublic : data->pWmPrivate;
         DWORD count = o.bPublic ? data->nWmPublic : data->nWmPrivate;
+        static_assert(sizeof o.szName == sizeof list->szWmkTitle, "an order entry names a record by its title");
         bool found = false;
-        for (DWORD j = 0; list && j < count && !found; j++)
-            found = memcmp(o.szName, list[j].szWmkTitle, sizeof o.szName) == 0 ||
-                    lstrcmpW(o.szName, list[j].szWmkTitle) == 0;
+        for (DWORD j = 0; list && j < count && !found; j++) {
+            // Either text may fill its field without a terminator.
+            found = true;
+            for (size_t k = 0; k < ARRAYSIZE(o.szName) && found; k++) {
+                found = o.szName[k] == list[j].szWmkTitle[k];
+                if (!o.szName[k])
+                    break;
+            }
+        }
         if (!found)
             return RefuseRecordValue(doc, kSection, "WMOrder%u.szName", i + 1, "", {SF_NOT_LISTED, 0, 0}, refusal);
     }

@@ -167,13 +167,15 @@ TEST(EntryChecks, SetHoldsTextsToTheirRules)
         std::string args;
         const char *said;
     } refused[] = {
-        {"--set bWmk=1 --set WmkInfo.szWmkStr=" + std::string(100, 'x'), "--set WmkInfo.szWmkStr: refused by the field's input rule"},
+        {"--set bWmk=1 --set WmkInfo.szWmkStr=" + std::string(100, 'x'),
+         "--set WmkInfo.szWmkStr: refused by the field's input rule"},
         {"--set \"szVZUserName=$(printf 'a\\r\\nb')\"", "--set szVZUserName: a text with a line break"},
         {"--set szVZUserKey=" + std::string(73, '7'), "--set szVZUserKey: 73 bytes, longer than the"},
         {"--set szChapterPage=5-2,abc,0", "--set szChapterPage: not a page list"},
         {"--set \"szExpensePass=$(printf 'a\rb')\"", "--set szExpensePass: the expense-code password has a line break"},
         // An unknown key names the nearest ones.
-        {"--set nCopys=5", "unknown field 'nCopys' (neither a DEVMODE field nor a settings-record field); did you mean nCopies"},
+        {"--set nCopys=5",
+         "unknown field 'nCopys' (neither a DEVMODE field nor a settings-record field); did you mean nCopies"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.args);
@@ -209,7 +211,8 @@ TEST(EntryChecks, TheImportHoldsChapterListsAndPaperNamesToTheirRules)
         p.replace(p.find("NAME"), 4, name);
         return text.substr(0, at) + p + (end == std::string::npos ? "" : text.substr(end + 2));
     };
-    ASSERT_TRUE(WriteAll(doc, [&] { std::string t = WithPaperName("Card"); return std::vector<BYTE>(t.begin(), t.end()); }()));
+    const std::string card = WithPaperName("Card");
+    ASSERT_TRUE(WriteAll(doc, std::vector<BYTE>(card.begin(), card.end())));
     PrintRun good = RunDrvprint("--state " + state + " --settings " + doc);
     ASSERT_EQ(0, good.status) << good.said;
 
