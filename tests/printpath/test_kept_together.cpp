@@ -16,6 +16,7 @@
 #include "paper_extent.h"
 #include "print_path.h"
 #include "test_support.h"
+#include "variant_driver.h"
 
 namespace {
 
@@ -234,6 +235,28 @@ TEST(KeptTogether, TheRenderersIntakeKeepsAnApplicationsRecordTogether)
     PrintRun mark = PrintRawRecord(TQ_DRIVER_DIR, {}, {{"bWmk", 1}, {"wWmkListPos", 4}});
     ASSERT_EQ(0, mark.status) << mark.said;
     EXPECT_EQ(plainTexts + 1, Read(mark.job).texts);
+}
+
+// A model whose Image Shift dialog has no switch to the printer's values: 1 is no value its
+// dialog gives, refused where the user gives it, and the driver's own shift where an
+// application's record brings it.
+TEST(KeptTogether, ThePrintersImageShiftOnAModelWithoutTheSwitch)
+{
+    std::string dir = CopyDriverDir("noswitch");
+    ASSERT_FALSE(dir.empty());
+    std::vector<BYTE> description = ReadAll(dir + "/TQDRLAVD.ZPD");
+    ASSERT_TRUE(SetKeyValue(description, "ImageShift_SwitchSetup", "Disable"));
+    ASSERT_TRUE(WriteAll(dir + "/TQDRLAVD.ZPD", description));
+    ASSERT_TRUE(RelistDriverDir(dir));
+    PrintRun set = RunDrvprint("--driver-dir '" + dir + "' --set bImgShift=1 --set nImgShiftSetting=1");
+    EXPECT_EQ(2, WEXITSTATUS(set.status)) << set.said;
+    EXPECT_NE(std::string::npos, set.said.find("--set nImgShiftSetting=1: 1 (the printer's own image shift)")) << set.said;
+    EXPECT_FALSE(set.wroteFile);
+    PrintRun raw = PrintRawRecord(dir, {}, {{"bImgShift", 1}, {"nImgShiftSetting", 1}, {"ImgShiftFronSide.byHShift", 1},
+                                            {"ImgShiftFronSide.nX", 100}});
+    ASSERT_EQ(0, raw.status) << raw.said;
+    EXPECT_EQ(MARGIN_DOTS + Dots(100), Read(raw.job).origins.at(0).first);
+    EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
 }
 
 }  // namespace
