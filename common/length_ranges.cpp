@@ -130,15 +130,25 @@ INT32 LengthRangeScale(LPCSTR name)
     return r ? r->scale : 1;
 }
 
+void DivisionLimits(BOOL found, INT32 minimum, INT32 maximum, INT32 *lo, INT32 *hi)
+{
+    // A description without the range (or with one that holds no number) keeps the built-in one.
+    if (!found || minimum > maximum || (minimum == 0 && maximum == 0)) {
+        minimum = DIVISION_COUNT_MIN;
+        maximum = DIVISION_COUNT_MAX;
+    }
+    *lo = minimum;
+    *hi = maximum;
+}
+
 BOOL ModelDialogRange(PddFile *file, const ModelInfo *model, LPCSTR name, INT32 *lo, INT32 *hi)
 {
     if (FileLengthRange(file, name, lo, hi))
         return TRUE;
     if (name && !strcmp(name, "DivideFinish")) {
         INT32 v[3];   // maximum, minimum, default
-        BOOL found = file && ReadRangeSection(file, name, v) && v[1] <= v[0] && (v[0] || v[1]);
-        *lo = found ? v[1] : DIVISION_COUNT_MIN;
-        *hi = found ? v[0] : DIVISION_COUNT_MAX;
+        BOOL found = file && ReadRangeSection(file, name, v);
+        DivisionLimits(found, found ? v[1] : 0, found ? v[0] : 0, lo, hi);
         return TRUE;
     }
     if (name && !strcmp(name, "NumberingStart")) {

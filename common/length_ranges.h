@@ -41,6 +41,9 @@ BOOL LoadedLengthRange(LPCSTR name, INT32 *minimum, INT32 *maximum);
 // a name that is not one).
 INT32 LengthRangeScale(LPCSTR name);
 
+// The divided output's page-count limits given the description's range (found, its limits).
+void DivisionLimits(BOOL found, INT32 minimum, INT32 maximum, INT32 *lo, INT32 *hi);
+
 struct ModelInfo;
 // The limits a setting dialog holds a value to, by the name of its range (a length range, or
 // "DivideFinish", "NumberingStart"), as the description `file` and its model give them, with the

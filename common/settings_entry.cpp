@@ -32,10 +32,11 @@ void TakeDefault(OEMDEV *oem, UINT offset, UINT size)
 }
 
 // One refused field of a record the renderer prints: an id the model does not list, a choice the
-// dialogs do not offer or a number outside the dialogs' range becomes the model's default, when
-// that passes (a field of the chosen watermark's record too); copies outside the range the
-// nearest count. A paper the printer does not offer (a custom paper or form it does not hold
-// among them) prints as the model's default paper with its sizes. TRUE when the field changed.
+// dialogs do not offer, a number outside the dialogs' range or a text no dialog stores becomes the
+// model's default, when that passes (a number of the chosen watermark's record too); copies
+// outside the range the nearest count. A paper the printer does not offer (a custom paper or form
+// it does not hold among them) prints as the model's default paper with its sizes. TRUE when the
+// field changed.
 bool FitRefusedField(OEMDEV *oem, const SettingCheck *row, UINT index, const SettingVerdict *verdict,
                      const SettingCheckSources *sources)
 {
@@ -46,7 +47,12 @@ bool FitRefusedField(OEMDEV *oem, const SettingCheck *row, UINT index, const Set
         oem->nCopies = (WORD)(oem->nCopies < verdict->lo ? verdict->lo : verdict->hi);
         return true;
     }
-    if (verdict->fault != SF_NOT_LISTED && verdict->fault != SF_NOT_OFFERED && verdict->fault != SF_OUT_OF_RANGE)
+    // A text no dialog stores (a page list it never writes, a line break, an address it refuses)
+    // becomes the default's too; the chosen watermark's texts stay with their record.
+    bool text = verdict->fault == SF_EMPTY || verdict->fault == SF_BREAKS_RULE || verdict->fault == SF_CONTROL ||
+                verdict->fault == SF_NOT_PAGE_LIST || verdict->fault == SF_NOT_ADDRESS;
+    if (verdict->fault != SF_NOT_LISTED && verdict->fault != SF_NOT_OFFERED && verdict->fault != SF_OUT_OF_RANGE &&
+        !(text && !IsWmInfoCheck(row)))
         return false;
     SettingVerdict own;
     if (!CheckOemDevField(&g_DefaultOemDev, row, index, sources, &own))

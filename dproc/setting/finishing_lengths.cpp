@@ -110,11 +110,8 @@ void BuildLengthRangeMessage(int mmSlot, int inchSlot, const NumericField *field
 void GetDivisionRange(INT32 *minimum, INT32 *maximum)
 {
     INT32 low = 0, high = 0;
-    // A description without the range (or with a range that holds no number) keeps the built-in one.
-    if (!GetOptionRange("DivideFinish", &low, &high) || low > high || (low == 0 && high == 0)) {
-        low = DIVISION_COUNT_MIN;
-        high = DIVISION_COUNT_MAX;
-    }
+    BOOL found = GetOptionRange("DivideFinish", &low, &high);
+    DivisionLimits(found, low, high, &low, &high);
     if (minimum)
         *minimum = low;
     if (maximum)
@@ -123,9 +120,7 @@ void GetDivisionRange(INT32 *minimum, INT32 *maximum)
 
 void GetNumberingStartLimits(INT32 *lo, INT32 *hi)
 {
-    const ModelInfo *model = g_pModelInfo;
-    *lo = model ? model->NmeStartNumberMin : NUMBERING_LO_DEFAULT;
-    *hi = model ? model->NmeStartNumberMax : NUMBERING_HI_DEFAULT;
+    ModelDialogRange(NULL, g_pModelInfo, "NumberingStart", lo, hi);
 }
 
 void FormatNumberingRangeLabel(LPCWSTR format, INT32 lo, INT32 hi, LPWSTR buffer, DWORD cch)

@@ -210,6 +210,38 @@ TEST_F(IntakeTest, LengthsNoDialogAllowsBecomeTheDefaults)
     }
 }
 
+// Texts no dialog stores, in an application's record: a chapter list the Layout page never writes,
+// a user name with a line break, an e-mail address with a quote become the default's (empty);
+// a chapter list it writes is kept.
+TEST_F(IntakeTest, TextsNoDialogStoresBecomeTheDefaults)
+{
+    const struct {
+        size_t offset, size;
+        const char *text;
+        bool kept;
+    } cases[] = {
+        {offsetof(OEMDEV, szChapterPage), sizeof(((OEMDEV *)0)->szChapterPage), "5-2,abc,0", false},
+        {offsetof(OEMDEV, szChapterPage), sizeof(((OEMDEV *)0)->szChapterPage), "2,4,6-10", true},
+        {offsetof(OEMDEV, szVZUserName), sizeof(((OEMDEV *)0)->szVZUserName), "a\r\nb", false},
+        {offsetof(OEMDEV, szEmailAddress), sizeof(((OEMDEV *)0)->szEmailAddress), "a\"b@c", false},
+        {offsetof(OEMDEV, szEmailAddress), sizeof(((OEMDEV *)0)->szEmailAddress), "ops@example.com", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        DRVDEVMODE app;
+        MakeDevmode(app);
+        memset((BYTE *)&app.oem + c.offset, 0, c.size);
+        memcpy((BYTE *)&app.oem + c.offset, c.text, strlen(c.text));
+        UpdateOEMDevChecksum(&app.oem);
+        DevModeWorkBlock block;
+        ASSERT_TRUE(AssembleJobDevmode(&block, &app.dmPublic, printer, kPrinter));
+        std::string now((const char *)&block.dm.oem + c.offset, strnlen((const char *)&block.dm.oem + c.offset, c.size));
+        std::string fallback((const char *)&g_DefaultOemDev + c.offset,
+                             strnlen((const char *)&g_DefaultOemDev + c.offset, c.size));
+        EXPECT_EQ(c.kept ? std::string(c.text) : fallback, now);
+    }
+}
+
 TEST_F(IntakeTest, ForeignShortDevmodeMergesOnlyWhatItHolds)
 {
     // A bare public DEVMODE whose dmSize ends before dmDuplex: the duplex bit is not trusted.

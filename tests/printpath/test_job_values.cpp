@@ -152,6 +152,7 @@ TEST(JobValues, AValueNoDialogTakesIsRefusedNamingItsField)
         {"--set 'szExpenseCode=1\"2'", "szExpenseCode: holds a character"},
         {"--set \"szTreeDomainName=$(printf 'tree\tdomain')\"", "szTreeDomainName: holds a character"},
         {"--set szAccessNumber=12x4", "szAccessNumber"},
+        {"--set szAccessNumber=123", "szAccessNumber: must be 4 long"},
         {"--set 'szEmailAddress=ユーザー¥@example.jp'", "szEmailAddress"},
     };
     for (const auto &c : cases) {
