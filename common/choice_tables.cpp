@@ -210,6 +210,9 @@ const ChoiceTableDef g_ChoiceTables[] = {
     {"CPE_SS_Color2", 144, 0, "CPE_SS_Black 1, CPE_SS_Magenta 6, CPE_SS_Cyan 7"},
     // The device web utility.
     {"WebConnection", 144, 0, "WebConnection 0"},
+    // The Acquisition Setting dialog's radio buttons: the device of the printer's port, or the
+    // device it names.
+    {"DestCustomize", 144, 0, "DestPrinterPort 0, DestPrinterName 2"},
 };
 
 // The tables from here on are not rows of the keyword-to-list table.

@@ -10,6 +10,10 @@ BOOL IsValidEmailText(LPCSTR text)
             ++p;
             continue;
         }
+        // The address travels in a quoted PJL value: a quote would end it there, and a control
+        // character would break the line. Neither is ever dropped on the way: it is refused here.
+        if (*p == '"' || (BYTE)*p < 0x20 || *p == 0x7F)
+            return FALSE;
         if (*p != '@')
             continue;
         if (p == text || !p[1] || atSigns)
@@ -17,4 +21,14 @@ BOOL IsValidEmailText(LPCSTR text)
         ++atSigns;
     }
     return atSigns == 1;
+}
+
+BOOL IsValidEmailTextW(LPCWSTR text)
+{
+    if (!text || !*text)
+        return TRUE;
+    char ansi[4 * EMAIL_TEXT_UNITS] = {};
+    BOOL lost = FALSE;
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text, -1, ansi, sizeof ansi, NULL, &lost);
+    return n > 0 && !lost && IsValidEmailText(ansi);
 }

@@ -166,10 +166,11 @@ JobValueFault CheckOwnRule(const JobTextRow &row, LPCWSTR text, const OEMDEV *oe
     int length = lstrlenW(text);
     switch (row.check) {
     case JC_PJL_TEXT:
+        // Its length was held to the field's limit with the input rule, before this.
         for (LPCWSTR p = text; *p; p++)
             if (*p == L'"')
                 return JVF_CHARACTERS;
-        return length > *hi ? JVF_LENGTH : JVF_NONE;
+        return JVF_NONE;
     case JC_EMAIL: {
         char ansi[sizeof oem->szEmailAddress + 1] = {};
         memcpy(ansi, oem->szEmailAddress, sizeof oem->szEmailAddress);
@@ -377,11 +378,13 @@ void FormatJobRefusal(PddFile *file, const JobValueRefusal *refusal, LPWSTR capt
     // The field and what it allows, also where the description holds no message for it.
     static const char *const kWhat[] = {"", "is needed", "must be %d to %d long", "holds a character it cannot take",
                                         "cannot be read with this printer's key", "must be %d to %d",
-                                        "is not an e-mail address: it needs one @, neither first nor last"};
+                                        "is not an e-mail address: it needs one @, neither first nor last, and no quote"};
     char what[160];
     StringCchPrintfA(what, ARRAYSIZE(what), "%s: ", refusal->field);
     size_t at = strlen(what);
-    StringCchPrintfA(what + at, ARRAYSIZE(what) - at, kWhat[refusal->fault], refusal->lo, refusal->hi);
+    // A length of one size only is named as that ("must be 4 long").
+    LPCSTR form = refusal->fault == JVF_LENGTH && refusal->lo == refusal->hi ? "must be %d long" : kWhat[refusal->fault];
+    StringCchPrintfA(what + at, ARRAYSIZE(what) - at, form, refusal->lo, refusal->hi);
     WCHAR named[ARRAYSIZE(what)];
     if (!MultiByteToWideChar(CP_ACP, 0, what, -1, named, ARRAYSIZE(named)))
         named[0] = 0;

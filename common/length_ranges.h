@@ -34,3 +34,19 @@ void LoadDescriptionLengthRanges(PddFile *file);
 // The limits read by LoadDescriptionLengthRanges; FALSE for a name that is not a length range.
 // A SettingRangeProc (setting_checks.h).
 BOOL DescriptionLengthRange(LPCSTR name, INT32 *lo, INT32 *hi);
+// The description's own limits of a length range as LoadDescriptionLengthRanges read them, in
+// the stored unit (both 0 when it gives none); FALSE for a name that is not a length range.
+BOOL LoadedLengthRange(LPCSTR name, INT32 *minimum, INT32 *maximum);
+// The factor that turns a length range's numbers in the description into the stored unit (1 for
+// a name that is not one).
+INT32 LengthRangeScale(LPCSTR name);
+
+// The divided output's page-count limits given the description's range (found, its limits).
+void DivisionLimits(BOOL found, INT32 minimum, INT32 maximum, INT32 *lo, INT32 *hi);
+
+struct ModelInfo;
+// The limits a setting dialog holds a value to, by the name of its range (a length range, or
+// "DivideFinish", "NumberingStart"), as the description `file` and its model give them, with the
+// dialogs' own where they give none: what the dialogs of that description would offer. FALSE
+// for another name.
+BOOL ModelDialogRange(PddFile *file, const ModelInfo *model, LPCSTR name, INT32 *lo, INT32 *hi);

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <initializer_list>
 #include "device_option_defs.h"
+#include "length_ranges.h"
 #include "oemdev_table.h"
 #include "option_list.h"
 #include "option_list_read.h"
@@ -195,17 +196,17 @@ void ReadPerPageDefaults(PddFile *file, PerPageEntry *entry)
 
 // Binding margins (whole millimetres, twins in 1/100 inch) and image shifts (millimetres in the
 // description, kept in 0.1 mm, twins in 1/1000 inch).
+// The ranges' units are those of the one table of length ranges.
 const struct {
     LPCSTR section;
     WORD value, inch;
-    INT32 factor;
 } kShifts[] = {
-    {"BindShift_Front", offsetof(OEMDEV, nBindingUp), offsetof(OEMDEV, nBindingUp_Inch), 1},
-    {"BindShift_Back", offsetof(OEMDEV, nBindingDown), offsetof(OEMDEV, nBindingDown_Inch), 1},
-    {"ImgShiftMFP_FrontH", offsetof(OEMDEV, ImgShiftFronSide.nX), offsetof(OEMDEV, ImgShiftFronSide.nX_Inch), 10},
-    {"ImgShiftMFP_FrontV", offsetof(OEMDEV, ImgShiftFronSide.nY), offsetof(OEMDEV, ImgShiftFronSide.nY_Inch), 10},
-    {"ImgShiftMFP_BackH", offsetof(OEMDEV, ImgShiftBackSide.nX), offsetof(OEMDEV, ImgShiftBackSide.nX_Inch), 10},
-    {"ImgShiftMFP_BackV", offsetof(OEMDEV, ImgShiftBackSide.nY), offsetof(OEMDEV, ImgShiftBackSide.nY_Inch), 10},
+    {"BindShift_Front", offsetof(OEMDEV, nBindingUp), offsetof(OEMDEV, nBindingUp_Inch)},
+    {"BindShift_Back", offsetof(OEMDEV, nBindingDown), offsetof(OEMDEV, nBindingDown_Inch)},
+    {"ImgShiftMFP_FrontH", offsetof(OEMDEV, ImgShiftFronSide.nX), offsetof(OEMDEV, ImgShiftFronSide.nX_Inch)},
+    {"ImgShiftMFP_FrontV", offsetof(OEMDEV, ImgShiftFronSide.nY), offsetof(OEMDEV, ImgShiftFronSide.nY_Inch)},
+    {"ImgShiftMFP_BackH", offsetof(OEMDEV, ImgShiftBackSide.nX), offsetof(OEMDEV, ImgShiftBackSide.nX_Inch)},
+    {"ImgShiftMFP_BackV", offsetof(OEMDEV, ImgShiftBackSide.nY), offsetof(OEMDEV, ImgShiftBackSide.nY_Inch)},
 };
 
 void ReadShiftDefaults(PddFile *file, OEMDEV *oem)
@@ -214,7 +215,7 @@ void ReadShiftDefaults(PddFile *file, OEMDEV *oem)
         INT32 v;
         if (!ReadRangeDefault(file, k.section, &v))
             continue;
-        INT64 tenthMm = (INT64)v * k.factor;
+        INT64 tenthMm = (INT64)v * LengthRangeScale(k.section);
         PutField(oem, k.value, sizeof(SHORT), (INT32)tenthMm);
         PutField(oem, k.inch, sizeof(SHORT), ToInch(tenthMm, 1000));
     }

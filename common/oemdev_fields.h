@@ -160,10 +160,10 @@
     F(bPBCoverTrimming, "bPBCoverTrimming", 1516, U8, 0) \
     F(byPBUnit, "byPBUnit", 1517, U8, 0) \
     F(nPBSpinWidth, "nPBSpinWidth", 1518, I16, 100) \
-    F(nPBSpinWidth_Inch, "nPBSpinWidth_Inch", 1520, I16, 100) \
+    F(nPBSpinWidth_Inch, "nPBSpinWidth_Inch", 1520, I16, 394) \
     F(byTabImageShiftUnit, "byTabImageShiftUnit", 1522, U8, 0) \
     F(nTabImageShift, "nTabImageShift", 1524, I16, 125) \
-    F(nTabImageShift_Inch, "nTabImageShift_Inch", 1526, I16, 125) \
+    F(nTabImageShift_Inch, "nTabImageShift_Inch", 1526, I16, 492) \
     F(bFrontCover, "bFrontCover", 1528, U8, 0) \
     F(nFrontCoverMode, "nFrontCoverMode", 1529, U8, 4) \
     F(nFrontCoverTray, "nFrontCoverTray", 1530, I16, 32767) \

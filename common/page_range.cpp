@@ -5,8 +5,10 @@
 #include <string.h>
 #include <strsafe.h>
 
-static DWORD g_dwMaxPage = 9999;
-static DWORD g_dwMaxTotal = 9999;
+// The limits a caller sets before a check, its thread's own: the renderer checks a job's record on
+// the job's thread while other jobs do the same.
+static thread_local DWORD g_dwMaxPage = 9999;
+static thread_local DWORD g_dwMaxTotal = 9999;
 
 // Paper sources that form a class of their own in the overlap check.
 #define PAPER_SOURCE_CLASS_A 1001
@@ -416,4 +418,19 @@ DWORD NormalizePageRangeText(LPWSTR pszText, LPWSTR* ppszConflict)
     if (pRanges)
         GlobalFree((HGLOBAL)pRanges);
     return code;
+}
+
+BOOL IsStoredPageList(LPCWSTR pszText, DWORD dwMaxPage, DWORD dwMaxTotal)
+{
+    if (!pszText || lstrlenW(pszText) > PAGE_LIST_TEXT_CHARS)
+        return FALSE;
+    WCHAR text[PAGE_LIST_TEXT_CHARS + 1] = {};
+    lstrcpynW(text, pszText, ARRAYSIZE(text));
+    LPWSTR conflict = NULL;
+    SetPageRangeLimits(dwMaxPage, dwMaxTotal);
+    DWORD result = NormalizePageRangeText(text, &conflict);
+    SetPageRangeLimits(9999, 9999);
+    if (conflict)
+        GlobalFree(conflict);
+    return result == PR_OK && lstrcmpW(text, pszText) == 0;
 }

@@ -74,3 +74,7 @@ DWORD FormatPageList(const PageRange* pRanges, DWORD cRanges, LPWSTR* ppszText);
 DWORD NormalizePerPageRanges(PerPageEntry* pEntries, DWORD cEntries, LPWSTR* ppszConflict);
 // The same for one page-list text in a buffer of at least PAGE_LIST_TEXT_CHARS + 1 characters.
 DWORD NormalizePageRangeText(LPWSTR pszText, LPWSTR* ppszConflict);
+// TRUE for a page list as its dialog stores it: normalised ("1-3,5"), pages 1 to dwMaxPage, at
+// most dwMaxTotal pages named, at most PAGE_LIST_TEXT_CHARS characters. The limits are set for
+// the call and put back to 9999.
+BOOL IsStoredPageList(LPCWSTR pszText, DWORD dwMaxPage, DWORD dwMaxTotal);

@@ -5,6 +5,7 @@
 #include <winspool.h>
 #include "model_info.h"
 #include "paper_geometry.h"
+#include "paper_size_list.h"
 
 namespace {
 
@@ -197,4 +198,61 @@ INT CalcAutoZoom(const DEVMODEW *dm, const OEMDEV *oem)
     INT zy = Percent(outSize[1] - outM[1] - outM[3], doc[1] - docM[1] - docM[3]);
     INT zoom = zx < zy ? zx : zy;
     return zoom < ZOOM_MIN || zoom > ZOOM_MAX ? ZOOM_NONE : zoom;
+}
+
+const PaperListEntry *FindPaperListEntry(const PaperListEntry *list, DWORD count, INT32 code)
+{
+    for (DWORD i = 0; list && i < count && list[i].dwSize; i++)
+        if (list[i].nId == code)
+            return &list[i];
+    return NULL;
+}
+
+BOOL SetServerPaperFromList(OEMDEV *oem, INT32 code, const PaperListEntry *list, DWORD count)
+{
+    const PaperListEntry *entry = IsCustomOrForm(code) ? FindPaperListEntry(list, count, code) : NULL;
+    if (!entry)
+        return FALSE;
+    oem->sizServerPaper.cx = (SHORT)entry->nWidth;
+    oem->sizServerPaper.cy = (SHORT)entry->nLength;
+    return TRUE;
+}
+
+void SyncRecordPaperExtents(OEMDEV *oem, const PaperListEntry *outList, DWORD outCount)
+{
+    INT32 size[2], margins[4];
+    if (GetPaperExtent(oem->nPaperSize, FALSE, oem, size, margins)) {
+        oem->sizPaper.cx = (SHORT)size[0];
+        oem->sizPaper.cy = (SHORT)size[1];
+        oem->rcMargin.left = (SHORT)margins[0];
+        oem->rcMargin.top = (SHORT)margins[1];
+        oem->rcMargin.right = (SHORT)margins[2];
+        oem->rcMargin.bottom = (SHORT)margins[3];
+    }
+    if (oem->nOutPaperSize == PAPER_CODE_OUT_SAME || oem->nOutPaperSize == PAPER_CODE_OUT_SAME2) {
+        oem->sizOutPaper.cx = oem->sizPaper.cx;
+        oem->sizOutPaper.cy = oem->sizPaper.cy;
+        return;
+    }
+    INT32 code = ResolveOutPaperSize(oem->nPaperSize, oem->nOutPaperSize);
+    if (IsCustomOrForm(code)) {
+        const PaperListEntry *entry = FindPaperListEntry(outList, outCount, code);
+        if (entry && oem->nOutPaperSize == PAPER_CODE_OUT_IMAGE) {
+            // A sheet of twice the document's width, turned.
+            oem->sizOutPaper.cx = (SHORT)entry->nLength;
+            oem->sizOutPaper.cy = (SHORT)(2 * entry->nWidth);
+        } else if (entry) {
+            oem->sizOutPaper.cx = (SHORT)entry->nWidth;
+            oem->sizOutPaper.cy = (SHORT)entry->nLength;
+        }
+        return;
+    }
+    INT32 pair[2];
+    if (GetOutPaperSizePair(oem, pair)) {
+        oem->sizOutPaper.cx = (SHORT)pair[0];
+        oem->sizOutPaper.cy = (SHORT)pair[1];
+    } else {
+        oem->sizOutPaper.cx = oem->sizPaper.cx;
+        oem->sizOutPaper.cy = oem->sizPaper.cy;
+    }
 }

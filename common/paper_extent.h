@@ -7,6 +7,8 @@
 #include "devmode.h"
 #include "option_list.h"
 
+struct PaperListEntry;   // paper_size_list.h
+
 #define CUSTOM_PAPER_MAX 10
 
 #pragma pack(push, 1)
@@ -62,3 +64,17 @@ BOOL GetFinishedPaperExtent(const OEMDEV *oem, PaperExtentRecord *out);
 BOOL GetOutPaperSizePair(const OEMDEV *oem, INT32 pair[2]);
 // Zoom percent, 25 to 400, that fits the document paper onto the output paper; else 100.
 INT CalcAutoZoom(const DEVMODEW *dm, const OEMDEV *oem);
+
+// The entry of a paper list (ended by an entry of size 0, or after `count` entries) with the code;
+// null when it has none.
+const PaperListEntry *FindPaperListEntry(const PaperListEntry *list, DWORD count, INT32 code);
+// A custom paper or server form chosen as the document paper: sizServerPaper becomes the size of
+// its entry in the document paper list, as the Basics page copies it. FALSE (nothing changed) for
+// another code or a code the list does not hold.
+BOOL SetServerPaperFromList(OEMDEV *oem, INT32 code, const PaperListEntry *list, DWORD count);
+// The record's extents kept in step with its papers, as the Basics page keeps them: sizPaper and
+// rcMargin from the document paper (a custom paper or form from sizServerPaper, with the user
+// size's margins), sizOutPaper as sizPaper for the output codes 356 and 357, a custom or form
+// output paper from its entry in the output list (358: its half turned), others as the model
+// gives them. Codes the model and the list do not know leave their fields as they are.
+void SyncRecordPaperExtents(OEMDEV *oem, const PaperListEntry *outList, DWORD outCount);

@@ -6,6 +6,9 @@
 #include <initializer_list>
 #include "choice_tables.h"
 #include "edit_rules.h"
+#include "email_text.h"
+#include "length_units.h"
+#include "page_range.h"
 #include "option_list.h"
 #include "option_list_read.h"
 #include "setting_ranges.h"
@@ -30,6 +33,7 @@
 #define CK_TEXT(key) {key, SCK_TEXT, 0, NULL, NULL, 0, 0}
 #define CK_NAME(key) {key, SCK_NAME, 0, NULL, NULL, 0, 0}
 #define CK_RULE(key, rule) {key, SCK_RULE, 0, rule, NULL, 0, 0}
+#define CK_RULE_OR_EMPTY(key, rule) {key, SCK_RULE, SCF_OR_EMPTY, rule, NULL, 0, 0}
 #define CK_END {NULL, SCK_ANY, 0, NULL, NULL, 0, 0}
 
 // Colour adjustment: the match type and the other choices from their lists, every step of the
@@ -61,15 +65,15 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("byUnitInUserDefPaper", "Paper_Unit"),
     CK_MODEL_RANGE32("sizInUserDefPaperMM.cx", UserPaperMinWidth, UserPaperMaxWidth, 0),
     CK_MODEL_RANGE32("sizInUserDefPaperMM.cy", UserPaperMinLength, UserPaperMaxLength, 0),
-    CK_MODEL_RANGE32("sizInUserDefPaperIN.cx", UserPaperMinWidth, UserPaperMaxWidth, SCF_TWIN),
-    CK_MODEL_RANGE32("sizInUserDefPaperIN.cy", UserPaperMinLength, UserPaperMaxLength, SCF_TWIN),
+    CK_MODEL_RANGE32("sizInUserDefPaperIN.cx", UserPaperMinWidth, UserPaperMaxWidth, SCF_TWIN_PAPER),
+    CK_MODEL_RANGE32("sizInUserDefPaperIN.cy", UserPaperMinLength, UserPaperMaxLength, SCF_TWIN_PAPER),
     {"nOutPaperSize", SCK_OUT_PAPER, 0, NULL, NULL, 0, 0},
     CK_LENGTH("sizOutPaper.cx"), CK_LENGTH("sizOutPaper.cy"),
     CK_CHOICE("byUnitOutUserDefPaper", "Paper_Unit"),
     CK_MODEL_RANGE32("sizOutUserDefPaperMM.cx", UserPaperMinWidth, UserPaperMaxWidth, 0),
     CK_MODEL_RANGE32("sizOutUserDefPaperMM.cy", UserPaperMinLength, UserPaperMaxLength, 0),
-    CK_MODEL_RANGE32("sizOutUserDefPaperIN.cx", UserPaperMinWidth, UserPaperMaxWidth, SCF_TWIN),
-    CK_MODEL_RANGE32("sizOutUserDefPaperIN.cy", UserPaperMinLength, UserPaperMaxLength, SCF_TWIN),
+    CK_MODEL_RANGE32("sizOutUserDefPaperIN.cx", UserPaperMinWidth, UserPaperMaxWidth, SCF_TWIN_PAPER),
+    CK_MODEL_RANGE32("sizOutUserDefPaperIN.cy", UserPaperMinLength, UserPaperMaxLength, SCF_TWIN_PAPER),
     CK_CHOICE("bScaleAuto", "Zoom"),
     CK_RANGE("nScale", BASICS_ZOOM_MIN, BASICS_ZOOM_MAX),
     CK_LIST("nDefaultSource", InTrayList),
@@ -106,7 +110,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_SWITCH("bRotate180"),
     CK_SWITCH("bStopBlankPaper"),
     CK_SWITCH("bChapterMode"),
-    CK_TEXT("szChapterPage"),
+    {"szChapterPage", SCK_PAGE_LIST, 0, NULL, NULL, LAYOUT_CHAPTER_MAX_PAGE, LAYOUT_CHAPTER_MAX_PAGES},
     CK_CHOICE("nDuplex", "DoubleSides"),
     CK_RANGE("nBookletOrder", BOOKLET_ORDER_FIRST, BOOKLET_ORDER_LAST),
     CK_SWITCH("bBookletBorder"),
@@ -119,8 +123,9 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("nBinding", "BindingEdge"),
     CK_SWITCH("bBindingSame"),
     CK_CHOICE("byBindingUnit", "BindShift_Unit"),
-    // The binding margins in whole millimetres and their 1/100-inch twins, both held to the
-    // dialog's range whichever unit it shows: the renderer reads the millimetres in either.
+    // The binding margins in whole millimetres and their 1/100-inch twins: the twin the unit byte
+    // shows is held to the dialog's range in that unit and the other derived from it where the
+    // record enters (setting_groups.h); here each to the range a twin can take.
     CK_DIALOG_RANGE("nBindingUp", "BindShift_Front", 0), CK_DIALOG_RANGE("nBindingDown", "BindShift_Back", 0),
     CK_DIALOG_RANGE("nBindingUp_Inch", "BindShift_Front", SCF_TWIN_MM),
     CK_DIALOG_RANGE("nBindingDown_Inch", "BindShift_Back", SCF_TWIN_MM),
@@ -367,6 +372,75 @@ const SettingCheck g_RecordOnlyChecks[] = {
     CK_DIALOG_RANGE("nPBSpinWidth_Inch", "PBSpinWidth", SCF_TWIN),
     CK_DIALOG_RANGE("nTabImageShift", "TABImageShift", 0),
     CK_DIALOG_RANGE("nTabImageShift_Inch", "TABImageShift", SCF_TWIN),
+    // The job-end notification: the e-mail dialog's switch and address, which the job header
+    // carries.
+    CK_SWITCH("bEmailNotify"),
+    {"szEmailAddress", SCK_EMAIL, 0, NULL, NULL, 0, 0},
+    CK_END,
+};
+
+// A per-page list as the Per Page Setting dialog and its sub-dialogs make one (the list's name, its
+// entries, its tab paper).
+const SettingCheck g_PerPageChecks[] = {
+    CK_RULE_OR_EMPTY("InterSheetListName", "PerPageEditListName"),
+    // The page list, print type, paper source and row are checked with the list they belong to
+    // (settings_doc: the page lists together, the model's per-page lists, the list's length).
+    CK_ANY("ISPerPage%u.szPageNumber"), CK_ANY("ISPerPage%u.nPrintType"), CK_ANY("ISPerPage%u.nPaperSource"),
+    CK_ANY("ISPerPage%u.nIndex"),
+    {"ISPerPage%u.nStaple", SCK_MODEL_LIST, SCF_AS_DOCUMENT, NULL, NULL, MI(PerPageListStapleList), 0},
+    {"ISPerPage%u.nHolePunch", SCK_RANGE, SCF_AS_DOCUMENT, NULL, NULL, 0, 1},
+    CK_SWITCH("ISPerPage%u.fgStapleEnd"),
+    CK_SWITCH("ISPerPage%u.fgUseTabPaper"),
+    CK_RULE_OR_EMPTY("ISPerPage%u.TabText.szText", "PerPageCaption"),
+    // 0 continues from the previous tab; the list's tab count is at most 15.
+    CK_RANGE("ISPerPage%u.TabText.nTabPos", 0, 15),
+    CK_RANGE("ISPerPage%u.TabText.nOrient", 0, 2),
+    CK_RANGE("ISPerPage%u.TabText.nPositionV", 0, 2),
+    CK_RANGE("ISPerPage%u.TabText.nPositionH", 0, 2),
+    CK_TEXT("ISPerPage%u.TabText.szFontName"),   // a face of the system's fonts; none before a caption is set
+    CK_RANGE("ISPerPage%u.TabText.nStyle", 0, 3),
+    CK_RANGE("ISPerPage%u.TabText.dwSize", 8, 32),
+    CK_ANY("ISPerPage%u.TabText.nRealTabPos"),   // worked out when printing; the dialogs only reset it
+    // The Index Paper Setting dialog: the size from the model's list, with the width, length and
+    // tab offset it copies from that entry; the gap's limit follows the size and the count
+    // (checked with them by the document's reader).
+    CK_LIST("TabPaper.nPaperSize", TabPaperPaperSizeList),
+    CK_ANY("TabPaper.sizPaper.cx"), CK_ANY("TabPaper.sizPaper.cy"), CK_ANY("TabPaper.ofsHorzTab"),
+    CK_RANGE("TabPaper.nNumberOfTab", 2, 15),
+    CK_RANGE("TabPaper.nSpaceAbove", 0, 50),
+    CK_RANGE("TabPaper.nSpaceBelow", 0, 50),
+    CK_ANY("TabPaper.nGap"),
+    CK_RANGE("TabPaper.nTextPosition", -10, 10),
+    CK_END,
+};
+
+// A row of the overlay form list: a form file's path, or a device form's names (the device's
+// numbers are its own).
+const SettingCheck g_OverlayChecks[] = {
+    CK_TEXT("Form%u.szPath"),
+    CK_RULE("Form%u.szFname", "OvlForm_FileName"),
+    CK_RULE("Form%u.szFormName", "OvlForm_FormName"),
+    CK_ANY("Form%u.nNumber"),
+    CK_END,
+};
+
+// The watermark order: each entry names a watermark of the printer's or the user's list (the
+// name is checked against the lists by the document's reader).
+const SettingCheck g_WmOrderChecks[] = {
+    CK_SWITCH("WMOrder%u.bPublic"),
+    CK_NAME("WMOrder%u.szName"),
+    CK_END,
+};
+
+// The Settings page's check boxes, the Acquisition Setting dialog's box, radio buttons and
+// device name, the web utility's switch.
+const SettingCheck g_DeviceChecks[] = {
+    CK_SWITCH("AutoAcquisition"),
+    CK_CHOICE("CustomAcquisition", "DestCustomize"),
+    CK_RULE_OR_EMPTY("IPAddress", "DestPrinterName"),
+    CK_SWITCH("EMFSpool"), CK_SWITCH("DisplayConstMsg"), CK_SWITCH("UseServerForm"), CK_SWITCH("FirstSheetAll"),
+    CK_SWITCH("HardSecurityMode"),
+    CK_SWITCH("Lookglass"),
     CK_END,
 };
 
@@ -415,25 +489,22 @@ INT32 ReadModelNumber(const ModelInfo *m, INT32 offset, bool wide)
     return v;
 }
 
-// A twin's limits: the length limits (0.1 mm) converted to inches in the units a model keeps its
-// twins in (1/100 inch, or 1/1000 inch on the models whose papers are given as the device's),
-// from the smaller to the larger, widened outward so that the stored twin of a limit, rounded to
-// the nearest, still lies inside.
-void TwinLimits(INT32 *lo, INT32 *hi)
+// A twin's limits: the length's limits converted as the dialogs derive a twin, to the nearest,
+// in the twin's own unit.
+void TwinLimits(const SettingCheck *row, const ModelInfo *model, INT32 *lo, INT32 *hi)
 {
-    INT64 l = (INT64)*lo * (*lo >= 0 ? 100 : 1000), h = (INT64)*hi * (*hi >= 0 ? 1000 : 100);
-    *lo = (INT32)(l >= 0 ? l / 254 : -((-l + 253) / 254));
-    *hi = (INT32)(h >= 0 ? (h + 253) / 254 : -(-h / 254));
-}
-
-// The 1/100-inch twin limits of whole millimetres: the twins the dialog stores, which are the
-// millimetres' twins to the nearest, or typed inches within the limits rounded inward.
-void TwinLimitsOfMm(INT32 *lo, INT32 *hi)
-{
-    for (INT32 *v : {lo, hi}) {
-        INT64 n = (INT64)*v * 1000;
-        *v = (INT32)(n >= 0 ? (n + 127) / 254 : -((-n + 127) / 254));
+    if (row->flags & SCF_TWIN) {
+        *lo = ImgShiftInchOf(*lo);
+        *hi = ImgShiftInchOf(*hi);
+        return;
     }
+    NumericField field = {*lo, *hi, STORED_WHOLE_MM, SHOWN_INCH_100};
+    if (row->flags & SCF_TWIN_PAPER) {
+        field.stored = STORED_TENTH_MM;
+        field.inchUnit = model && model->PaperFigureMfp ? SHOWN_INCH_1000 : SHOWN_INCH_100;
+    }
+    *lo = InchTwinOf(*lo, &field);
+    *hi = InchTwinOf(*hi, &field);
 }
 
 bool InPaperList(const PaperListEntry *list, INT32 id)
@@ -454,7 +525,10 @@ BOOL Refuse(SettingVerdict *verdict, SettingFault fault, INT32 lo = 0, INT32 hi 
     return FALSE;
 }
 
-bool IsTextKind(SettingCheckKind kind) { return kind == SCK_TEXT || kind == SCK_NAME || kind == SCK_RULE; }
+bool IsTextKind(SettingCheckKind kind)
+{
+    return kind == SCK_TEXT || kind == SCK_NAME || kind == SCK_RULE || kind == SCK_EMAIL || kind == SCK_PAGE_LIST;
+}
 
 struct WmField;
 
@@ -480,7 +554,10 @@ const SettingCheck *FindSettingCheck(LPCSTR key)
     if (!strncmp(key, kWmkPrefix, sizeof kWmkPrefix - 1))
         return FindWmInfoCheck(key + sizeof kWmkPrefix - 1);
     char pattern[64];
-    return Pattern(key, pattern, sizeof pattern) ? FindRow(g_SettingChecks, pattern) : NULL;
+    if (!Pattern(key, pattern, sizeof pattern))
+        return NULL;
+    const SettingCheck *row = FindRow(g_SettingChecks, pattern);
+    return row ? row : FindRow(g_RecordOnlyChecks, pattern);
 }
 
 const SettingCheck *FindWmInfoCheck(LPCSTR field)
@@ -500,6 +577,8 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
     const ResolvedRow &resolved = Resolved(row, &own);
     // The template value of a field passes on the rows whose unused slots keep it.
     if ((row->flags & SCF_TEMPLATE) && resolved.field && resolved.field->templ == value)
+        return TRUE;
+    if ((row->flags & SCF_AS_DOCUMENT) && (value == 0 || value == 255))
         return TRUE;
     INT32 lo = 0, hi = 0;
     switch (row->kind) {
@@ -570,10 +649,8 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
     default:
         return TRUE;
     }
-    if (row->flags & SCF_TWIN)
-        TwinLimits(&lo, &hi);
-    if (row->flags & SCF_TWIN_MM)
-        TwinLimitsOfMm(&lo, &hi);
+    if (row->flags & (SCF_TWIN | SCF_TWIN_MM | SCF_TWIN_PAPER))
+        TwinLimits(row, model, &lo, &hi);
     return value >= lo && value <= hi ? TRUE : Refuse(verdict, SF_OUT_OF_RANGE, lo, hi);
 }
 
@@ -585,8 +662,18 @@ BOOL CheckSettingText(const SettingCheck *row, LPCWSTR text, SettingVerdict *ver
         return TRUE;
     if (row->kind == SCK_NAME && !text[0])
         return Refuse(verdict, SF_EMPTY);
-    if (row->kind == SCK_RULE && CheckImportedValue(row->source, text, EDIT_TEXT_UNITS) != 1)
+    // No edit field takes a line break, a tab or another control character: such a text would
+    // break the line of a document or a job header it is written into.
+    for (LPCWSTR p = text; *p; p++)
+        if (*p < 0x20 || *p == 0x7F)
+            return Refuse(verdict, SF_CONTROL);
+    if (row->kind == SCK_RULE && !(text[0] == 0 && (row->flags & SCF_OR_EMPTY)) &&
+        CheckImportedValue(row->source, text, EDIT_TEXT_UNITS) != 1)
         return Refuse(verdict, text[0] ? SF_BREAKS_RULE : SF_EMPTY);
+    if (row->kind == SCK_EMAIL && !IsValidEmailTextW(text))
+        return Refuse(verdict, SF_NOT_ADDRESS);
+    if (row->kind == SCK_PAGE_LIST && text[0] && !IsStoredPageList(text, (DWORD)row->a, (DWORD)row->b))
+        return Refuse(verdict, SF_NOT_PAGE_LIST, row->a, row->b);
     return TRUE;
 }
 
@@ -639,8 +726,7 @@ BOOL CheckField(const BYTE *p, UINT size, OemFieldKind kind, const SettingCheck 
                 const SettingCheckSources *sources, SettingVerdict *verdict)
 {
     if (kind == OFK_CHARS || kind == OFK_WCHARS) {
-        // Only a name or a rule refuses a text: the others pass it unread.
-        if (row->kind != SCK_NAME && row->kind != SCK_RULE)
+        if (!IsTextKind(row->kind))
             return CheckSettingText(row, NULL, verdict);
         WCHAR text[EDIT_TEXT_UNITS + 1];
         FieldText(p, size, kind, text, ARRAYSIZE(text));
@@ -658,6 +744,21 @@ bool IsEmptyRecord(const void *p, size_t size)
 }
 
 }  // namespace
+
+BOOL CheckSettingBytes(const SettingCheck *row, const void *field, UINT size, OemFieldKind kind,
+                       const SettingCheckSources *sources, SettingVerdict *verdict)
+{
+    if (verdict)
+        *verdict = SettingVerdict();
+    if (!row || !field || kind >= OFK_next)
+        return TRUE;
+    return CheckField((const BYTE *)field, size, kind, row, sources, verdict);
+}
+
+const SettingCheck *FindSectionCheck(const SettingCheck *table, LPCSTR key)
+{
+    return table && key ? FindRow(table, key) : NULL;
+}
 
 BOOL CheckWmInfoField(const WMInfo *wm, const SettingCheck *row, SettingVerdict *verdict)
 {
@@ -724,6 +825,11 @@ bool IsWmInfoRow(const SettingCheck *row)
     return row >= g_WmInfoChecks && row < g_WmInfoChecks + ARRAYSIZE(g_WmInfoChecks);
 }
 
+bool IsRecordOnlyRow(const SettingCheck *row)
+{
+    return row >= g_RecordOnlyChecks && row < g_RecordOnlyChecks + ARRAYSIZE(g_RecordOnlyChecks);
+}
+
 const ResolvedRow &Resolved(const SettingCheck *row, ResolvedRow *own)
 {
     static const ResolvedRows rows;
@@ -731,19 +837,25 @@ const ResolvedRow &Resolved(const SettingCheck *row, ResolvedRow *own)
         return rows.settings[row - g_SettingChecks];
     if (IsWmInfoRow(row))
         return rows.wm[row - g_WmInfoChecks];
-    if (row >= g_RecordOnlyChecks && row < g_RecordOnlyChecks + ARRAYSIZE(g_RecordOnlyChecks))
+    if (IsRecordOnlyRow(row))
         return rows.recordOnly[row - g_RecordOnlyChecks];
     return *own = ResolveRow(row);
 }
 
-// The settings record's field of a row of g_SettingChecks; null for any other row.
+// The settings record's field of a row of g_SettingChecks or g_RecordOnlyChecks; null for any
+// other row.
 const OemDevField *RowField(const SettingCheck *row)
 {
     ResolvedRow own;
-    return IsSettingRow(row) ? Resolved(row, &own).field : NULL;
+    return IsSettingRow(row) || IsRecordOnlyRow(row) ? Resolved(row, &own).field : NULL;
 }
 
 }  // namespace
+
+BOOL IsWmInfoCheck(const SettingCheck *row)
+{
+    return row && IsWmInfoRow(row);
+}
 
 BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *size)
 {
@@ -800,16 +912,17 @@ UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, Se
     SettingVerdict v;
     if (!oem)
         return 0;
-    for (const SettingCheck *row = g_SettingChecks; row->key; row++) {
-        const OemDevField *field = RowField(row);
-        for (UINT i = 0; field && i < field->count; i++) {
-            if (CheckOemDevField(oem, row, i, sources, &v))
-                continue;
-            refused++;
-            if (fn && !fn(context, row, i, &v))
-                return refused;
+    for (const SettingCheck *table : {g_SettingChecks, g_RecordOnlyChecks})
+        for (const SettingCheck *row = table; row->key; row++) {
+            const OemDevField *field = RowField(row);
+            for (UINT i = 0; field && i < field->count; i++) {
+                if (CheckOemDevField(oem, row, i, sources, &v))
+                    continue;
+                refused++;
+                if (fn && !fn(context, row, i, &v))
+                    return refused;
+            }
         }
-    }
     // The chosen watermark's record passes while it is empty (none chosen): seen once, and again
     // after a refused field, whose replacement may have emptied it.
     bool chosen = !IsEmptyRecord(&oem->WmkInfo, sizeof oem->WmkInfo);
@@ -834,6 +947,15 @@ void FormatSettingVerdict(const SettingVerdict *verdict, LPSTR text, DWORD cb)
     case SF_OUT_OF_RANGE: snprintf(text, cb, "outside the range %d to %d", (int)verdict->lo, (int)verdict->hi); break;
     case SF_EMPTY: lstrcpynA(text, "empty where a name or text is needed", (int)cb); break;
     case SF_BREAKS_RULE: lstrcpynA(text, "refused by the field's input rule", (int)cb); break;
+    case SF_CONTROL: lstrcpynA(text, "a text with a line break or another control character", (int)cb); break;
+    case SF_NOT_PAGE_LIST:
+        snprintf(text, cb, "not a page list as its dialog stores it (such as 2,4,6-10: pages 1 to %d in rising order, "
+                 "at most %d pages)", (int)verdict->lo, (int)verdict->hi);
+        break;
+    case SF_NOT_ADDRESS:
+        lstrcpynA(text, "not an e-mail address: one @, neither first nor last, no quote or control character", (int)cb);
+        break;
+    case SF_APART: lstrcpynA(text, verdict->note, (int)cb); break;
     default: lstrcpynA(text, "accepted", (int)cb); break;
     }
 }

@@ -28,14 +28,21 @@ enum SettingCheckKind : BYTE {
     SCK_RULE,         // a text that passes the edit-field input rule `source`
     SCK_COLOR,        // an RGB value, or one marked as the user's own colour (high byte 0xFF)
     SCK_RESOLUTION,   // a value of the column at `a` (SHORT) of one of the model's resolutions
+    SCK_EMAIL,        // an e-mail address as the e-mail dialog takes it, or none
+    SCK_PAGE_LIST,    // a page list as its dialog stores it (normalised; pages 1 to `a`, at most `b` named), or none
     SCK_next
 };
 
 // Flags of a row.
 #define SCF_TEMPLATE 0x01   // the template's value passes too: the driver writes it into a slot it does not use
 #define SCF_INT32 0x02      // SCK_MODEL_RANGE: the two ModelInfo fields are INT32
-#define SCF_TWIN 0x04       // an inch twin (1/100 or 1/1000 inch) of a length in 0.1 mm: the limits converted
-#define SCF_TWIN_MM 0x08    // the 1/100-inch twin of a length in whole millimetres: the limits converted
+// The inch twins: the limits of the length converted to the twin's unit as a derived twin is, to
+// the nearest (a twin the user shows is held to the limits rounded inward by setting_groups.h).
+#define SCF_TWIN 0x04       // the 1/1000-inch twin of a length in 0.1 mm
+#define SCF_TWIN_MM 0x08    // the 1/100-inch twin of a length in whole millimetres
+#define SCF_TWIN_PAPER 0x40 // the user paper's twin: 1/1000 inch on a model of "MFP" paper figures, else 1/100
+#define SCF_AS_DOCUMENT 0x10 // a per-page entry's 255 ("as the document") and 0 ("off") pass too
+#define SCF_OR_EMPTY 0x20   // SCK_RULE: an empty text passes too (the field is optional)
 
 typedef struct SettingCheck {
     const char *key;    // the field's settings-document name; "%d" for the index of an array
@@ -54,12 +61,18 @@ enum SettingFault : BYTE {
     SF_OUT_OF_RANGE,    // outside lo to hi
     SF_EMPTY,           // an empty text where a name is needed
     SF_BREAKS_RULE,     // a text its input rule refuses
+    SF_NOT_ADDRESS,     // not an e-mail address the e-mail dialog takes
+    SF_CONTROL,         // a text with a control character (a line break, a tab ...), which no edit field takes
+    SF_NOT_PAGE_LIST,   // not a page list as its dialog stores it (lo: the highest page, hi: the most pages)
+    SF_APART,           // fields the dialogs keep together that disagree: the note says which and why
     SF_next
 };
 
+#define SETTING_NOTE_CHARS 200
 typedef struct SettingVerdict {
     SettingFault fault;
     INT32 lo, hi;       // SF_OUT_OF_RANGE
+    char note[SETTING_NOTE_CHARS] = {};   // SF_APART: the keys that disagree and what the user may give
 } SettingVerdict;
 
 // The limits a dialog reads from the description itself, by the name of their section
@@ -74,6 +87,8 @@ typedef struct SettingCheckSources {
     const PaperListEntry *papers;           // the Basics page's paper list; null: the model's papers
     const PaperListEntry *outPapers;        // its output papers; null: the model's output papers
     SettingRangeProc dialogRange;           // null: SCK_DIALOG_RANGE rows pass
+    const WMInfo *watermarks = NULL;        // the printer's watermarks in the order of wWmkListPos; null: none known
+    DWORD watermarkCount = 0;
 } SettingCheckSources;
 
 // The rows of the settings record and of a watermark record (by field name: "wSize"), each ended
@@ -84,8 +99,27 @@ extern const SettingCheck g_WmInfoChecks[];
 // checked with CheckSettingNumber on the field's number.
 extern const SettingCheck g_RecordOnlyChecks[];
 
-// The row of a document key ("nPaperSize", "PTInfoEach[3].nPaperType2", "WmkInfo.wSize"), or null.
+// The rows of the settings document's other sections, by key as the section writes it ("%u" for a
+// record's index): a per-page list's own keys and its entries' ([InterSheet1] to [InterSheet10]),
+// the overlay form rows ([Overlay]), the watermark order ([Watermark_Order]) and the short device
+// sections ([AcquistionSetting], [InitialSetting], [Lookglass]). Each ended by a row with a null key.
+extern const SettingCheck g_PerPageChecks[];
+extern const SettingCheck g_OverlayChecks[];
+extern const SettingCheck g_WmOrderChecks[];
+extern const SettingCheck g_DeviceChecks[];
+// The row of `key` in one of those tables, or null.
+const SettingCheck *FindSectionCheck(const SettingCheck *table, LPCSTR key);
+
+// A field of any record by its bytes (`size` of them, holding `kind`), checked by its row; a text
+// field is read within its bytes even without a terminator.
+BOOL CheckSettingBytes(const SettingCheck *row, const void *field, UINT size, OemFieldKind kind,
+                       const SettingCheckSources *sources, SettingVerdict *verdict);
+
+// The row of a record key ("nPaperSize", "PTInfoEach[3].nPaperType2", "WmkInfo.wSize", and the
+// record-only "nTabImageShift"), or null.
 const SettingCheck *FindSettingCheck(LPCSTR key);
+// Whether a row is one of a watermark record's (g_WmInfoChecks).
+BOOL IsWmInfoCheck(const SettingCheck *row);
 // The row of a watermark record's field ("wSize"), or null.
 const SettingCheck *FindWmInfoCheck(LPCSTR field);
 
@@ -110,7 +144,8 @@ BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *siz
 // What that field holds (OFK_next for a row that names no field).
 OemFieldKind SettingFieldKind(const SettingCheck *row);
 
-// Every checked field of a record: fn(context, row, index, verdict) for each refused one, in
+// Every checked field of a record (g_SettingChecks, then g_RecordOnlyChecks, then the chosen
+// watermark's g_WmInfoChecks): fn(context, row, index, verdict) for each refused one, in
 // table order, until fn returns FALSE. The count of refused fields seen.
 typedef BOOL (*SettingRefusedProc)(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict);
 UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, SettingRefusedProc fn, void *context);

@@ -30,3 +30,13 @@
 // landscape 3 and 4).
 #define BOOKLET_ORDER_FIRST 1
 #define BOOKLET_ORDER_LAST 4
+// Layout page: the chapter page list, at most 160 bytes, pages 1 to 9999, at most 30 pages named.
+#define LAYOUT_CHAPTER_BYTES 160
+#define LAYOUT_CHAPTER_MAX_PAGE 9999
+#define LAYOUT_CHAPTER_MAX_PAGES 30
+// Finishing page: the divided output's page count, and the numbering's start number, without the
+// description's limits.
+#define DIVISION_COUNT_MIN 1
+#define DIVISION_COUNT_MAX 9999
+#define NUMBERING_LO_DEFAULT 1
+#define NUMBERING_HI_DEFAULT 9999

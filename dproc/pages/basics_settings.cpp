@@ -11,23 +11,8 @@
 
 namespace {
 
-const PaperListEntry *FindListEntry(const PaperListEntry *list, DWORD count, INT32 code)
-{
-    for (DWORD i = 0; list && i < count && list[i].dwSize; i++)
-        if (list[i].nId == code)
-            return &list[i];
-    return NULL;
-}
-
 bool IsCustomPaper(INT32 code) { return code >= PAPER_CODE_CUSTOM_FIRST && code <= PAPER_CODE_CUSTOM_LAST; }
 bool IsServerForm(INT32 code) { return (code & PAPER_CODE_FORM) != 0; }
-
-// The output paper as large as the document paper.
-void CopyPaperSize(OEMDEV *oem)
-{
-    oem->sizOutPaper.cx = oem->sizPaper.cx;
-    oem->sizOutPaper.cy = oem->sizPaper.cy;
-}
 
 }  // namespace
 
@@ -38,39 +23,7 @@ void SyncPaperExtents(PageContext *context)
     DRVDEVMODE *dm = GetPublicDevModePtr(context);
     if (!work || !oem || !dm || !work->pOutPaperSizeList || !work->cOutPaperSizeList)
         return;
-    INT32 size[2], margins[4];
-    if (GetPaperExtent(oem->nPaperSize, FALSE, oem, size, margins)) {
-        oem->sizPaper.cx = (SHORT)size[0];
-        oem->sizPaper.cy = (SHORT)size[1];
-        oem->rcMargin.left = (SHORT)margins[0];
-        oem->rcMargin.top = (SHORT)margins[1];
-        oem->rcMargin.right = (SHORT)margins[2];
-        oem->rcMargin.bottom = (SHORT)margins[3];
-    }
-    if (oem->nOutPaperSize == PAPER_CODE_OUT_SAME || oem->nOutPaperSize == PAPER_CODE_OUT_SAME2) {
-        CopyPaperSize(oem);
-    } else {
-        INT32 code = ResolveOutPaperSize(oem->nPaperSize, oem->nOutPaperSize);
-        if (IsServerForm(code) || IsCustomPaper(code)) {
-            const PaperListEntry *entry = FindListEntry(work->pOutPaperSizeList, work->cOutPaperSizeList, code);
-            if (entry && oem->nOutPaperSize == PAPER_CODE_OUT_IMAGE) {
-                // A sheet of twice the document's width, turned.
-                oem->sizOutPaper.cx = (SHORT)entry->nLength;
-                oem->sizOutPaper.cy = (SHORT)(2 * entry->nWidth);
-            } else if (entry) {
-                oem->sizOutPaper.cx = (SHORT)entry->nWidth;
-                oem->sizOutPaper.cy = (SHORT)entry->nLength;
-            }
-        } else {
-            INT32 pair[2];
-            if (GetOutPaperSizePair(oem, pair)) {
-                oem->sizOutPaper.cx = (SHORT)pair[0];
-                oem->sizOutPaper.cy = (SHORT)pair[1];
-            } else {
-                CopyPaperSize(oem);
-            }
-        }
-    }
+    SyncRecordPaperExtents(oem, work->pOutPaperSizeList, work->cOutPaperSizeList);
     dm->dmPublic.dmPaperLength = oem->sizPaper.cy;
     dm->dmPublic.dmPaperWidth = oem->sizPaper.cx;
 }
@@ -82,11 +35,7 @@ void SetServerPaperSize(PageContext *context, INT32 code)
     if (!work || !oem)
         return;
     if (IsServerForm(code)) {
-        const PaperListEntry *entry = FindListEntry(work->pPaperSizeList, work->cPaperSizeList, code);
-        if (entry) {
-            oem->sizServerPaper.cx = (SHORT)entry->nWidth;
-            oem->sizServerPaper.cy = (SHORT)entry->nLength;
-        }
+        SetServerPaperFromList(oem, code, work->pPaperSizeList, work->cPaperSizeList);
     } else if (IsCustomPaper(code)) {
         const CustomPaperData *custom = (const CustomPaperData *)work->CustomPaperData;
         for (int i = 0; i < CUSTOM_PAPER_MAX && i < custom->PaperCount; i++) {

@@ -9,6 +9,8 @@
 #include "model_defaults.h"
 #include "model_info.h"
 #include "printer_queries.h"
+#include "setting_dialog_ranges.h"
+#include "setting_groups.h"
 #include "sheet_session.h"
 #include "ui_startup.h"
 #include "ui_utils.h"
@@ -37,6 +39,13 @@ DWORD SheetFormCount(SheetWorkArea *ws)
 
 void Normalise(PageContext *context, OEMDEV *settings)
 {
+    // The fields the dialogs keep together, as the sheet offers the papers (a stored preset passed
+    // the entry's checks: nothing is refused, the fields that follow are derived); the watermark's
+    // copy follows the sheet's own order below.
+    SheetWorkArea *ws = GetSheetWorkArea(context);
+    SettingCheckSources sources = {g_pModelInfo, ws ? ws->pPaperSizeList : NULL, ws ? ws->pOutPaperSizeList : NULL,
+                                   DialogSettingRange};
+    KeepSettingGroups(settings, &sources, NULL, 0, SGM_REFUSE, NULL, NULL);
     NormalizeOEMDevCopy(context, settings);
     WmSyncOEMDevCopy(context, settings);
     EsClampSheetListIndexes(context, settings);

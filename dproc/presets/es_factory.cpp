@@ -3,9 +3,12 @@
 // installation's language, one of them stored as the printer's first document settings.
 #include "es_store.h"
 
+#include <stdio.h>
 #include <string.h>
 #include <winspool.h>
 #include "model_defaults.h"
+#include "setting_dialog_ranges.h"
+#include "settings_entry.h"
 #include "pdd_reader.h"
 #include "ui_utils.h"
 #include "watermark_store.h"
@@ -218,6 +221,29 @@ IniDoc *ReadFactoryDoc(LPCWSTR path)
     return doc;
 }
 
+// The first refused key of a factory preset, as "nCopies=0: outside the range 1 to 9999" (a
+// text's value is not repeated).
+struct FactoryRefusal {
+    const OEMDEV *oem;
+    LPSTR text;
+    DWORD cb;
+};
+
+BOOL NoteFactoryRefusal(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict)
+{
+    FactoryRefusal *r = (FactoryRefusal *)context;
+    CHAR key[64], why[128];
+    SettingKeyName(row, index, key, sizeof key);
+    FormatSettingVerdict(verdict, why, sizeof why);
+    UINT offset, size;
+    OemFieldKind kind = SettingFieldKind(row);
+    if (kind <= OFK_I32 && SettingFieldOf(row, index, &offset, &size))
+        snprintf(r->text, r->cb, "%s=%ld: %s", key, (long)OemFieldNumber((const BYTE *)r->oem + offset, kind), why);
+    else
+        snprintf(r->text, r->cb, "%s: %s", key, why);
+    return FALSE;
+}
+
 }  // namespace
 
 void EsLocaliseWatermark(OEMDEV *settings)
@@ -276,8 +302,15 @@ void EsRebuildFontSubstitution(OEMDEV *settings)
     settings->SubFontEntryNum = (WORD)kept;
 }
 
-EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD count, LPCSTR key)
+EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD count, LPCSTR key, LPSTR refused,
+                               DWORD cbRefused)
 {
+    CHAR ownText[8];
+    if (!refused || !cbRefused) {
+        refused = ownText;
+        cbRefused = sizeof ownText;
+    }
+    refused[0] = 0;
     IniDoc *doc = ReadFactoryDoc(path);
     if (!doc)
         return NULL;
@@ -305,6 +338,14 @@ EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD c
         lstrcpynW(h.szLanguage, PddGetLanguageName(), ARRAYSIZE(h.szLanguage));
         EsLocaliseWatermark(settings);
         EsRebuildFontSubstitution(settings);
+    }
+    {
+        // A preset holding a value no dialog gives would be offered and then print something else.
+        const SettingCheckSources sources = {g_pModelInfo, NULL, NULL, DialogSettingRange};
+        FactoryRefusal note = {settings, refused, cbRefused};
+        const SettingsEntry entry = {SEK_FACTORY_PRESET, &sources, NoteFactoryRefusal, &note};
+        if (EnterSettingsRecord(settings, &entry))
+            goto Done;
     }
     out = IniDocCreate();
     if (out && SdocDriverInfo(SDOC_WRITE, out, NULL, &h, NULL) && SdocOEMDEV(SDOC_WRITE, out, FALSE, settings, NULL))
@@ -338,6 +379,29 @@ BOOL EsStoreFirstOEMDev(HANDLE hPrinter, const EsPreset *preset)
     return ok;
 }
 
+namespace {
+
+// The factory presets a value refused, one line each: "TQDRLAV1.ZSF: nCopies=0: outside the range 1 to 9999".
+struct RefusedPresets {
+    WCHAR text[1024] = {};
+    DWORD used = 0;
+};
+
+void NoteRefusedPreset(RefusedPresets *r, LPCWSTR file, LPCSTR why)
+{
+    WCHAR line[300], reason[200];
+    MultiByteToWideChar(CP_ACP, 0, why, -1, reason, ARRAYSIZE(reason));
+    reason[ARRAYSIZE(reason) - 1] = 0;
+    int n = wsprintfW(line, L"%s%.80s: %s", r->used ? L"\n" : L"", file, reason);
+    if (n > 0 && r->used + (DWORD)n < ARRAYSIZE(r->text)) {
+        memcpy(r->text + r->used, line, (size_t)n * sizeof(WCHAR));
+        r->used += (DWORD)n;
+        r->text[r->used] = 0;
+    }
+}
+
+}  // namespace
+
 BOOL EsInstallFactoryPresets(HANDLE hPrinter, HMODULE module)
 {
     DWORD done = 0, type = 0, got = 0;
@@ -358,6 +422,7 @@ BOOL EsInstallFactoryPresets(HANDLE hPrinter, HMODULE module)
     }
     DWORD nameCount = 0;
     EsFactoryName *names = EsLoadFactoryNames(file, &nameCount);
+    RefusedPresets refusedPresets;
     FactorySection s;
     if (OpenFactorySection(file, &s)) {
         for (DWORD i = 0; i < s.entries; i++) {
@@ -372,9 +437,13 @@ BOOL EsInstallFactoryPresets(HANDLE hPrinter, HMODULE module)
             if (!PddReadWideText(file, entry.dwFile, fileName, ARRAYSIZE(fileName)) || !PlainFileName(fileName) ||
                 !PddCompanionPath(module, fileName, path) || !AcceptFactoryFile(path, driver, language))
                 continue;
-            EsPreset *preset = EsBuildFactoryPreset(path, names, nameCount, key);
-            if (!preset)
+            CHAR why[200];
+            EsPreset *preset = EsBuildFactoryPreset(path, names, nameCount, key, why, sizeof why);
+            if (!preset) {
+                if (why[0])
+                    NoteRefusedPreset(&refusedPresets, fileName, why);
                 continue;
+            }
             preset->nKind = 0;
             memset(preset->header.byRestore, 0, sizeof preset->header.byRestore);
             preset->header.wBuiltIn = 1;
@@ -388,6 +457,12 @@ BOOL EsInstallFactoryPresets(HANDLE hPrinter, HMODULE module)
         }
     }
     KeepUserPresets(hPrinter, list);
+    // The presets left out and why, for the administrator (none: the value is removed).
+    if (refusedPresets.used)
+        SetPrinterDataW(hPrinter, (LPWSTR)ES_REFUSED_VALUE, REG_SZ, (LPBYTE)refusedPresets.text,
+                        (refusedPresets.used + 1) * sizeof(WCHAR));
+    else
+        DeletePrinterDataW(hPrinter, (LPWSTR)ES_REFUSED_VALUE);
     BOOL ok = EsWriteSharedPresets(list, hPrinter);
     if (ok) {
         DWORD one = 1;

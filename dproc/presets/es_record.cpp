@@ -6,6 +6,7 @@
 #include <winspool.h>
 #include "disp_strings.h"
 #include "form_list.h"
+#include "model_defaults.h"
 #include "model_info.h"
 #include "per_page_model.h"
 #include "ui_startup.h"
@@ -216,6 +217,8 @@ IniDoc *ReadUsablePresetFile(LPCWSTR path, EsPresetHeader *h, HANDLE hPrinter)
     OEMDEV *scratch = (OEMDEV *)LocalAlloc(LPTR, sizeof *scratch);
     BOOL ok = data && scratch && ReadDocHeader(doc, h);
     if (ok) {
+        // The keys the file lacks keep the model's defaults, as a printer's settings hold them.
+        memcpy(scratch, &g_DefaultOemDev, sizeof *scratch);
         data->header = *h;
         memset(data->header.byRestore, 1, sizeof data->header.byRestore);
         data->pOEMDEV = scratch;

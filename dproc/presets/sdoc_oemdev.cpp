@@ -2,6 +2,7 @@
 #include "sdoc_schema.h"
 
 #include <string.h>
+#include "settings_entry.h"
 
 namespace {
 
@@ -444,7 +445,6 @@ typedef WCHAR KeyName[kNameChars];
 // making each name anew per key was a sixth of a document's reading and writing.
 struct OemKeyTable {
     OemKey keys[ARRAYSIZE(kOemKeys)];
-    const SettingCheck *checks[ARRAYSIZE(kOemKeys)];   // what each key's value is checked against
     UINT firstName[ARRAYSIZE(kOemKeys)];   // where a row's names start in `names`, one per index
     KeyName *names;                        // empty for a row that names no field or is too long
     OemKeyTable()
@@ -452,7 +452,6 @@ struct OemKeyTable {
         size_t count = 0;
         for (size_t i = 0; i < ARRAYSIZE(kOemKeys); i++) {
             keys[i] = Resolve(kOemKeys[i]);
-            checks[i] = FindSettingCheck(kOemKeys[i].key);
             firstName[i] = (UINT)count;
             count += keys[i].count;
         }
@@ -559,31 +558,40 @@ BOOL SdocOEMDEV(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *resto
     return SdocFinish(&result);
 }
 
-BOOL SdocCheckOEMDEV(const IniDoc *doc, BOOL full, const OEMDEV *oem, const BYTE *restore,
-                     const SettingCheckSources *sources, SdocRefusal *refusal)
+namespace {
+
+// A refusal of the entry step noted against the document: the key and, when the document holds
+// it, its line.
+struct DocRefusals {
+    const IniDoc *doc;
+    SdocCheck check;
+};
+
+BOOL NoteRefusedKey(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict)
 {
-    static const BYTE kNoRestore[ES_RESTORE_FLAGS] = {};
+    DocRefusals *r = (DocRefusals *)context;
+    CHAR key[64];
+    WCHAR name[64];
+    SettingKeyName(row, index, key, sizeof key);
+    MultiByteToWideChar(CP_ACP, 0, key, -1, name, ARRAYSIZE(name));
+    SdocRefuse(&r->check, SDF_VALUE, L"OEMDEV", name, IniFindKeyLine(r->doc, L"OEMDEV", name));
+    r->check.refusal.verdict = *verdict;
+    return FALSE;   // the first refusal is the one told
+}
+
+}  // namespace
+
+BOOL SdocCheckOEMDEV(const IniDoc *doc, BOOL full, OEMDEV *oem, const SettingCheckSources *sources,
+                     SdocRefusal *refusal)
+{
     if (!doc || !oem)
         return TRUE;
-    if (!restore)
-        restore = kNoRestore;
-    const OemKeyTable &table = Keys();
-    SdocCheck check = {};
-    ForEachOemKey(table, [&](size_t row, UINT index) {
-        SettingVerdict verdict;
-        const IniLine *line;
-        if (check.refusal.fault != SDF_NONE || !table.checks[row] ||
-            !KeyTakesPart(table.keys[row], SDOC_READ, full, restore) ||
-            !(line = IniFindKeyLine(doc, L"OEMDEV", table.Name(row, index))) ||
-            CheckOemDevField(oem, table.checks[row], index, sources, &verdict))
-            return;
-        SdocRefuse(&check, SDF_VALUE, L"OEMDEV", table.Name(row, index), line);
-        check.refusal.verdict = verdict;
-    });
-    if (check.refusal.fault == SDF_NONE)
+    DocRefusals r = {doc, {}};
+    const SettingsEntry entry = {full ? SEK_DOCUMENT : SEK_PRESET, sources, NoteRefusedKey, &r};
+    if (!EnterSettingsRecord(oem, &entry))
         return TRUE;
     if (refusal)
-        *refusal = check.refusal;
+        *refusal = r.check.refusal;
     SetLastError(ERROR_INVALID_DATA);
     return FALSE;
 }

@@ -186,6 +186,11 @@ void SdocKeyW(int mode, IniDoc *doc, LPCWSTR section, LPCWSTR wkey, void *field,
         SdocRefuse(check, fault, section, wkey, line);
         check->refusal.nLimit = kind == OFK_CHARS ? size - 1 : size / sizeof(WCHAR) - 1;
         check->refusal.bAnsi = kind == OFK_CHARS;
+        // A number its field cannot hold is told with what the field holds.
+        static const INT32 kHolds[][2] = {{0, 0xFF}, {-0x80, 0x7F}, {0, 0xFFFF}, {-0x8000, 0x7FFF}, {INT_MIN, INT_MAX},
+                                          {INT_MIN, INT_MAX}};
+        if (fault == SDF_TOO_WIDE && kind <= OFK_I32)
+            check->refusal.verdict = {SF_OUT_OF_RANGE, kHolds[kind][0], kHolds[kind][1]};
     }
     Fail(result, error);
 }
@@ -230,11 +235,16 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
         snprintf(where, sizeof where, "line %u (%s)", (unsigned)r.nLine, value);
     else if (r.nLine)
         snprintf(where, sizeof where, "line %u", (unsigned)r.nLine);
-    char why[160] = {};
+    char why[SETTING_NOTE_CHARS + 40] = {};
     switch (r.fault) {
     case SDF_VALUE: FormatSettingVerdict(&r.verdict, why, sizeof why); break;
     case SDF_NOT_NUMBER: lstrcpynA(why, "not a whole number", sizeof why); break;
-    case SDF_TOO_WIDE: lstrcpynA(why, "a number too large for its field", sizeof why); break;
+    case SDF_TOO_WIDE:
+        if (r.verdict.fault == SF_OUT_OF_RANGE)
+            snprintf(why, sizeof why, "a number its field cannot hold (%d to %d)", (int)r.verdict.lo, (int)r.verdict.hi);
+        else
+            lstrcpynA(why, "a number its field cannot hold", sizeof why);
+        break;
     case SDF_TOO_LONG:
         snprintf(why, sizeof why, "longer than the field (%u %s)", (unsigned)r.nLimit,
                  r.bAnsi ? "bytes" : "characters");
@@ -252,8 +262,14 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
     case SDF_NOT_UTF8: lstrcpynA(why, "the document is not UTF-8 text", sizeof why); break;
     case SDF_EMPTY: lstrcpynA(why, "the document is empty", sizeof why); break;
     case SDF_TOO_LARGE:
-        snprintf(why, sizeof why, "the document is larger than a settings document can be (%u bytes)",
-                 (unsigned)r.nLimit);
+        // The limit as the file's own bytes: UTF-8 text is read as UTF-16, twice its size.
+        if (r.bAnsi)
+            snprintf(why, sizeof why, "the document is larger than a settings document can be (%u bytes of UTF-8 text)",
+                     (unsigned)r.nLimit);
+        else
+            snprintf(why, sizeof why,
+                     "the document is larger than a settings document can be (%u bytes; %u bytes of UTF-8 text)",
+                     (unsigned)r.nLimit, (unsigned)(r.nLimit / 2));
         break;
     case SDF_LONG_VALUE:
         snprintf(why, sizeof why, "a value longer than any field (%u characters at most)", (unsigned)r.nLimit);

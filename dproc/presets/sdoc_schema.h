@@ -116,7 +116,8 @@ BOOL SdocDriverInfo(int mode, IniDoc *doc, const EsFactoryName *fallback, EsPres
 // The two passwords are written empty and never read: a shared or exported document holds none.
 // check: reading a document that enters from outside (null: one the driver keeps itself).
 BOOL SdocOEMDEV(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore, SdocCheck *check = NULL);
-// The values of the [OEMDEV] keys the document holds and a read with the same flags took, checked
-// by the settings checks; FALSE with the first refused key noted in the refusal.
-BOOL SdocCheckOEMDEV(const IniDoc *doc, BOOL full, const OEMDEV *oem, const BYTE *restore,
-                     const SettingCheckSources *sources, SdocRefusal *refusal);
+// The record a read of the document made, passed through the settings entry step (a full
+// document's import, or a preset's); FALSE with the first refused key noted in the refusal, with
+// its line when the document holds the key.
+BOOL SdocCheckOEMDEV(const IniDoc *doc, BOOL full, OEMDEV *oem, const SettingCheckSources *sources,
+                     SdocRefusal *refusal);

@@ -8,11 +8,14 @@
 #include <string.h>
 #include "custom_paper_list.h"
 #include "device_option_defs.h"
+#include "edit_rules.h"
 #include "media_type_lists.h"
 #include "option_list.h"
 #include "option_list_read.h"
 #include "page_range.h"
+#include "per_page_edit.h"
 #include "per_page_model.h"
+#include "ui_startup.h"
 
 namespace {
 
@@ -40,6 +43,12 @@ const SdocField kEntryFields[] = {
     FIELD("ISPerPage%u.TabText.dwSize", PerPageEntry, TabText.dwSize, OFK_I32),
     FIELD("ISPerPage%u.TabText.nRealTabPos", PerPageEntry, TabText.nRealTabPos, OFK_I32),
     FIELD("ISPerPage%u.nIndex", PerPageEntry, nIndex, OFK_I32),
+    {NULL, 0, 0, OFK_next},
+};
+
+// A list's own keys besides its count.
+const SdocField kListFields[] = {
+    FIELD("InterSheetListName", InterSheetListRec, InterSheetListName, OFK_WCHARS),
     {NULL, 0, 0, OFK_next},
 };
 
@@ -490,6 +499,34 @@ BOOL RefuseRecordValue(const IniDoc *doc, LPCWSTR section, LPCSTR prefix, UINT n
     return FALSE;
 }
 
+// TRUE when the document gives record n's key (a per-page entry's keys may be left out: the entry
+// then keeps the zeroes it was read into).
+bool Given(const IniDoc *doc, LPCWSTR section, LPCSTR pattern, UINT n)
+{
+    WCHAR key[SDOC_KEY_CHARS];
+    size_t used = 0;
+    return SdocAppendKey(key, ARRAYSIZE(key), &used, pattern, n) && IniFindKeyLine(doc, section, key);
+}
+
+// The keys of one record (`n` its index, 0 for none) that the document gives, each checked by its
+// row of `table`. A value the dialog itself starts from (`start`'s, when given) passes: the
+// dialogs write it back untouched. FALSE with the first refused key.
+BOOL CheckRecordRows(const IniDoc *doc, LPCWSTR section, const SdocField *fields, UINT n, const void *record,
+                     const void *start, const SettingCheck *table, SdocRefusal *refusal)
+{
+    for (const SdocField *f = fields; f->key; f++) {
+        const SettingCheck *row = FindSectionCheck(table, f->key);
+        const BYTE *at = (const BYTE *)record + f->offset;
+        SettingVerdict verdict;
+        if (!row || !Given(doc, section, f->key, n) ||
+            (start && memcmp(at, (const BYTE *)start + f->offset, f->size) == 0) ||
+            CheckSettingBytes(row, at, f->size, f->kind, NULL, &verdict))
+            continue;
+        return RefuseRecordValue(doc, section, f->key, n, "", verdict, refusal);
+    }
+    return TRUE;
+}
+
 BOOL CheckWatermarkRecords(const IniDoc *doc, LPCWSTR section, const WMInfo *records, DWORD count,
                            SdocRefusal *refusal)
 {
@@ -612,9 +649,16 @@ BOOL CheckCustomPaper(const IniDoc *doc, const CustomPaperData *papers, INT32 n,
     if (CustomPaperLengthBelowWidth(&e))
         return RefuseRecordValue(doc, kSection, "length%u", (UINT)n, "",
                                  {SF_OUT_OF_RANGE, e.nWidth, limits.maxLength * um}, refusal);
-    // A name of its own: not empty, no paper of the model's, no earlier custom paper's.
+    // A name the name edit's input rule takes, without a character that would break a form's
+    // name or a line of a document, and of its own: not empty, no paper of the model's, no
+    // earlier custom paper's.
     WCHAR name[CUSTOM_PAPER_NAME_UNITS + 1];
     GetCustomPaperName(&e, name);
+    bool control = false;
+    for (LPCWSTR p = name; *p; p++)
+        control = control || *p < 0x20 || *p == 0x7F;
+    if (name[0] && (control || !CheckImportedValue("Paper_Name", name, CUSTOM_PAPER_NAME_UNITS)))
+        return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_BREAKS_RULE, 0, 0}, refusal);
     switch (CheckCustomPaperName(NULL, name, papers->entries, n - 1, -1, papers, NULL)) {
     case CPN_FREE: return TRUE;
     case CPN_EMPTY: return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_EMPTY, 0, 0}, refusal);
@@ -630,28 +674,6 @@ BOOL CheckCustomPapers(const IniDoc *doc, const CustomPaperData *papers, SdocRef
         if (!CheckCustomPaper(doc, papers, n, limits, refusal))
             return FALSE;
     return TRUE;
-}
-
-// A page list as the Per Page Setting dialog stores it: pages from 1 up, in rising order, ranges
-// joined, at most 32 characters ("1-3,5").
-bool IsStoredPageList(LPCWSTR pages)
-{
-    WCHAR text[PAGE_LIST_TEXT_CHARS + 1] = {};
-    lstrcpynW(text, pages, ARRAYSIZE(text));
-    LPWSTR conflict = NULL;
-    DWORD result = NormalizePageRangeText(text, &conflict);
-    if (conflict)
-        GlobalFree(conflict);
-    return result == PR_OK && lstrcmpW(text, pages) == 0;
-}
-
-// TRUE when the document gives record n's key (a per-page entry's keys may be left out: the entry
-// then keeps the zeroes it was read into).
-bool Given(const IniDoc *doc, LPCWSTR section, LPCSTR pattern, UINT n)
-{
-    WCHAR key[SDOC_KEY_CHARS];
-    size_t used = 0;
-    return SdocAppendKey(key, ARRAYSIZE(key), &used, pattern, n) && IniFindKeyLine(doc, section, key);
 }
 
 // A per-page entry's print type: one of the model's list, none of its own (0, a tab sheet's
@@ -683,7 +705,8 @@ BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, Sdo
         for (DWORD i = 0; list && list->pEntries && i < list->ISPerPageNum; i++) {
             const PerPageEntry &e = list->pEntries[i];
             const UINT k = (UINT)i + 1;
-            if (Given(doc, section, "ISPerPage%u.szPageNumber", k) && !IsStoredPageList(e.szPageNumber))
+            if (Given(doc, section, "ISPerPage%u.szPageNumber", k) &&
+                !IsStoredPageList(e.szPageNumber, PER_PAGE_MAX_PAGE, PER_PAGE_MAX_TOTAL))
                 return RefuseRecordValue(doc, section, "ISPerPage%u.szPageNumber", k, "", {}, refusal, SDF_PAGE_LIST);
             if (Given(doc, section, "ISPerPage%u.nPrintType", k) && !IsEntryPrintType(e.nPrintType))
                 return RefuseRecordValue(doc, section, "ISPerPage%u.nPrintType", k, "", {SF_NOT_LISTED, 0, 0}, refusal);
@@ -694,9 +717,73 @@ BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, Sdo
             if (Given(doc, section, "ISPerPage%u.nIndex", k) && (e.nIndex < 0 || (DWORD)e.nIndex > list->ISPerPageNum))
                 return RefuseRecordValue(doc, section, "ISPerPage%u.nIndex", k, "",
                                          {SF_OUT_OF_RANGE, 0, (INT32)list->ISPerPageNum}, refusal);
+            if (!CheckRecordRows(doc, section, kEntryFields, k, &e, &DefaultPerPageEntry, g_PerPageChecks, refusal))
+                return FALSE;
         }
+        if (!list)
+            continue;
+        InterSheetListRec start = {};
+        start.TabPaper = DefaultTabPaper;
+        if (!CheckRecordRows(doc, section, kListFields, 0, list, NULL, g_PerPageChecks, refusal) ||
+            !CheckRecordRows(doc, section, kTabPaperFields, 0, list, &start, g_PerPageChecks, refusal))
+            return FALSE;
+        // The gap's limit follows the tab paper's size and count, as the Index Paper Setting dialog
+        // works it out.
+        const TabPaperInfo &tab = list->TabPaper;
+        INT32 gapLimit = GetTabGapLimit(tab.nPaperSize, tab.nNumberOfTab);
+        if (Given(doc, section, "TabPaper.nGap", 0) && tab.nGap != DefaultTabPaper.nGap &&
+            (tab.nGap < 0 || tab.nGap > gapLimit))
+            return RefuseRecordValue(doc, section, "TabPaper.nGap", 0, "", {SF_OUT_OF_RANGE, 0, gapLimit}, refusal);
     }
     return TRUE;
+}
+
+// The overlay form rows as the Overlay Form file Management dialog keeps them.
+BOOL CheckFormRows(const IniDoc *doc, const SettingsDocData *data, SdocRefusal *refusal)
+{
+    const SdocField *fields = UsesFormFiles() ? kFormFileFields : kDeviceFormFields;
+    for (DWORD i = 0; data->pFormRows && i < data->nFormRows; i++)
+        if (!CheckRecordRows(doc, L"Overlay", fields, i + 1, &data->pFormRows[i], NULL, g_OverlayChecks, refusal))
+            return FALSE;
+    return TRUE;
+}
+
+// The watermark order: each entry a watermark of the list it names, by its title, when that list
+// was read with it.
+BOOL CheckWatermarkOrder(const IniDoc *doc, const SettingsDocData *data, BOOL publicRead, SdocRefusal *refusal)
+{
+    static const WCHAR kSection[] = L"Watermark_Order";
+    for (DWORD i = 0; data->pWmOrder && i < data->nWmOrder; i++) {
+        const WMOrder &o = data->pWmOrder[i];
+        if (!CheckRecordRows(doc, kSection, kOrderFields, i + 1, &o, NULL, g_WmOrderChecks, refusal))
+            return FALSE;
+        if (o.bPublic && !publicRead)
+            continue;
+        const WMInfo *list = o.bPublic ? data->pWmPublic : data->pWmPrivate;
+        DWORD count = o.bPublic ? data->nWmPublic : data->nWmPrivate;
+        static_assert(sizeof o.szName == sizeof list->szWmkTitle, "an order entry names a record by its title");
+        bool found = false;
+        for (DWORD j = 0; list && j < count && !found; j++) {
+            // Either text may fill its field without a terminator.
+            found = true;
+            for (size_t k = 0; k < ARRAYSIZE(o.szName) && found; k++) {
+                found = o.szName[k] == list[j].szWmkTitle[k];
+                if (!o.szName[k])
+                    break;
+            }
+        }
+        if (!found)
+            return RefuseRecordValue(doc, kSection, "WMOrder%u.szName", i + 1, "", {SF_NOT_LISTED, 0, 0}, refusal);
+    }
+    return TRUE;
+}
+
+// The short device sections' values, as the Settings page and the Acquisition Setting dialog give them.
+BOOL CheckDeviceSettings(const IniDoc *doc, const DeviceOption *dev, SdocRefusal *refusal)
+{
+    return CheckRecordRows(doc, L"AcquistionSetting", kAcquisitionFields, 0, dev, NULL, g_DeviceChecks, refusal) &&
+           CheckRecordRows(doc, L"InitialSetting", kInitialFields, 0, dev, NULL, g_DeviceChecks, refusal) &&
+           CheckRecordRows(doc, L"Lookglass", kLookglassFields, 0, dev, NULL, g_DeviceChecks, refusal);
 }
 
 }  // namespace
@@ -713,8 +800,13 @@ BOOL SdocCheckListValues(const IniDoc *doc, const SettingsDocData *data, BOOL fu
     if (watermarks && restore[ES_RESTORE_WM_PUBLIC] &&
         !CheckWatermarkRecords(doc, L"Watermark_Public", data->pWmPublic, data->nWmPublic, refusal))
         return FALSE;
+    if (watermarks && !CheckWatermarkOrder(doc, data, restore[ES_RESTORE_WM_PUBLIC], refusal))
+        return FALSE;
     if (restore && restore[ES_RESTORE_PER_PAGE] && !CheckPerPageEntries(doc, data->pInterSheet, refusal))
         return FALSE;
+    if (restore && restore[ES_RESTORE_OVERLAY] && !CheckFormRows(doc, data, refusal))
+        return FALSE;
     return !full || (CheckDeviceOptions(doc, &data->devOption, refusal) && CheckTrays(doc, &data->devOption, refusal) &&
+                     CheckDeviceSettings(doc, &data->devOption, refusal) &&
                      CheckCustomPapers(doc, &data->customPaper, refusal));
 }

@@ -7,6 +7,7 @@
 #include "private_devmode.h"
 #include "setting_dialog_ranges.h"
 #include "user_registry.h"
+#include "watermark_store.h"
 
 namespace {
 
@@ -229,6 +230,18 @@ IniDoc *SdocReadWholeFile(LPCWSTR path, SdocRefusal *refusal)
             utf8 += 3;
             cb -= 3;
         }
+        // UTF-8 text becomes twice its bytes as UTF-16, the form a document is read in: its limit
+        // is half a document's, told in its own bytes.
+        if (cb > INI_DOC_MAX_BYTES / 2) {
+            NotWhole(NULL, refusal, SDF_TOO_LARGE, 0);
+            if (refusal && refusal->fault == SDF_TOO_LARGE) {
+                refusal->nLimit = (DWORD)(INI_DOC_MAX_BYTES / 2);
+                refusal->bAnsi = TRUE;
+            }
+            IniFreeFileBytes(bytes);
+            SetLastError(ERROR_INVALID_DATA);
+            return NULL;
+        }
         // A byte that is no UTF-8 (text of another code page, a damaged file) is refused, not
         // read as a replacement character.
         int cch = cb ? MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, (LPCSTR)utf8, (int)cb, NULL, 0) : 0;
@@ -258,29 +271,27 @@ SdocOfferedPapers::SdocOfferedPapers(LPCWSTR printer, const CustomPaperData *cus
 
 SdocOfferedPapers::SdocOfferedPapers(HANDLE hPrinter)
 {
-    if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE)
-        return;
-    CustomPaperData custom = {};
-    DeviceOption option = {};
-    LoadCustomPaperData(hPrinter, &custom);
-    if (GetDeviceOptionBlock(hPrinter, &option) != 0)
-        memset(&option, 0, sizeof option);
-    WCHAR printer[PRINTER_NAME_UNITS] = {};
-    GetPrinterNameText(hPrinter, printer, ARRAYSIZE(printer));
-    BuildPaperSizeList(printer[0] ? printer : NULL, &custom, option.UseServerForm, &papers);
-    if (papers)
-        BuildOutPaperSizeList(&custom, papers, &outPapers);
+    BuildPrinterPaperLists(hPrinter, &papers, &outPapers);
+    LoadWatermarks(hPrinter);
+}
+
+void SdocOfferedPapers::LoadWatermarks(HANDLE hPrinter)
+{
+    LocalFree(watermarks);
+    watermarks = NULL;
+    watermarkCount = hPrinter && hPrinter != INVALID_HANDLE_VALUE ? WmLoadPrinterList(hPrinter, &watermarks) : 0;
 }
 
 SdocOfferedPapers::~SdocOfferedPapers()
 {
     LocalFree(papers);
     LocalFree(outPapers);
+    LocalFree(watermarks);
 }
 
 SettingCheckSources SdocOfferedPapers::Sources() const
 {
-    return {g_pModelInfo, papers, outPapers, DialogSettingRange};
+    return {g_pModelInfo, papers, outPapers, DialogSettingRange, watermarks, watermarkCount};
 }
 
 BOOL SdocCheckValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, const BYTE *restore,
@@ -288,7 +299,7 @@ BOOL SdocCheckValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, 
 {
     if (!doc || !data)
         return TRUE;
-    return SdocCheckOEMDEV(doc, full, data->pOEMDEV, restore, sources, refusal) &&
+    return SdocCheckOEMDEV(doc, full, data->pOEMDEV, sources, refusal) &&
            SdocCheckListValues(doc, data, full, restore, refusal);
 }
 

@@ -90,6 +90,10 @@ struct SdocOfferedPapers {
     SdocOfferedPapers(LPCWSTR printer, const CustomPaperData *custom, const DeviceOption *option);
     // The printer's own custom papers and device record.
     explicit SdocOfferedPapers(HANDLE hPrinter);
+    // The printer's watermarks, which a watermark chosen by its list position copies.
+    void LoadWatermarks(HANDLE hPrinter);
+    WMInfo *watermarks = NULL;
+    DWORD watermarkCount = 0;
     ~SdocOfferedPapers();
     SdocOfferedPapers(const SdocOfferedPapers &) = delete;
     SdocOfferedPapers &operator=(const SdocOfferedPapers &) = delete;

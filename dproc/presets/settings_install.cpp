@@ -109,6 +109,7 @@ int ReadDocument(const OpenedPrinter &p, LPCWSTR path, DocRecord *rec, const Cus
         static const BYTE kAll[ES_RESTORE_FLAGS] = {1, 1, 1, 1, 1, 1, 1, 1};
         SdocOfferedPapers offered(p.printer, custom ? custom : &rec->data.customPaper,
                                   option ? option : &rec->data.devOption);
+        offered.LoadWatermarks(p.handle);
         SettingCheckSources sources = offered.Sources();
         if (!SdocCheckValues(rec->doc, &rec->data, TRUE, kAll, &sources, &check.refusal))
             result = SPRINST_RESULT_BAD_DOCUMENT;

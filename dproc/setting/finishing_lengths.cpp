@@ -11,9 +11,6 @@
 
 namespace {
 
-#define INCH_SCALE 1000
-#define NUMBERING_LO_DEFAULT 1
-#define NUMBERING_HI_DEFAULT 9999
 
 void FieldFromRange(LPCSTR section, NumericField *field)
 {
@@ -48,14 +45,7 @@ void LengthShownLimits(const NumericField *field, BOOL inch, INT32 *lo, INT32 *h
         *hi = field->nMax;
         return;
     }
-    if (Magnitude(field->nMin) == Magnitude(field->nMax)) {
-        INT32 d = (INT32)((LONGLONG)Magnitude(field->nMax) * INCH_SCALE / 254);
-        *lo = -d;
-        *hi = d;
-        return;
-    }
-    *lo = MmToShown(field->nMin, STORED_TENTH_MM, SHOWN_INCH_1000, ROUND_MINIMUM);
-    *hi = MmToShown(field->nMax, STORED_TENTH_MM, SHOWN_INCH_1000, ROUND_MAXIMUM);
+    ShiftInchLimits(field->nMin, field->nMax, lo, hi);
 }
 
 void FormatLengthRangeLabel(const NumericField *field, BOOL inch, LPWSTR buffer, DWORD cch)
@@ -92,13 +82,8 @@ BOOL CheckLengthText(LPCWSTR text, const NumericField *field, BOOL inch, BOOL cl
             return FALSE;
         d = Clamp(d, lo, hi);
     }
-    if (inch) {
-        value->inch = d;
-        value->mm = (INT32)(((LONGLONG)d * 254 + 500) / 1000);
-    } else {
-        value->mm = d;
-        value->inch = (INT32)(((LONGLONG)d * 1000 + 127) / 254);
-    }
+    value->mm = inch ? ImgShiftTenthMmOf(d) : d;
+    value->inch = inch ? d : ImgShiftInchOf(d);
     return TRUE;
 }
 
@@ -125,11 +110,8 @@ void BuildLengthRangeMessage(int mmSlot, int inchSlot, const NumericField *field
 void GetDivisionRange(INT32 *minimum, INT32 *maximum)
 {
     INT32 low = 0, high = 0;
-    // A description without the range (or with a range that holds no number) keeps the built-in one.
-    if (!GetOptionRange("DivideFinish", &low, &high) || low > high || (low == 0 && high == 0)) {
-        low = DIVISION_COUNT_MIN;
-        high = DIVISION_COUNT_MAX;
-    }
+    BOOL found = GetOptionRange("DivideFinish", &low, &high);
+    DivisionLimits(found, low, high, &low, &high);
     if (minimum)
         *minimum = low;
     if (maximum)
@@ -138,9 +120,7 @@ void GetDivisionRange(INT32 *minimum, INT32 *maximum)
 
 void GetNumberingStartLimits(INT32 *lo, INT32 *hi)
 {
-    const ModelInfo *model = g_pModelInfo;
-    *lo = model ? model->NmeStartNumberMin : NUMBERING_LO_DEFAULT;
-    *hi = model ? model->NmeStartNumberMax : NUMBERING_HI_DEFAULT;
+    ModelDialogRange(NULL, g_pModelInfo, "NumberingStart", lo, hi);
 }
 
 void FormatNumberingRangeLabel(LPCWSTR format, INT32 lo, INT32 hi, LPWSTR buffer, DWORD cch)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <windows.h>
+#include "setting_ranges.h"
 #include "numeric_field.h"
 
 // Limits when the data file gives none (0.1 mm): SPINE_WIDTH_*_DEFAULT, TAB_SHIFT_*_DEFAULT.
@@ -43,8 +44,6 @@ void BuildLengthRangeMessage(int mmSlot, int inchSlot, const NumericField *field
 
 // ---- divided output
 
-#define DIVISION_COUNT_MIN 1
-#define DIVISION_COUNT_MAX 9999
 
 // The division count's limits: the description's "DivideFinish" range, else 1 and 9999.
 void GetDivisionRange(INT32 *minimum, INT32 *maximum);

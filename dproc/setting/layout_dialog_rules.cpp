@@ -15,12 +15,6 @@ namespace {
 INT32 Clamp(INT32 v, INT32 lo, INT32 hi) { return v < lo ? lo : v > hi ? hi : v; }
 INT32 Abs(INT32 v) { return v < 0 ? -v : v; }
 
-// n / d to the nearest, halves away from zero.
-INT32 RoundDiv(LONGLONG n, LONGLONG d)
-{
-    return (INT32)(n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d));
-}
-
 const LPCSTR kImgShiftRanges[IMG_SHIFT_DISTANCES] = {"ImgShiftMFP_FrontH", "ImgShiftMFP_FrontV", "ImgShiftMFP_BackH",
                                                     "ImgShiftMFP_BackV"};
 
@@ -174,13 +168,8 @@ void ImgShiftShownLimits(int distance, BOOL inch, INT32 *lo, INT32 *hi)
     if (!inch) {
         *lo = a;
         *hi = b;
-    } else if (Abs(a) == Abs(b)) {
-        INT32 d = (INT32)((LONGLONG)Abs(b) * 1000 / 254);
-        *lo = -d;
-        *hi = d;
     } else {
-        *lo = (INT32)(((LONGLONG)a * 1000 + 253) / 254);
-        *hi = (INT32)((LONGLONG)b * 1000 / 254);
+        ShiftInchLimits(a, b, lo, hi);
     }
 }
 
@@ -218,9 +207,6 @@ SHORT *ImgShiftField(OEMDEV *oem, int distance, BOOL inch)
     return inch ? &side->nY_Inch : &side->nY;
 }
 
-INT32 ImgShiftInchOf(INT32 tenthMm) { return RoundDiv((LONGLONG)tenthMm * 1000, 254); }
-INT32 ImgShiftTenthMmOf(INT32 inch1000) { return RoundDiv((LONGLONG)inch1000 * 254, 1000); }
-
 BOOL CheckImgShiftText(OEMDEV *oem, int distance, LPCWSTR text, BOOL inch, BOOL clamp)
 {
     if (!oem || !text || !text[0] || distance < 0 || distance >= IMG_SHIFT_DISTANCES)
@@ -238,34 +224,6 @@ BOOL CheckImgShiftText(OEMDEV *oem, int distance, LPCWSTR text, BOOL inch, BOOL 
     *ImgShiftField(oem, distance, FALSE) = (SHORT)(inch ? ImgShiftTenthMmOf(d) : d);
     *ImgShiftField(oem, distance, TRUE) = (SHORT)(inch ? d : ImgShiftInchOf(d));
     return TRUE;
-}
-
-DWORD FollowFrontImgShift(OEMDEV *oem, BOOL inch, DWORD parts)
-{
-    const ImageShiftSide &front = oem->ImgShiftFronSide;
-    ImageShiftSide &back = oem->ImgShiftBackSide;
-    DWORD changed = 0;
-    if ((parts & IMG_FOLLOW_X) && (inch ? back.nX_Inch != front.nX_Inch : back.nX != front.nX)) {
-        back.nX = front.nX;
-        back.nX_Inch = front.nX_Inch;
-        changed |= IMG_FOLLOW_X;
-    }
-    if ((parts & IMG_FOLLOW_Y) && (inch ? back.nY_Inch != front.nY_Inch : back.nY != front.nY)) {
-        back.nY = front.nY;
-        back.nY_Inch = front.nY_Inch;
-        changed |= IMG_FOLLOW_Y;
-    }
-    // The back side of a sheet turned over moves the other way.
-    BYTE h = front.byHShift ? 0 : 1, v = front.byVShift ? 0 : 1;
-    if ((parts & IMG_FOLLOW_H) && back.byHShift != h) {
-        back.byHShift = h;
-        changed |= IMG_FOLLOW_H;
-    }
-    if ((parts & IMG_FOLLOW_V) && back.byVShift != v) {
-        back.byVShift = v;
-        changed |= IMG_FOLLOW_V;
-    }
-    return changed;
 }
 
 void CopyImgShiftDefault(OEMDEV *oem, const OEMDEV *defaults)

@@ -8,6 +8,7 @@
 #include "devmode.h"
 #include "model_info.h"
 #include "numeric_field.h"
+#include "setting_groups.h"
 
 // ---- N-up style
 
@@ -70,20 +71,9 @@ SHORT *ImgShiftField(OEMDEV *oem, int distance, BOOL inch);
 // The distance check of a typed text (at most 64 characters read): empty fails; outside the
 // shown limits fails, or with clamping is moved to the nearer one; both twins stored.
 BOOL CheckImgShiftText(OEMDEV *oem, int distance, LPCWSTR text, BOOL inch, BOOL clamp);
-// A length in 0.1 mm as 1/1000 inch and back, rounded to the nearest (halves away from zero, so a
-// shift and its mirror keep one size).
-INT32 ImgShiftInchOf(INT32 tenthMm);
-INT32 ImgShiftTenthMmOf(INT32 inch1000);
+// A length in 0.1 mm as 1/1000 inch and back: ImgShiftInchOf, ImgShiftTenthMmOf (length_units.h).
 
-// What the back side following the front changes; the dialog shows each and checks it.
-#define IMG_FOLLOW_X 0x01
-#define IMG_FOLLOW_Y 0x02
-#define IMG_FOLLOW_H 0x04
-#define IMG_FOLLOW_V 0x08
-#define IMG_FOLLOW_ALL 0x0F
-// The back side takes the front's distances (compared in the shown unit) and the mirrored
-// directions, for the parts asked; the parts that changed.
-DWORD FollowFrontImgShift(OEMDEV *oem, BOOL inch, DWORD parts);
+// The back side following the front: FollowFrontImgShift and IMG_FOLLOW_* (setting_groups.h).
 // Default's fields from the default record, every inch twin recomputed.
 void CopyImgShiftDefault(OEMDEV *oem, const OEMDEV *defaults);
 // The range message's slot and its two limits as the dialog shows them (one decimal in millimetres,

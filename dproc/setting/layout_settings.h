@@ -9,11 +9,9 @@
 #include "devmode.h"
 #include "model_info.h"
 #include "option_list.h"
+#include "setting_ranges.h"
 
-#define LAYOUT_CHAPTER_BYTES 160      // the chapter page list: at most 160 bytes and a terminator
 #define LAYOUT_CHAPTER_READ_BYTES 260 // what the edit field is read with while typing
-#define LAYOUT_CHAPTER_MAX_PAGE 9999
-#define LAYOUT_CHAPTER_MAX_PAGES 30
 #define LAYOUT_BINDING_NAME_UNITS 48  // a binding row's display name: at most 47 characters
 
 // ---- option values and settings fields

@@ -4,6 +4,7 @@
 #include <string.h>
 #include <initializer_list>
 #include "binding_exclusion.h"
+#include "length_ranges.h"
 #include "option_list_read.h"
 
 WCHAR g_NoOverlayName[NONE_ITEM_UNITS] = L"<None>";
@@ -25,14 +26,11 @@ struct RangeRow {
     BYTE scale;
     INT32 minimum, maximum;
 };
+// The ranges that are no lengths (the lengths' are the one table of length_ranges.cpp).
 RangeRow g_Ranges[] = {
-    {"BindShift_Front", 1, 0, 0},     {"BindShift_Back", 1, 0, 0},      {"ImgShiftPrn_FrontH", 10, 0, 0},
-    {"ImgShiftPrn_FrontV", 10, 0, 0}, {"ImgShiftPrn_BackH", 10, 0, 0},  {"ImgShiftPrn_BackV", 10, 0, 0},
-    {"ImgShiftMFP_FrontH", 10, 0, 0}, {"ImgShiftMFP_FrontV", 10, 0, 0}, {"ImgShiftMFP_FrontI", 10, 0, 0},
-    {"ImgShiftMFP_FrontO", 10, 0, 0}, {"ImgShiftMFP_BackH", 10, 0, 0},  {"ImgShiftMFP_BackV", 10, 0, 0},
-    {"ImgShiftMFP_BackI", 10, 0, 0},  {"ImgShiftMFP_BackO", 10, 0, 0},  {"DivideFinish", 1, 0, 0},
-    {"TABImageShift", 1, 0, 0},       {"PBSpinWidth", 1, 0, 0},         {"TABImageShiftValue", 1, 0, 0},
-    {"PIFInsertPage", 1, 0, 0},       {"PIBInsertPage", 1, 0, 0},
+    {"DivideFinish", 1, 0, 0},
+    {"PIFInsertPage", 1, 0, 0},
+    {"PIBInsertPage", 1, 0, 0},
 };
 
 // A record's key cut to the 128-byte work buffer.
@@ -301,6 +299,7 @@ void Watermarks(PddFile *file, const ModelInfo *model)
 
 void ResetTexts(void)
 {
+    LoadDescriptionLengthRanges(NULL);
     lstrcpynW(g_NoOverlayName, L"<None>", NONE_ITEM_UNITS);
     lstrcpynW(g_NoWatermarkName, L"<None>", NONE_ITEM_UNITS);
     memset(g_WatermarkFonts, 0, sizeof g_WatermarkFonts);
@@ -437,6 +436,14 @@ void FillPositionVariants(ModelInfo *model)
 
 BOOL GetOptionRange(LPCSTR section, INT32 *minimum, INT32 *maximum)
 {
+    INT32 lo = 0, hi = 0;
+    if (LoadedLengthRange(section, &lo, &hi)) {
+        if (minimum)
+            *minimum = lo;
+        if (maximum)
+            *maximum = hi;
+        return TRUE;
+    }
     for (const RangeRow &row : g_Ranges)
         if (section && !strcmp(row.section, section)) {
             if (minimum)
@@ -466,6 +473,7 @@ void LoadShopSettings(PddFile *file)
 void LoadOptionTexts(PddFile *file, ModelInfo *model)
 {
     ResetTexts();
+    LoadDescriptionLengthRanges(file);
     InitOptionTables();
     SelectCoverOptionRows(model);
     if (!file || !model)
@@ -476,21 +484,13 @@ void LoadOptionTexts(PddFile *file, ModelInfo *model)
         for (LPCSTR to : {"NupStyleHorizontal", "NupStyleVertical", "NupStyleCorner"})
             CopyNamesByKeyword(Table("NupStyle"), Table(to));
     Texts(file, "BorderLine", "BorderLine_op");
-    for (LPCSTR range : {"BindShift_Front", "BindShift_Back", "ImgShiftPrn_FrontH", "ImgShiftPrn_FrontV",
-                         "ImgShiftPrn_BackH", "ImgShiftPrn_BackV", "ImgShiftMFP_FrontH", "ImgShiftMFP_FrontV",
-                         "ImgShiftMFP_FrontI", "ImgShiftMFP_FrontO", "ImgShiftMFP_BackH", "ImgShiftMFP_BackV",
-                         "ImgShiftMFP_BackI", "ImgShiftMFP_BackO"})
-        Range(file, range);
     TextsIntoModel(file, "HolePunch", model->HolePunchList, sizeof(FinishingEntry));
     TextsIntoModel(file, "Folding", model->FoldingList, sizeof(TextOptionEntry));
     TextsIntoModel(file, "Combination", model->CombinationList, sizeof(TextOptionEntry));
     TextsIntoModel(file, "OutputOrder", model->OutputOrderList, sizeof(TextOptionEntry));
     Range(file, "DivideFinish");
-    Range(file, "TABImageShift");
     Texts(file, "PBCoverMode", "PBCoverMode");
     Texts(file, "PBCoverTray", "PBCoverTray");
-    Range(file, "PBSpinWidth");
-    Range(file, "TABImageShiftValue");
     for (LPCSTR table : {"FrontCover_op", "FrontCover_PJL"})
         Texts(file, "FrontCover", table);
     for (LPCSTR table : {"BackCover_op", "BackCover_PJL"})

@@ -16,7 +16,11 @@
 #include "printer_info2.h"
 #include "private_devmode.h"
 #include "device/renderer_model.h"
+#include "paper_size_list.h"
 #include "setting_checks.h"
+#include "setting_groups.h"
+#include "watermark_store.h"
+#include "settings_entry.h"
 #include "settings_queries.h"
 
 namespace {
@@ -155,6 +159,13 @@ void MergePaperSize(OEMDEV &oem, const DEVMODEW &dm, const DeviceOption &devOpti
         cx = printable;
     oem.sizPaper.cx = (SHORT)cx;
     oem.sizPaper.cy = (SHORT)cy;
+    // The user size the dialog keeps: a size of the application's own, in millimetres as it gives
+    // it, whose inch twin follows it where the record is taken in.
+    if (oem.sizInUserDefPaperMM.cx != cx || oem.sizInUserDefPaperMM.cy != cy) {
+        oem.sizInUserDefPaperMM.cx = (SHORT)cx;
+        oem.sizInUserDefPaperMM.cy = (SHORT)cy;
+        oem.byUnitInUserDefPaper = 0;
+    }
 }
 
 // A count above the model's maximum prints the maximum, collated or not (one copy would be a
@@ -168,73 +179,9 @@ void MergeCopies(OEMDEV &oem, const DEVMODEW &dm)
     oem.nCopies = (WORD)(copies < 1 ? 1 : copies);
 }
 
-// The settings fields that go with a paper: replaced together with it.
-struct PaperCompanion {
-    const char *key;
-    UINT offset, size;
-};
-#define COMPANION(key, field) {key, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field)}
-const PaperCompanion kPaperCompanions[] = {
-    COMPANION("nPaperSize", sizPaper), COMPANION("nPaperSize", rcMargin), COMPANION("nOutPaperSize", sizOutPaper),
-};
-#undef COMPANION
-
 // What the job's record is checked against: the model's lists and the dialogs' ranges, the
 // lengths' as the description gives them.
 const SettingCheckSources kIntakeSources = {NULL, NULL, NULL, DescriptionLengthRange};
-
-void TakeDefault(OEMDEV *oem, UINT offset, UINT size)
-{
-    memcpy((BYTE *)oem + offset, (const BYTE *)&g_DefaultOemDev + offset, size);
-}
-
-// One refused field of the job's record: an id the model does not list, a choice the dialogs
-// do not offer or a number outside the dialogs' range becomes the model's default, when that
-// passes (a field of the chosen watermark's record too: the default's, where it has one that
-// passes); copies outside the range the nearest count. Papers the printer itself adds (custom
-// papers, server forms) print at the sizes the record holds.
-BOOL FitRefusedField(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict)
-{
-    OEMDEV *oem = (OEMDEV *)context;
-    UINT offset, size;
-    if (!SettingFieldOf(row, index, &offset, &size))
-        return TRUE;
-    if ((row->kind == SCK_PAPER && IsUserOrCustomPaper(oem->nPaperSize)) ||
-        (row->kind == SCK_OUT_PAPER && IsUserOrCustomPaper(oem->nOutPaperSize)))
-        return TRUE;
-    if (!strcmp(row->key, "nCopies") && verdict->fault == SF_OUT_OF_RANGE) {
-        oem->nCopies = (WORD)(oem->nCopies < verdict->lo ? verdict->lo : verdict->hi);
-        return TRUE;
-    }
-    if (verdict->fault != SF_NOT_LISTED && verdict->fault != SF_NOT_OFFERED && verdict->fault != SF_OUT_OF_RANGE)
-        return TRUE;
-    SettingVerdict own;
-    if (!CheckOemDevField(&g_DefaultOemDev, row, index, &kIntakeSources, &own))
-        return TRUE;   // the default would be no better: the value stays
-    TakeDefault(oem, offset, size);
-    for (const PaperCompanion &c : kPaperCompanions)
-        if (!strcmp(row->key, c.key))
-            TakeDefault(oem, c.offset, c.size);
-    return TRUE;
-}
-
-// The fields no document carries, held to their dialogs' ranges the same way: a value outside
-// becomes the model's default. The count replaced.
-UINT KeepRecordOnlyValues(OEMDEV *oem)
-{
-    UINT replaced = 0;
-    for (const SettingCheck *row = g_RecordOnlyChecks; row->key; row++) {
-        const OemDevField *field;
-        UINT offset;
-        if (!OemDevFindField(row->key, &field, &offset) ||
-            CheckSettingNumber(row, OemDevGetNumber(oem, field, offset), &kIntakeSources, NULL) ||
-            !CheckSettingNumber(row, OemDevGetNumber(&g_DefaultOemDev, field, offset), &kIntakeSources, NULL))
-            continue;
-        TakeDefault(oem, offset, field->size);
-        replaced++;
-    }
-    return replaced;
-}
 
 void MergeDuplex(OEMDEV &oem, const DEVMODEW &dm)
 {
@@ -293,7 +240,7 @@ BOOL KeepListedResolution(OEMDEV *oem)
     return TRUE;
 }
 
-UINT KeepOfferedValues(OEMDEV *oem)
+UINT KeepOfferedValues(OEMDEV *oem, HANDLE hPrinter)
 {
     if (!g_pModelInfo)
         return 0;
@@ -301,7 +248,25 @@ UINT KeepOfferedValues(OEMDEV *oem)
     // own, and other ones would shrink the page to nothing or cut it.
     const PaperSizeEntry *paper = ListedPaper(oem->nPaperSize);
     UINT changed = paper && SetListedPaperExtents(oem, paper) ? 1 : 0;
-    return changed + CheckOemDevRecord(oem, &kIntakeSources, FitRefusedField, oem) + KeepRecordOnlyValues(oem);
+    // A custom paper or form prints at the size of the printer's entry, a watermark chosen by its
+    // list position as the printer's entry: both read only for a record that needs them.
+    SettingCheckSources sources = kIntakeSources;
+    PaperListEntry *papers = NULL, *outPapers = NULL;
+    WMInfo *watermarks = NULL;
+    if (IsUserOrCustomPaper(oem->nPaperSize) || IsUserOrCustomPaper(oem->nOutPaperSize))
+        BuildPrinterPaperLists(hPrinter, &papers, &outPapers);
+    if (hPrinter && WantsWatermarkEntry(oem, NULL, 0))
+        sources.watermarkCount = WmLoadPrinterList(hPrinter, &watermarks);
+    sources.papers = papers;
+    sources.outPapers = outPapers;
+    sources.watermarks = watermarks;
+    // Every other field as every entry checks it; a refused one becomes the model's default.
+    const SettingsEntry entry = {SEK_INTAKE, &sources, NULL, NULL};
+    changed += EnterSettingsRecord(oem, &entry);
+    LocalFree(papers);
+    LocalFree(outPapers);
+    LocalFree(watermarks);
+    return changed;
 }
 
 void FillBuiltInDevmode(DevModeWorkBlock *block)
@@ -310,6 +275,8 @@ void FillBuiltInDevmode(DevModeWorkBlock *block)
     DrvDevModeSetHeader(&block->dm);
     block->dm.dmPublic.dmFields = BUILT_IN_FIELDS;
     OemDevFillTemplate(&block->dm.oem);
+    // The template's inch twins in the model's units.
+    KeepSettingGroups(&block->dm.oem, NULL, NULL, 0, SGM_FIT, NULL, NULL);
     ResetPrivateDevMode(&block->priv);
     RefreshPublicDevmodeFields(block, NULL);
 }
@@ -360,7 +327,7 @@ BOOL AssembleJobDevmode(DevModeWorkBlock *target, const DEVMODEW *app, HANDLE hP
     // value no dialog offers, so that the job header has the lines the model's template asks
     // for and agrees with the pages.
     BOOL resolution = KeepListedResolution(&scratch->dm.oem);
-    if (KeepOfferedValues(&scratch->dm.oem) || resolution)
+    if (KeepOfferedValues(&scratch->dm.oem, hPrinter) || resolution)
         RefreshPublicDevmodeFields(scratch, printerName);
     memcpy(target, scratch, sizeof *target);
     LocalFree(scratch);

@@ -25,4 +25,6 @@ BOOL KeepListedResolution(OEMDEV *oem);
 // dialogs lack, a number outside its range) replaced by the model's default, copies kept within
 // the model's range, and a listed paper's size and margins made the list's; the count of fields
 // refused or made the list's.
-UINT KeepOfferedValues(OEMDEV *oem);
+// `hPrinter` (may be null) gives the printer's custom papers, forms and watermarks, which a record
+// that chooses them by number or list position takes its sizes and its watermark from.
+UINT KeepOfferedValues(OEMDEV *oem, HANDLE hPrinter);

@@ -184,7 +184,7 @@ ULONG ReplaceOemDev(PDEV* pdev, ULONG cjIn, const void* pvIn)
     if (memcmp(oem, in, offsetof(OEMDEV, dwCheckSum)) != 0) {
         memcpy(oem, in, sizeof(OEMDEV));
         KeepListedResolution(oem);
-        KeepOfferedValues(oem);
+        KeepOfferedValues(oem, pdev->handles.hPrinter);
     }
     UpdateOEMDevChecksum(oem);
     return 1;

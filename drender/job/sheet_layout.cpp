@@ -751,6 +751,9 @@ BOOL CalcImageShift(PDEV *pdev, INT32 *x, INT32 *y)
     *x = *y = 0;
     if (!oem.bImgShift || !GetModelFeatureFlag(1))
         return TRUE;
+    // The printer's own values chosen in the Image Shift dialog: the driver moves nothing.
+    if (oem.nImgShiftSetting == 1 && g_pModelInfo && g_pModelInfo->ImageShift_SwitchSetup)
+        return TRUE;
     const ImageShiftSide side = IsFrontSide(pdev) ? oem.ImgShiftFronSide : oem.ImgShiftBackSide;
     const INT32 resoH = oem.nResoH;
     INT32 dx = ClampShift(((INT64)resoH * side.nX + 253) / 254), dy = ClampShift(((INT64)resoH * side.nY + 253) / 254);

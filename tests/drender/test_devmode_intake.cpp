@@ -1,6 +1,7 @@
 // DEVMODE intake: the printer's stored default and device record, their rebuild when missing or
 // damaged, and the merge of an application's DEVMODE (private part only when it is valid).
 #include <gtest/gtest.h>
+#include "setting_groups.h"
 #include <string.h>
 #include "devmode_check.h"
 #include "device/devmode_intake.h"
@@ -45,8 +46,10 @@ protected:
     }
     static bool IsBuiltIn(const DevModeWorkBlock &b)
     {
+        // The template with its inch twins in the model's units, as every record is taken in.
         OEMDEV t;
         OemDevFillTemplate(&t);
+        KeepSettingGroups(&t, NULL, NULL, 0, SGM_FIT, NULL, NULL);
         PrivateDevMode p;
         ResetPrivateDevMode(&p);
         return memcmp(&t, &b.dm.oem, offsetof(OEMDEV, dwCheckSum)) == 0 && memcmp(&p, &b.priv, sizeof p) == 0;
@@ -148,7 +151,8 @@ TEST_F(IntakeTest, ApplicationPrivatePartOnlyWhenValid)
 // The lengths of an application's record: those its dialogs allow are kept, one beyond their
 // range becomes the model's default, the binding margins in whole millimetres with their 1/100
 // inch twins; the image shifts, intervals and offsets, the spine width and the tab image shift in
-// 0.1 mm with their 1/1000 inch twins.
+// 0.1 mm with their 1/1000 inch twins. The record shows millimetres: each inch twin is the one its
+// length gives, whatever the record held.
 TEST_F(IntakeTest, LengthsNoDialogAllowsBecomeTheDefaults)
 {
     PddFile *file = PddOpen(WP(DriverFileW("TQDRLAVD.ZPD")));
@@ -166,6 +170,7 @@ TEST_F(IntakeTest, LengthsNoDialogAllowsBecomeTheDefaults)
         LONG value;
         bool kept;
     } cases[] = {
+        {"bBindingSame", 0, true},
         {"nBindingUp", 50, true},
         {"nBindingDown", 51, false},
         {"nBindingUp_Inch", 197, true},
@@ -180,9 +185,9 @@ TEST_F(IntakeTest, LengthsNoDialogAllowsBecomeTheDefaults)
         {"ImgShiftBackSide.nInterval_Inch", 9844, false},
         // Fields no settings document carries.
         {"nPBSpinWidth", 300, true},
-        {"nPBSpinWidth_Inch", 1182, true},
+        {"nPBSpinWidth_Inch", 1181, true},
         {"nTabImageShift", 99, false},
-        {"nTabImageShift_Inch", 592, false},
+        {"nTabImageShift_Inch", 591, false},
     };
     DRVDEVMODE app;
     MakeDevmode(app);
@@ -202,6 +207,38 @@ TEST_F(IntakeTest, LengthsNoDialogAllowsBecomeTheDefaults)
         EXPECT_EQ(c.kept ? c.value : OemDevGetNumber(&g_DefaultOemDev, field, offset),
                   OemDevGetNumber(&block.dm.oem, field, offset))
             << c.key;
+    }
+}
+
+// Texts no dialog stores, in an application's record: a chapter list the Layout page never writes,
+// a user name with a line break, an e-mail address with a quote become the default's (empty);
+// a chapter list it writes is kept.
+TEST_F(IntakeTest, TextsNoDialogStoresBecomeTheDefaults)
+{
+    const struct {
+        size_t offset, size;
+        const char *text;
+        bool kept;
+    } cases[] = {
+        {offsetof(OEMDEV, szChapterPage), sizeof(((OEMDEV *)0)->szChapterPage), "5-2,abc,0", false},
+        {offsetof(OEMDEV, szChapterPage), sizeof(((OEMDEV *)0)->szChapterPage), "2,4,6-10", true},
+        {offsetof(OEMDEV, szVZUserName), sizeof(((OEMDEV *)0)->szVZUserName), "a\r\nb", false},
+        {offsetof(OEMDEV, szEmailAddress), sizeof(((OEMDEV *)0)->szEmailAddress), "a\"b@c", false},
+        {offsetof(OEMDEV, szEmailAddress), sizeof(((OEMDEV *)0)->szEmailAddress), "ops@example.com", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        DRVDEVMODE app;
+        MakeDevmode(app);
+        memset((BYTE *)&app.oem + c.offset, 0, c.size);
+        memcpy((BYTE *)&app.oem + c.offset, c.text, strlen(c.text));
+        UpdateOEMDevChecksum(&app.oem);
+        DevModeWorkBlock block;
+        ASSERT_TRUE(AssembleJobDevmode(&block, &app.dmPublic, printer, kPrinter));
+        std::string now((const char *)&block.dm.oem + c.offset, strnlen((const char *)&block.dm.oem + c.offset, c.size));
+        std::string fallback((const char *)&g_DefaultOemDev + c.offset,
+                             strnlen((const char *)&g_DefaultOemDev + c.offset, c.size));
+        EXPECT_EQ(c.kept ? std::string(c.text) : fallback, now);
     }
 }
 

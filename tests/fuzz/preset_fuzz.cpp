@@ -15,11 +15,13 @@
 #include "fuzz_printer.h"
 #include "fuzz_support.h"
 #include "model_build.h"
+#include "model_defaults.h"
 #include "model_info.h"
 #include "oemdev_table.h"
 #include "page_context.h"
 #include "sheet_session.h"
 #include "ui_core_state.h"
+#include "ui_utils.h"
 
 namespace {
 
@@ -55,6 +57,9 @@ Fixture &Setup()
     if (!f->description || !(f->model = PddBuildModelInfo(f->description)))
         abort();
     g_pModelInfo = f->model;
+    // The model's default record, as the library's attach completes it: a preset's keys enter on it.
+    InitDefaultRecords();
+    CompleteDefaultOemDev(f->description, f->model, GetDefaultPaperKey(f->model), NULL, NULL);
     f->host = (UiCoreState *)LocalAlloc(LPTR, sizeof(UiCoreState));
     f->block = (DevModeWorkBlock *)LocalAlloc(LPTR, sizeof(DevModeWorkBlock));
     if (!f->host || !f->block)

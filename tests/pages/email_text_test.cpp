@@ -19,6 +19,12 @@ TEST(EmailText, OneInnerAtSignInAnAddress)
         {"a\x81\x40@b", TRUE},
         {"\x93\xfa@\x96\x7b", TRUE},  // Japanese names either side
         {"a\x81", FALSE},             // a lead byte cut off at the end
+        // A quote would end the quoted PJL value the address travels in; a control character the line.
+        {"a\"b@c", FALSE},
+        {"a@b\"", FALSE},
+        {"\"a\"@b", FALSE},
+        {"a\r\n@b", FALSE},
+        {"a\x01@b", FALSE},
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.valid, IsValidEmailText(c.text)) << c.text;

@@ -6,6 +6,7 @@
 #include <string>
 #include "es_import_check.h"
 #include "es_store.h"
+#include "model_defaults.h"
 #include "test_support.h"
 
 namespace {
@@ -106,6 +107,8 @@ std::string WithLine(std::string text, const std::string &key, const char *value
 TEST(EsImportCheck, OnlyAFileThatCanBeAppliedIsImported)
 {
     std::string dir = MakeTempDir("esimportwhole");
+    // The keys a file lacks enter with the process's defaults, as the library's attach sets them.
+    InitDefaultRecords();
     const std::string oem = FactoryOemdev();
     ASSERT_FALSE(oem.empty());
     const std::string good = kHeaderOk + oem;

@@ -403,6 +403,21 @@ TEST_F(EsSheet, ApplyingSetsTheStateAndRestoresTheFlaggedLists)
     LocalFree(bad);
 }
 
+// A stored preset applied keeps the fields the dialogs keep together: the unit it shows names the
+// twin that leads, and the back margin is the front while it is the same.
+TEST_F(EsSheet, ApplyingKeepsTwinsAndSidesTogether)
+{
+    Working()->bBindingSame = 1;
+    EsPreset *inch = Preset("Inch", "[OEMDEV]\r\nbyBindingUnit=1\r\nnBindingUp=10\r\nnBindingUp_Inch=190\r\n");
+    ASSERT_TRUE(inch);
+    ASSERT_TRUE(EsApplyPreset(inch, &page));
+    EXPECT_EQ(48, Working()->nBindingUp);
+    EXPECT_EQ(190, Working()->nBindingUp_Inch);
+    EXPECT_EQ(48, Working()->nBindingDown);
+    EXPECT_EQ(190, Working()->nBindingDown_Inch);
+    LocalFree(inch);
+}
+
 TEST_F(EsSheet, OpeningOnSettingsEqualToTheirPresetAppliesItAgain)
 {
     static const BYTE kPerPage[ES_RESTORE_FLAGS] = {0, 0, 0, 0, 1, 0, 0, 0};

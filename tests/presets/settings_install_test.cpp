@@ -11,6 +11,8 @@
 #include <plat/platform.h>
 #include <plat/registry.h>
 #include <plat/spooler.h>
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 #include "auth_registry.h"
@@ -22,6 +24,8 @@
 #include "paper_extent.h"
 #include "printer_queries.h"
 #include "private_devmode.h"
+#include "setting_checks.h"
+#include "setting_domains.h"
 #include "settings_install.h"
 #include "test_support.h"
 #include "ui_utils.h"
@@ -213,7 +217,8 @@ protected:
         StoreDevMode(L"Source", dm);
 
         // Two entries as the Per Page Setting dialog stores them: normalised page lists, a print
-        // type and paper source of the model's lists, their rows.
+        // type and paper source of the model's lists, their rows, and the rest as a new entry
+        // starts (finishing as the document, the caption's place, style and size).
         InterSheetListRec list = {};
         PerPageEntry entries[2] = {};
         lstrcpynW(list.InterSheetListName, L"Chapters", INTER_SHEET_NAME_CHARS);
@@ -223,9 +228,16 @@ protected:
             entries[i].nPrintType = 1 + i;
             entries[i].nPaperSource = 257 + i;   // trays 1 and 2
             entries[i].nIndex = 1 + i;
+            entries[i].nStaple = 255;
+            entries[i].nHolePunch = 255;
+            entries[i].TabText.nPositionV = entries[i].TabText.nPositionH = 1;
+            entries[i].TabText.dwSize = 12;
+            entries[i].TabText.nRealTabPos = 1;
         }
         list.ISPerPageNum = 2;
         list.pEntries = entries;
+        // The tab paper a new list starts with: A4, five tabs.
+        list.TabPaper = {9, {2100, 2970}, 1860, 5, 34, 34, 10, 0};
         ASSERT_TRUE(WriteInterSheetList(L"Source", (LPCWSTR)W(kDriver).c_str(), 3, &list));
 
         OvlFormFileList *forms = OvlLoadFormFileList(L"Source", (LPCWSTR)W(kDriver).c_str());
@@ -886,6 +898,205 @@ TEST_F(SettingsInstallKept, ADocumentCutAnywhereIsRefused)
     EXPECT_TRUE(Stored() == before);
 }
 
+// A document holding an entry of every section (a custom paper, per-page entries, watermark
+// records and their order, overlay rows, a chosen watermark), generated into one document per key:
+// every key of every section, given a value outside its domain (one step past its range, an id no
+// list has, a text with a control character, a page list its dialog never stores) and, for every
+// number, "0x10", is refused by the import naming the section, key and line. Nothing stored
+// changes. The keys exempt are listed below with their reasons; a row that checks nothing must be
+// one of them.
+TEST_F(SettingsInstallKept, EveryKeyOfEverySectionIsRefusedOutsideItsDomain)
+{
+    FillSource();
+    ASSERT_EQ(0, Export("Source", "source.ini"));
+    std::string doc = ReadText(Linux("source.ini"));
+
+    // The document's lines, by section.
+    struct Line {
+        std::string section, key, value;
+        size_t at, length;   // the value's place in the text
+    };
+    auto Lines = [](const std::string &text) {
+        std::vector<Line> lines;
+        std::string section;
+        for (size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0; pos < text.size();) {
+            size_t end = text.find("\r\n", pos);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string line = text.substr(pos, end - pos);
+            size_t eq = line.find('=');
+            if (!line.empty() && line[0] == '[')
+                section = line.substr(1, line.find(']') - 1);
+            else if (eq != std::string::npos && line[0] != ';')
+                lines.push_back({section, line.substr(0, eq), line.substr(eq + 1), pos + eq + 1, line.size() - eq - 1});
+            pos = end + 2;
+        }
+        return lines;
+    };
+    // The document chooses the user's watermark, so that the chosen one's fields are checked too.
+    {
+        std::string chosen = doc;
+        std::vector<Line> lines = Lines(doc);
+        for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+            if (it->section != "OEMDEV" || it->key.compare(0, 8, "WmkInfo.") != 0)
+                continue;
+            std::string field = it->key.substr(8);
+            for (const Line &w : lines)
+                if (w.section == "Watermark_Private" && w.key == "WMInfo1." + field)
+                    chosen.replace(it->at, it->length, w.value);
+        }
+        doc = chosen;
+        ASSERT_TRUE(WriteText(Linux("base.ini"), doc));
+        ASSERT_EQ(0, Import("Target", "base.ini")) << Refusal();
+    }
+
+    // The keys no value refuses, and why: the record's (setting_domains.h), and those of the other
+    // sections.
+    static const struct {
+        const char *section, *key, *tail, *reason;
+    } kExempt[] = {
+        {"DriverInfo", "", "", "the header names the driver: another one is answered by its own result code"},
+        {"EasySetName", "", "", "the preset's name and comment: any text"},
+        {"Watermark_", "WMInfo", ".ptStrPOS.", "worked out when the watermark is drawn"},
+        {"InterSheet", "ISPerPage", ".TabText.nRealTabPos", "worked out when printing; the dialogs only reset it"},
+        {"InterSheet", "TabPaper.sizPaper.", "", "copied from the tab paper's entry"},
+        {"InterSheet", "TabPaper.ofsHorzTab", "", "copied from the tab paper's entry"},
+        {"Overlay", "Form", ".nNumber", "the device's own form numbers"},
+    };
+    auto Exempt = [&](const Line &l) -> const char * {
+        if (l.section == "OEMDEV")
+            return ExemptRecordKey(l.key, true);
+        for (const auto &e : kExempt)
+            if (l.section.compare(0, strlen(e.section), e.section) == 0 && l.key.compare(0, strlen(e.key), e.key) == 0 &&
+                (!e.tail[0] || l.key.find(e.tail) != std::string::npos))
+                return e.reason;
+        return nullptr;
+    };
+    // Every row that checks nothing is exempt with its reason, or checked by hand with its list.
+    for (const SettingCheck *table : {g_SettingChecks, g_WmInfoChecks, g_PerPageChecks, g_OverlayChecks, g_DeviceChecks})
+        for (const SettingCheck *row = table; row->key; row++) {
+            if (row->kind != SCK_ANY)
+                continue;
+            std::string key = row->key;
+            for (const char *index : {"%d", "%u"})
+                if (key.find(index) != std::string::npos)
+                    key.replace(key.find(index), 2, "1");
+            bool byHand = table == g_PerPageChecks && (key.find("szPageNumber") != std::string::npos ||
+                                                       key.find("nPrintType") != std::string::npos ||
+                                                       key.find("nPaperSource") != std::string::npos ||
+                                                       key.find("nIndex") != std::string::npos || key == "TabPaper.nGap");
+            bool found = byHand ||
+                         (table == g_SettingChecks && (ExemptRecordKey(key, true) || ExemptRecordKey("WmkInfo." + key, true))) ||
+                         (table == g_WmInfoChecks && Exempt({"Watermark_Private", "WMInfo1." + key, "", 0, 0})) ||
+                         (table == g_PerPageChecks && Exempt({"InterSheet3", key, "", 0, 0})) ||
+                         (table == g_OverlayChecks && Exempt({"Overlay", key, "", 0, 0}));
+            EXPECT_TRUE(found) << row->key << ": a row that checks nothing, not listed with its reason";
+        }
+
+    // The row of a key, by section.
+    auto RowOf = [](const Line &l) -> const SettingCheck * {
+        std::string pattern;
+        for (size_t i = 0; i < l.key.size(); i++) {
+            if (isdigit((unsigned char)l.key[i]) && i > 0 && !isdigit((unsigned char)l.key[i - 1]) &&
+                (isalpha((unsigned char)l.key[i - 1]) || l.key[i - 1] == '[')) {
+                pattern += l.section == "OEMDEV" ? "%d" : "%u";
+                while (i + 1 < l.key.size() && isdigit((unsigned char)l.key[i + 1]))
+                    i++;
+            } else {
+                pattern += l.key[i];
+            }
+        }
+        if (l.section == "OEMDEV")
+            return FindSettingCheck(l.key.c_str());
+        if (l.section.compare(0, 10, "Watermark_") == 0 && l.key.compare(0, 6, "WMInfo") == 0)
+            return FindWmInfoCheck(l.key.substr(l.key.find('.') + 1).c_str());
+        if (l.section.compare(0, 10, "InterSheet") == 0)
+            return FindSectionCheck(g_PerPageChecks, pattern.c_str());
+        if (l.section == "Overlay")
+            return FindSectionCheck(g_OverlayChecks, pattern.c_str());
+        if (l.section == "Watermark_Order")
+            return FindSectionCheck(g_WmOrderChecks, pattern.c_str());
+        return FindSectionCheck(g_DeviceChecks, pattern.c_str());
+    };
+    // The sections their reader checks by hand, each key's value outside its domain.
+    static const struct {
+        const char *section, *key, *value;
+    } kByHand[] = {
+        {"SourceTraySetting", "PaperSize", "30000"},  {"SourceTraySetting", "PaperDir", "30000"},
+        {"SourceTraySetting", "PaperType", "30000"},  {"SourceTraySetting", "PaperWeight", "30000"},
+        {"SourceTraySetting", "PaperColor", "30000"}, {"SourceTraySetting", "PaperPrePunched", "200"},
+        {"DeviceOption", "Option", "999"},             {"CustomPaper", "name", "\"A4\""},
+        {"CustomPaper", "width", "0"},                 {"CustomPaper", "length", "0"},
+        {"CustomPaper", "image1.left", "-1"},          {"CustomPaper", "image1.top", "-1"},
+        {"CustomPaper", "image1.right", "0"},          {"CustomPaper", "image1.bottom", "0"},
+        {"CustomPaper", "paper", "1"},                 {"CustomPaper", "unit", "5"},
+        {"InterSheet", "ISPerPage", "\"5-2\""},        // szPageNumber; the other entry keys by the cases below
+        {"InterSheet", "TabPaper.nGap", "99"},
+        // The counts: a larger one names records the document lacks (refused as not whole), so
+        // only "0x10" below.
+        {"DeviceOption", "OptionCount", nullptr},      {"CustomPaper", "PaperCount", nullptr},
+        {"InterSheet", "ISPerPageNum", nullptr},       {"Overlay", "FormListNum", nullptr},
+        {"Watermark_", "WMInfoCnt", nullptr},          {"Watermark_Order", "WMOrderCnt", nullptr},
+    };
+    const std::vector<BYTE> before = Stored();
+    ASSERT_FALSE(before.empty());
+    std::vector<Line> lines = Lines(doc);
+    size_t tried = 0;
+    std::set<std::string> sections;
+    for (const Line &l : lines) {
+        if (Exempt(l))
+            continue;
+        sections.insert(l.section.compare(0, 10, "InterSheet") == 0 ? "InterSheet" : l.section);
+        bool text = !l.value.empty() && l.value[0] == '"';
+        std::vector<std::string> values;
+        if (!text)
+            values.push_back("0x10");
+        const char *byHand = nullptr;
+        bool handled = false;
+        for (const auto &h : kByHand)
+            if (!handled && l.section.compare(0, strlen(h.section), h.section) == 0 &&
+                l.key.compare(0, strlen(h.key), h.key) == 0 &&
+                (strcmp(h.key, "ISPerPage") != 0 || l.key.find("szPageNumber") != std::string::npos) &&
+                (strcmp(h.key, "Option") != 0 || l.key != "OptionCount")) {
+                byHand = h.value;
+                handled = true;
+            }
+        const SettingCheck *row = handled ? nullptr : RowOf(l);
+        if (byHand)
+            values.push_back(byHand);
+        else if (handled)
+            ;
+        else if (row && !ValueOutsideRow(row, text).empty())
+            values.push_back(ValueOutsideRow(row, text));
+        else if (!row && l.key.find("szPageNumber") == std::string::npos && l.key.find("nPrintType") == std::string::npos &&
+                 l.key.find("nPaperSource") == std::string::npos && l.key.find("nIndex") == std::string::npos)
+            ADD_FAILURE() << "[" << l.section << "] " << l.key << ": no row and not exempt";
+        for (const std::string &value : values) {
+            SCOPED_TRACE("[" + l.section + "] " + l.key + "=" + value);
+            std::string edited = doc;
+            edited.replace(l.at, l.length, value);
+            ASSERT_TRUE(WriteText(Linux("case.ini"), edited));
+            EXPECT_EQ(SPRINST_RESULT_BAD_DOCUMENT, Import("Target", "case.ini"));
+            size_t line = (size_t)std::count(doc.begin(), doc.begin() + (long)l.at, '\n') + 1;
+            std::string said = "line " + std::to_string(line) + ", [" + l.section + "] " + l.key;
+            EXPECT_NE(std::string::npos, Refusal().find(said)) << Refusal();
+            tried++;
+        }
+    }
+    EXPECT_GT(tried, 700u);
+    for (const char *section : {"OEMDEV", "InterSheet", "Overlay", "Watermark_Private", "Watermark_Public",
+                                "Watermark_Order", "DeviceOption", "SourceTraySetting", "AcquistionSetting",
+                                "InitialSetting", "Lookglass", "CustomPaper"})
+        EXPECT_TRUE(sections.count(section)) << section << ": no key of it tried";
+    EXPECT_TRUE(Stored() == before);
+
+    // A leading zero is no octal: 010 reads as 10.
+    ASSERT_TRUE(WriteText(Linux("ten.ini"), WithKey(doc, "nCopies", "010")));
+    ASSERT_EQ(0, Import("Target", "ten.ini")) << Refusal();
+    ASSERT_EQ(0, Export("Target", "back.ini"));
+    EXPECT_NE(std::string::npos, ReadText(Linux("back.ini")).find("\r\nnCopies=10\r\n"));
+}
+
 // Every section of an exported document is held to what its dialog gives: the trays' media, the
 // custom papers, the per-page entries, the watermark records, the [OEMDEV] values a dialog copies
 // from a list. A value longer than any field is refused as such, not cut and then read as another
@@ -928,6 +1139,7 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
         {"WMInfo1.crColor", "16777216", "[Watermark_Private] WMInfo1.crColor=16777216: not one of the choices"},
         {"nResoH", "0", "[OEMDEV] nResoH=0: not in the model's list"},
         {"nCPE_CP_Contrast", "3", "[OEMDEV] nCPE_CP_Contrast=3: outside the range -2 to 2"},
+        {"nCopies", "-1", "[OEMDEV] nCopies=-1: a number its field cannot hold (0 to 65535)"},
         {"bBinding", zeros + "1", "[OEMDEV] bBinding: a value longer than any field (1023 characters at most)"},
         {"nCopies", zeros + "5", "[OEMDEV] nCopies: a value longer than any field (1023 characters at most)"},
         {"szChapterPage", longText, "[OEMDEV] szChapterPage: a value longer than any field"},
@@ -959,7 +1171,10 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
 
     // Larger than a document can be: refused by its size, before it is read.
     std::string huge = doc + std::string(33 * 1024 * 1024, ';');
-    ExpectRefused(huge, "the document is larger than a settings document can be (33554432 bytes)");
+    ExpectRefused(huge, "the document is larger than a settings document can be (33554432 bytes; 16777216 bytes of UTF-8 text)");
+    // UTF-8 text past half of it: read as UTF-16 it would be larger; told in the file's own bytes.
+    std::string half = doc + std::string(16 * 1024 * 1024 + 100 - doc.size(), ';');
+    ExpectRefused(half, "the document is larger than a settings document can be (16777216 bytes of UTF-8 text)");
 
     // The values the dialogs gave still import.
     EXPECT_EQ(0, Import("Target", "source.ini")) << Refusal();

@@ -2,6 +2,7 @@
 // of the print command.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,8 +33,10 @@ typedef std::vector<std::pair<std::string, LONG>> RawFields;
 // driver directory `driverDir`, then `fields` written into its record unchecked, the test page
 // printed through a printer DC of the real libraries. Status 0 when printed, else 1 (or -1 when
 // no job was started) with the reason in `said`.
+// `prepare`, when given, is called with the printer opened for administration once it is set up
+// (to store printer data such as its custom papers).
 PrintRun PrintRawRecord(const std::string &driverDir, const std::vector<std::pair<std::string, std::string>> &options,
-                        const RawFields &fields, int pages = 1);
+                        const RawFields &fields, int pages = 1, const std::function<void(HANDLE)> &prepare = nullptr);
 
 // The job with what differs from run to run (the job's identifier and date) blanked.
 std::string ComparableJob(std::string job);

@@ -3,6 +3,7 @@
 // through a printer DC of the real libraries in this process.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <winspool.h>
 #include <plat/platform.h>
 #include <plat/registry.h>
 #include <plat/spooler.h>
@@ -13,7 +14,8 @@
 #include "print_path.h"
 #include "test_support.h"
 
-PrintRun PrintRawRecord(const std::string &driverDir, const JobOptions &options, const RawFields &fields, int pages)
+PrintRun PrintRawRecord(const std::string &driverDir, const JobOptions &options, const RawFields &fields, int pages,
+                        const std::function<void(HANDLE)> &prepare)
 {
     PrintRun run;
     PlatRegistryReset();
@@ -27,6 +29,17 @@ PrintRun PrintRawRecord(const std::string &driverDir, const JobOptions &options,
     if (!AddDriverPrinter(files, &run.said))
         return run;
     InitializePrinter(files.printer, files.driverDir, files.config);
+    if (prepare) {
+        std::u16string name = PrinterNameW(files.printer);
+        PRINTER_DEFAULTSW admin = {NULL, NULL, PRINTER_ALL_ACCESS};
+        HANDLE printer;
+        if (!OpenPrinterW((LPWSTR)name.c_str(), &printer, &admin)) {
+            run.said = "the printer cannot be opened";
+            return run;
+        }
+        prepare(printer);
+        ClosePrinter(printer);
+    }
     if (!MakeJobDevMode(files, options, &dm, &run.said, &badOption))
         return run;
     OEMDEV *oem = FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());

@@ -149,7 +149,8 @@ TEST(Lengths, EachLengthMovesOrScalesThePageByThatLength)
         {"binding shown in inches", with(binding, {{"byBindingUnit", "1"}, {"nBindingUp", "25"}, {"nBindingUp_Inch", "98"},
                                                    {"nBindingDown", "3"}, {"nBindingDown_Inch", "12"}}),
          BindingDots(25), 0, -BindingDots(3), 0, 1, 1},
-        {"binding one step above", with(binding, {{"nBindingUp", "51"}, {"nBindingDown", "50"}}), BindingDots(10), 0,
+        {"binding one step above", with(binding, {{"bBindingSame", "0"}, {"nBindingUp", "51"}, {"nBindingDown", "50"}}),
+         BindingDots(10), 0,
          -BindingDots(50), 0, 1, 1, true},
         {"binding one step below", with(binding, {{"nBindingUp", "-1"}, {"nBindingDown", "-1"}}), BindingDots(10), 0,
          -BindingDots(10), 0, 1, 1, true},
@@ -198,22 +199,35 @@ TEST(Lengths, EachLengthMovesOrScalesThePageByThatLength)
 
 // The tab image shift, which the printer makes: the job's PJL says the length the dialog allows,
 // and the model's default for one outside its range (10.0 to 15.0 mm).
-TEST(Lengths, TabImageShiftPrintsItsLengthOrTheDefault)
+TEST(Lengths, TabImageShiftPrintsItsLengthOrIsRefused)
 {
-    const struct {
-        const char *value, *printed;
-    } cases[] = {{"100", "100"}, {"150", "150"}, {"99", "125"}, {"151", "125"}, {"-5", "125"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.value);
-        PrintRun run = RunDrvprint(std::string("--set bTabImageShift=1 --set nTabImageShift=") + c.value);
+    for (const char *value : {"100", "150"}) {
+        SCOPED_TRACE(value);
+        PrintRun run = RunDrvprint(std::string("--set bTabImageShift=1 --set nTabImageShift=") + value);
         ASSERT_EQ(0, run.status) << run.said;
-        EXPECT_EQ(c.printed, PjlValue(run.job, "TABIMAGESHIFTWIDTH"));
+        EXPECT_EQ(value, PjlValue(run.job, "TABIMAGESHIFTWIDTH"));
     }
+    // A length no dialog gives is refused where it enters, naming the key and the dialog's range,
+    // never printed as the default.
+    for (const char *value : {"99", "151", "-5", "0", "32767"}) {
+        SCOPED_TRACE(value);
+        PrintRun run = RunDrvprint(std::string("--set bTabImageShift=1 --set nTabImageShift=") + value);
+        EXPECT_EQ(2, WEXITSTATUS(run.status)) << run.said;
+        EXPECT_NE(std::string::npos,
+                  run.said.find(std::string("--set nTabImageShift=") + value + ": outside the range 100 to 150"))
+            << run.said;
+        EXPECT_FALSE(run.wroteFile);
+    }
+    PrintRun spine = RunDrvprint("--set nPBSpinWidth=5");
+    EXPECT_EQ(2, WEXITSTATUS(spine.status)) << spine.said;
+    EXPECT_NE(std::string::npos, spine.said.find("--set nPBSpinWidth=5: outside the range")) << spine.said;
 }
 
 // The same lengths in a settings document: the import takes every value a dialog can give, at the
 // limits in both units, and the job prints it; one step outside refuses the document, naming the
-// key, its value and the dialog's range in the unit of the field.
+// key, its value and the dialog's range in the unit the record shows (its unit byte): whole
+// millimetres or 0.1 mm, or the inch limits rounded inward. The twin the unit does not show is
+// the shown one's, whatever the document says.
 TEST(Lengths, TheImportHoldsEachLengthToItsDialogsRange)
 {
     Workspace w;
@@ -222,25 +236,31 @@ TEST(Lengths, TheImportHoldsEachLengthToItsDialogsRange)
     ASSERT_EQ(0, exported.status) << exported.said;
     const std::string text = ReadText(doc);
 
+    const Values binding = {{"bBindingSame", "0"}}, bindingInch = {{"bBindingSame", "0"}, {"byBindingUnit", "1"}};
+    const Values shiftInch = {{"byImageShiftUnit", "1"}};
     const struct {
         const char *key, *value, *range;
+        Values with;   // the document's unit and switches beside the value
     } refused[] = {
-        {"nBindingUp", "51", "0 to 50"},
-        {"nBindingDown", "-1", "0 to 50"},
-        {"nBindingUp_Inch", "198", "0 to 197"},
-        {"nBindingDown_Inch", "-1", "0 to 197"},
-        {"ImgShiftFronSide.nX", "501", "-500 to 500"},
-        {"ImgShiftBackSide.nY", "-501", "-500 to 500"},
-        {"ImgShiftFronSide.nX_Inch", "1970", "-1969 to 1969"},
-        {"ImgShiftBackSide.nY_Inch", "-1970", "-1969 to 1969"},
-        {"ImgShiftFronSide.nInterval", "2501", "0 to 2500"},
-        {"ImgShiftBackSide.nInterval_Inch", "-1", "0 to 9843"},
-        {"ImgShiftFronSide.nOffset", "501", "0 to 500"},
-        {"ImgShiftBackSide.nOffset_Inch", "1970", "0 to 1969"},
+        {"nBindingUp", "51", "0 to 50", {}},
+        {"nBindingDown", "-1", "0 to 50", binding},
+        {"nBindingUp_Inch", "197", "0 to 196", bindingInch},
+        {"nBindingDown_Inch", "-1", "0 to 196", bindingInch},
+        {"ImgShiftFronSide.nX", "501", "-500 to 500", {}},
+        {"ImgShiftBackSide.nY", "-501", "-500 to 500", {}},
+        {"ImgShiftFronSide.nX_Inch", "1969", "-1968 to 1968", shiftInch},
+        {"ImgShiftBackSide.nY_Inch", "-1969", "-1968 to 1968", shiftInch},
+        {"ImgShiftFronSide.nInterval", "2501", "0 to 2500", {}},
+        {"ImgShiftBackSide.nInterval_Inch", "-1", "0 to 9842", shiftInch},
+        {"ImgShiftFronSide.nOffset", "501", "0 to 500", {}},
+        {"ImgShiftBackSide.nOffset_Inch", "1969", "0 to 1968", shiftInch},
+        {"sizInUserDefPaperIN.cx", "3543", "3544 to 12598", {{"byUnitInUserDefPaper", "1"}}},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.key);
-        std::string edited = WithValues(text, {{c.key, c.value}});
+        Values values = c.with;
+        values.push_back({c.key, c.value});
+        std::string edited = WithValues(text, values);
         ASSERT_TRUE(WriteAll(doc, std::vector<BYTE>(edited.begin(), edited.end())));
         PrintRun run = RunDrvprint("--state " + state + " --settings " + doc);
         EXPECT_EQ(1, WEXITSTATUS(run.status));
@@ -248,7 +268,8 @@ TEST(Lengths, TheImportHoldsEachLengthToItsDialogsRange)
                   run.said.find(std::string("[OEMDEV] ") + c.key + "=" + c.value + ": outside the range " + c.range))
             << run.said;
         EXPECT_FALSE(run.wroteFile);
-        // The print command's --set holds the field to the same range.
+        // The print command's --set holds the field to the same range: a twin given alone names
+        // its unit, a back side given alone is one of its own.
         PrintRun set = RunDrvprint(std::string("--set ") + c.key + "=" + c.value);
         EXPECT_NE(0, set.status);
         EXPECT_NE(std::string::npos,
@@ -257,11 +278,32 @@ TEST(Lengths, TheImportHoldsEachLengthToItsDialogsRange)
         EXPECT_FALSE(set.wroteFile);
     }
 
+    // A twin the unit does not show follows the one it shows: 1.90 inch shown prints 48 mm, an
+    // inch twin beyond its range beside millimetres shown prints the millimetres.
+    const struct {
+        Values values;
+        int front;   // binding, whole millimetres
+    } followed[] = {
+        {{{"byBindingUnit", "1"}, {"nBindingUp", "10"}, {"nBindingUp_Inch", "190"}}, 48},
+        {{{"byBindingUnit", "0"}, {"nBindingUp", "20"}, {"nBindingUp_Inch", "5000"}}, 20},
+    };
+    const std::vector<Place> flat = PrintTwoSided("");
+    for (const auto &f : followed) {
+        Values values = f.values;
+        values.push_back({"bBinding", "1"});
+        std::string edited = WithValues(text, values);
+        ASSERT_TRUE(WriteAll(doc, std::vector<BYTE>(edited.begin(), edited.end())));
+        const std::vector<Place> p = PrintTwoSided(" --state " + state + " --settings " + doc);
+        EXPECT_EQ(BindingDots(f.front), p[0].x - flat[0].x);
+        EXPECT_EQ(-BindingDots(f.front), p[1].x - flat[1].x);   // the back side as the front
+    }
+
     // Every limit at once, as the dialogs store them: taken, and printed.
     std::string limits = WithValues(text, {{"bBinding", "1"},
+                                           {"bBindingSame", "0"},
                                            {"byBindingUnit", "1"},
                                            {"nBindingUp", "50"},
-                                           {"nBindingUp_Inch", "197"},
+                                           {"nBindingUp_Inch", "196"},
                                            {"nBindingDown", "0"},
                                            {"nBindingDown_Inch", "0"},
                                            {"bImgShift", "1"},
@@ -272,10 +314,9 @@ TEST(Lengths, TheImportHoldsEachLengthToItsDialogsRange)
                                            {"ImgShiftBackSide.nOffset", "500"},
                                            {"ImgShiftBackSide.nOffset_Inch", "1969"}});
     ASSERT_TRUE(WriteAll(doc, std::vector<BYTE>(limits.begin(), limits.end())));
-    const std::vector<Place> base = PrintTwoSided("");
     const std::vector<Place> p = PrintTwoSided(" --state " + state + " --settings " + doc);
-    EXPECT_EQ(BindingDots(50) + ShiftDots(-500), p[0].x - base[0].x);
-    EXPECT_EQ(0, p[1].x - base[1].x);
+    EXPECT_EQ(BindingDots(50) + ShiftDots(-500), p[0].x - flat[0].x);
+    EXPECT_EQ(0, p[1].x - flat[1].x);
 }
 
 // The printer's own defaults and each factory preset, applied whole: the binding margin turned on

@@ -395,7 +395,7 @@ TEST(PrintCommandInput, SetTakesEveryKeyTheExportWrites)
         {"--set nPaperSize=100", "--set nPaperSize=100: not in the model's list"},
         {"--set ncopies=0", "--set nCopies=0: outside the range 1 to 9999"},
         {"--set WmkInfo.szWmkStr=Draft --set WmkInfo.wSize=0", "--set WmkInfo.wSize=0: outside the range"},
-        {"--set WmkInfo.szWmkStr=Draft --set WmkInfo.szWmkTitle=", "--set WmkInfo.szWmkTitle=: empty where a name"},
+        {"--set WmkInfo.szWmkStr=Draft --set WmkInfo.szWmkTitle=", "--set WmkInfo.szWmkTitle: empty where a name"},
         {"--set WmkInfo.nothing=1", "unknown field 'WmkInfo.nothing'"},
     };
     for (const auto &c : refused) {

@@ -140,19 +140,21 @@ bool CheckConfigLibrary(const std::string &driverDir, const std::string &config,
     return events;
 }
 
-void InitializePrinter(const std::string &printer, const std::string &driverDir, const std::string &config)
+std::vector<std::string> InitializePrinter(const std::string &printer, const std::string &driverDir,
+                                           const std::string &config)
 {
+    std::vector<std::string> leftOut;
     std::vector<WCHAR> name = Wide(printer);
     HANDLE h = NULL;
     PRINTER_DEFAULTSW all = {NULL, NULL, PRINTER_ALL_ACCESS};
     if (!OpenPrinterW(name.data(), &h, &all))
-        return;
+        return leftOut;
     DWORD type = 0, done = 0, size = 0;
     bool initialized = GetPrinterDataW(h, (LPWSTR)L"InitializeData", &type, (LPBYTE)&done, sizeof done, &size) ==
                            ERROR_SUCCESS && done == 1;
     ClosePrinter(h);
     if (initialized)
-        return;
+        return leftOut;
     // What the driver answers is not the installation's concern: the printer stays.
     HMODULE lib = LoadDriverLibrary(driverDir, config.c_str());
     PrinterEventFn event = lib ? (PrinterEventFn)(void *)GetProcAddress(lib, "DrvPrinterEvent") : nullptr;
@@ -160,6 +162,27 @@ void InitializePrinter(const std::string &printer, const std::string &driverDir,
         event(name.data(), PRINTER_EVENT_INITIALIZE, 0, 0);
     if (lib)
         FreeLibrary(lib);
+    // The factory presets the driver left out, as it notes them in the printer's data.
+    WCHAR text[1024] = {};
+    if (OpenPrinterW(name.data(), &h, &all)) {
+        if (GetPrinterDataW(h, (LPWSTR)L"EasySetRefused", &type, (LPBYTE)text, sizeof text - sizeof(WCHAR), &size) ==
+                ERROR_SUCCESS &&
+            type == REG_SZ) {
+            char utf8[4 * ARRAYSIZE(text)] = {};
+            WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8 - 1, NULL, NULL);
+            std::string all8 = utf8;
+            for (size_t at = 0; at < all8.size();) {
+                size_t end = all8.find('\n', at);
+                if (end == std::string::npos)
+                    end = all8.size();
+                if (end > at)
+                    leftOut.push_back(all8.substr(at, end - at));
+                at = end + 1;
+            }
+        }
+        ClosePrinter(h);
+    }
+    return leftOut;
 }
 
 bool ImportSettings(const std::string &printer, const std::string &driverDir, const std::string &file,

@@ -15,8 +15,10 @@ bool WindowsPath(const std::string &path, std::vector<WCHAR> *out);
 bool CheckConfigLibrary(const std::string &driverDir, const std::string &config, std::string *error);
 
 // The driver's set-up of a new printer (its printer event), once: a printer whose settings are
-// kept between runs (--state) has had it.
-void InitializePrinter(const std::string &printer, const std::string &driverDir, const std::string &config);
+// kept between runs (--state) has had it. The factory presets the driver left out, a line each
+// ("TQDRLAV1.ZSF: nCopies=0: outside the range 1 to 9999").
+std::vector<std::string> InitializePrinter(const std::string &printer, const std::string &driverDir,
+                                           const std::string &config);
 
 // Makes the settings document `file` (Linux path) the printer's settings through the driver's
 // settings import, or writes the printer's settings into it through the driver's export. False

@@ -508,7 +508,13 @@ int main(int argc, char **argv)
     if (!AddDriverPrinter(files, &error)) {
         rc = Fail(error);
     } else {
-        InitializePrinter(o.printer, o.driverDir, o.config);
+        // A factory preset the driver left out is named with its key: the other presets and the
+        // print go on.
+        for (const std::string &preset : InitializePrinter(o.printer, o.driverDir, o.config)) {
+            size_t colon = preset.find(": ");
+            fprintf(g_status, "drvprint: the factory preset %s was not installed (%s)\n",
+                    preset.substr(0, colon).c_str(), colon == std::string::npos ? "" : preset.substr(colon + 2).c_str());
+        }
         if (!o.settings.empty() && !ImportSettings(o.printer, o.driverDir, o.settings, &error))
             rc = Fail(error);
         else if (!o.exportSettings.empty() && !ExportSettings(o.printer, o.driverDir, o.exportSettings, &error))

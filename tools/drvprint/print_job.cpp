@@ -67,8 +67,6 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
     for (const auto &opt : options) {
         if (!model && NeedsModel(opt.first))
             model.reset(new DriverModel(files.driverDir));
-        if (IsWatermarkField(opt.first))
-            StartWatermark(printer, *dm, opt.first, opt.second);
         bool named = opt.first == "paper" || opt.first == "orientation" || opt.first == "copies" ||
                      opt.first == "duplex";
         bool ok = named ? SetOption(*dm, opt.first, opt.second, error)
@@ -81,6 +79,15 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
             *badOption = true;
             return false;
         }
+    }
+    // The record as the driver's entry step takes it, checked once all fields are set.
+    std::vector<std::string> given;
+    for (const auto &opt : options)
+        given.push_back(opt.first);
+    if (model && !EnterRecord(*dm, printer, given, error)) {
+        ClosePrinter(printer);
+        *badOption = true;
+        return false;
     }
     // The form name of a paper changed, as the driver names it.
     if (((const DEVMODEW *)dm->data())->dmPaperSize != paper) {

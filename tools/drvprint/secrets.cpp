@@ -165,6 +165,12 @@ bool SetSecret(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, c
         *error = "the " + std::string(s->what) + " is longer than " + key + " holds";
         return false;
     }
+    // No password field takes a line break or another control character.
+    for (unsigned char c : value)
+        if (c < 0x20 || c == 0x7F) {
+            *error = "--set " + key + ": the " + std::string(s->what) + " has a line break or another control character";
+            return false;
+        }
     // As the driver takes a password: in the ANSI code page, every character kept.
     WCHAR wide[kScratch];
     char text[kScratch] = {};

@@ -2,12 +2,14 @@
 // command line, written into the public part or into the settings record (with its checksum).
 #include "settings.h"
 #include <winspool.h>
-#include <cerrno>
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <plat/platform.h>
 #include "devmode_check.h"
 #include "devmode_merge.h"
+#include "edit_rules.h"
 #include "length_ranges.h"
 #include "model_build.h"
 #include "model_defaults.h"
@@ -15,7 +17,10 @@
 #include "option_list.h"
 #include "paper_extent.h"
 #include "pdd_reader.h"
+#include "paper_size_list.h"
 #include "setting_checks.h"
+#include "setting_groups.h"
+#include "settings_entry.h"
 #include "settings_queries.h"
 #include "ui_utils.h"
 #include "watermark_store.h"
@@ -23,10 +28,13 @@
 namespace {
 
 // The description of the DriverModel that lives (under its lock): the length ranges a record's
-// field is held to, as the driver's dialogs read them.
+// field is held to, as the driver's dialogs read them (the lengths, the divided output, the numbering).
 PddFile *g_modelFile = nullptr;
 
-BOOL ModelLengthRange(LPCSTR name, INT32 *lo, INT32 *hi) { return FileLengthRange(g_modelFile, name, lo, hi); }
+BOOL ModelLengthRange(LPCSTR name, INT32 *lo, INT32 *hi)
+{
+    return ModelDialogRange(g_modelFile, g_pModelInfo, name, lo, hi);
+}
 
 struct PublicField {
     const char *name;
@@ -54,15 +62,28 @@ const PublicField kPublic[] = {
     {"dmDitherType", offsetof(DEVMODEW, dmDitherType), DM_DITHERTYPE},
 };
 
+// A number as the driver's import reads one: an optional sign and decimal digits, nothing else
+// ("010" is 10, "0x10" and " 5" are no numbers), within lo to hi.
 bool ParseLong(const std::string &s, long lo, long hi, long *out)
 {
-    errno = 0;
-    char *end = nullptr;
-    long v = strtol(s.c_str(), &end, 0);
-    if (s.empty() || *end || errno || v < lo || v > hi) return false;
-    *out = v;
+    size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
+    if (i == s.size() || s.find_first_not_of("0123456789", i) != std::string::npos)
+        return false;
+    long long v = 0;
+    for (; i < s.size(); i++) {
+        v = v * 10 + (s[i] - '0');
+        if (v > 0xFFFFFFFFLL)
+            return false;
+    }
+    if (s[0] == '-')
+        v = -v;
+    if (v < lo || v > hi)
+        return false;
+    *out = (long)v;
     return true;
 }
+
+std::string Range(long lo, long hi) { return "a whole decimal number from " + std::to_string(lo) + " to " + std::to_string(hi); }
 
 DEVMODEW *Public(std::vector<BYTE> &dm) { return (DEVMODEW *)dm.data(); }
 
@@ -155,11 +176,61 @@ void FollowRecord(std::vector<BYTE> &dm, const OEMDEV &oem, const std::string &k
     }
 }
 
+// The edits that turn one name into another, letters compared without case.
+size_t Distance(const std::string &a, const std::string &b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); j++)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); i++) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); j++) {
+            size_t above = row[j];
+            bool same = tolower((unsigned char)a[i - 1]) == tolower((unsigned char)b[j - 1]);
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The known keys nearest to an unknown one (at most three, within a third of its length), for
+// the message: "nCopies" for "nCopys".
+std::string NearestKeys(const std::string &key)
+{
+    std::vector<std::pair<size_t, std::string>> near;
+    auto consider = [&](std::string name) {
+        size_t pct = name.find("%d");
+        if (pct != std::string::npos)
+            name.replace(pct, 2, "0");
+        size_t d = Distance(key, name);
+        if (d <= 2 + key.size() / 3)
+            near.push_back({d, name});
+    };
+    for (const PublicField &f : kPublic)
+        consider(f.name);
+    for (UINT i = 0; i < g_OemDevFieldCount; i++)
+        consider(g_OemDevFields[i].name);
+    for (const SettingCheck *row = g_WmInfoChecks; row->key; row++)
+        consider(std::string("WmkInfo.") + row->key);
+    std::stable_sort(near.begin(), near.end(),
+                     [](const std::pair<size_t, std::string> &a, const std::pair<size_t, std::string> &b) {
+                         return a.first < b.first;
+                     });
+    std::string names;
+    for (size_t i = 0; i < near.size() && i < 3; i++)
+        names += (i ? ", " : "") + near[i].second;
+    return names;
+}
+
 bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, std::string *error)
 {
     RecordField field;
     if (!FindRecordField(key, &field)) {
-        *error = "unknown field '" + key + "' (neither a DEVMODE field nor a settings-record field)";
+        std::string near = NearestKeys(key);
+        *error = "unknown field '" + key + "' (neither a DEVMODE field nor a settings-record field)" +
+                 (near.empty() ? "" : "; did you mean " + near + "?");
         return false;
     }
     OEMDEV *oem = Record(dm);
@@ -174,7 +245,8 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
                                       {-2147483648L, 2147483647L}};
     if (field.kind <= OFK_I32) {
         if (!ParseLong(value, kLimits[field.kind][0], kLimits[field.kind][1], &v)) {
-            *error = "'" + value + "' is not a number that " + key + " can hold";
+            *error = "--set " + field.key + ": '" + value + "' is not a number that " + key + " can hold (" +
+                     Range(kLimits[field.kind][0], kLimits[field.kind][1]) + ")";
             return false;
         }
         OemDevField number = {field.key.c_str(), (WORD)field.offset, (WORD)field.size, field.kind, 1, 0, 0};
@@ -191,21 +263,25 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
                                                 (int)ansi.size(), NULL, &lost)
                           : 0;
         if (!value.empty() && (n <= 0 || bytes <= 0 || lost)) {
-            *error = "'" + value + "' has a character that " + key + " cannot hold (code page " +
+            *error = "--set " + field.key + ": a character the field cannot hold (code page " +
                      std::to_string(GetACP()) + ")";
             return false;
         }
-        if ((size_t)bytes >= field.size) {
-            *error = "'" + value + "' is longer than " + key + " holds";
+        // The e-mail address may fill its 128 bytes: the dialogs end it in the record's next byte.
+        size_t room = field.key == "szEmailAddress" ? field.size + 1 : field.size;
+        if ((size_t)bytes >= room) {
+            *error = "--set " + field.key + ": " + std::to_string(bytes) + " bytes, longer than the " +
+                     std::to_string(room - 1) + " it holds";
             return false;
         }
-        memset(at, 0, field.size);
+        memset(at, 0, room);
         memcpy(at, ansi.data(), (size_t)bytes);
     } else if (field.kind == OFK_WCHARS) {
         WCHAR w[512];
         int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.c_str(), (int)value.size(), w, 511);
         if ((n <= 0 && !value.empty()) || (size_t)(n + 1) * sizeof(WCHAR) > field.size) {
-            *error = "'" + value + "' does not fit " + key;
+            *error = "--set " + field.key + ": longer than the " + std::to_string(field.size / sizeof(WCHAR) - 1) +
+                     " characters it holds";
             return false;
         }
         memset(at, 0, field.size);
@@ -214,21 +290,79 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
         *error = "the field '" + key + "' cannot be set from the command line";
         return false;
     }
-    // The value must be one the driver's import takes: of the model's lists, the dialogs'
-    // choices and ranges, the input rules.
-    SettingCheckSources sources = {g_pModelInfo, NULL, NULL, ModelLengthRange};
-    SettingVerdict verdict;
-    if (field.check && !CheckOemDevField(oem, field.check, field.index, &sources, &verdict)) {
-        char why[96];
-        FormatSettingVerdict(&verdict, why, sizeof why);
-        memcpy(at, before.data(), before.size());
-        *error = "--set " + field.key + "=" + value + ": " + why;
-        return false;
-    }
     FollowRecord(dm, *oem, field.key);
     UpdateOEMDevChecksum(oem);
     return true;
 }
+
+}  // namespace
+
+bool EnterRecord(std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::string> &given, std::string *error)
+{
+    OEMDEV *oem = Record(dm);
+    if (!oem)
+        return true;
+    // The record's keys the options set, which say what the user chose where fields go together.
+    std::vector<std::string> keys;
+    for (const std::string &key : given) {
+        RecordField field;
+        if (FindRecordField(key, &field))
+            keys.push_back(field.key);
+    }
+    std::vector<const char *> names;
+    for (const std::string &key : keys)
+        names.push_back(key.c_str());
+    struct Refusal {
+        const OEMDEV *oem;
+        std::string text;
+    } first = {oem, std::string()};
+    // The values must be ones the driver's import takes: of the model's lists, the dialogs'
+    // choices and ranges, the input rules, and kept together as the dialogs keep them. A refusal
+    // names the key and why; a number it repeats, a text never (it may be a password or a key).
+    // The papers and the watermarks as the printer offers them.
+    PaperListEntry *papers = NULL, *outPapers = NULL;
+    if (IsUserOrCustomPaper(oem->nPaperSize) || IsUserOrCustomPaper(oem->nOutPaperSize))
+        BuildPrinterPaperLists(hPrinter, &papers, &outPapers);
+    WMInfo *watermarks = NULL;
+    DWORD watermarkCount = WantsWatermarkEntry(oem, names.data(), (UINT)names.size())
+                               ? WmLoadPrinterList(hPrinter, &watermarks)
+                               : 0;
+    SettingCheckSources sources = {g_pModelInfo, papers, outPapers, ModelLengthRange, watermarks, watermarkCount};
+    const SettingsEntry entry = {
+        SEK_COMMAND, &sources,
+        [](void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict) {
+            Refusal *r = (Refusal *)context;
+            char key[64], why[SETTING_NOTE_CHARS + 40];
+            SettingKeyName(row, index, key, sizeof key);
+            FormatSettingVerdict(verdict, why, sizeof why);
+            UINT offset, size;
+            OemFieldKind kind = SettingFieldKind(row);
+            std::string shown = "--set " + std::string(key);
+            if (kind <= OFK_I32 && SettingFieldOf(row, index, &offset, &size))
+                shown += "=" + std::to_string(OemFieldNumber((const BYTE *)r->oem + offset, kind));
+            r->text = shown + ": " + why;
+            return FALSE;
+        },
+        &first, names.data(), (UINT)names.size()};
+    UINT refused = EnterSettingsRecord(oem, &entry);
+    LocalFree(papers);
+    LocalFree(outPapers);
+    LocalFree(watermarks);
+    if (refused) {
+        *error = first.text;
+        return false;
+    }
+    // The public fields that follow derived record fields (the paper's size) as the driver reads them.
+    DEVMODEW *p = Public(dm);
+    if (p->dmPaperSize == oem->nPaperSize && (p->dmFields & DM_PAPERLENGTH)) {
+        p->dmPaperLength = oem->sizPaper.cy;
+        p->dmPaperWidth = oem->sizPaper.cx;
+    }
+    UpdateOEMDevChecksum(oem);
+    return true;
+}
+
+namespace {
 
 // The model's default settings record, completed from the printer description as the driver's
 // user interface completes it; false when the description cannot be read (the template then
@@ -297,6 +431,9 @@ DriverModel::DriverModel(const std::string &driverDir) : lock_(g_modelLock), dir
         PlatToWindowsPath((std::string(dir) + "/TQDRLAVD.ZPD").c_str(), path, ARRAYSIZE(path)))
         file_ = PddOpen(path);
     model_ = file_ ? PddBuildModelInfo(file_) : nullptr;
+    // The edit fields' input rules, which the texts of a job are held to as the dialogs hold them.
+    if (file_)
+        LoadEditRules(file_);
     saved_ = g_pModelInfo;
     if (model_)
         g_pModelInfo = model_;
@@ -306,6 +443,8 @@ DriverModel::DriverModel(const std::string &driverDir) : lock_(g_modelLock), dir
 DriverModel::~DriverModel()
 {
     g_modelFile = nullptr;
+    if (file_)
+        FreeEditRules();
     g_pModelInfo = saved_;
     if (model_)
         PddFreeModelInfo(model_);
@@ -384,10 +523,9 @@ bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &
 {
     for (const PublicField &f : kPublic)
         if (!lstrcmpiA(f.name, key.c_str())) {
-            long v;
-            if (!ParseLong(value, -32768, f.flag == DM_NUP || f.flag == DM_MEDIATYPE || f.flag == DM_DITHERTYPE
-                                              ? 2147483647L : 32767, &v)) {
-                *error = "'" + value + "' is not a value for " + key;
+            long v, hi = f.flag == DM_NUP || f.flag == DM_MEDIATYPE || f.flag == DM_DITHERTYPE ? 2147483647L : 32767;
+            if (!ParseLong(value, -32768, hi, &v)) {
+                *error = "'" + value + "' is not a value for " + key + " (" + Range(-32768, hi) + ")";
                 return false;
             }
             if (!SetPublic(dm, f, v)) {
@@ -422,7 +560,11 @@ bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::stri
         ok = value == "portrait" || value == "landscape";
         v = value == "landscape" ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     } else if (option == "copies") {
-        ok = ParseLong(value, 1, 9999, &v);
+        if (!ParseLong(value, 1, 9999, &v)) {
+            *error = "'" + value + "' is not a value for --copies (" + Range(1, 9999) + ")";
+            return false;
+        }
+        ok = true;
     } else if (option == "duplex") {
         ok = value == "none" || value == "long" || value == "short";
         v = value == "long" ? DMDUP_VERTICAL : value == "short" ? DMDUP_HORIZONTAL : DMDUP_SIMPLEX;
@@ -433,36 +575,6 @@ bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::stri
     }
     const char *field = option == "orientation" ? "dmOrientation" : option == "copies" ? "dmCopies" : "dmDuplex";
     return SetField(dm, field, std::to_string(v), error);
-}
-
-bool IsWatermarkField(const std::string &key) { return !lstrcmpiA(key.substr(0, 8).c_str(), "WmkInfo."); }
-
-namespace {
-
-bool NoWatermark(std::vector<BYTE> &dm)
-{
-    static const WMInfo kEmpty = {};
-    OEMDEV *oem = Record(dm);
-    return oem && memcmp(&oem->WmkInfo, &kEmpty, sizeof kEmpty) == 0;
-}
-
-}  // namespace
-
-void StartWatermark(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, const std::string &value)
-{
-    // An empty value leaves the record empty, as the export writes it when none is chosen.
-    std::vector<BYTE> trial = dm;
-    std::string ignored;
-    if (!NoWatermark(dm) || !SetField(trial, key, value, &ignored) || NoWatermark(trial))
-        return;
-    OEMDEV *oem = Record(dm);
-    WMInfo *list = nullptr;
-    DWORD count = WmLoadPrinterList(hPrinter, &list);
-    if (count) {
-        oem->WmkInfo = list[oem->wWmkListPos < count ? oem->wWmkListPos : 0];
-        UpdateOEMDevChecksum(oem);
-    }
-    LocalFree(list);
 }
 
 void NameForm(std::vector<BYTE> &dm)

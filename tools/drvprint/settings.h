@@ -53,12 +53,11 @@ bool NeedsModel(const std::string &option);
 // the job gets the value asked for. False with a message.
 bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, std::string *error);
 
-// Whether a --set key names a field of the chosen watermark ("WmkInfo.szWmkStr").
-bool IsWatermarkField(const std::string &key);
-// Before `key` (a watermark field) is set to `value`: a watermark record left empty (no watermark
-// chosen) that the value would fill starts from the printer's watermark that the record's list
-// position chooses, as choosing it in the dialog does; the fields given then change that one.
-void StartWatermark(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, const std::string &value);
+// The settings record after every field of the command line is set, through the driver's entry
+// step, with the papers and watermarks of the printer `hPrinter`; `given` are the options' keys
+// in any order (those of record fields say what the user chose where fields go together: a twin
+// sets its unit, a list position its watermark). False with the first refused key and why.
+bool EnterRecord(std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::string> &given, std::string *error);
 
 // The named options: paper (one of the model's, by keyword or paper number), orientation
 // ("portrait", "landscape"), copies, duplex ("none", "long", "short"). False with a message.

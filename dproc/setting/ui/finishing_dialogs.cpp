@@ -177,7 +177,7 @@ void LengthDefault(HWND dialog, const LengthField &f, const OEMDEV *defaults)
     SHORT mm;
     memcpy(&mm, (const BYTE *)defaults + f.mmOffset, sizeof mm);
     WriteShort(dialog, f.mmOffset, mm);
-    WriteShort(dialog, f.inchOffset, (INT32)(((LONGLONG)mm * 1000 + 127) / 254));
+    WriteShort(dialog, f.inchOffset, ImgShiftInchOf(mm));
     if (BYTE *unit = OemField(dialog, f.unitOffset))
         *unit = ((const BYTE *)defaults)[f.unitOffset];
     SetUnitRadios(dialog, f);

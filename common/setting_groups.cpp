@@ -1,0 +1,483 @@
+// The fields the dialogs keep together (see setting_groups.h).
+#include "setting_groups.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+#include "length_units.h"
+#include "model_defaults.h"
+#include "model_info.h"
+#include "oemdev_table.h"
+#include "paper_extent.h"
+#include "paper_geometry.h"
+
+namespace {
+
+// ---- fields by their document names
+
+struct Field {
+    const OemDevField *f = NULL;
+    UINT offset = 0;
+};
+
+Field FieldOf(const char *key)
+{
+    Field field;
+    if (!OemDevFindField(key, &field.f, &field.offset))
+        field.f = NULL;
+    return field;
+}
+
+// The rules' state: the record, what they read, the keys the user gave and what they did.
+struct Run {
+    OEMDEV *oem;
+    const SettingCheckSources *sources;
+    const ModelInfo *model;
+    const char *const *given;
+    UINT givenCount;
+    SettingGroupMode mode;
+    SettingGroupRefusal *refusal;
+    UINT changed;
+
+    bool Given(const char *key) const
+    {
+        for (UINT i = 0; given && i < givenCount; i++)
+            if (given[i] && !lstrcmpiA(given[i], key))
+                return true;
+        return false;
+    }
+    int Get(const char *key) const
+    {
+        Field field = FieldOf(key);
+        return field.f ? (int)OemDevGetNumber(oem, field.f, field.offset) : 0;
+    }
+    void Set(const char *key, LONG value)
+    {
+        Field field = FieldOf(key);
+        if (!field.f || OemDevGetNumber(oem, field.f, field.offset) == value)
+            return;
+        OemDevSetNumber(oem, field.f, field.offset, value);
+        changed++;
+    }
+    // Refuses with `key` and the reason (printf-style): the fields disagree; always false.
+    bool Refuse(const char *key, const char *format, ...) __attribute__((format(printf, 3, 4)))
+    {
+        if (refusal) {
+            *refusal = SettingGroupRefusal();
+            lstrcpynA(refusal->key, key, sizeof refusal->key);
+            refusal->verdict.fault = SF_APART;
+            va_list args;
+            va_start(args, format);
+            vsnprintf(refusal->verdict.note, sizeof refusal->verdict.note, format, args);
+            va_end(args);
+        }
+        return false;
+    }
+    bool RefuseAs(const char *key, SettingFault fault, INT32 lo = 0, INT32 hi = 0)
+    {
+        if (refusal) {
+            *refusal = SettingGroupRefusal();
+            lstrcpynA(refusal->key, key, sizeof refusal->key);
+            refusal->verdict.fault = fault;
+            refusal->verdict.lo = lo;
+            refusal->verdict.hi = hi;
+        }
+        return false;
+    }
+    bool RefuseRange(const char *key, INT32 lo, INT32 hi) { return RefuseAs(key, SF_OUT_OF_RANGE, lo, hi); }
+};
+
+// ---- millimetre and inch twins
+
+enum TwinKind : BYTE {
+    TWIN_BINDING,        // whole millimetres, 1/100 inch (Binding Margin)
+    TWIN_SHIFT,          // 0.1 mm, 1/1000 inch (Image Shift, Perfect Binding, TAB Image Shift)
+    TWIN_PAPER_WIDTH,    // 0.1 mm, the model's inch unit (User Defined Paper)
+    TWIN_PAPER_LENGTH,
+};
+
+struct Twin {
+    const char *mm, *inch;
+    const char *range;   // the dialog's range by its name; null for the user paper
+    TwinKind kind;
+};
+
+#define GROUP_TWINS 8
+struct TwinGroup {
+    const char *unit;   // the unit byte: 0 millimetres, 1 inch
+    Twin twins[GROUP_TWINS];
+};
+
+#define SHIFT_SIDE(side, h, v, i, o)                                                             \
+    {"ImgShift" side ".nX", "ImgShift" side ".nX_Inch", "ImgShiftMFP_" h, TWIN_SHIFT},            \
+        {"ImgShift" side ".nY", "ImgShift" side ".nY_Inch", "ImgShiftMFP_" v, TWIN_SHIFT},        \
+        {"ImgShift" side ".nInterval", "ImgShift" side ".nInterval_Inch", "ImgShiftMFP_" i, TWIN_SHIFT}, \
+        {"ImgShift" side ".nOffset", "ImgShift" side ".nOffset_Inch", "ImgShiftMFP_" o, TWIN_SHIFT}
+
+const TwinGroup kTwinGroups[] = {
+    {"byBindingUnit",
+     {{"nBindingUp", "nBindingUp_Inch", "BindShift_Front", TWIN_BINDING},
+      {"nBindingDown", "nBindingDown_Inch", "BindShift_Back", TWIN_BINDING}}},
+    {"byImageShiftUnit",
+     {SHIFT_SIDE("FronSide", "FrontH", "FrontV", "FrontI", "FrontO"),
+      SHIFT_SIDE("BackSide", "BackH", "BackV", "BackI", "BackO")}},
+    {"byUnitInUserDefPaper",
+     {{"sizInUserDefPaperMM.cx", "sizInUserDefPaperIN.cx", NULL, TWIN_PAPER_WIDTH},
+      {"sizInUserDefPaperMM.cy", "sizInUserDefPaperIN.cy", NULL, TWIN_PAPER_LENGTH}}},
+    {"byUnitOutUserDefPaper",
+     {{"sizOutUserDefPaperMM.cx", "sizOutUserDefPaperIN.cx", NULL, TWIN_PAPER_WIDTH},
+      {"sizOutUserDefPaperMM.cy", "sizOutUserDefPaperIN.cy", NULL, TWIN_PAPER_LENGTH}}},
+    {"byTabImageShiftUnit", {{"nTabImageShift", "nTabImageShift_Inch", "TABImageShift", TWIN_SHIFT}}},
+    {"byPBUnit", {{"nPBSpinWidth", "nPBSpinWidth_Inch", "PBSpinWidth", TWIN_SHIFT}}},
+};
+#undef SHIFT_SIDE
+
+// A twin as the dialog's numeric field: its limits in the stored millimetre unit and its inch
+// unit. FALSE when its limits are not known here (the value is then derived, not held).
+BOOL TwinField(const Run &r, const Twin &t, NumericField *field)
+{
+    *field = {0, 0, t.kind == TWIN_BINDING ? STORED_WHOLE_MM : STORED_TENTH_MM,
+              t.kind == TWIN_BINDING ? SHOWN_INCH_100 : SHOWN_INCH_1000};
+    if (t.kind == TWIN_PAPER_WIDTH || t.kind == TWIN_PAPER_LENGTH) {
+        const ModelInfo *m = r.model;
+        if (!m)
+            return FALSE;
+        field->inchUnit = m->PaperFigureMfp ? SHOWN_INCH_1000 : SHOWN_INCH_100;
+        bool width = t.kind == TWIN_PAPER_WIDTH;
+        field->nMin = width ? m->UserPaperMinWidth : m->UserPaperMinLength;
+        field->nMax = width ? m->UserPaperMaxWidth : m->UserPaperMaxLength;
+        // A description without the range leaves both limits 0: nothing to hold the value to.
+        return field->nMin || field->nMax;
+    }
+    SettingRangeProc range = r.sources ? r.sources->dialogRange : NULL;
+    return range && range(t.range, &field->nMin, &field->nMax);
+}
+
+// The limits in the unit the dialog shows: the stored unit's, or the inch limits rounded inward.
+void ShownTwinLimits(const Twin &t, const NumericField &field, bool inch, INT32 *lo, INT32 *hi)
+{
+    if (!inch) {
+        *lo = field.nMin;
+        *hi = field.nMax;
+    } else if (t.kind == TWIN_SHIFT) {
+        ShiftInchLimits(field.nMin, field.nMax, lo, hi);
+    } else {
+        ShownLimits(&field, field.inchUnit, lo, hi);
+    }
+}
+
+// The twin the dialog's OK stores beside a shown value.
+INT32 InchOfTwin(const Twin &t, const NumericField &field, INT32 mm)
+{
+    return t.kind == TWIN_SHIFT ? ImgShiftInchOf(mm) : InchTwinOf(mm, &field);
+}
+
+INT32 MmOfTwin(const Twin &t, const NumericField &field, bool limited, INT32 inch)
+{
+    if (t.kind == TWIN_SHIFT)
+        return ImgShiftTenthMmOf(inch);
+    // A shown limit rounded inward stands for the exact limit.
+    INT32 mm = ShownToStored(inch, field.stored, field.inchUnit);
+    if (limited)
+        mm = mm < field.nMin ? field.nMin : mm > field.nMax ? field.nMax : mm;
+    return mm;
+}
+
+const char *UnitWords(int unit) { return unit ? "inches" : "millimetres"; }
+
+bool KeepTwinGroup(Run &r, const TwinGroup &g)
+{
+    int unit = r.Get(g.unit);
+    const bool unitGiven = r.Given(g.unit);
+    const char *mmGiven = NULL, *inchGiven = NULL;
+    for (const Twin &t : g.twins) {
+        if (t.mm && !mmGiven && r.Given(t.mm))
+            mmGiven = t.mm;
+        if (t.mm && !inchGiven && r.Given(t.inch))
+            inchGiven = t.inch;
+    }
+    if (unit != 0 && unit != 1) {
+        if (r.mode == SGM_REFUSE)
+            return r.RefuseAs(g.unit, SF_NOT_OFFERED);
+        unit = 0;
+        r.Set(g.unit, unit);
+    }
+    // A length given in one unit alone names the unit the user works in.
+    if (!unitGiven && (mmGiven != NULL) != (inchGiven != NULL)) {
+        unit = inchGiven ? 1 : 0;
+        r.Set(g.unit, unit);
+    }
+    for (const Twin &t : g.twins) {
+        if (!t.mm)
+            break;
+        const bool inch = unit == 1;
+        const char *shown = inch ? t.inch : t.mm, *other = inch ? t.mm : t.inch;
+        const bool otherGiven = r.Given(other);
+        if (otherGiven && !r.Given(shown)) {
+            if (unitGiven)
+                return r.Refuse(other, "%s=%d shows %s, not %s: give %s, or %s=%d with %s", g.unit, unit, shown,
+                                other, shown, g.unit, 1 - unit, other);
+            return r.Refuse(other, "%s is in %s and %s in %s, while the dialog shows them in one unit (%s): give both "
+                                   "in millimetres or both in inches",
+                            other, UnitWords(!unit), inch ? inchGiven : mmGiven, UnitWords(unit), g.unit);
+        }
+        NumericField field;
+        const bool limited = TwinField(r, t, &field) != FALSE;
+        INT32 value = r.Get(shown);
+        if (limited) {
+            INT32 lo, hi;
+            ShownTwinLimits(t, field, inch, &lo, &hi);
+            if (value < lo || value > hi) {
+                if (r.mode == SGM_REFUSE)
+                    return r.RefuseRange(shown, lo, hi);
+                // What an application's record brings that no dialog gives: the model's default.
+                Field mm = FieldOf(t.mm);
+                INT32 fallback = mm.f ? OemDevGetNumber(&g_DefaultOemDev, mm.f, mm.offset) : 0;
+                fallback = fallback < field.nMin ? field.nMin : fallback > field.nMax ? field.nMax : fallback;
+                value = inch ? InchOfTwin(t, field, fallback) : fallback;
+                r.Set(shown, value);
+            }
+        }
+        INT32 derived = inch ? MmOfTwin(t, field, limited, value) : InchOfTwin(t, field, value);
+        if (otherGiven && r.Get(other) != derived)
+            return r.Refuse(other, "not %s=%d in %s (%d): give one of the two", shown, (int)value, UnitWords(!unit),
+                            (int)derived);
+        r.Set(other, derived);
+    }
+    return true;
+}
+
+// ---- the binding margin's back side as the front
+
+bool KeepBindingSides(Run &r, bool after)
+{
+    int same = r.Get("bBindingSame");
+    if (!after && (r.Given("nBindingDown") || r.Given("nBindingDown_Inch")) && same == 1) {
+        const char *differs = NULL;
+        if (r.Given("nBindingDown") && r.Get("nBindingDown") != r.Get("nBindingUp"))
+            differs = "nBindingDown";
+        else if (r.Given("nBindingDown_Inch") && r.Get("nBindingDown_Inch") != r.Get("nBindingUp_Inch"))
+            differs = "nBindingDown_Inch";
+        // A back side of its own, given alone, is the user's choice of one; given beside the switch
+        // that makes it the front's, it is not clear which the user meant.
+        if (differs && r.Given("bBindingSame"))
+            return r.Refuse(differs, "bBindingSame=1 gives the back side the front's margin: leave out %s, or set "
+                                     "bBindingSame=0",
+                            differs);
+        if (differs) {
+            r.Set("bBindingSame", 0);
+            same = 0;
+        }
+    }
+    if (same == 1) {
+        r.Set("nBindingDown", r.Get("nBindingUp"));
+        r.Set("nBindingDown_Inch", r.Get("nBindingUp_Inch"));
+    }
+    return true;
+}
+
+// ---- the image shift's back side following the front
+
+const char *const kBackShiftKeys[] = {"ImgShiftBackSide.nX", "ImgShiftBackSide.nX_Inch", "ImgShiftBackSide.nY",
+                                      "ImgShiftBackSide.nY_Inch", "ImgShiftBackSide.byHShift",
+                                      "ImgShiftBackSide.byVShift"};
+
+bool KeepImageShiftSides(Run &r, bool after)
+{
+    if (r.Get("bImgShiftBackAuto") != 1)
+        return true;
+    const bool inch = r.Get("byImageShiftUnit") == 1;
+    if (!after) {
+        // A back side given that following would change: one of the user's own, or, beside the
+        // switch given too, a wish that is not clear.
+        OEMDEV followed = *r.oem;
+        FollowFrontImgShift(&followed, inch, IMG_FOLLOW_ALL);
+        for (const char *key : kBackShiftKeys) {
+            Field field = FieldOf(key);
+            if (!r.Given(key) || !field.f ||
+                OemDevGetNumber(&followed, field.f, field.offset) == OemDevGetNumber(r.oem, field.f, field.offset))
+                continue;
+            if (r.Given("bImgShiftBackAuto"))
+                return r.Refuse(key, "bImgShiftBackAuto=1 makes the back side follow the front: leave out %s, or "
+                                     "set bImgShiftBackAuto=0",
+                                key);
+            r.Set("bImgShiftBackAuto", 0);
+            return true;
+        }
+    }
+    DWORD changed = FollowFrontImgShift(r.oem, inch, IMG_FOLLOW_ALL);
+    for (DWORD bits = changed; bits; bits &= bits - 1)
+        r.changed++;
+    return true;
+}
+
+// ---- papers and their sizes
+
+bool IsCustomOrFormCode(INT32 code)
+{
+    return code != PAPER_CODE_USER && IsUserOrCustomPaper(code);
+}
+
+// The fields that follow the papers: given by the user, they must be what follows.
+const char *const kPaperExtents[] = {
+    "sizPaper.cx",       "sizPaper.cy",     "rcMargin.left",     "rcMargin.top",      "rcMargin.right",
+    "rcMargin.bottom",   "sizOutPaper.cx",  "sizOutPaper.cy",    "sizServerPaper.cx", "sizServerPaper.cy",
+};
+
+bool KeepPapers(Run &r)
+{
+    const PaperListEntry *papers = r.sources ? r.sources->papers : NULL;
+    const PaperListEntry *outPapers = r.sources ? r.sources->outPapers : NULL;
+    OEMDEV *oem = r.oem;
+    int before[ARRAYSIZE(kPaperExtents)];
+    for (size_t i = 0; i < ARRAYSIZE(kPaperExtents); i++)
+        before[i] = r.Get(kPaperExtents[i]);
+    // A custom paper or form that the printer holds has its entry's size; one it does not hold
+    // is refused by the whole record's check, or printed as the model's default paper.
+    if (IsCustomOrFormCode(oem->nPaperSize) && !SetServerPaperFromList(oem, oem->nPaperSize, papers, (DWORD)-1) &&
+        r.mode == SGM_FIT)
+        r.Set("nPaperSize", g_DefaultOemDev.nPaperSize);
+    if (IsCustomOrFormCode(oem->nOutPaperSize) && oem->nOutPaperSize != PAPER_CODE_OUT_IMAGE &&
+        !FindPaperListEntry(outPapers, (DWORD)-1, oem->nOutPaperSize) && r.mode == SGM_FIT)
+        r.Set("nOutPaperSize", g_DefaultOemDev.nOutPaperSize);
+    SyncRecordPaperExtents(oem, outPapers, (DWORD)-1);
+    for (size_t i = 0; i < ARRAYSIZE(kPaperExtents); i++) {
+        int now = r.Get(kPaperExtents[i]);
+        if (now == before[i])
+            continue;
+        r.changed++;
+        if (r.Given(kPaperExtents[i])) {
+            r.Set(kPaperExtents[i], before[i]);
+            return r.Refuse(kPaperExtents[i], "the papers' sizes follow nPaperSize and nOutPaperSize (%d here)", now);
+        }
+    }
+    return true;
+}
+
+// ---- the chosen watermark and its list entry
+
+bool IsZero(const BYTE *p, size_t size)
+{
+    for (size_t i = 0; i < size; i++)
+        if (p[i])
+            return false;
+    return true;
+}
+
+bool IsEmptyWatermark(const WMInfo &w)
+{
+    static const WMInfo kEmpty = {};
+    return !memcmp(&w, &kEmpty, sizeof w);
+}
+
+// Whether the rule starts the watermark from its list entry: a position given, or the watermark
+// on (or some of its fields set) with a copy no list holds (without a title).
+bool StartsFromEntry(const OEMDEV *oem, bool posGiven)
+{
+    return posGiven || (!oem->WmkInfo.szWmkTitle[0] && (oem->bWmk == 1 || !IsEmptyWatermark(oem->WmkInfo)));
+}
+
+bool KeepWatermark(Run &r)
+{
+    OEMDEV *oem = r.oem;
+    WMInfo &w = oem->WmkInfo;
+    const bool copy = w.szWmkTitle[0] != 0;
+    if (!StartsFromEntry(oem, r.Given("wWmkListPos")))
+        return true;
+    const WMInfo *list = r.sources ? r.sources->watermarks : NULL;
+    DWORD count = list ? r.sources->watermarkCount : 0;
+    if (!count)
+        return true;   // nothing to start from: the whole record's check names what is missing
+    if (oem->wWmkListPos >= count) {
+        if (r.mode == SGM_REFUSE)
+            return r.RefuseRange("wWmkListPos", 0, (INT32)count - 1);
+        r.Set("wWmkListPos", 0);
+    }
+    const WMInfo mine = w;
+    w = list[oem->wWmkListPos];
+    // The fields the user set stay as set: the given ones, or those a document filled in.
+    for (const SettingCheck *row = g_WmInfoChecks; row->key; row++) {
+        UINT offset, size;
+        if (!SettingFieldOf(row, 0, &offset, &size))
+            continue;
+        offset -= (UINT)offsetof(OEMDEV, WmkInfo);
+        const BYTE *from = (const BYTE *)&mine + offset;
+        char key[64];
+        snprintf(key, sizeof key, "WmkInfo.%s", row->key);
+        bool keep = r.given ? r.Given(key) : !copy && !IsZero(from, size);
+        if (keep)
+            memcpy((BYTE *)&w + offset, from, size);
+    }
+    if (memcmp(&mine, &w, sizeof w))
+        r.changed++;
+    return true;
+}
+
+// ---- the image shift left to the printer
+
+bool KeepImageShiftSetting(Run &r)
+{
+    if (r.Get("nImgShiftSetting") != 1 || !r.model || r.model->ImageShift_SwitchSetup)
+        return true;
+    if (r.mode == SGM_REFUSE)
+        return r.Refuse("nImgShiftSetting", "1 (the printer's own image shift) is no choice on this model: its Image "
+                                            "Shift dialog has no such switch");
+    r.Set("nImgShiftSetting", 0);
+    return true;
+}
+
+}  // namespace
+
+BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const char *const *given, UINT givenCount,
+                       SettingGroupMode mode, SettingGroupRefusal *refusal, UINT *changed)
+{
+    if (refusal)
+        *refusal = SettingGroupRefusal();
+    if (changed)
+        *changed = 0;
+    if (!oem)
+        return TRUE;
+    Run r = {oem, sources, sources && sources->model ? sources->model : g_pModelInfo,
+             given, given ? givenCount : 0, mode, refusal, 0};
+    bool kept = KeepImageShiftSetting(r) && KeepBindingSides(r, false) && KeepImageShiftSides(r, false);
+    for (const TwinGroup &g : kTwinGroups)
+        kept = kept && KeepTwinGroup(r, g);
+    kept = kept && KeepBindingSides(r, true) && KeepImageShiftSides(r, true) && KeepPapers(r) && KeepWatermark(r);
+    if (changed)
+        *changed = r.changed;
+    return kept ? TRUE : FALSE;
+}
+
+BOOL WantsWatermarkEntry(const OEMDEV *oem, const char *const *given, UINT givenCount)
+{
+    Run r = {NULL, NULL, NULL, given, given ? givenCount : 0, SGM_REFUSE, NULL, 0};
+    return oem && StartsFromEntry(oem, r.Given("wWmkListPos"));
+}
+
+DWORD FollowFrontImgShift(OEMDEV *oem, BOOL inch, DWORD parts)
+{
+    const ImageShiftSide &front = oem->ImgShiftFronSide;
+    ImageShiftSide &back = oem->ImgShiftBackSide;
+    DWORD changed = 0;
+    if ((parts & IMG_FOLLOW_X) && (inch ? back.nX_Inch != front.nX_Inch : back.nX != front.nX)) {
+        back.nX = front.nX;
+        back.nX_Inch = front.nX_Inch;
+        changed |= IMG_FOLLOW_X;
+    }
+    if ((parts & IMG_FOLLOW_Y) && (inch ? back.nY_Inch != front.nY_Inch : back.nY != front.nY)) {
+        back.nY = front.nY;
+        back.nY_Inch = front.nY_Inch;
+        changed |= IMG_FOLLOW_Y;
+    }
+    // The back side of a sheet turned over moves the other way.
+    BYTE h = front.byHShift ? 0 : 1, v = front.byVShift ? 0 : 1;
+    if ((parts & IMG_FOLLOW_H) && back.byHShift != h) {
+        back.byHShift = h;
+        changed |= IMG_FOLLOW_H;
+    }
+    if ((parts & IMG_FOLLOW_V) && back.byVShift != v) {
+        back.byVShift = v;
+        changed |= IMG_FOLLOW_V;
+    }
+    return changed;
+}

@@ -1,0 +1,170 @@
+// The entry step of a settings record (see settings_entry.h).
+#include "settings_entry.h"
+
+#include <stdio.h>
+#include <string.h>
+#include "model_defaults.h"
+#include "paper_extent.h"
+#include "setting_groups.h"
+
+namespace {
+
+struct EntryRun {
+    OEMDEV *oem;
+    const SettingsEntry *entry;
+    bool stopped;
+};
+
+// The settings fields that go with a paper: replaced together with it.
+struct PaperCompanion {
+    const char *key;
+    UINT offset, size;
+};
+#define COMPANION(key, field) {key, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field)}
+const PaperCompanion kPaperCompanions[] = {
+    COMPANION("nPaperSize", sizPaper), COMPANION("nPaperSize", rcMargin), COMPANION("nOutPaperSize", sizOutPaper),
+};
+#undef COMPANION
+
+void TakeDefault(OEMDEV *oem, UINT offset, UINT size)
+{
+    memcpy((BYTE *)oem + offset, (const BYTE *)&g_DefaultOemDev + offset, size);
+}
+
+// One refused field of a record the renderer prints: an id the model does not list, a choice the
+// dialogs do not offer, a number outside the dialogs' range or a text no dialog stores becomes the
+// model's default, when that passes (a number of the chosen watermark's record too); copies
+// outside the range the nearest count. A paper the printer does not offer (a custom paper or form
+// it does not hold among them) prints as the model's default paper with its sizes. TRUE when the
+// field changed.
+bool FitRefusedField(OEMDEV *oem, const SettingCheck *row, UINT index, const SettingVerdict *verdict,
+                     const SettingCheckSources *sources)
+{
+    UINT offset, size;
+    if (!SettingFieldOf(row, index, &offset, &size))
+        return false;
+    if (!strcmp(row->key, "nCopies") && verdict->fault == SF_OUT_OF_RANGE) {
+        oem->nCopies = (WORD)(oem->nCopies < verdict->lo ? verdict->lo : verdict->hi);
+        return true;
+    }
+    // A text no dialog stores (a page list it never writes, a line break, an address it refuses)
+    // becomes the default's too; the chosen watermark's texts stay with their record.
+    bool text = verdict->fault == SF_EMPTY || verdict->fault == SF_BREAKS_RULE || verdict->fault == SF_CONTROL ||
+                verdict->fault == SF_NOT_PAGE_LIST || verdict->fault == SF_NOT_ADDRESS;
+    if (verdict->fault != SF_NOT_LISTED && verdict->fault != SF_NOT_OFFERED && verdict->fault != SF_OUT_OF_RANGE &&
+        !(text && !IsWmInfoCheck(row)))
+        return false;
+    SettingVerdict own;
+    if (!CheckOemDevField(&g_DefaultOemDev, row, index, sources, &own))
+        return false;   // the default would be no better: the value stays
+    TakeDefault(oem, offset, size);
+    for (const PaperCompanion &c : kPaperCompanions)
+        if (!strcmp(row->key, c.key))
+            TakeDefault(oem, c.offset, c.size);
+    return true;
+}
+
+BOOL OnRefused(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict)
+{
+    EntryRun *run = (EntryRun *)context;
+    const SettingsEntry *e = run->entry;
+    if (e->refused && !e->refused(e->context, row, index, verdict)) {
+        run->stopped = true;
+        return FALSE;
+    }
+    if (e->kind == SEK_INTAKE)
+        FitRefusedField(run->oem, row, index, verdict, e->sources);
+    return TRUE;
+}
+
+// ---- Fields kept together -------------------------------------------------------------------
+// The rules that tie fields of one record together (an inch twin and its length, a same-as
+// switch and the side it copies, a list position and the copy of the entry it chooses, a custom
+// paper's number and its size) run here, for every entry alike.
+
+// The row a group's refusal names: of the record, of its record-only fields or of the chosen
+// watermark; null for a key of none.
+const SettingCheck *RowOfKey(const char *key)
+{
+    if (const SettingCheck *row = FindSettingCheck(key))
+        return row;
+    for (const SettingCheck *row = g_RecordOnlyChecks; row->key; row++)
+        if (!strcmp(row->key, key))
+            return row;
+    return NULL;
+}
+
+UINT KeepGroups(EntryRun *run, UINT *changed)
+{
+    const SettingsEntry *e = run->entry;
+    SettingGroupRefusal refusal;
+    SettingGroupMode mode = e->kind == SEK_INTAKE ? SGM_FIT : SGM_REFUSE;
+    if (KeepSettingGroups(run->oem, e->sources, e->given, e->givenCount, mode, &refusal, changed))
+        return 0;
+    static const SettingCheck kUnnamed = {"", SCK_ANY, 0, NULL, NULL, 0, 0};
+    const SettingCheck *row = RowOfKey(refusal.key);
+    if (!OnRefused(run, row ? row : &kUnnamed, 0, &refusal.verdict))
+        run->stopped = true;
+    return 1;
+}
+
+// Derive: the fields that follow another are made from the one that leads, before any field is
+// checked, so that the checks see the record as the dialogs would have stored it; where the
+// user's choice is not clear the record is refused, naming the keys (setting_groups.h). The
+// number refused, or for the intake the number of fields derived.
+UINT DeriveFollowingFields(EntryRun *run)
+{
+    UINT changed = 0;
+    UINT refused = KeepGroups(run, &changed);
+    return run->entry->kind == SEK_INTAKE ? changed : refused;
+}
+
+// Check the whole record: the rules between fields, after every field passed its own row. A
+// record the renderer fitted field by field is kept together again (a default taken for one twin
+// gives the other its twin); other entries refused any change. The number of fields changed.
+UINT CheckWholeRecord(EntryRun *run)
+{
+    if (run->entry->kind != SEK_INTAKE)
+        return 0;
+    UINT changed = 0;
+    KeepGroups(run, &changed);
+    return changed;
+}
+
+}  // namespace
+
+UINT EnterSettingsRecord(OEMDEV *oem, const SettingsEntry *entry)
+{
+    static const SettingsEntry kPlain = {SEK_DOCUMENT, NULL, NULL, NULL, NULL, 0};
+    if (!oem)
+        return 0;
+    if (!entry)
+        entry = &kPlain;
+    EntryRun run = {oem, entry, false};
+    // 1. Derive the fields that follow others.
+    UINT refused = DeriveFollowingFields(&run);
+    if (run.stopped)
+        return refused;
+    // 2. Check each field against its row.
+    refused += CheckOemDevRecord(oem, entry->sources, OnRefused, &run);
+    // 3. Check the whole record: the fields kept together.
+    if (!run.stopped)
+        refused += CheckWholeRecord(&run);
+    return refused;
+}
+
+void SettingKeyName(const SettingCheck *row, UINT index, LPSTR out, DWORD cb)
+{
+    if (!out || !cb)
+        return;
+    out[0] = 0;
+    if (!row || !row->key)
+        return;
+    const char *pct = strstr(row->key, "%d");
+    if (IsWmInfoCheck(row))
+        snprintf(out, cb, "WmkInfo.%s", row->key);
+    else if (pct)
+        snprintf(out, cb, "%.*s%u%s", (int)(pct - row->key), row->key, index, pct + 2);
+    else
+        snprintf(out, cb, "%s", row->key);
+}

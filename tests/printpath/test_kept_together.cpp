@@ -1,0 +1,262 @@
+// Fields the dialogs keep together print as the dialog shows them, at every entry: the print
+// command's fields, a settings document and an application's own record. Each record a dialog
+// would store prints what the dialog shows (a margin in inches, an image shift, the back side as
+// the front, a custom paper's size on the page, in the job header and in the size reported, the
+// watermark at its list position, the printer's own image shift); fields that disagree print the
+// record derived from the field the user chose, or are refused naming the keys, never a blank,
+// cut or shifted page with success.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <winspool.h>
+#include <string>
+#include <utility>
+#include <vector>
+#include "paper_extent.h"
+#include "print_path.h"
+#include "test_support.h"
+#include "variant_driver.h"
+
+namespace {
+
+typedef std::vector<std::pair<std::string, std::string>> Values;
+
+#define RESOLUTION 600
+// The first page's origin without any shift: the sample model's 4.3 mm margin.
+#define MARGIN_DOTS 101
+
+int Dots(int tenthMm) { return (RESOLUTION * tenthMm + 253) / 254; }
+
+// What one job's first pages look like: the origin of each page, the scale of the first, its
+// text operators (the watermark adds one).
+struct Pages {
+    std::vector<std::pair<int, int>> origins;
+    double scale = 1;
+    size_t texts = 0;
+};
+
+Pages Read(const std::string &job)
+{
+    Pages p;
+    bool origin = false;
+    for (const std::string &line : DumpLines(job, "")) {
+        int x, y;
+        double sx, sy;
+        if (!line.compare(0, 10, "BeginPage "))
+            origin = false;
+        else if (!origin && sscanf(line.c_str(), "SetPageOrigin PageOrigin=%d,%d", &x, &y) == 2) {
+            p.origins.push_back({x, y});
+            origin = true;
+        } else if (p.origins.size() == 1 && sscanf(line.c_str(), "SetPageScale PageScale=%lf,%lf", &sx, &sy) == 2)
+            p.scale *= sx;
+        else if (p.origins.size() == 1 && !line.compare(0, 4, "Text"))
+            p.texts++;
+    }
+    return p;
+}
+
+// A custom paper of 100 x 150 mm as the Custom Paper Setting dialog stores it: code 512.
+const char kCustomPaper[] = "PaperCount=1\r\nname1=\"Card\"\r\nwidth1=100000\r\nlength1=150000\r\nimage1.left=4300\r\n"
+                            "image1.top=4300\r\nimage1.right=95700\r\nimage1.bottom=145700\r\npaper1=512\r\nunit1=0\r\n";
+
+struct Workspace {
+    std::string dir = MakeTempDir("kept");
+    ~Workspace() { EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str())); }
+    std::string operator/(const char *name) const { return dir + "/" + name; }
+};
+
+// The printer's settings exported, edited (`values` in [OEMDEV], the custom paper added), and
+// printed through the driver's import.
+PrintRun PrintDocument(const Workspace &w, const Values &values, const std::string &args = "")
+{
+    const std::string state = w / "state.reg", doc = w / "doc.ini";
+    PrintRun exported = RunDrvprint("--state " + state + " --export-settings " + doc);
+    EXPECT_EQ(0, exported.status) << exported.said;
+    std::string text = WithValues(ReadText(doc), values);
+    size_t at = text.find("PaperCount=0\r\n");
+    EXPECT_NE(std::string::npos, at);
+    text.replace(at, strlen("PaperCount=0\r\n"), kCustomPaper);
+    EXPECT_TRUE(WriteAll(doc, std::vector<BYTE>(text.begin(), text.end())));
+    PrintRun run = RunDrvprint("--state " + state + " --settings " + doc + args);
+    EXPECT_EQ(0, system(("rm -f '" + state + "'").c_str()));
+    return run;
+}
+
+TEST(KeptTogether, EachRecordADialogStoresPrintsWhatTheDialogShows)
+{
+    const size_t plainTexts = Read(RunDrvprint("").job).texts;
+    const struct {
+        const char *what;
+        std::string args;
+        int frontX, frontY, backX = 0;   // origins less the margin; backX only for two pages
+        bool watermark = false;
+    } cases[] = {
+        {"1.96 inch of binding margin: 50 mm", "--set bBinding=1 --set nBindingUp_Inch=196", Dots(500), 0},
+        {"the same with the unit given after the margin",
+         "--set bBinding=1 --set nBindingUp_Inch=196 --set byBindingUnit=1", Dots(500), 0},
+        {"an image shift of 0.984 inch to the right: 25 mm",
+         "--set bImgShift=1 --set ImgShiftFronSide.byHShift=1 --set ImgShiftFronSide.nX_Inch=984", Dots(250), 0},
+        {"the back side as the front, two-sided",
+         "--pages 2 --duplex long --set bBinding=1 --set nBindingUp=30", Dots(300), 0, -Dots(300)},
+        {"a back side of its own", "--pages 2 --duplex long --set bBinding=1 --set nBindingUp=30 --set nBindingDown=5",
+         Dots(300), 0, -Dots(50)},
+        {"the back side's image shift following the front: the same distance, mirrored",
+         "--pages 2 --duplex long --set bImgShift=1 --set bImgShiftBackAuto=1 --set ImgShiftFronSide.byHShift=1 "
+         "--set ImgShiftFronSide.nX=100",
+         Dots(100), 0, -Dots(100)},
+        {"the printer's own image shift: the driver moves nothing",
+         "--set bImgShift=1 --set nImgShiftSetting=1 --set ImgShiftFronSide.nX=100", 0, 0},
+        {"the watermark at list position 4", "--set bWmk=1 --set wWmkListPos=4", 0, 0, 0, true},
+        {"the list position given after the switch", "--set wWmkListPos=4 --set bWmk=1", 0, 0, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintRun run = RunDrvprint(c.args);
+        ASSERT_EQ(0, run.status) << run.said;
+        Pages p = Read(run.job);
+        ASSERT_FALSE(p.origins.empty());
+        EXPECT_EQ(MARGIN_DOTS + c.frontX, p.origins[0].first);
+        EXPECT_EQ(MARGIN_DOTS + c.frontY, p.origins[0].second);
+        if (p.origins.size() > 1) {
+            EXPECT_EQ(MARGIN_DOTS + c.backX, p.origins[1].first);
+        }
+        EXPECT_EQ(plainTexts + (c.watermark ? 1 : 0), p.texts);
+    }
+}
+
+// Fields given that disagree, where the user's choice is not clear: refused naming the keys,
+// nothing printed.
+TEST(KeptTogether, FieldsThatDisagreeAreRefusedNamingTheKeys)
+{
+    const struct {
+        std::string args;
+        std::vector<const char *> said;
+    } cases[] = {
+        {"--set byBindingUnit=0 --set nBindingUp_Inch=100", {"--set nBindingUp_Inch=100", "byBindingUnit=0 shows nBindingUp"}},
+        {"--set bBindingSame=1 --set nBindingUp=10 --set nBindingDown=20",
+         {"--set nBindingDown=20", "bBindingSame=1 gives the back side the front's margin"}},
+        {"--set nBindingUp=10 --set nBindingDown_Inch=100 --set bBindingSame=0",
+         {"nBindingDown_Inch", "nBindingUp", "byBindingUnit"}},
+        {"--set byImageShiftUnit=1 --set ImgShiftFronSide.nX_Inch=1969", {"ImgShiftFronSide.nX_Inch=1969: outside the range -1968 to 1968"}},
+        {"--set bImgShiftBackAuto=1 --set ImgShiftBackSide.nX=30", {"--set ImgShiftBackSide.nX=30", "bImgShiftBackAuto=0"}},
+        {"--set bWmk=1 --set wWmkListPos=40", {"--set wWmkListPos=40: outside the range 0 to"}},
+        {"--set sizPaper.cx=1", {"--set sizPaper.cx=1: the papers' sizes follow nPaperSize"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args);
+        PrintRun run = RunDrvprint(c.args);
+        EXPECT_EQ(2, WEXITSTATUS(run.status)) << run.said;
+        for (const char *part : c.said)
+            EXPECT_NE(std::string::npos, run.said.find(part)) << part << "\n" << run.said;
+        EXPECT_FALSE(run.wroteFile);
+    }
+}
+
+// A settings document: the custom paper's size and the watermark's copy come from their
+// entries, the twins from the one the unit shows; the page, the job header and the size reported
+// agree.
+TEST(KeptTogether, ADocumentPrintsTheRecordItsDialogsWouldStore)
+{
+    Workspace w;
+    const std::string customSize = "page 2362 x 3543 dots";   // 100 x 150 mm at 600 dpi
+    for (const char *size : {"1", "32767"}) {
+        SCOPED_TRACE(size);
+        PrintRun run = PrintDocument(w, {{"nPaperSize", "512"}, {"sizPaper.cx", size}, {"sizPaper.cy", size}});
+        ASSERT_EQ(0, run.status) << run.said;
+        EXPECT_NE(std::string::npos, run.said.find(customSize)) << run.said;
+        EXPECT_EQ("1000", PjlValue(run.job, "PAPERWIDTH"));
+        EXPECT_EQ("1500", PjlValue(run.job, "PAPERLENGTH"));
+        Pages p = Read(run.job);
+        ASSERT_EQ(1u, p.origins.size());
+        EXPECT_EQ(std::make_pair(MARGIN_DOTS, MARGIN_DOTS), p.origins[0]);
+        EXPECT_DOUBLE_EQ(1, p.scale);
+    }
+    // The custom paper as the output paper: the A4 page shrunk onto 100 x 150 mm.
+    PrintRun out = PrintDocument(w, {{"nOutPaperSize", "512"}, {"sizOutPaper.cx", "32767"}, {"sizOutPaper.cy", "1"}});
+    ASSERT_EQ(0, out.status) << out.said;
+    EXPECT_EQ("1000", PjlValue(out.job, "PAPERWIDTH"));
+    EXPECT_EQ("1500", PjlValue(out.job, "PAPERLENGTH"));
+    EXPECT_NEAR(0.4539, Read(out.job).scale, 1e-4);
+    // A watermark field changed in the empty copy the export writes: the list entry, with it.
+    PrintRun mark = PrintDocument(w, {{"bWmk", "1"}, {"wWmkListPos", "4"}, {"WmkInfo.crColor", "255"}});
+    ASSERT_EQ(0, mark.status) << mark.said;
+    EXPECT_EQ(Read(RunDrvprint("").job).texts + 1, Read(mark.job).texts);
+    // Twins that disagree: the unit names the one printed.
+    PrintRun twins = PrintDocument(
+        w, {{"bBinding", "1"}, {"byBindingUnit", "1"}, {"nBindingUp", "10"}, {"nBindingUp_Inch", "190"}});
+    ASSERT_EQ(0, twins.status) << twins.said;
+    EXPECT_EQ(MARGIN_DOTS + Dots(480), Read(twins.job).origins.at(0).first);
+}
+
+// An application's own record at the renderer's intake: twins that disagree print the one the
+// unit shows, a custom paper of any record size prints at the printer's entry (or as the default
+// paper where the printer holds none), a watermark switched on with an empty copy prints the entry
+// at its list position.
+TEST(KeptTogether, TheRenderersIntakeKeepsAnApplicationsRecordTogether)
+{
+    const size_t plainTexts = Read(PrintRawRecord(TQ_DRIVER_DIR, {}, {}).job).texts;
+    PrintRun twins =
+        PrintRawRecord(TQ_DRIVER_DIR, {}, {{"bBinding", 1}, {"byBindingUnit", 1}, {"nBindingUp", 10}, {"nBindingUp_Inch", 196}});
+    ASSERT_EQ(0, twins.status) << twins.said;
+    EXPECT_EQ(MARGIN_DOTS + Dots(500), Read(twins.job).origins.at(0).first);
+
+    auto storeCustomPaper = [](HANDLE printer) {
+        CustomPaperData data = {};
+        data.PaperCount = 1;
+        CustomPaperEntry &e = data.entries[0];
+        lstrcpynW(e.szName, L"Card", ARRAYSIZE(e.szName));
+        e.nWidth = 100000;
+        e.nLength = 150000;
+        e.nLeft = e.nTop = 4300;
+        e.nRight = 95700;
+        e.nBottom = 145700;
+        e.nCode = 512;
+        EXPECT_EQ((DWORD)ERROR_SUCCESS, SetPrinterDataW(printer, (LPWSTR)L"CustomPaperData", REG_BINARY,
+                                                        (LPBYTE)&data, sizeof data));
+    };
+    for (LONG size : {1L, 32767L}) {
+        SCOPED_TRACE(size);
+        const RawFields fields = {{"nPaperSize", 512}, {"sizPaper.cx", size}, {"sizPaper.cy", size},
+                                  {"sizServerPaper.cx", size}, {"sizServerPaper.cy", size}};
+        // The application names the paper in the public part as well.
+        PrintRun held = PrintRawRecord(TQ_DRIVER_DIR, {{"dmPaperSize", "512"}}, fields, 1, storeCustomPaper);
+        ASSERT_EQ(0, held.status) << held.said;
+        EXPECT_EQ("1000", PjlValue(held.job, "PAPERWIDTH"));
+        EXPECT_EQ("1500", PjlValue(held.job, "PAPERLENGTH"));
+        Pages p = Read(held.job);
+        EXPECT_EQ(std::make_pair(MARGIN_DOTS, MARGIN_DOTS), p.origins.at(0));
+        EXPECT_DOUBLE_EQ(1, p.scale);
+        PrintRun unheld = PrintRawRecord(TQ_DRIVER_DIR, {{"dmPaperSize", "512"}}, fields);
+        ASSERT_EQ(0, unheld.status) << unheld.said;
+        EXPECT_EQ("A4", PjlValue(unheld.job, "PAPER"));
+        EXPECT_EQ(std::make_pair(MARGIN_DOTS, MARGIN_DOTS), Read(unheld.job).origins.at(0));
+    }
+    PrintRun mark = PrintRawRecord(TQ_DRIVER_DIR, {}, {{"bWmk", 1}, {"wWmkListPos", 4}});
+    ASSERT_EQ(0, mark.status) << mark.said;
+    EXPECT_EQ(plainTexts + 1, Read(mark.job).texts);
+}
+
+// A model whose Image Shift dialog has no switch to the printer's values: 1 is no value its
+// dialog gives, refused where the user gives it, and the driver's own shift where an
+// application's record brings it.
+TEST(KeptTogether, ThePrintersImageShiftOnAModelWithoutTheSwitch)
+{
+    std::string dir = CopyDriverDir("noswitch");
+    ASSERT_FALSE(dir.empty());
+    std::vector<BYTE> description = ReadAll(dir + "/TQDRLAVD.ZPD");
+    ASSERT_TRUE(SetKeyValue(description, "ImageShift_SwitchSetup", "Disable"));
+    ASSERT_TRUE(WriteAll(dir + "/TQDRLAVD.ZPD", description));
+    ASSERT_TRUE(RelistDriverDir(dir));
+    PrintRun set = RunDrvprint("--driver-dir '" + dir + "' --set bImgShift=1 --set nImgShiftSetting=1");
+    EXPECT_EQ(2, WEXITSTATUS(set.status)) << set.said;
+    EXPECT_NE(std::string::npos, set.said.find("--set nImgShiftSetting=1: 1 (the printer's own image shift)")) << set.said;
+    EXPECT_FALSE(set.wroteFile);
+    PrintRun raw = PrintRawRecord(dir, {}, {{"bImgShift", 1}, {"nImgShiftSetting", 1}, {"ImgShiftFronSide.byHShift", 1},
+                                            {"ImgShiftFronSide.nX", 100}});
+    ASSERT_EQ(0, raw.status) << raw.said;
+    EXPECT_EQ(MARGIN_DOTS + Dots(100), Read(raw.job).origins.at(0).first);
+    EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
+}
+
+}  // namespace
