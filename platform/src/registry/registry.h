@@ -67,11 +67,13 @@ void RegFlush();
 const long long kRegFileMaxBytes = 64ll << 20;
 bool RegReadFile(const std::string &path, std::string &text, std::string &error);
 bool RegWriteFile(const std::string &path, const std::string &text, std::string &error);
-// Processes that share a registry file take turns: the lock is a kernel lock on "<file>.lock"
-// (which a rename never replaces), held by the process from the file's load to its last write and
-// dropped by the kernel when the process ends. Taken once per process: taking it again for the
-// same file does nothing. Waits, saying so on standard error, while another process holds it.
+// Processes that share a registry file take turns when they load it with PlatRegistryLoad: the
+// lock is a kernel lock on "<file>.lock" (which a rename never replaces), held by the process
+// from the file's load to its last write (the next reset, or the process's end, when the kernel
+// drops it). Taken once per process: taking it again for the same file does nothing. Waits,
+// saying so on standard error, while another process holds it.
 bool RegLockFile(const std::string &path, std::string &error);
+bool RegFileLocked();
 void RegUnlockFile();
 
 // The file: a readable text of the non-volatile keys under HKEY_LOCAL_MACHINE and HKEY_USERS.

@@ -20,7 +20,11 @@
 
 namespace {
 
-const char kHeader[] = "; winplat registry: [key path], then its values\n";
+// A file whose first line is kHeader is whole only when its last line is kEnd: a file cut short
+// by a failed copy is refused. Files of the older header, which had no end line, are read as
+// they are.
+const char kHeader[] = "; winplat registry: [key path], then its values; the last line is \"; end\"\n";
+const char kEnd[] = "; end";
 
 struct TypeName {
     DWORD type;
@@ -280,6 +284,7 @@ std::string plat::RegFormatFile(const RegKeyPtr &hklm, const RegKeyPtr &hku)
     std::string out = kHeader;
     FormatKey(hklm, "HKEY_LOCAL_MACHINE", true, out);
     FormatKey(hku, "HKEY_USERS", true, out);
+    out += std::string("\n") + kEnd + "\n";
     return out;
 }
 
@@ -287,7 +292,10 @@ bool plat::RegParseFile(const std::string &text, const RegKeyPtr &hklm, const Re
 {
     RegKeyPtr key;
     size_t start = 0;
-    for (int lineNo = 1; start < text.size(); lineNo++) {
+    bool needsEnd = text.compare(0, sizeof kHeader - 1, kHeader) == 0;
+    bool ended = false;
+    int lineNo = 1;
+    for (; start < text.size(); lineNo++) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
@@ -295,6 +303,12 @@ bool plat::RegParseFile(const std::string &text, const RegKeyPtr &hklm, const Re
         start = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (ended && !line.empty()) {
+            error = "line " + std::to_string(lineNo) + " follows the end line";
+            return false;
+        }
+        if (needsEnd && line == kEnd)
+            ended = true;
         if (line.empty() || line[0] == ';')
             continue;
         bool ok;
@@ -306,6 +320,10 @@ bool plat::RegParseFile(const std::string &text, const RegKeyPtr &hklm, const Re
             error = "line " + std::to_string(lineNo) + " is not understood";
             return false;
         }
+    }
+    if (needsEnd && !ended) {
+        error = "line " + std::to_string(lineNo - 1) + " is not its end line (\"" + kEnd + "\"): the file was cut short";
+        return false;
     }
     return true;
 }
@@ -441,7 +459,8 @@ bool plat::RegWriteFile(const std::string &path, const std::string &text, std::s
     if (ok && replaced)
         ok = fchmod(fd, st.st_mode & 0777) == 0 &&
              (geteuid() != 0 || (st.st_uid == geteuid() && st.st_gid == getegid()) || fchown(fd, st.st_uid, st.st_gid) == 0);
-    ok = ok && fsync(fd) == 0;
+    // No fsync: the registry is written at every key's close, and the rename alone already keeps a
+    // process that dies from leaving half a file.
     int err = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -485,6 +504,8 @@ bool plat::RegLockFile(const std::string &path, std::string &error)
     g_lockPath = lock;
     return true;
 }
+
+bool plat::RegFileLocked() { return g_lockFd >= 0; }
 
 void plat::RegUnlockFile()
 {

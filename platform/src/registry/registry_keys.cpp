@@ -60,11 +60,11 @@ void MarkDeleted(const plat::RegKeyPtr &key)
         MarkDeleted(child.second);
 }
 
-// Loads the registry from the file named by WINPLAT_REGISTRY_FILE, if any, taking the file's
-// lock first. A file that cannot be read or is damaged leaves the registry empty and is never
-// written in this process; its reason stays in g_loadError (and goes to standard error unless
-// the caller reports it).
-void Load(bool quiet)
+// Loads the registry from the file named by WINPLAT_REGISTRY_FILE, if any; with `lock`, taking
+// the file's lock first (PlatRegistryLoad). A file that cannot be read or is damaged leaves the
+// registry empty and is never written in this process; its reason stays in g_loadError (and goes
+// to standard error unless the caller reports it).
+void Load(bool quiet, bool lock)
 {
     g_loaded = true;
     g_persist = true;
@@ -88,7 +88,7 @@ void Load(bool quiet)
         });
     }
     std::string text, error;
-    if (plat::RegLockFile(path, error) && plat::RegReadFile(path, text, error) &&
+    if ((!lock || plat::RegLockFile(path, error)) && plat::RegReadFile(path, text, error) &&
         plat::RegParseFile(text, g_hklm, g_hku, error))
         return;
     g_loadError = error;
@@ -352,7 +352,7 @@ std::recursive_mutex &plat::RegLock() { return g_lock; }
 LSTATUS plat::RegResolve(HKEY h, RegKeyPtr &key, REGSAM &access)
 {
     if (!g_loaded)
-        Load(false);
+        Load(false, false);
     access = KEY_ALL_ACCESS;
     if (h == HKEY_LOCAL_MACHINE) {
         key = g_hklm;
@@ -425,10 +425,10 @@ BOOL PlatRegistryLoad(char *message, DWORD cbMessage)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     const char *path = PlatGetConfig("WINPLAT_REGISTRY_FILE");
-    if (g_loaded && g_path != (path ? path : ""))
+    if (g_loaded && (g_path != (path ? path : "") || !plat::RegFileLocked()))
         PlatRegistryReset();
     if (!g_loaded)
-        Load(true);
+        Load(true, true);
     return CopyMessage(g_loadError, message, cbMessage);
 }
 
