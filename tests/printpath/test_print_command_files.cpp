@@ -142,6 +142,8 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "cannot write the state file 'f': it is a FIFO, not a regular file", "test -p f && ! test -e j.prn"},
         {"--state -", Anyone, "", "$D --state - -o j.prn", 1, "cannot write the state file '-': standard output",
          "! test -e j.prn"},
+        {"--state a link to a device", Anyone, "ln -s /dev/zero z", "$D --state z -o j.prn", 1,
+         "cannot write the state file 'z': it is a character device, not a regular file", "test -L z && ! test -e j.prn"},
         {"--state a folder", Anyone, "mkdir s", "$D --state s -o j.prn", 1,
          "cannot write the state file 's': Is a directory", "test -d s"},
         {"--state a private file behind a link", Anyone, "cp $B/base.reg s.reg && chmod 600 s.reg && ln -s s.reg l.reg",
@@ -273,4 +275,24 @@ TEST(PrintCommandFiles, RunsSharingAStateFileKeepEachOthersChanges)
     EXPECT_EQ(0, r.status);
     EXPECT_EQ(std::string::npos, r.said.find("failed")) << r.said;
     EXPECT_EQ(std::string::npos, r.said.find("lost")) << r.said;
+}
+
+// A recorded job (blank pages skipped: the pages are recorded and printed at the job's end) ended
+// by SIGTERM or SIGKILL while its pages are being recorded leaves none of them in the temporary
+// folder: the renderer's file of recorded pages has no name once it is open.
+TEST(PrintCommandFiles, AKilledRecordedJobLeavesNoRecordedPages)
+{
+    for (const char *sig : {"TERM", "KILL"}) {
+        SCOPED_TRACE(sig);
+        RunFolder f("killed-recording");
+        Shell r = f.Run(std::string("$D --set bStopBlankPaper=1 --pages 100 -o j.prn >/dev/null & p=$!; "
+                                    "for i in $(seq 400); do ls -l /proc/$p/fd 2>/dev/null | grep -q '/zp[0-9a-f]*[.]tmp' && "
+                                    "break; sleep 0.05; done; ls -l /proc/$p/fd | grep -o 'zp.*'; sleep 0.3; kill -") +
+                            sig + " $p; wait $p; echo status=$?; ls -A ../tmp",
+                        "");
+        EXPECT_NE(std::string::npos, r.said.find("zp000001.tmp (deleted)")) << "no recording seen: " << r.said;
+        EXPECT_NE(std::string::npos, r.said.find(std::string("status=") + (sig[0] == 'T' ? "143" : "137"))) << r.said;
+        EXPECT_EQ(std::string::npos, r.said.find("zp000001.tmp\n")) << r.said;
+        EXPECT_EQ(0, f.Run("! ls -A ../tmp | grep -q zp", "").status);
+    }
 }
