@@ -116,6 +116,8 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "", "[ $(stat -c %a j.prn) = 444 ] && [ $(wc -c <j.prn) -gt 100000 ]"},
         {"-o another user's file, as root", Root, "echo old >j.prn && chmod 640 j.prn && chown 65534:65534 j.prn",
          "$D -o j.prn >/dev/null", 0, "", "[ $(stat -c %u:%g:%a j.prn) = 65534:65534:640 ] && [ $(wc -c <j.prn) -gt 100000 ]"},
+        {"-o a new file under umask 277", User, "", "umask 277; $D -o j.prn >/dev/null", 0, "",
+         "[ $(stat -c %a j.prn) = 400 ] && [ $(wc -c <j.prn) -gt 100000 ]"},
         {"-o a file of two names", Anyone, "echo old >j.prn && ln j.prn other.prn", "$D -o j.prn", 1,
          "cannot write the job file 'j.prn': it has 2 names (hard links)", "[ \"$(cat other.prn)\" = old ]"},
         {"-o beyond the file-size limit", Anyone, "echo old >j.prn", "trap '' XFSZ; ulimit -f 50; $D -o j.prn", 1,

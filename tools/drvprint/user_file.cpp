@@ -313,11 +313,13 @@ bool OpenOutFile(FileRole role, const std::string &name, OutFile *f, std::string
     int fd = slot ? mkostemp(made.data(), O_CLOEXEC) : -1;
     if (fd < 0)
         return failHere(slot ? errno : EMFILE);
-    if (f->keepOwner && fchown(fd, f->uid, f->gid) != 0) {
+    // mkstemp's mode is under the umask: a umask that takes the user's own write permission (277)
+    // must not keep the job from being written into it.
+    if (fchmod(fd, 0600) != 0 || (f->keepOwner && fchown(fd, f->uid, f->gid) != 0)) {
         int err = errno;
         close(fd);
         unlink(made.data());
-        return Fail(role, name, std::string("its owner cannot be kept: ") + strerror(err), error);
+        return Fail(role, name, std::string(f->keepOwner ? "its owner cannot be kept: " : "") + strerror(err), error);
     }
     f->fd = fd;
     f->partial = made.data();

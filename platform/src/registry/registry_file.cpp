@@ -481,7 +481,8 @@ bool plat::RegLockFile(const std::string &path, std::string &error)
     if (g_lockFd >= 0 && g_lockPath == lock)
         return true;
     RegUnlockFile();
-    int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    // Read access is all a lock needs: a lock file of any mode its user can read will do.
+    int fd = open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) {
         error = "its lock file " + lock + " cannot be opened: " + Reason(errno);
         return false;
