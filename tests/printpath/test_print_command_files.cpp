@@ -175,6 +175,9 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "cannot write the form file 'd': Is a directory", "! test -e j.prn"},
         {"--form-file a FIFO", Anyone, "mkfifo f", "$D --set bCreateForm=1 --form-file f -o j.prn", 1,
          "cannot write the form file 'f': it is a FIFO, not a regular file", "! test -e j.prn"},
+        {"--form-file beyond the file-size limit", Anyone, "",
+         "trap '' XFSZ; ulimit -f 20; $D --set bCreateForm=1 --form-file f.zfo -o j.prn", 1,
+         "cannot write the form file 'f.zfo': File too large", "! test -e j.prn"},
         // One file for two roles
         {"--state and -o", Anyone, "cp $B/base.reg s.reg", "$D --state s.reg -o s.reg", 1,
          "'s.reg' is named by both --state and -o", "cmp -s s.reg $B/base.reg"},

@@ -315,7 +315,12 @@ int Print(const Options &o, const PrinterFiles &files, OutFile *file, const std:
            r.width, r.height, r.dpiX, r.dpiY, r.printableWidth, r.printableHeight, r.offsetX, r.offsetY, r.widthMm,
            r.heightMm);
     if (!done.ok) {
-        std::string failed = WriteFailure(*file, done.error);
+        // A form-creation job writes its page into the form file, not into the job.
+        const OEMDEV *oem = FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());
+        OutFile form;
+        form.role = FileRole::Form;
+        form.name = o.formFile;
+        std::string failed = WriteFailure(oem && oem->bCreateForm && !o.formFile.empty() ? form : *file, done.error);
         return Fail(!failed.empty() ? failed : "printing failed (error " + std::to_string(done.error) + ")" + DriverSaid());
     }
     int job = done.jobId;
