@@ -124,6 +124,8 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "cannot write the job file 'j.prn': File too large", "[ \"$(cat j.prn)\" = old ]"},
         {"-o - with no temporary folder", Anyone, "", "TMPDIR=none $D -o - >j.prn", 1,
          "cannot write the job file '-': it waits in the temporary folder 'none' (TMPDIR)", "! test -s j.prn"},
+        {"-o a full device", Anyone, "test -w /dev/full || exit 77", "$D -o /dev/full", 1,
+         "cannot write the job file '/dev/full': No space left on device", "true"},
         {"-o a device", Root, "mknod -m 666 n c 1 3 || exit 77", "$D -o n >/dev/null", 0, "", "test -c n"},
         // --export-settings
         {"--export-settings a private file", Anyone, "echo old >e.ini && chmod 600 e.ini", "$D --export-settings e.ini",
@@ -137,6 +139,8 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "grep -q OEMDEV got.ini && ! test -e ./-"},
         {"--export-settings a FIFO", Anyone, "mkfifo f", "cat f >got.ini & $D --export-settings f && wait", 0, "",
          "test -p f && grep -q OEMDEV got.ini"},
+        {"--export-settings a full device", Anyone, "test -w /dev/full || exit 77", "$D --export-settings /dev/full", 1,
+         "cannot write the settings document '/dev/full': No space left on device", "true"},
         // --state
         {"--state a device", Root, "mknod -m 666 n c 1 3 || exit 77", "$D --state n -o j.prn", 1,
          "cannot write the state file 'n': it is a character device, not a regular file", "test -c n && ! test -e j.prn"},
