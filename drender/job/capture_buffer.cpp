@@ -33,14 +33,16 @@ DWORD TempFileNameFor(DWORD dwJobId, DWORD attempt, LPWSTR pszPath)
 }
 
 // The file is created new, never opened: an existing file of that name (left over, another
-// job's, or planted) is neither truncated nor shared, and the next name is tried.
+// job's, or planted) is neither truncated nor shared, and the next name is tried. It holds the
+// job's pages, passwords included, so it lives only as long as its handle: the system deletes
+// it when the handle is closed, also when the process is ended without closing it.
 BOOL CreateTempFile(CaptureBuffer* pBuffer, DWORD dwJobId)
 {
     for (DWORD attempt = 0; attempt < TEMP_NAME_ATTEMPTS; attempt++) {
         if (!TempFileNameFor(dwJobId, attempt, pBuffer->szPath))
             return FALSE;
         HANDLE h = CreateFileW(pBuffer->szPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL, NULL);
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, NULL);
         if (h != INVALID_HANDLE_VALUE) {
             pBuffer->hFile = h;
             return TRUE;
@@ -159,9 +161,10 @@ void ResetCaptureBuffer(CaptureBuffer* pBuffer, BOOL fKeep)
                 SetEndOfFile(pBuffer->hFile);
             return;
         }
+        // Closing deletes the file; its name is not deleted again, as it may name a newer job's
+        // file by now.
         CloseHandle(pBuffer->hFile);
         pBuffer->hFile = INVALID_HANDLE_VALUE;
-        DeleteFileW(pBuffer->szPath);
         return;
     }
     if (fKeep)

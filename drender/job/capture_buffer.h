@@ -21,12 +21,12 @@ struct CaptureBuffer
 };
 
 // A new empty buffer of the kind asked for, or null. The file kind creates a new file of its
-// own (never an existing one); when no such file can be made it answers a memory buffer, so a
+// own (never an existing one), deleted when its handle is closed; when no such file can be made it answers a memory buffer, so a
 // job is still recorded. The job id names the file.
 CaptureBuffer* CreateCaptureBuffer(DWORD dwJobId, SHORT nKind);
 
 // Empties the buffer (null: nothing). fKeep: the blocks stay for reuse, the file is truncated;
-// else the blocks are freed, the file closed and deleted. The record itself stays.
+// else the blocks are freed, the file closed (which deletes it). The record itself stays.
 void ResetCaptureBuffer(CaptureBuffer* pBuffer, BOOL fKeep);
 // ResetCaptureBuffer without keep, then the record freed (null: nothing).
 void FreeCaptureBuffer(CaptureBuffer* pBuffer);

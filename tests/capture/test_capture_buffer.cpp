@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <string>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "job/capture_buffer.h"
@@ -42,6 +44,21 @@ long long FileSize(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? (long long)st.st_size : -1;
+}
+
+// The file this process holds open that was last named `path` (its name removed since): false
+// when no descriptor of the process holds it.
+bool OpenDeletedFile(const std::string& path, struct stat* st)
+{
+    const std::string gone = path + " (deleted)";
+    for (int fd = 0; fd < 1024; fd++) {
+        std::string link = "/proc/self/fd/" + std::to_string(fd);
+        char target[PATH_MAX + 16];
+        ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, (size_t)n) == gone)
+            return stat(link.c_str(), st) == 0;
+    }
+    return false;
 }
 
 std::string LinuxPath(LPCWSTR winPath)
@@ -131,6 +148,12 @@ TEST(CaptureBuffer, FileRecordingOf200PagesReplaysSizesAndOrder)
     ASSERT_EQ(pStore->nKind, CAPTURE_FILE);
     std::string path = LinuxPath(pStore->szPath);
     EXPECT_EQ(path, temp.dir + "/zp234567.tmp");
+    // The job's pages are in a file that has no name any more: no end of the process leaves it
+    // behind. It is its user's alone.
+    EXPECT_FALSE(FileExists(path));
+    struct stat st;
+    ASSERT_TRUE(OpenDeletedFile(path, &st));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     const DWORD kPages = 200;
     std::vector<DWORD> sizes;
@@ -152,7 +175,8 @@ TEST(CaptureBuffer, FileRecordingOf200PagesReplaysSizesAndOrder)
         total += cb;
     }
     EXPECT_EQ(pStore->cbSize, total);
-    EXPECT_EQ(FileSize(path), (long long)total);
+    ASSERT_TRUE(OpenDeletedFile(path, &st));
+    EXPECT_EQ(st.st_size, (off_t)total);
 
     std::vector<BYTE> scratch(CAPTURE_BLOCK_SIZE);
     CaptureBuffer* pOut = CreateCaptureBuffer(0, CAPTURE_MEMORY);
@@ -168,9 +192,13 @@ TEST(CaptureBuffer, FileRecordingOf200PagesReplaysSizesAndOrder)
     EXPECT_EQ(pOut->cbSize, total);
 
     ResetCaptureBuffer(pStore, TRUE);
-    EXPECT_EQ(FileSize(path), 0);
+    ASSERT_TRUE(OpenDeletedFile(path, &st));
+    EXPECT_EQ(st.st_size, 0);
+    // A newer job's file of the same name, made meanwhile, outlives this job's end.
+    ASSERT_TRUE(WriteAll(path, {'n', 'e', 'w'}));
     FreeCaptureBuffer(pStore);
-    EXPECT_FALSE(FileExists(path));
+    EXPECT_FALSE(OpenDeletedFile(path, &st));
+    EXPECT_EQ(FileSize(path), 3);
     FreeCaptureBuffer(pOut);
     FreeCaptureBuffer(pPage);
     GlobalFree((HGLOBAL)pRecords);

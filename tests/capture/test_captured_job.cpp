@@ -156,17 +156,25 @@ TEST_F(CaptureFixture, JobWithoutPagesReplaysHeadAndTail)
     EXPECT_TRUE(CheckOutput(pdev.get()));
 }
 
-TEST_F(CaptureFixture, FreeingTheJobDeletesItsFile)
+// The job's store has no name in the temp directory while the job lives, so that no end of the
+// process leaves it behind; freeing the job leaves a newer file of the name it had alone.
+TEST_F(CaptureFixture, TheJobsFileHasNoNameAndFreeingLeavesTheNameAlone)
 {
     Record("x");
     AppendJobItem(pdev.get(), JOB_ITEM_HEAD);
+    ASSERT_EQ(pdev->job.pJobStore->nKind, CAPTURE_FILE);
     char path[MAX_PATH * 3];
     ASSERT_TRUE(PlatToLinuxPath(pdev->job.pJobStore->szPath, path, sizeof path));
-    FILE* f = fopen(path, "rb");
+    EXPECT_EQ(fopen(path, "rb"), nullptr);
+    FILE* f = fopen(path, "wb");
     ASSERT_NE(f, nullptr);
     fclose(f);
     FreeCapturedJob(pdev.get());
     EXPECT_EQ(pdev->job.pJobStore, nullptr);
     EXPECT_EQ(pdev->job.cJobItems, 0u);
-    EXPECT_EQ(fopen(path, "rb"), nullptr);
+    f = fopen(path, "rb");
+    EXPECT_NE(f, nullptr);
+    if (f)
+        fclose(f);
+    remove(path);
 }

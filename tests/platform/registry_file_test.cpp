@@ -163,3 +163,66 @@ TEST_F(RegistryFileTest, ChangesAreWrittenOncePerFlush)
 }
 
 }  // namespace
+
+// A file this registry wrote ends with its end line: cut short anywhere before it, it is refused
+// with its last line and left as it is. A file of the older form, which had no end line, loads.
+TEST_F(RegistryFileTest, AFileCutShortIsRefusedAndAnOlderFileLoads)
+{
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", &key));
+    Set(key, L"Data", REG_BINARY, "\x01\x02\x03\x04", 4);
+    RegCloseKey(key);
+    const std::string whole = ReadFile();
+    ASSERT_EQ("; end\n", whole.substr(whole.size() - 6));
+    const std::string older = "; winplat registry: [key path], then its values\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Old]\n"
+                              "\"V\"=dword:00000007\n";
+    const struct {
+        std::string text, said;   // said "": loads
+    } cases[] = {
+        {whole.substr(0, whole.find("hex(3):01,02") + 12) + "\n", "line 6 is not its end line"},
+        {whole.substr(0, whole.size() - 6), "is not its end line"},
+        {whole + "[HKEY_LOCAL_MACHINE\\After]\n", "follows the end line"},
+        {older, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        PlatRegistryReset();
+        {
+            std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+            out << c.text;
+        }
+        char said[256] = "";
+        EXPECT_EQ(c.said.empty(), PlatRegistryLoad(said, sizeof said) != FALSE);
+        EXPECT_NE(std::string::npos, std::string(said).find(c.said)) << said;
+        EXPECT_EQ(c.text, ReadFile());
+    }
+    EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Old", 0, KEY_READ, &key));
+    RegCloseKey(key);
+}
+
+// A process that loads the file with its lock, resets and loads it again does not wait for
+// itself; another process finds the lock held meanwhile.
+TEST_F(RegistryFileTest, TheLockIsTakenOncePerProcess)
+{
+    char said[256];
+    ASSERT_TRUE(PlatRegistryLoad(said, sizeof said)) << said;
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Mine", &key));
+    RegCloseKey(key);
+    ASSERT_TRUE(PlatRegistryLoad(said, sizeof said)) << said;
+    PlatRegistryReset();
+    ASSERT_TRUE(PlatRegistryLoad(said, sizeof said)) << said;
+    // Another process that asks for the lock waits until this one lets it go.
+    std::string out = dir_ + "/other.txt";
+    std::string cmd = "flock -n '" + file_ + ".lock' true; echo busy=$? >'" + out + "'";
+    ASSERT_EQ(0, system(cmd.c_str()));
+    std::ifstream in(out);
+    std::string busy;
+    in >> busy;
+    EXPECT_EQ("busy=1", busy);
+    PlatRegistryReset();
+    ASSERT_EQ(0, system(cmd.c_str()));
+    std::ifstream again(out);
+    again >> busy;
+    EXPECT_EQ("busy=0", busy);
+}

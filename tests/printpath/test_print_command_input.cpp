@@ -274,7 +274,7 @@ TEST(PrintCommandInput, AFailedPrintLeavesNoHalfJob)
             said.append(buf, n);
         int status = pclose(p);
         EXPECT_NE(0, status) << said;
-        EXPECT_NE(std::string::npos, said.find("printing failed")) << said;
+        EXPECT_NE(std::string::npos, said.find("cannot write the job file '" + out + "': File too large")) << said;
         if (existed) {
             EXPECT_EQ(older, ReadAll(out));
         } else {

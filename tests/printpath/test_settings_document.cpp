@@ -285,7 +285,7 @@ TEST(SettingsDocument, ARefusedDocumentChangesNothing)
     }
     PrintRun missing = RunDrvprint("--state " + state + " --settings " + (w / "none.ini"));
     EXPECT_NE(0, missing.status);
-    EXPECT_NE(std::string::npos, missing.said.find("does not exist")) << missing.said;
+    EXPECT_NE(std::string::npos, missing.said.find("No such file or directory")) << missing.said;
     EXPECT_TRUE(ReadAll(state) == kept);
 }
 

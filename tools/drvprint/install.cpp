@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 #include <plat/platform.h>
+#include "user_file.h"
 
 namespace {
 
@@ -100,12 +101,17 @@ int CallSettings(const char *name, const std::string &printer, const std::string
         *error = "the driver's user-interface library TQDRLAVU.DLL offers no " + std::string(name);
         return -1;
     }
+    SetLastError(ERROR_SUCCESS);
     int result = fn(ansiPrinter.c_str(), ansiPath.c_str());
+    // Why the file could not be written, in the system's words.
+    std::string system = result == 8 ? SystemReason(GetLastError()) : std::string();
+    if (!system.empty())
+        *error = system + " (";
     if (result != 0) {
         std::string said = text ? FromAnsi(text(result)) : std::string();
         std::string meaning = result > 0 && result < (int)ARRAYSIZE(kResults) ? kResults[result] : "";
-        *error = "result " + std::to_string(result) + (meaning.empty() ? "" : ", " + meaning) +
-                 (said.empty() ? "" : ": " + said);
+        *error += "result " + std::to_string(result) + (meaning.empty() ? "" : ", " + meaning) +
+                  (said.empty() ? "" : ": " + said) + (system.empty() ? "" : ")");
     }
     FreeLibrary(ui);
     return result;
@@ -200,11 +206,11 @@ bool ImportSettings(const std::string &printer, const std::string &driverDir, co
 }
 
 bool ExportSettings(const std::string &printer, const std::string &driverDir, const std::string &file,
-                    std::string *error)
+                    const std::string &shown, std::string *error)
 {
     std::string why;
     if (CallSettings("SPRINST_SettingExport", printer, driverDir, file, &why) == 0)
         return true;
-    *error = "the settings cannot be written to '" + file + "' (" + why + ")";
+    *error = "cannot write the settings document '" + shown + "': " + why + "; the file is left as it was";
     return false;
 }

@@ -21,9 +21,10 @@ std::vector<std::string> InitializePrinter(const std::string &printer, const std
                                            const std::string &config);
 
 // Makes the settings document `file` (Linux path) the printer's settings through the driver's
-// settings import, or writes the printer's settings into it through the driver's export. False
-// with a message (the driver's own text of its result).
+// settings import, or writes the printer's settings into it through the driver's export (`shown`:
+// the name the user gave, for the message). False with a message (the driver's own text of its
+// result, and the system's reason when the file could not be written).
 bool ImportSettings(const std::string &printer, const std::string &driverDir, const std::string &file,
                     std::string *error);
 bool ExportSettings(const std::string &printer, const std::string &driverDir, const std::string &file,
-                    std::string *error);
+                    const std::string &shown, std::string *error);

@@ -4,6 +4,7 @@
 #include <winspool.h>
 #include <plat/platform.h>
 #include <plat/prompt.h>
+#include <plat/registry.h>
 #include <plat/spooler.h>
 #include <dirent.h>
 #include <getopt.h>
@@ -21,10 +22,10 @@
 #include "devmode_check.h"
 #include "form_file_request.h"
 #include "install.h"
-#include "job_file.h"
 #include "package.h"
 #include "print_job.h"
 #include "settings.h"
+#include "user_file.h"
 
 namespace {
 
@@ -225,6 +226,9 @@ int Parse(int argc, char **argv, Options *o)
             continue;
         }
         std::string a = std::string("--") + OptionName(id), v = optarg;
+        if (v.empty() && (a == "--output" || a == "--state" || a == "--settings" || a == "--export-settings" ||
+                          a == "--form-file"))
+            return Usage("option '" + a + "' needs a file name, not an empty one");
         if (a == "--output") o->output = v;
         else if (a == "--driver-dir") o->driverDir = v;
         else if (a == "--printer") o->printer = v;
@@ -410,7 +414,7 @@ std::string DriverSaid()
 
 // Prints the document into the job file's partial file (its Windows form: `output`) and, once
 // the job is whole, puts it in place; the exit code.
-int Print(const Options &o, const PrinterFiles &files, JobFile *file, const std::u16string &output)
+int Print(const Options &o, const PrinterFiles &files, OutFile *file, const std::u16string &output)
 {
     std::u16string name = W(o.printer);
     std::vector<BYTE> dm;
@@ -427,7 +431,15 @@ int Print(const Options &o, const PrinterFiles &files, JobFile *file, const std:
     fprintf(g_status, "drvprint: page %d x %d dots (%d x %d dpi), printable area %d x %d dots from %d,%d (%d x %d mm)\n",
            r.width, r.height, r.dpiX, r.dpiY, r.printableWidth, r.printableHeight, r.offsetX, r.offsetY, r.widthMm,
            r.heightMm);
-    if (!done.ok) return Fail("printing failed (error " + std::to_string(done.error) + ")" + DriverSaid());
+    if (!done.ok) {
+        // A form-creation job writes its page into the form file, not into the job.
+        const OEMDEV *oem = FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());
+        OutFile form;
+        form.role = FileRole::Form;
+        form.name = o.formFile;
+        std::string failed = WriteFailure(oem && oem->bCreateForm && !o.formFile.empty() ? form : *file, done.error);
+        return Fail(!failed.empty() ? failed : "printing failed (error " + std::to_string(done.error) + ")" + DriverSaid());
+    }
     int job = done.jobId;
     PlatFinishedJob f = {};
     DWORD n = PlatEnumFinishedJobs((LPCWSTR)name.c_str(), NULL, 0);
@@ -438,13 +450,38 @@ int Print(const Options &o, const PrinterFiles &files, JobFile *file, const std:
     // A job the driver cancelled printed nothing: no file stands for it.
     if (f.size == 0 && f.status == JOB_STATUS_DELETED)
         return Fail("cannot print: " + EmptyJob(dm, o, f.status) + DriverSaid());
-    if (!FinishJobFile(file, &error))
+    if (!FinishOutFile(file, &error))
         return Fail(error);
     fprintf(g_status, "drvprint: %d page(s), %llu bytes written to %s\n", o.pages, (unsigned long long)f.size,
             file->ToStdout() ? "standard output" : o.output.c_str());
     if (f.size == 0)
         fprintf(g_status, "drvprint: %s\n", EmptyJob(dm, o, f.status).c_str());
     return 0;
+}
+
+// The files the command line names, by the rules of their roles: none named twice, the ones read
+// readable, the ones written writable; the job and the exported document get their partial files.
+bool CheckNamedFiles(const Options &o, OutFile *job, OutFile *exported, OutFile *state, std::string *error)
+{
+    const std::vector<NamedFile> named = {
+        {FileRole::Settings, "--settings", o.settings}, {FileRole::State, "--state", o.state},
+        {FileRole::Form, "--form-file", o.formFile},     {FileRole::Export, "--export-settings", o.exportSettings},
+        {FileRole::Job, "-o", o.output},
+    };
+    OutFile form;
+    if (!CheckDistinctFiles(named, error) ||
+        (!o.settings.empty() && !CheckInFile(FileRole::Settings, o.settings, error)) ||
+        (!o.state.empty() &&
+         (!CheckOutFile(FileRole::State, o.state, state, error) || !CheckInFile(FileRole::State, o.state, error))) ||
+        (!o.formFile.empty() && !CheckOutFile(FileRole::Form, o.formFile, &form, error)))
+        return false;
+    if (!o.output.empty() && !OpenOutFile(FileRole::Job, o.output, job, error))
+        return false;
+    if (!o.exportSettings.empty() && !OpenOutFile(FileRole::Export, o.exportSettings, exported, error)) {
+        DropOutFile(job);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -466,8 +503,6 @@ int main(int argc, char **argv)
     for (const std::string &lib : {o.renderer, o.config})
         if (!IsFile(o.driverDir + "/" + lib, false))
             return Fail("'" + lib + "' is missing from the driver directory '" + o.driverDir + "'");
-    if (!o.settings.empty() && !IsFile(o.settings, false))
-        return Fail("the settings document '" + o.settings + "' does not exist");
     std::vector<std::string> damaged = DamagedLibraries(o.driverDir);
     if (!damaged.empty()) {
         std::string names;
@@ -478,31 +513,40 @@ int main(int argc, char **argv)
                     (one ? " is" : " are") + " damaged (cut short or not a library): reinstall the driver");
     }
     if (!CheckConfigLibrary(o.driverDir, o.config, &error)) return Fail(error);
-    // The job is written beside the file asked for and takes its name only when it is whole: a
-    // failed print leaves no half job under that name, and an older file there stays as it was.
-    JobFile file;
+    // The files named are checked by the rules of their roles before anything is written; the
+    // job and the exported document are written beside their names and take them only when whole.
+    OutFile file, exported, state;
+    if (!CheckNamedFiles(o, &file, &exported, &state, &error))
+        return Fail(error);
+    auto dropAndFail = [&](const std::string &message) {
+        DropOutFile(&file);
+        DropOutFile(&exported);
+        return Fail(message);
+    };
+    if (file.ToStdout() || exported.ToStdout()) g_status = stderr;
     WCHAR output[MAX_PATH * 2] = {};
     if (!o.output.empty()) {
-        if (!OpenJobFile(o.output, &file, &error)) return Fail(error);
-        if (file.ToStdout()) g_status = stderr;
         char abs[PATH_MAX];
-        if (!realpath(file.partial.c_str(), abs) || !PlatToWindowsPath(abs, output, ARRAYSIZE(output))) {
-            DropJobFile(&file);
-            return Fail("cannot write '" + o.output + "'");
-        }
+        if (!realpath(file.partial.c_str(), abs) || !PlatToWindowsPath(abs, output, ARRAYSIZE(output)))
+            return dropAndFail("cannot write the job file '" + o.output + "': it has no Windows path for the driver");
     }
     if (!o.formFile.empty()) {
         std::vector<WCHAR> form;
-        if (!WindowsPath(o.formFile, &form) || lstrlenW(form.data()) >= MAX_PATH) {
-            DropJobFile(&file);
-            return Fail("the form file '" + o.formFile + "' cannot be used");
-        }
+        if (!WindowsPath(o.formFile, &form) || lstrlenW(form.data()) >= MAX_PATH)
+            return dropAndFail("the form file '" + o.formFile + "' cannot be used");
         std::string base = o.formFile.substr(o.formFile.rfind('/') + 1);
         g_formFile = (const char16_t *)form.data();
         g_formName = W(base.substr(0, base.rfind('.')));
     }
     PlatSetExportStandIn(L"TQDRLAVU.DLL", "GetFormFileName", (FARPROC)NameFormFile);
-    if (!o.state.empty()) PlatSetConfig("WINPLAT_REGISTRY_FILE", o.state.c_str());
+    // Runs that share a state file take turns from here to their end.
+    if (!o.state.empty()) {
+        PlatSetConfig("WINPLAT_REGISTRY_FILE", state.target.c_str());
+        char why[1024];
+        if (!PlatRegistryLoad(why, sizeof why))
+            return dropAndFail("cannot read the state file '" + o.state + "': " + why +
+                               "; nothing was printed, and the file is left as it was");
+    }
     int rc = 0;
     const PrinterFiles files = Files(o, package);
     if (!AddDriverPrinter(files, &error)) {
@@ -517,11 +561,21 @@ int main(int argc, char **argv)
         }
         if (!o.settings.empty() && !ImportSettings(o.printer, o.driverDir, o.settings, &error))
             rc = Fail(error);
-        else if (!o.exportSettings.empty() && !ExportSettings(o.printer, o.driverDir, o.exportSettings, &error))
+        else if (!o.exportSettings.empty() &&
+                 (!ExportSettings(o.printer, o.driverDir, exported.partial, o.exportSettings, &error) ||
+                  !FinishOutFile(&exported, &error)))
             rc = Fail(error);
         else if (!o.output.empty())
             rc = Print(o, files, &file, std::u16string((const char16_t *)output));
     }
-    if (rc != 0) DropJobFile(&file);
+    if (rc != 0) {
+        DropOutFile(&file);
+        DropOutFile(&exported);
+    }
+    // The printer's state is kept whether the job printed or not; not kept, it fails the run.
+    char why[1024];
+    if (!o.state.empty() && !PlatRegistrySave(why, sizeof why))
+        rc = Fail("cannot write the state file '" + o.state + "': " + why + "; the printer's changes of this run are "
+                  "not kept, and the file is left as it was");
     return rc;
 }

@@ -12,6 +12,17 @@ extern "C" {
 // again, when it is set. Changes not yet flushed are written to the file first.
 void PlatRegistryReset(void);
 
+// Loads the registry file named by WINPLAT_REGISTRY_FILE now (after a reset when it was loaded
+// without its lock, or another file was), taking the file's lock first: processes that load a
+// file this way take turns, each from its load to its end or its next reset, and a process that
+// waits says so on standard error. (A registry loaded by its first call takes no lock.)
+// FALSE with the reason, into `message`, when the file cannot be read or is damaged ("line 3 is
+// not understood"): the registry then starts empty and the file is left as it was.
+BOOL PlatRegistryLoad(char *message, DWORD cbMessage);
+// Writes what changed since the last write. FALSE with the system's reason when the file cannot
+// be written ("No space left on device"); the process's end then reports nothing more.
+BOOL PlatRegistrySave(char *message, DWORD cbMessage);
+
 #ifdef __cplusplus
 }
 #endif

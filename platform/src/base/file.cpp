@@ -33,9 +33,9 @@ void DestroyFile(plat::HandleObject *obj)
             if (g_open[i] == f)
                 g_open.erase(g_open.begin() + (long)i);
     }
+    // A delete-on-close file lost its name when it was opened (see OpenPath): closing it never
+    // removes the path again, which may name a newer file by now.
     close(f->fd);
-    if (f->deleteOnClose)
-        unlink(f->path.c_str());
     delete f;
 }
 
@@ -46,7 +46,7 @@ File *GetFile(HANDLE h) { return static_cast<File *>(plat::HandleGet(h, plat::HK
 bool ShareConflict(const std::string &path, DWORD access, DWORD share)
 {
     for (File *o : g_open) {
-        if (o->path != path)
+        if (o->deleteOnClose || o->path != path)
             continue;
         bool wantsRead = access & (GENERIC_READ | GENERIC_ALL);
         bool wantsWrite = access & (GENERIC_WRITE | GENERIC_ALL);
@@ -102,7 +102,13 @@ HANDLE OpenPath(const std::string &path, DWORD access, DWORD share, DWORD dispos
         SetLastError(ERROR_SHARING_VIOLATION);
         return INVALID_HANDLE_VALUE;
     }
-    int fd = open(path.c_str(), oflags, 0644);
+    // A delete-on-close file is a temporary file of this process: private to its user, and its name
+    // removed as soon as it is open, so that no end of the process (a kill included) leaves it
+    // behind. The descriptor keeps the file until it is closed.
+    bool deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+    int fd = open(path.c_str(), oflags, deleteOnClose ? 0600 : 0644);
+    if (fd >= 0 && deleteOnClose)
+        unlink(path.c_str());
     if (fd < 0) {
         SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : plat::ErrnoToWin32(errno));
         if (errno == ENOENT) {
@@ -119,7 +125,7 @@ HANDLE OpenPath(const std::string &path, DWORD access, DWORD share, DWORD dispos
     f->path = path;
     f->access = access;
     f->share = share;
-    f->deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
+    f->deleteOnClose = deleteOnClose;
     HANDLE h = plat::HandleAlloc(f);
     if (!h) {
         close(fd);

@@ -56,8 +56,25 @@ LSTATUS RegResolveFor(HKEY h, REGSAM needed, RegKeyPtr &key);
 // Under the lock, after a change: marks the registry for the next flush when a file is kept.
 void RegCommit();
 // Under the lock: writes the registry file when anything changed since the last flush (at
-// RegFlushKey, RegCloseKey, PlatRegistryReset and the process's end).
+// RegFlushKey, RegCloseKey, PlatRegistryReset and the process's end). A write that fails leaves
+// the changes to the next flush and keeps its reason for PlatRegistrySave.
 void RegFlush();
+
+// The file on disk. Read whole, only a regular file of at most kRegFileMaxBytes; a file that is
+// not there reads as empty. Written beside itself (links followed) under a new name, with the
+// mode and owner of the file it replaces, and renamed over it when whole; nothing but a regular
+// file is replaced. Both FALSE with the reason.
+const long long kRegFileMaxBytes = 64ll << 20;
+bool RegReadFile(const std::string &path, std::string &text, std::string &error);
+bool RegWriteFile(const std::string &path, const std::string &text, std::string &error);
+// Processes that share a registry file take turns when they load it with PlatRegistryLoad: the
+// lock is a kernel lock on "<file>.lock" (which a rename never replaces), held by the process
+// from the file's load to its last write (the next reset, or the process's end, when the kernel
+// drops it). Taken once per process: taking it again for the same file does nothing. Waits,
+// saying so on standard error, while another process holds it.
+bool RegLockFile(const std::string &path, std::string &error);
+bool RegFileLocked();
+void RegUnlockFile();
 
 // The file: a readable text of the non-volatile keys under HKEY_LOCAL_MACHINE and HKEY_USERS.
 std::string RegFormatFile(const RegKeyPtr &hklm, const RegKeyPtr &hku);

@@ -4,14 +4,27 @@
 // unpaired surrogate, '%' or '"' (and in key paths '[' and ']') is written as %XXXX. Values whose
 // bytes the typed forms would not give back exactly are written as hex(type).
 #include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
 #include "registry.h"
 
 namespace {
 
-const char kHeader[] = "; winplat registry: [key path], then its values\n";
+// A file whose first line is kHeader is whole only when its last line is kEnd: a file cut short
+// by a failed copy is refused. Files of the older header, which had no end line, are read as
+// they are.
+const char kHeader[] = "; winplat registry: [key path], then its values; the last line is \"; end\"\n";
+const char kEnd[] = "; end";
 
 struct TypeName {
     DWORD type;
@@ -271,6 +284,7 @@ std::string plat::RegFormatFile(const RegKeyPtr &hklm, const RegKeyPtr &hku)
     std::string out = kHeader;
     FormatKey(hklm, "HKEY_LOCAL_MACHINE", true, out);
     FormatKey(hku, "HKEY_USERS", true, out);
+    out += std::string("\n") + kEnd + "\n";
     return out;
 }
 
@@ -278,7 +292,10 @@ bool plat::RegParseFile(const std::string &text, const RegKeyPtr &hklm, const Re
 {
     RegKeyPtr key;
     size_t start = 0;
-    for (int lineNo = 1; start < text.size(); lineNo++) {
+    bool needsEnd = text.compare(0, sizeof kHeader - 1, kHeader) == 0;
+    bool ended = false;
+    int lineNo = 1;
+    for (; start < text.size(); lineNo++) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
@@ -286,6 +303,12 @@ bool plat::RegParseFile(const std::string &text, const RegKeyPtr &hklm, const Re
         start = end + 1;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (ended && !line.empty()) {
+            error = "line " + std::to_string(lineNo) + " follows the end line";
+            return false;
+        }
+        if (needsEnd && line == kEnd)
+            ended = true;
         if (line.empty() || line[0] == ';')
             continue;
         bool ok;
@@ -298,5 +321,198 @@ bool plat::RegParseFile(const std::string &text, const RegKeyPtr &hklm, const Re
             return false;
         }
     }
+    if (needsEnd && !ended) {
+        error = "line " + std::to_string(lineNo - 1) + " is not its end line (\"" + kEnd + "\"): the file was cut short";
+        return false;
+    }
     return true;
+}
+
+// ---- the file on disk
+
+namespace {
+
+// The file a path names, links followed, also when the file is not there yet (a link to a new
+// file, or a new name in an existing folder).
+std::string Resolve(const std::string &path)
+{
+    std::string at = path;
+    for (int hops = 0; hops < 40; hops++) {
+        char real[PATH_MAX];
+        if (realpath(at.c_str(), real))
+            return real;
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        ssize_t n = readlink(at.c_str(), real, sizeof real - 1);
+        if (n <= 0)
+            break;
+        std::string to(real, (size_t)n);
+        size_t slash = at.rfind('/');
+        at = to[0] == '/' || slash == std::string::npos ? to : at.substr(0, slash + 1) + to;
+    }
+    return at;
+}
+
+std::string Reason(int err) { return strerror(err); }
+
+// Holds back the signals that end a process while it lives, so that a temporary file made
+// meanwhile is renamed or removed before the process ends.
+class EndSignalsHeld {
+public:
+    EndSignalsHeld()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+            sigaddset(&set, sig);
+        pthread_sigmask(SIG_BLOCK, &set, &saved_);
+    }
+    ~EndSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    EndSignalsHeld(const EndSignalsHeld &) = delete;
+    EndSignalsHeld &operator=(const EndSignalsHeld &) = delete;
+
+private:
+    sigset_t saved_;
+};
+
+int g_lockFd = -1;
+std::string g_lockPath;
+
+}  // namespace
+
+bool plat::RegReadFile(const std::string &path, std::string &text, std::string &error)
+{
+    text.clear();
+    // Not blocking: a FIFO named by mistake must not hang the process.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return true;
+        error = Reason(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = false;
+    if (fstat(fd, &st) != 0)
+        error = Reason(errno);
+    else if (S_ISDIR(st.st_mode))
+        error = Reason(EISDIR);
+    else if (!S_ISREG(st.st_mode))
+        error = "it is not a regular file";
+    else if (st.st_size > kRegFileMaxBytes)
+        error = "it is larger than a registry file can be (" + std::to_string(kRegFileMaxBytes >> 20) + " MB)";
+    else {
+        text.resize((size_t)st.st_size);
+        size_t done = 0;
+        ok = true;
+        while (ok && done < text.size()) {
+            ssize_t n = read(fd, &text[done], text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error = n < 0 ? Reason(errno) : "it was cut short while it was read";
+                ok = false;
+            }
+            done += n > 0 ? (size_t)n : 0;
+        }
+    }
+    close(fd);
+    return ok;
+}
+
+bool plat::RegWriteFile(const std::string &path, const std::string &text, std::string &error)
+{
+    const std::string target = Resolve(path);
+    struct stat st;
+    bool replaced = stat(target.c_str(), &st) == 0;
+    if (replaced && !S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? Reason(EISDIR) : "it is not a regular file";
+        return false;
+    }
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    static std::atomic<unsigned> s_count;
+    EndSignalsHeld held;
+    // A short name beside the file, new: a new registry file gets the mode the umask gives.
+    std::string tmp;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 100; tries++) {
+        tmp = dir + ".winplat-" + std::to_string(getpid()) + "-" + std::to_string(s_count++);
+        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        error = Reason(errno);
+        return false;
+    }
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? (size_t)n : 0;
+    }
+    // The file replaced keeps its mode, and (where the process may give it) its owner.
+    if (ok && replaced)
+        ok = fchmod(fd, st.st_mode & 0777) == 0 &&
+             (geteuid() != 0 || (st.st_uid == geteuid() && st.st_gid == getegid()) || fchown(fd, st.st_uid, st.st_gid) == 0);
+    // No fsync: the registry is written at every key's close, and the rename alone already keeps a
+    // process that dies from leaving half a file.
+    int err = errno;
+    if (close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && rename(tmp.c_str(), target.c_str()) == 0)
+        return true;
+    if (ok)
+        err = errno;
+    unlink(tmp.c_str());
+    error = Reason(err ? err : EIO);
+    return false;
+}
+
+bool plat::RegLockFile(const std::string &path, std::string &error)
+{
+    const std::string lock = Resolve(path) + ".lock";
+    if (g_lockFd >= 0 && g_lockPath == lock)
+        return true;
+    RegUnlockFile();
+    // Read access is all a lock needs: a lock file of any mode its user can read will do.
+    int fd = open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        error = "its lock file " + lock + " cannot be opened: " + Reason(errno);
+        return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int rc = -1;
+        if (errno == EWOULDBLOCK) {
+            fprintf(stderr, "winplat: waiting for the registry file %s, which another process is using\n",
+                    path.c_str());
+            while ((rc = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+        }
+        if (rc != 0) {
+            error = "its lock file " + lock + " cannot be locked: " + Reason(errno);
+            close(fd);
+            return false;
+        }
+    }
+    g_lockFd = fd;
+    g_lockPath = lock;
+    return true;
+}
+
+bool plat::RegFileLocked() { return g_lockFd >= 0; }
+
+void plat::RegUnlockFile()
+{
+    if (g_lockFd < 0)
+        return;
+    close(g_lockFd);   // the lock goes with the descriptor
+    g_lockFd = -1;
+    g_lockPath.clear();
 }

@@ -2,10 +2,9 @@
 // file it is loaded from and saved to.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include "registry.h"
 #include "../security/identity.h"
 #include "../../include/plat/registry.h"
@@ -25,6 +24,9 @@ bool g_persist;   // off when the file could not be read, so that it is never ov
 std::string g_path;   // the file loaded, where a flush writes the registry back
 bool g_dirty;         // changed since the last flush
 bool g_flushAtExit;
+std::string g_loadError;    // why the file could not be loaded ("" when it was)
+std::string g_flushError;   // why the last flush failed ("" when it wrote the file)
+bool g_flushReported;       // a caller was told that the changes are not saved
 
 // Closed key handles kept for the next opening (under the lock, and never destroyed: handlers at
 // the process's end still open keys): opening a key and closing it again allocates nothing.
@@ -58,40 +60,56 @@ void MarkDeleted(const plat::RegKeyPtr &key)
         MarkDeleted(child.second);
 }
 
-void Load()
+// Loads the registry from the file named by WINPLAT_REGISTRY_FILE, if any; with `lock`, taking
+// the file's lock first (PlatRegistryLoad). A file that cannot be read or is damaged leaves the
+// registry empty and is never written in this process; its reason stays in g_loadError (and goes
+// to standard error unless the caller reports it).
+void Load(bool quiet, bool lock)
 {
     g_loaded = true;
     g_persist = true;
+    g_loadError.clear();
     g_hklm = plat::RegNewKey(u"HKEY_LOCAL_MACHINE", false);
     g_hku = plat::RegNewKey(u"HKEY_USERS", false);
     std::string path = PlatGetConfig("WINPLAT_REGISTRY_FILE");
     g_path = path;
     g_dirty = false;
-    if (!path.empty() && !g_flushAtExit) {
+    if (path.empty())
+        return;
+    if (!g_flushAtExit) {
         // What the last flush left unwritten is written when the process ends.
         g_flushAtExit = true;
         atexit([] {
             std::lock_guard<std::recursive_mutex> guard(g_lock);
             plat::RegFlush();
+            if (g_dirty && g_persist && !g_flushReported)
+                fprintf(stderr, "winplat: registry file %s cannot be written: %s; the changes are lost\n",
+                        g_path.c_str(), g_flushError.c_str());
         });
     }
-    if (path.empty() || access(path.c_str(), F_OK) != 0)
+    std::string text, error;
+    if ((!lock || plat::RegLockFile(path, error)) && plat::RegReadFile(path, text, error) &&
+        plat::RegParseFile(text, g_hklm, g_hku, error))
         return;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!in.good() && !in.eof())
-        error = "cannot be read";
-    else if (plat::RegParseFile(text.str(), g_hklm, g_hku, error))
-        return;
-    fprintf(stderr, "winplat: registry file %s: %s; the registry starts empty and is not saved in this run\n",
-            path.c_str(), error.c_str());
+    g_loadError = error;
+    if (!quiet)
+        fprintf(stderr, "winplat: registry file %s: %s; the registry starts empty and is not saved in this run\n",
+                path.c_str(), error.c_str());
     MarkDeleted(g_hklm);
     MarkDeleted(g_hku);
     g_hklm = plat::RegNewKey(u"HKEY_LOCAL_MACHINE", false);
     g_hku = plat::RegNewKey(u"HKEY_USERS", false);
     g_persist = false;
+}
+
+bool CopyMessage(const std::string &text, char *message, DWORD cbMessage)
+{
+    if (message && cbMessage) {
+        size_t n = std::min(text.size(), (size_t)cbMessage - 1);
+        memcpy(message, text.data(), n);
+        message[n] = 0;
+    }
+    return text.empty();
 }
 
 plat::RegKeyPtr EnsurePath(plat::RegKeyPtr key, std::initializer_list<std::u16string> parts)
@@ -334,7 +352,7 @@ std::recursive_mutex &plat::RegLock() { return g_lock; }
 LSTATUS plat::RegResolve(HKEY h, RegKeyPtr &key, REGSAM &access)
 {
     if (!g_loaded)
-        Load();
+        Load(false, false);
     access = KEY_ALL_ACCESS;
     if (h == HKEY_LOCAL_MACHINE) {
         key = g_hklm;
@@ -379,19 +397,13 @@ void plat::RegFlush()
 {
     if (!g_dirty || !g_persist || g_path.empty())
         return;
-    g_dirty = false;
-    const std::string &path = g_path;
-    // Write beside the file and rename, so that a crash never leaves half a registry.
-    std::string tmp = path + ".tmp";
-    std::string text = RegFormatFile(g_hklm, g_hku);
-    FILE *f = fopen(tmp.c_str(), "wb");
-    bool ok = f && fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (f && fclose(f) != 0)
-        ok = false;
-    if (ok && rename(tmp.c_str(), path.c_str()) == 0)
+    std::string error;
+    if (!RegWriteFile(g_path, RegFormatFile(g_hklm, g_hku), error)) {
+        g_flushError = error;   // still dirty: the next flush tries again
         return;
-    unlink(tmp.c_str());
-    fprintf(stderr, "winplat: registry file %s cannot be written\n", path.c_str());
+    }
+    g_dirty = false;
+    g_flushError.clear();
 }
 
 extern "C" {
@@ -406,6 +418,29 @@ void PlatRegistryReset(void)
         MarkDeleted(g_hku);
     g_hklm = g_hku = nullptr;
     g_loaded = false;
+    plat::RegUnlockFile();
+}
+
+BOOL PlatRegistryLoad(char *message, DWORD cbMessage)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    const char *path = PlatGetConfig("WINPLAT_REGISTRY_FILE");
+    if (g_loaded && (g_path != (path ? path : "") || !plat::RegFileLocked()))
+        PlatRegistryReset();
+    if (!g_loaded)
+        Load(true, true);
+    return CopyMessage(g_loadError, message, cbMessage);
+}
+
+BOOL PlatRegistrySave(char *message, DWORD cbMessage)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!g_loaded)
+        return CopyMessage("", message, cbMessage);
+    plat::RegFlush();
+    bool lost = g_dirty && g_persist;
+    g_flushReported = g_flushReported || lost;
+    return CopyMessage(lost ? g_flushError : "", message, cbMessage);
 }
 
 LSTATUS WINAPI RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD Reserved, LPWSTR lpClass, DWORD dwOptions,

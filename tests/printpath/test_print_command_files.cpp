@@ -1,0 +1,307 @@
+// The files a user names to the print command, as a user meets them: the job (-o), the exported
+// settings document, the state (--state), the settings document read and the form file. Nothing but
+// a regular file is replaced, a file replaced keeps its mode and owner, a failed run leaves the old
+// content and nothing beside it, and its one message names the file and the system's reason.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+#include "print_path.h"
+#include "test_support.h"
+
+namespace {
+
+struct Shell {
+    int status;   // the exit status, or 128 + the signal
+    std::string said;
+};
+
+// The folder of one run: the work folder it runs in, and its own home, cache and temporary folder.
+struct RunFolder {
+    std::string dir;
+    explicit RunFolder(const char *tag) : dir(MakeTempDir(tag))
+    {
+        EXPECT_EQ(0, system(("mkdir '" + dir + "/work' '" + dir + "/home' '" + dir + "/tmp'").c_str()));
+    }
+    std::string Work() const { return dir + "/work"; }
+    // The shell line run in the work folder, with the print command as $D, the fixture folder as
+    // $B; as `nobody` when `asUser` and the test runs as root.
+    Shell Run(const std::string &line, const std::string &fixtures, bool asUser = false) const
+    {
+        std::string env = "cd '" + Work() + "' && export HOME='" + dir + "/home' XDG_CACHE_HOME='" + dir +
+                          "/home/.cache' TMPDIR='" + dir + "/tmp' D='" + DRVPRINT_EXE + "' B='" + fixtures + "'; ";
+        std::string script = env + "exec 2>&1; " + line;
+        std::string quoted;
+        for (char c : script)
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        std::string cmd = asUser && geteuid() == 0
+                              ? "setpriv --reuid=65534 --regid=65534 --clear-groups sh -c '" + quoted + "'"
+                              : "sh -c '" + quoted + "'";
+        Shell r = {-1, ""};
+        int status = RunShell(cmd, &r.said);
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return r;
+    }
+    // Lets `nobody` run in the folder.
+    void GiveToUser() const
+    {
+        if (geteuid() == 0) {
+            EXPECT_EQ(0, system(("chmod 755 '" + dir + "' && chown -R 65534:65534 '" + dir + "'").c_str()));
+        }
+    }
+};
+
+// The lines of a run's output but the status lines of a print and the hint after a usage error.
+std::vector<std::string> Messages(const std::string &said)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; at < said.size(); at = end + 1) {
+        end = said.find('\n', at);
+        if (end == std::string::npos)
+            end = said.size();
+        std::string line = said.substr(at, end - at);
+        if (!line.empty() && line.rfind("drvprint: page ", 0) != 0 && line.rfind("Try 'drvprint --help'", 0) != 0)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// A folder of files the runs start from: a state file of the default printer (base.reg), its
+// settings document (base.ini) and the same with 7 copies (seven.ini) and with 3 (three.ini).
+std::string Fixtures()
+{
+    static std::string dir;
+    if (!dir.empty())
+        return dir;
+    RunFolder f("files-fixture");
+    Shell made = f.Run("$D --state base.reg --export-settings base.ini >/dev/null && "
+                       "sed 's/^nCopies=1\\r$/nCopies=7\\r/' base.ini >seven.ini && ! cmp -s base.ini seven.ini && "
+                       "sed 's/^nCopies=1\\r$/nCopies=3\\r/' base.ini >three.ini && "
+                       "chmod 644 base.reg base.ini seven.ini three.ini",
+                       "");
+    EXPECT_EQ(0, made.status) << made.said;
+    EXPECT_EQ(0, system(("chmod 755 '" + f.dir + "' '" + f.Work() + "'").c_str()));
+    dir = f.Work();
+    return dir;
+}
+
+}  // namespace
+
+// Each argument that names a file, with each kind of file in its place; the run's status, its one
+// message (the file and the reason) and the files afterwards. Rows "as a user" run as `nobody`
+// when the test runs as root (root may write a read-only file); rows "as root" only as root.
+TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
+{
+    enum Who { Anyone, User, Root };
+    const struct {
+        const char *what;
+        Who who;
+        const char *setup;   // exit 77: not possible here (skipped)
+        const char *run;
+        int status;
+        const char *said;    // what the one message holds ("" none)
+        const char *check;   // a shell test of the files afterwards
+    } cases[] = {
+        // -o
+        {"-o a folder", Anyone, "mkdir d", "$D -o d", 1, "cannot write the job file 'd': Is a directory", "test -d d"},
+        {"-o in a missing folder", Anyone, "", "$D -o none/j.prn", 1,
+         "cannot write the job file 'none/j.prn': its folder 'none': No such file or directory", "! test -e none"},
+        {"-o a private file", Anyone, "echo old >j.prn && chmod 600 j.prn", "$D -o j.prn >/dev/null", 0, "",
+         "[ $(stat -c %a j.prn) = 600 ] && [ $(wc -c <j.prn) -gt 100000 ]"},
+        {"-o a read-only file", User, "echo old >j.prn && chmod 444 j.prn", "$D -o j.prn", 1,
+         "cannot write the job file 'j.prn': Permission denied", "[ \"$(cat j.prn)\" = old ]"},
+        {"-o a read-only file, as root", Root, "echo old >j.prn && chmod 444 j.prn", "$D -o j.prn >/dev/null", 0,
+         "", "[ $(stat -c %a j.prn) = 444 ] && [ $(wc -c <j.prn) -gt 100000 ]"},
+        {"-o another user's file, as root", Root, "echo old >j.prn && chmod 640 j.prn && chown 65534:65534 j.prn",
+         "$D -o j.prn >/dev/null", 0, "", "[ $(stat -c %u:%g:%a j.prn) = 65534:65534:640 ] && [ $(wc -c <j.prn) -gt 100000 ]"},
+        {"-o a new file under umask 277", User, "", "umask 277; $D -o j.prn >/dev/null", 0, "",
+         "[ $(stat -c %a j.prn) = 400 ] && [ $(wc -c <j.prn) -gt 100000 ]"},
+        {"-o a file of two names", Anyone, "echo old >j.prn && ln j.prn other.prn", "$D -o j.prn", 1,
+         "cannot write the job file 'j.prn': it has 2 names (hard links)", "[ \"$(cat other.prn)\" = old ]"},
+        {"-o beyond the file-size limit", Anyone, "echo old >j.prn", "trap '' XFSZ; ulimit -f 50; $D -o j.prn", 1,
+         "cannot write the job file 'j.prn': File too large", "[ \"$(cat j.prn)\" = old ]"},
+        {"-o - with no temporary folder", Anyone, "", "TMPDIR=none $D -o - >j.prn", 1,
+         "cannot write the job file '-': it waits in the temporary folder 'none' (TMPDIR)", "! test -s j.prn"},
+        {"-o a full device", Anyone, "test -w /dev/full || exit 77", "$D -o /dev/full", 1,
+         "cannot write the job file '/dev/full': No space left on device", "true"},
+        {"-o a device", Root, "mknod -m 666 n c 1 3 || exit 77", "$D -o n >/dev/null", 0, "", "test -c n"},
+        // --export-settings
+        {"--export-settings a private file", Anyone, "echo old >e.ini && chmod 600 e.ini", "$D --export-settings e.ini",
+         0, "", "[ $(stat -c %a e.ini) = 600 ] && grep -q OEMDEV e.ini"},
+        {"--export-settings beyond the file-size limit", Anyone, "echo old >e.ini",
+         "trap '' XFSZ; ulimit -f 8; $D --export-settings e.ini", 1,
+         "cannot write the settings document 'e.ini': File too large", "[ \"$(cat e.ini)\" = old ]"},
+        {"--export-settings a read-only file", User, "echo old >e.ini && chmod 444 e.ini", "$D --export-settings e.ini",
+         1, "cannot write the settings document 'e.ini': Permission denied", "[ \"$(cat e.ini)\" = old ]"},
+        {"--export-settings -", Anyone, "", "$D --export-settings - >got.ini", 0, "",
+         "grep -q OEMDEV got.ini && ! test -e ./-"},
+        {"--export-settings a FIFO", Anyone, "mkfifo f", "cat f >got.ini & $D --export-settings f && wait", 0, "",
+         "test -p f && grep -q OEMDEV got.ini"},
+        {"--export-settings a full device", Anyone, "test -w /dev/full || exit 77", "$D --export-settings /dev/full", 1,
+         "cannot write the settings document '/dev/full': No space left on device", "true"},
+        // --state
+        {"--state a device", Root, "mknod -m 666 n c 1 3 || exit 77", "$D --state n -o j.prn", 1,
+         "cannot write the state file 'n': it is a character device, not a regular file", "test -c n && ! test -e j.prn"},
+        {"--state a FIFO", Anyone, "mkfifo f", "$D --state f -o j.prn", 1,
+         "cannot write the state file 'f': it is a FIFO, not a regular file", "test -p f && ! test -e j.prn"},
+        {"--state -", Anyone, "", "$D --state - -o j.prn", 1, "cannot write the state file '-': standard output",
+         "! test -e j.prn"},
+        {"--state a link to a device", Anyone, "ln -s /dev/zero z", "$D --state z -o j.prn", 1,
+         "cannot write the state file 'z': it is a character device, not a regular file", "test -L z && ! test -e j.prn"},
+        {"--state a folder", Anyone, "mkdir s", "$D --state s -o j.prn", 1,
+         "cannot write the state file 's': Is a directory", "test -d s"},
+        {"--state a private file behind a link", Anyone, "cp $B/base.reg s.reg && chmod 600 s.reg && ln -s s.reg l.reg",
+         "$D --state l.reg --settings $B/seven.ini -o j.prn >/dev/null", 0, "",
+         "test -L l.reg && [ $(stat -c %a s.reg) = 600 ] && ! cmp -s s.reg $B/base.reg"},
+        {"--state a read-only file", User, "cp $B/base.reg s.reg && chmod 444 s.reg", "$D --state s.reg -o j.prn", 1,
+         "cannot write the state file 's.reg': Permission denied", "cmp -s s.reg $B/base.reg && ! test -e j.prn"},
+        {"--state in a missing folder", Anyone, "", "$D --state none/s.reg -o j.prn", 1,
+         "cannot write the state file 'none/s.reg': its folder 'none': No such file or directory", "! test -e j.prn"},
+        {"--state beyond the file-size limit", Anyone, "cp $B/base.reg s.reg",
+         "trap '' XFSZ; ulimit -f 100; $D --state s.reg --settings $B/seven.ini --export-settings e.ini", 1,
+         "cannot write the state file 's.reg': File too large; the printer's changes of this run are not kept",
+         "cmp -s s.reg $B/base.reg"},
+        // --settings
+        {"--settings a folder", Anyone, "mkdir d", "$D --settings d -o j.prn", 1,
+         "cannot read the settings document 'd': Is a directory", "! test -e j.prn"},
+        {"--settings a FIFO", Anyone, "mkfifo f", "$D --settings f -o j.prn", 1,
+         "cannot read the settings document 'f': it is a FIFO, not a regular file", "! test -e j.prn"},
+        {"--settings a device", Root, "mknod -m 666 z c 1 5 || exit 77", "$D --settings z -o j.prn", 1,
+         "cannot read the settings document 'z': it is a character device, not a regular file", "! test -e j.prn"},
+        {"--settings an unreadable file", User, "cp $B/base.ini s.ini && chmod 200 s.ini", "$D --settings s.ini -o j.prn",
+         1, "cannot read the settings document 's.ini': Permission denied", "! test -e j.prn"},
+        {"--settings an empty name", Anyone, "", "$D --settings '' -o j.prn", 2, "'--settings' needs a file name",
+         "! test -e j.prn"},
+        // --form-file
+        {"--form-file a folder", Anyone, "mkdir d", "$D --set bCreateForm=1 --form-file d -o j.prn", 1,
+         "cannot write the form file 'd': Is a directory", "! test -e j.prn"},
+        {"--form-file a FIFO", Anyone, "mkfifo f", "$D --set bCreateForm=1 --form-file f -o j.prn", 1,
+         "cannot write the form file 'f': it is a FIFO, not a regular file", "! test -e j.prn"},
+        {"--form-file beyond the file-size limit", Anyone, "",
+         "trap '' XFSZ; ulimit -f 20; $D --set bCreateForm=1 --form-file f.zfo -o j.prn", 1,
+         "cannot write the form file 'f.zfo': File too large", "! test -e j.prn"},
+        // One file for two roles
+        {"--state and -o", Anyone, "cp $B/base.reg s.reg", "$D --state s.reg -o s.reg", 1,
+         "'s.reg' is named by both --state and -o", "cmp -s s.reg $B/base.reg"},
+        {"--settings and -o through a link", Anyone, "cp $B/base.ini s.ini && ln -s s.ini l.ini",
+         "$D --settings s.ini -o l.ini", 1, "'s.ini' and 'l.ini' are named by both --settings and -o",
+         "cmp -s s.ini $B/base.ini"},
+        {"--export-settings and -o", Anyone, "echo old >f", "$D --export-settings f -o f", 1,
+         "'f' is named by both --export-settings and -o", "[ \"$(cat f)\" = old ]"},
+        {"--form-file and -o, not there yet", Anyone, "", "$D --set bCreateForm=1 --form-file f.zfo -o ./f.zfo", 1,
+         "'f.zfo' and './f.zfo' are named by both --form-file and -o", "! test -e f.zfo"},
+        {"-o - and --export-settings to standard output", Anyone, "", "$D -o - --export-settings /dev/stdout >out", 1,
+         "are named by both --export-settings and -o", "! test -s out"},
+        {"--settings read, then exported over itself", Anyone, "cp $B/seven.ini s.ini",
+         "$D --settings s.ini --export-settings s.ini", 0, "", "cmp -s s.ini $B/seven.ini"},
+        // A run ended part-way: the job not kept, the state whole.
+        {"SIGTERM part-way", Anyone, "echo old >j.prn && cp $B/base.reg s.reg",
+         "$D --state s.reg --settings $B/seven.ini --pages 100 -o j.prn >/dev/null & p=$!; "
+         "for i in $(seq 400); do test -n \"$(find . -name '.drvprint-*' -size +10k)\" && break; sleep 0.05; done; "
+         "kill -TERM $p; wait $p",
+         143, "", "[ \"$(cat j.prn)\" = old ] && $D --state s.reg --export-settings e.ini && grep -q '^nCopies=7' e.ini"},
+    };
+    const std::string fixtures = Fixtures();
+    ASSERT_FALSE(fixtures.empty());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.who == Root && geteuid() != 0)
+            continue;
+        RunFolder f("files");
+        if (c.who == User)
+            f.GiveToUser();
+        Shell setup = f.Run(c.setup, fixtures, c.who == User);
+        if (setup.status == 77)
+            continue;
+        ASSERT_EQ(0, setup.status) << setup.said;
+        Shell r = f.Run(c.run, fixtures, c.who == User);
+        EXPECT_EQ(c.status, r.status) << r.said;
+        std::vector<std::string> messages = Messages(r.said);
+        if (*c.said) {
+            ASSERT_EQ(1u, messages.size()) << r.said;
+            EXPECT_NE(std::string::npos, messages[0].find(c.said)) << r.said;
+        } else {
+            EXPECT_EQ(std::string::npos, r.said.find("cannot")) << r.said;
+        }
+        Shell check = f.Run(c.check, fixtures, c.who == User);
+        EXPECT_EQ(0, check.status) << c.check << ": " << check.said;
+        // Nothing is left behind: no partial file beside the files, none in the temporary folder.
+        Shell left = f.Run("ls -A . ../tmp | grep -E '^[.](drvprint|winplat)-|^zp'", fixtures);
+        EXPECT_EQ("", left.said);
+    }
+}
+
+// A damaged state file stops the run before anything is printed, naming the file and the line,
+// and is left as it was: a bad hex digit, a file cut short, bytes of no registry.
+TEST(PrintCommandFiles, ADamagedStateFileRefusesTheRun)
+{
+    const std::string fixtures = Fixtures();
+    ASSERT_FALSE(fixtures.empty());
+    const struct {
+        const char *what, *damage, *said;
+    } cases[] = {
+        {"a bad hex digit", "sed -i '0,/dword:0000/s/dword:0000/dword:000G/' s.reg", "is not understood"},
+        {"cut short", "head -c 3000 $B/base.reg >s.reg", "is not understood"},
+        {"random bytes", "head -c 2000 /dev/urandom | tr -d '\\n' >s.reg; echo >>s.reg", "line 1 is not understood"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFolder f("damaged-state");
+        ASSERT_EQ(0, f.Run(std::string("cp $B/base.reg s.reg && ") + c.damage + " && cp s.reg before.reg", fixtures)
+                         .status);
+        Shell r = f.Run("$D --state s.reg --settings $B/seven.ini -o j.prn", fixtures);
+        EXPECT_EQ(1, r.status) << r.said;
+        std::vector<std::string> messages = Messages(r.said);
+        ASSERT_EQ(1u, messages.size()) << r.said;
+        EXPECT_NE(std::string::npos, messages[0].find("cannot read the state file 's.reg': line ")) << r.said;
+        EXPECT_NE(std::string::npos, messages[0].find(c.said)) << r.said;
+        EXPECT_EQ(0, f.Run("cmp s.reg before.reg && ! test -e j.prn", fixtures).status);
+    }
+}
+
+// Two print commands that share a state file, each with a printer of its own, run at once 20
+// times, each time giving its printer other settings: the runs take turns, and after each pair
+// both printers hold what their runs gave them.
+TEST(PrintCommandFiles, RunsSharingAStateFileKeepEachOthersChanges)
+{
+    const std::string fixtures = Fixtures();
+    ASSERT_FALSE(fixtures.empty());
+    RunFolder f("shared-state");
+    Shell r = f.Run("for i in $(seq 20); do "
+                    "  sed \"s/^nCopies=1\\r\\$/nCopies=$i\\r/\" $B/base.ini >a.ini; "
+                    "  sed \"s/^nCopies=1\\r\\$/nCopies=$((100 + i))\\r/\" $B/base.ini >b.ini; "
+                    "  $D --printer A --state s.reg --settings a.ini --export-settings /dev/null >a.txt & a=$!; "
+                    "  $D --printer B --state s.reg --settings b.ini --export-settings - >/dev/null 2>b.txt & b=$!; "
+                    "  wait $a || { echo \"A$i failed\"; cat a.txt; }; wait $b || { echo \"B$i failed\"; cat b.txt; }; "
+                    "  $D --printer A --state s.reg --export-settings e.ini && tr -d '\\r' <e.ini | grep -qx nCopies=$i || "
+                    "    echo \"A$i lost\"; "
+                    "  $D --printer B --state s.reg --export-settings e.ini && tr -d '\\r' <e.ini | grep -qx nCopies=$((100 + i)) || "
+                    "    echo \"B$i lost\"; "
+                    "done",
+                    fixtures);
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(std::string::npos, r.said.find("failed")) << r.said;
+    EXPECT_EQ(std::string::npos, r.said.find("lost")) << r.said;
+}
+
+// A recorded job (blank pages skipped: the pages are recorded and printed at the job's end) ended
+// by SIGTERM or SIGKILL while its pages are being recorded leaves none of them in the temporary
+// folder: the renderer's file of recorded pages has no name once it is open.
+TEST(PrintCommandFiles, AKilledRecordedJobLeavesNoRecordedPages)
+{
+    for (const char *sig : {"TERM", "KILL"}) {
+        SCOPED_TRACE(sig);
+        RunFolder f("killed-recording");
+        Shell r = f.Run(std::string("$D --set bStopBlankPaper=1 --pages 100 -o j.prn >/dev/null & p=$!; "
+                                    "for i in $(seq 400); do ls -l /proc/$p/fd 2>/dev/null | grep -q '/zp[0-9a-f]*[.]tmp' && "
+                                    "break; sleep 0.05; done; ls -l /proc/$p/fd | grep -o 'zp.*'; sleep 0.3; kill -") +
+                            sig + " $p; wait $p; echo status=$?; ls -A ../tmp",
+                        "");
+        EXPECT_NE(std::string::npos, r.said.find("zp000001.tmp (deleted)")) << "no recording seen: " << r.said;
+        EXPECT_NE(std::string::npos, r.said.find(std::string("status=") + (sig[0] == 'T' ? "143" : "137"))) << r.said;
+        EXPECT_EQ(std::string::npos, r.said.find("zp000001.tmp\n")) << r.said;
+        EXPECT_EQ(0, f.Run("! ls -A ../tmp | grep -q zp", "").status);
+    }
+}

@@ -1,0 +1,69 @@
+// The files a user names to the print command, each read or written by the rule of its role.
+//
+// Written files (the job, an exported settings document, the state): a regular file is written
+// beside itself under a new name and renamed over its name when whole, keeping its mode (and, for
+// root, its owner); a file that a rename would part from what others see (another owner, a second
+// name) or that the user may not write is refused before anything is printed. "-" is standard
+// output for the job and the document, and a FIFO or a device is written through once the whole
+// content is there, never replaced; the state must be a regular file, as it is read back later.
+// Read files (a settings document, the state): only a regular file of a bounded size. One file
+// named for two roles is refused, but for the document read and then exported.
+#pragma once
+
+#include <sys/types.h>
+#include <windows.h>
+#include <string>
+#include <vector>
+
+enum class FileRole { Job, Export, State, Settings, Form };
+
+// A file the run writes.
+struct OutFile {
+    FileRole role = FileRole::Job;
+    std::string name;      // as the user gave it
+    std::string target;    // the file written at last, links followed ("" for standard output)
+    bool direct = false;   // standard output, a FIFO or a device: the bytes are copied there
+    std::string partial;   // the file the content is written into (Linux path)
+    int fd = -1;           // the partial file, open until it is put in place
+    mode_t mode = 0;       // of a new file: the umask's; of a file replaced: its own
+    bool keepOwner = false;   // root replaces another user's file: the new one is given to that user
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool ToStdout() const { return direct && target.empty(); }
+};
+
+// Checks a file the run will write by the rule of its role, before anything is written; *file
+// tells where it goes. False with a message naming the file and the reason.
+bool CheckOutFile(FileRole role, const std::string &name, OutFile *file, std::string *error);
+
+// CheckOutFile, then makes the partial file. Until the file is finished or dropped, SIGINT,
+// SIGTERM, SIGHUP and SIGPIPE remove the partial file before they end the process.
+bool OpenOutFile(FileRole role, const std::string &name, OutFile *file, std::string *error);
+
+// Gives the whole content its place: renamed over a regular file, copied into standard output, a
+// FIFO or a device. The partial file is gone afterwards either way. False with a message.
+bool FinishOutFile(OutFile *file, std::string *error);
+
+// Removes the partial file of a run that failed; the file named stays as it was.
+void DropOutFile(OutFile *file);
+
+// Checks a file the run will read: a regular file of a bounded size that the user may read (a
+// state file that is not there yet is a new one). False with a message naming the file and why.
+bool CheckInFile(FileRole role, const std::string &name, std::string *error);
+
+// The files of the command line by role, with the option that named each ("" not named).
+struct NamedFile {
+    FileRole role;
+    const char *option;
+    std::string name;
+};
+// Refuses one file named for two roles (the same device and inode, or for a file not there yet
+// the same folder and name); a settings document may be read and then exported over itself.
+bool CheckDistinctFiles(const std::vector<NamedFile> &files, std::string *error);
+
+// The message for a job or document whose writing failed with a Windows error: the file and the
+// system's reason when the error is the file's ("No space left on device"), else empty.
+std::string WriteFailure(const OutFile &file, DWORD error);
+
+// The system's text of a Windows error that a file operation gives, or empty.
+std::string SystemReason(DWORD error);
