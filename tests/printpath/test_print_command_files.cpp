@@ -44,12 +44,20 @@ struct RunFolder {
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return r;
     }
-    // Lets `nobody` run in the folder.
+    // Lets `nobody` run in the folder: it is given the folder, and may pass through the test
+    // program's own temporary folder and the folder that holds it (neither listed).
     void GiveToUser() const
     {
         if (geteuid() == 0) {
+            PassThroughRunFolders();
             EXPECT_EQ(0, system(("chmod 755 '" + dir + "' && chown -R 65534:65534 '" + dir + "'").c_str()));
         }
+    }
+    static void PassThroughRunFolders()
+    {
+        const char *tmp = getenv("TMPDIR");
+        if (tmp && *tmp)
+            EXPECT_EQ(0, system("chmod o+x \"$TMPDIR\" \"$(dirname \"$TMPDIR\")\""));
     }
 };
 
@@ -82,6 +90,7 @@ std::string Fixtures()
                        "chmod 644 base.reg base.ini seven.ini three.ini",
                        "");
     EXPECT_EQ(0, made.status) << made.said;
+    RunFolder::PassThroughRunFolders();
     EXPECT_EQ(0, system(("chmod 755 '" + f.dir + "' '" + f.Work() + "'").c_str()));
     dir = f.Work();
     return dir;
