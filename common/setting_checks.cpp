@@ -402,8 +402,8 @@ const SettingCheck g_PerPageChecks[] = {
     CK_RANGE("ISPerPage%u.TabText.dwSize", 8, 32),
     CK_ANY("ISPerPage%u.TabText.nRealTabPos"),   // worked out when printing; the dialogs only reset it
     // The Index Paper Setting dialog: the size from the model's list, with the width, length and
-    // tab offset it copies from that entry; the gap's limit follows the size and the count
-    // (checked with them by the document's reader).
+    // tab offset it copies from that entry (the document's reader takes them from the entry too);
+    // the gap's limit follows the size and the count (checked with them by the document's reader).
     CK_LIST("TabPaper.nPaperSize", TabPaperPaperSizeList),
     CK_ANY("TabPaper.sizPaper.cx"), CK_ANY("TabPaper.sizPaper.cy"), CK_ANY("TabPaper.ofsHorzTab"),
     CK_RANGE("TabPaper.nNumberOfTab", 2, 15),

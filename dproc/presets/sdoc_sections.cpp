@@ -695,11 +695,13 @@ bool IsEntryPaperSource(INT32 source)
 
 // The entries' keys the document gives, each as the Per Page Setting dialog stores it: a page
 // list, a print type and a paper source from the model's lists, the entry's row in the list (or
-// none yet).
+// none yet). The tab paper's width, length and tab offset are those of its size's entry, taken
+// as the Index Paper Setting dialog takes them.
 BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, SdocRefusal *refusal)
 {
+    const OptionEntry *tabSizes = g_pModelInfo ? g_pModelInfo->TabPaperPaperSizeList : NULL;
     for (UINT n = 1; n <= INTER_SHEET_LISTS; n++) {
-        const InterSheetListRec *list = lists[n - 1];
+        InterSheetListRec *list = lists[n - 1];
         WCHAR section[32];
         wsprintfW(section, L"InterSheet%u", n);
         for (DWORD i = 0; list && list->pEntries && i < list->ISPerPageNum; i++) {
@@ -722,6 +724,8 @@ BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, Sdo
         }
         if (!list)
             continue;
+        if (const OptionEntry *size = OptionListFindId(tabSizes, sizeof(TabPaperEntry), list->TabPaper.nPaperSize))
+            TakeTabPaperSize(&list->TabPaper, (const TabPaperEntry *)size);
         InterSheetListRec start = {};
         start.TabPaper = DefaultTabPaper;
         if (!CheckRecordRows(doc, section, kListFields, 0, list, NULL, g_PerPageChecks, refusal) ||

@@ -236,8 +236,9 @@ protected:
         }
         list.ISPerPageNum = 2;
         list.pEntries = entries;
-        // The tab paper a new list starts with: A4, five tabs.
-        list.TabPaper = {9, {2100, 2970}, 1860, 5, 34, 34, 10, 0};
+        // A Letter tab paper as the Index Paper Setting dialog stores it: the size's width, length
+        // and tab offset from the model's entry, five tabs.
+        list.TabPaper = {1, {2286, 2794}, 2159, 5, 15, 15, 5, 0};
         ASSERT_TRUE(WriteInterSheetList(L"Source", (LPCWSTR)W(kDriver).c_str(), 3, &list));
 
         OvlFormFileList *forms = OvlLoadFormFileList(L"Source", (LPCWSTR)W(kDriver).c_str());
