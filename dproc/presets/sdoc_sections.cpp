@@ -657,8 +657,11 @@ BOOL CheckCustomPaper(const IniDoc *doc, const CustomPaperData *papers, INT32 n,
     bool control = false;
     for (LPCWSTR p = name; *p; p++)
         control = control || *p < 0x20 || *p == 0x7F;
-    if (name[0] && (control || !CheckImportedValue("Paper_Name", name, CUSTOM_PAPER_NAME_UNITS)))
-        return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_BREAKS_RULE, 0, 0}, refusal);
+    SettingVerdict rule;
+    if (name[0] && control)
+        return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_CONTROL, 0, 0}, refusal);
+    if (name[0] && !CheckRuleText("Paper_Name", name, CUSTOM_PAPER_NAME_UNITS, &rule))
+        return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", rule, refusal);
     switch (CheckCustomPaperName(NULL, name, papers->entries, n - 1, -1, papers, NULL)) {
     case CPN_FREE: return TRUE;
     case CPN_EMPTY: return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_EMPTY, 0, 0}, refusal);

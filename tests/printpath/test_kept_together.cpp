@@ -267,8 +267,8 @@ TEST(KeptTogether, ThePrintersImageShiftOnAModelWithoutTheSwitch)
 TEST(KeptTogether, ATabPapersSizesAreThoseOfItsSize)
 {
     Workspace w;
-    const std::string entry = "1\r\nISPerPage1.szPageNumber=\"3\"\r\nISPerPage1.nPrintType=0\r\nISPerPage1.fgUseTabPaper=1\r\n"
-                              "ISPerPage1.TabText.szText=\"Chapter A\"\r\nISPerPage1.TabText.szFontName=\"Arial\"\r\n"
+    const std::string entry = "1\r\nISPerPage1.szPageNumber=\"3\"\r\nISPerPage1.nPrintType=0\r\n"
+                              "ISPerPage1.fgUseTabPaper=1\r\nISPerPage1.TabText.szText=\"Chapter A\"\r\nISPerPage1.TabText.szFontName=\"Arial\"\r\n"
                               "ISPerPage1.TabText.dwSize=12\r\nISPerPage1.nPaperSource=32767\r\n"
                               "ISPerPage1.nStaple=255\r\nISPerPage1.nHolePunch=255";
     // The tab image's operators, the downloaded fonts' names left out (each job numbers its own).
