@@ -741,6 +741,13 @@ BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, Sdo
         if (Given(doc, section, "TabPaper.nGap", 0) && tab.nGap != DefaultTabPaper.nGap &&
             (tab.nGap < 0 || tab.nGap > gapLimit))
             return RefuseRecordValue(doc, section, "TabPaper.nGap", 0, "", {SF_OUT_OF_RANGE, 0, gapLimit}, refusal);
+        // A tab sheet's caption sits on one of the list's tabs (0: the tab after the previous
+        // one); the Per Page Setting dialog offers no other.
+        for (DWORD i = 0; list->pEntries && i < list->ISPerPageNum; i++)
+            if (Given(doc, section, "ISPerPage%u.TabText.nTabPos", i + 1) &&
+                list->pEntries[i].TabText.nTabPos > tab.nNumberOfTab)
+                return RefuseRecordValue(doc, section, "ISPerPage%u.TabText.nTabPos", i + 1, "",
+                                         {SF_OUT_OF_RANGE, 0, tab.nNumberOfTab}, refusal);
     }
     return TRUE;
 }

@@ -1133,6 +1133,8 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
         {"ISPerPage1.nPrintType", "99", "[InterSheet3] ISPerPage1.nPrintType=99: not in the model's list"},
         {"ISPerPage1.nPaperSource", "99", "[InterSheet3] ISPerPage1.nPaperSource=99: not in the model's list"},
         {"ISPerPage1.nIndex", "99", "[InterSheet3] ISPerPage1.nIndex=99: outside the range 0 to 2"},
+        // A caption's tab among the list's five.
+        {"ISPerPage1.TabText.nTabPos", "6", "[InterSheet3] ISPerPage1.TabText.nTabPos=6: outside the range 0 to 5"},
         {"ISPerPage1.szPageNumber", "\"abc\"", "ISPerPage1.szPageNumber=\"abc\": not a page list"},
         {"ISPerPage1.szPageNumber", "\"0\"", "ISPerPage1.szPageNumber=\"0\": not a page list"},
         {"ISPerPage1.szPageNumber", "\"5-2\"", "ISPerPage1.szPageNumber=\"5-2\": not a page list"},
