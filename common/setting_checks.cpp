@@ -402,8 +402,8 @@ const SettingCheck g_PerPageChecks[] = {
     CK_RANGE("ISPerPage%u.TabText.dwSize", 8, 32),
     CK_ANY("ISPerPage%u.TabText.nRealTabPos"),   // worked out when printing; the dialogs only reset it
     // The Index Paper Setting dialog: the size from the model's list, with the width, length and
-    // tab offset it copies from that entry; the gap's limit follows the size and the count
-    // (checked with them by the document's reader).
+    // tab offset it copies from that entry (the document's reader takes them from the entry too);
+    // the gap's limit follows the size and the count (checked with them by the document's reader).
     CK_LIST("TabPaper.nPaperSize", TabPaperPaperSizeList),
     CK_ANY("TabPaper.sizPaper.cx"), CK_ANY("TabPaper.sizPaper.cy"), CK_ANY("TabPaper.ofsHorzTab"),
     CK_RANGE("TabPaper.nNumberOfTab", 2, 15),
@@ -654,6 +654,31 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
     return value >= lo && value <= hi ? TRUE : Refuse(verdict, SF_OUT_OF_RANGE, lo, hi);
 }
 
+BOOL CheckRuleText(LPCSTR rule, LPCWSTR text, int maxLength, SettingVerdict *verdict)
+{
+    INT32 lo = 0, hi = 0;
+    EditValueFault fault = CheckEditValue(FindEditRuleByKeyword(rule), text, maxLength, &lo, &hi);
+    if (fault == EVF_NONE)
+        return TRUE;
+    if (!text[0])
+        return Refuse(verdict, SF_EMPTY);
+    Refuse(verdict, SF_BREAKS_RULE, lo, hi);
+    if (verdict) {
+        // What the rule asks, as the dialog's own warning tells it: the length it counts, or
+        // the characters it takes.
+        const EditRule *r = FindEditRuleByKeyword(rule);
+        INT32 a, b;
+        bool bytes =
+            r && r->nCheckMode != EDIT_CHECK_NEVER && EditLengthLimits(r, maxLength, &a, &b) == EDIT_CLASS_ANSI;
+        if (fault == EVF_LENGTH)
+            snprintf(verdict->note, sizeof verdict->note, "%d to %d %s", (int)lo, (int)hi,
+                     bytes ? "bytes" : "characters");
+        else
+            snprintf(verdict->note, sizeof verdict->note, "a character it does not take");
+    }
+    return FALSE;
+}
+
 BOOL CheckSettingText(const SettingCheck *row, LPCWSTR text, SettingVerdict *verdict)
 {
     if (verdict)
@@ -668,8 +693,8 @@ BOOL CheckSettingText(const SettingCheck *row, LPCWSTR text, SettingVerdict *ver
         if (*p < 0x20 || *p == 0x7F)
             return Refuse(verdict, SF_CONTROL);
     if (row->kind == SCK_RULE && !(text[0] == 0 && (row->flags & SCF_OR_EMPTY)) &&
-        CheckImportedValue(row->source, text, EDIT_TEXT_UNITS) != 1)
-        return Refuse(verdict, text[0] ? SF_BREAKS_RULE : SF_EMPTY);
+        !CheckRuleText(row->source, text, EDIT_TEXT_UNITS, verdict))
+        return FALSE;
     if (row->kind == SCK_EMAIL && !IsValidEmailTextW(text))
         return Refuse(verdict, SF_NOT_ADDRESS);
     if (row->kind == SCK_PAGE_LIST && text[0] && !IsStoredPageList(text, (DWORD)row->a, (DWORD)row->b))
@@ -946,7 +971,12 @@ void FormatSettingVerdict(const SettingVerdict *verdict, LPSTR text, DWORD cb)
     case SF_NOT_OFFERED: lstrcpynA(text, "not one of the choices the dialogs offer", (int)cb); break;
     case SF_OUT_OF_RANGE: snprintf(text, cb, "outside the range %d to %d", (int)verdict->lo, (int)verdict->hi); break;
     case SF_EMPTY: lstrcpynA(text, "empty where a name or text is needed", (int)cb); break;
-    case SF_BREAKS_RULE: lstrcpynA(text, "refused by the field's input rule", (int)cb); break;
+    case SF_BREAKS_RULE:
+        if (verdict->note[0])
+            snprintf(text, cb, "refused by the field's input rule: %s", verdict->note);
+        else
+            lstrcpynA(text, "refused by the field's input rule", (int)cb);
+        break;
     case SF_CONTROL: lstrcpynA(text, "a text with a line break or another control character", (int)cb); break;
     case SF_NOT_PAGE_LIST:
         snprintf(text, cb, "not a page list as its dialog stores it (such as 2,4,6-10: pages 1 to %d in rising order, "

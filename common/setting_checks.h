@@ -128,6 +128,10 @@ const SettingCheck *FindWmInfoCheck(LPCSTR field);
 BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheckSources *sources,
                         SettingVerdict *verdict);
 BOOL CheckSettingText(const SettingCheck *row, LPCWSTR text, SettingVerdict *verdict);
+// A text against the input rule named `rule` (a description's keyword) and a field of
+// `maxLength` characters, as the dialogs take it; a refusal's verdict says what the rule asks
+// (the length it counts, or that a character is not taken).
+BOOL CheckRuleText(LPCSTR rule, LPCWSTR text, int maxLength, SettingVerdict *verdict);
 
 // The field a row names in the record (its element `index` for an array), read and checked.
 // A "WmkInfo.*" field passes while the chosen watermark's record is empty (no watermark chosen).

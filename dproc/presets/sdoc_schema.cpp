@@ -8,6 +8,28 @@
 
 namespace {
 
+// A document's text as a message shows it, in the ANSI code page: a control character (a line
+// break, an escape a terminal would act on) written as \xNN, so that the message shows what the
+// line holds and does nothing else.
+void ShownText(LPCWSTR text, LPSTR out, int cb)
+{
+    WCHAR shown[ARRAYSIZE(SdocRefusal().szKey) * 4 + 1];
+    int n = 0;
+    for (LPCWSTR p = text; *p && n + 4 < (int)ARRAYSIZE(shown); p++) {
+        if (*p < 0x20 || (*p >= 0x7F && *p <= 0x9F)) {
+            static const char kHex[] = "0123456789ABCDEF";
+            const WCHAR escaped[4] = {L'\\', L'x', (WCHAR)kHex[*p >> 4], (WCHAR)kHex[*p & 15]};
+            for (WCHAR c : escaped)
+                shown[n++] = c;
+        } else {
+            shown[n++] = *p;
+        }
+    }
+    shown[n] = 0;
+    WideCharToMultiByte(CP_ACP, 0, shown, -1, out, cb, NULL, NULL);
+    out[cb - 1] = 0;
+}
+
 // Keys are ASCII; the document wants them in UTF-16.
 bool WideKey(LPCSTR key, WCHAR *out, size_t cch)
 {
@@ -215,13 +237,12 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
     if (!refusal || refusal->fault == SDF_NONE)
         return;
     const SdocRefusal &r = *refusal;
-    char section[ARRAYSIZE(r.szSection) * 2], key[ARRAYSIZE(r.szKey) * 2], value[ARRAYSIZE(r.szValue) * 2];
-    WideCharToMultiByte(CP_ACP, 0, r.szSection, -1, section, sizeof section, NULL, NULL);
-    WideCharToMultiByte(CP_ACP, 0, r.szKey, -1, key, sizeof key, NULL, NULL);
-    WideCharToMultiByte(CP_ACP, 0, r.szValue, -1, value, sizeof value, NULL, NULL);
-    section[sizeof section - 1] = key[sizeof key - 1] = value[sizeof value - 1] = 0;
+    char section[ARRAYSIZE(r.szSection) * 8], key[ARRAYSIZE(r.szKey) * 8], value[ARRAYSIZE(r.szValue) * 8];
+    ShownText(r.szSection, section, sizeof section);
+    ShownText(r.szKey, key, sizeof key);
+    ShownText(r.szValue, value, sizeof value);
     // Where: the line and the key with its value, the section of a missing key, or the line alone.
-    char where[320] = {};
+    char where[640] = {};
     if (r.fault == SDF_MISSING_SECTION)
         snprintf(where, sizeof where, "the section [%s]", section);
     else if (r.fault == SDF_MISSING_KEY)

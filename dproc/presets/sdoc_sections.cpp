@@ -657,8 +657,11 @@ BOOL CheckCustomPaper(const IniDoc *doc, const CustomPaperData *papers, INT32 n,
     bool control = false;
     for (LPCWSTR p = name; *p; p++)
         control = control || *p < 0x20 || *p == 0x7F;
-    if (name[0] && (control || !CheckImportedValue("Paper_Name", name, CUSTOM_PAPER_NAME_UNITS)))
-        return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_BREAKS_RULE, 0, 0}, refusal);
+    SettingVerdict rule;
+    if (name[0] && control)
+        return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_CONTROL, 0, 0}, refusal);
+    if (name[0] && !CheckRuleText("Paper_Name", name, CUSTOM_PAPER_NAME_UNITS, &rule))
+        return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", rule, refusal);
     switch (CheckCustomPaperName(NULL, name, papers->entries, n - 1, -1, papers, NULL)) {
     case CPN_FREE: return TRUE;
     case CPN_EMPTY: return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_EMPTY, 0, 0}, refusal);
@@ -695,11 +698,13 @@ bool IsEntryPaperSource(INT32 source)
 
 // The entries' keys the document gives, each as the Per Page Setting dialog stores it: a page
 // list, a print type and a paper source from the model's lists, the entry's row in the list (or
-// none yet).
+// none yet). The tab paper's width, length and tab offset are those of its size's entry, taken
+// as the Index Paper Setting dialog takes them.
 BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, SdocRefusal *refusal)
 {
+    const OptionEntry *tabSizes = g_pModelInfo ? g_pModelInfo->TabPaperPaperSizeList : NULL;
     for (UINT n = 1; n <= INTER_SHEET_LISTS; n++) {
-        const InterSheetListRec *list = lists[n - 1];
+        InterSheetListRec *list = lists[n - 1];
         WCHAR section[32];
         wsprintfW(section, L"InterSheet%u", n);
         for (DWORD i = 0; list && list->pEntries && i < list->ISPerPageNum; i++) {
@@ -722,6 +727,8 @@ BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, Sdo
         }
         if (!list)
             continue;
+        if (const OptionEntry *size = OptionListFindId(tabSizes, sizeof(TabPaperEntry), list->TabPaper.nPaperSize))
+            TakeTabPaperSize(&list->TabPaper, (const TabPaperEntry *)size);
         InterSheetListRec start = {};
         start.TabPaper = DefaultTabPaper;
         if (!CheckRecordRows(doc, section, kListFields, 0, list, NULL, g_PerPageChecks, refusal) ||
@@ -734,6 +741,13 @@ BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, Sdo
         if (Given(doc, section, "TabPaper.nGap", 0) && tab.nGap != DefaultTabPaper.nGap &&
             (tab.nGap < 0 || tab.nGap > gapLimit))
             return RefuseRecordValue(doc, section, "TabPaper.nGap", 0, "", {SF_OUT_OF_RANGE, 0, gapLimit}, refusal);
+        // A tab sheet's caption sits on one of the list's tabs (0: the tab after the previous
+        // one); the Per Page Setting dialog offers no other.
+        for (DWORD i = 0; list->pEntries && i < list->ISPerPageNum; i++)
+            if (Given(doc, section, "ISPerPage%u.TabText.nTabPos", i + 1) &&
+                list->pEntries[i].TabText.nTabPos > tab.nNumberOfTab)
+                return RefuseRecordValue(doc, section, "ISPerPage%u.TabText.nTabPos", i + 1, "",
+                                         {SF_OUT_OF_RANGE, 0, tab.nNumberOfTab}, refusal);
     }
     return TRUE;
 }

@@ -2,6 +2,7 @@
 #include "per_page_edit.h"
 
 #include <string.h>
+#include "option_list.h"
 
 #define TAB_COUNT_MIN 2
 #define TAB_COUNT_MAX 15
@@ -95,6 +96,14 @@ INT32 GetTabGapLimit(INT32 paperSize, INT32 tabs)
     if (paperSize == 1 && tabs >= 10 && tabs <= TAB_COUNT_MAX)
         limit--;
     return limit;
+}
+
+void TakeTabPaperSize(TabPaperInfo *paper, const TabPaperEntry *entry)
+{
+    paper->nPaperSize = entry->head.nId;
+    paper->sizPaper.cx = entry->nWidth;
+    paper->sizPaper.cy = entry->nLength;
+    paper->ofsHorzTab = entry->nTabOffset;
 }
 
 DWORD TabPictureRows(INT32 tabs, WCHAR (*rows)[TAB_PICTURE_TEXT_UNITS])

@@ -41,6 +41,9 @@ INT32 CheckPerPageListName(InterSheetListRec *const *lists, INT32 current, LPCWS
 
 // The largest gap (mm) between the tabs of a set of `tabs` tab sheets on paper `paperSize`.
 INT32 GetTabGapLimit(INT32 paperSize, INT32 tabs);
+// The tab paper of a size of the model's list as the Index Paper Setting dialog takes it: the
+// size's id with its entry's width, length and tab offset.
+void TakeTabPaperSize(TabPaperInfo *paper, const struct TabPaperEntry *entry);
 // The position texts of the tab paper picture: "i/n" for up to five tabs, else 1/n, 2/n, an
 // empty row, (n-1)/n, n/n. Returns the rows written (0 for a count outside 2 to 15).
 DWORD TabPictureRows(INT32 tabs, WCHAR (*rows)[TAB_PICTURE_TEXT_UNITS]);

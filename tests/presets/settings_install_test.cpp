@@ -236,8 +236,9 @@ protected:
         }
         list.ISPerPageNum = 2;
         list.pEntries = entries;
-        // The tab paper a new list starts with: A4, five tabs.
-        list.TabPaper = {9, {2100, 2970}, 1860, 5, 34, 34, 10, 0};
+        // A Letter tab paper as the Index Paper Setting dialog stores it: the size's width, length
+        // and tab offset from the model's entry, five tabs.
+        list.TabPaper = {1, {2286, 2794}, 2159, 5, 15, 15, 5, 0};
         ASSERT_TRUE(WriteInterSheetList(L"Source", (LPCWSTR)W(kDriver).c_str(), 3, &list));
 
         OvlFormFileList *forms = OvlLoadFormFileList(L"Source", (LPCWSTR)W(kDriver).c_str());
@@ -1132,6 +1133,8 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
         {"ISPerPage1.nPrintType", "99", "[InterSheet3] ISPerPage1.nPrintType=99: not in the model's list"},
         {"ISPerPage1.nPaperSource", "99", "[InterSheet3] ISPerPage1.nPaperSource=99: not in the model's list"},
         {"ISPerPage1.nIndex", "99", "[InterSheet3] ISPerPage1.nIndex=99: outside the range 0 to 2"},
+        // A caption's tab among the list's five.
+        {"ISPerPage1.TabText.nTabPos", "6", "[InterSheet3] ISPerPage1.TabText.nTabPos=6: outside the range 0 to 5"},
         {"ISPerPage1.szPageNumber", "\"abc\"", "ISPerPage1.szPageNumber=\"abc\": not a page list"},
         {"ISPerPage1.szPageNumber", "\"0\"", "ISPerPage1.szPageNumber=\"0\": not a page list"},
         {"ISPerPage1.szPageNumber", "\"5-2\"", "ISPerPage1.szPageNumber=\"5-2\": not a page list"},

@@ -168,7 +168,7 @@ TEST(EntryChecks, SetHoldsTextsToTheirRules)
         const char *said;
     } refused[] = {
         {"--set bWmk=1 --set WmkInfo.szWmkStr=" + std::string(100, 'x'),
-         "--set WmkInfo.szWmkStr: refused by the field's input rule"},
+         "--set WmkInfo.szWmkStr: refused by the field's input rule: 1 to 63 characters"},
         {"--set \"szVZUserName=$(printf 'a\\r\\nb')\"", "--set szVZUserName: a text with a line break"},
         {"--set szVZUserKey=" + std::string(73, '7'), "--set szVZUserKey: 73 bytes, longer than the"},
         {"--set szChapterPage=5-2,abc,0", "--set szChapterPage: not a page list"},
@@ -221,9 +221,13 @@ TEST(EntryChecks, TheImportHoldsChapterListsAndPaperNamesToTheirRules)
         const char *said;
     } refused[] = {
         {WithValues(text, {{"bChapterMode", "1"}, {"szChapterPage", "\"5-2,abc,0\""}}), "] szChapterPage=\"5-2,abc,0\": not a page list"},
-        {WithPaperName("Ca\"rd"), "[CustomPaper] name1="},
+        {WithPaperName("Ca\"rd"),
+         "[CustomPaper] name1=\"Ca\"rd\": refused by the field's input rule: a character it does not take"},
         {WithPaperName("Ca\r\nrd"), "line"},
-        {WithPaperName("Ca\x01rd"), "[CustomPaper] name1="},
+        // A control character is shown, never written to the user's terminal as it is.
+        {WithPaperName("Ca\x01rd"),
+         "[CustomPaper] name1=\"Ca\\x01rd\": a text with a line break or another control character"},
+        {WithPaperName("\x1b[31mCard"), "[CustomPaper] name1=\"\\x1B[31mCard\": a text with a line break"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.said);
@@ -231,6 +235,7 @@ TEST(EntryChecks, TheImportHoldsChapterListsAndPaperNamesToTheirRules)
         PrintRun run = RunDrvprint("--state " + state + " --settings " + doc);
         EXPECT_EQ(1, WEXITSTATUS(run.status)) << run.said;
         EXPECT_NE(std::string::npos, run.said.find(c.said)) << run.said;
+        EXPECT_EQ(std::string::npos, run.said.find_first_of("\x01\x1b")) << run.said;
         EXPECT_FALSE(run.wroteFile);
     }
 }

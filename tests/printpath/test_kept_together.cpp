@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 #include "paper_extent.h"
+#include "pxldump.h"
 #include "print_path.h"
 #include "test_support.h"
 #include "variant_driver.h"
@@ -257,6 +258,53 @@ TEST(KeptTogether, ThePrintersImageShiftOnAModelWithoutTheSwitch)
     ASSERT_EQ(0, raw.status) << raw.said;
     EXPECT_EQ(MARGIN_DOTS + Dots(100), Read(raw.job).origins.at(0).first);
     EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
+}
+
+// A tab paper's width, length and tab offset are those of its size, as the Index Paper Setting
+// dialog takes them from the model's list: a document that gives others (a width of 1, an offset
+// left of the sheet, a length no paper has) prints the tab sheet its size gives, the caption on
+// its tab, never a sheet with the caption lost.
+TEST(KeptTogether, ATabPapersSizesAreThoseOfItsSize)
+{
+    Workspace w;
+    const std::string entry = "1\r\nISPerPage1.szPageNumber=\"3\"\r\nISPerPage1.nPrintType=0\r\n"
+                              "ISPerPage1.fgUseTabPaper=1\r\nISPerPage1.TabText.szText=\"Chapter A\"\r\nISPerPage1.TabText.szFontName=\"Arial\"\r\n"
+                              "ISPerPage1.TabText.dwSize=12\r\nISPerPage1.nPaperSource=32767\r\n"
+                              "ISPerPage1.nStaple=255\r\nISPerPage1.nHolePunch=255";
+    // The tab image's operators, the downloaded fonts' names left out (each job numbers its own).
+    auto TabImage = [](const PrintRun &run) {
+        std::vector<std::string> image;
+        PxlDumpResult dump = PxlDump((const unsigned char *)run.job.data(), run.job.size(), true);
+        EXPECT_TRUE(dump.ok) << dump.error;
+        size_t i = 0;
+        while (i < dump.lines.size() && dump.lines[i] != "BeginStream StreamName=\"TABPROC\"")
+            i++;
+        for (i += 2; i < dump.lines.size() && !dump.lines[i].compare(0, 2, "  "); i++)
+            if (dump.lines[i].find("FontName=") == std::string::npos)
+                image.push_back(dump.lines[i]);
+        return image;
+    };
+    const Values tabSheet = {{"CoverMFP.bUsePerPageSet", "1"}, {"ISPerPageNum", entry}};
+    PrintRun plain = PrintDocument(w, tabSheet, " --pages 4");
+    ASSERT_EQ(0, plain.status) << plain.said;
+    const std::vector<std::string> image = TabImage(plain);
+    size_t texts = 0;
+    for (const std::string &line : image)
+        texts += !line.compare(0, 7, "  Text ");
+    ASSERT_EQ(1u, texts) << "the caption is drawn on the tab";
+    const Values edits[] = {
+        {{"TabPaper.sizPaper.cx", "1"}},
+        {{"TabPaper.ofsHorzTab", "-5"}},
+        {{"TabPaper.sizPaper.cy", "32767"}, {"TabPaper.ofsHorzTab", "30000"}},
+    };
+    for (const Values &edit : edits) {
+        SCOPED_TRACE(edit[0].first + "=" + edit[0].second);
+        Values values = tabSheet;
+        values.insert(values.end(), edit.begin(), edit.end());
+        PrintRun run = PrintDocument(w, values, " --pages 4");
+        ASSERT_EQ(0, run.status) << run.said;
+        EXPECT_EQ(image, TabImage(run));
+    }
 }
 
 }  // namespace

@@ -203,14 +203,6 @@ void FillPaperSizes(HWND dialog)
     }
 }
 
-void TakePaperSize(TabPaperInfo *paper, const TabPaperEntry *entry)
-{
-    paper->nPaperSize = entry->head.nId;
-    paper->sizPaper.cx = entry->nWidth;
-    paper->sizPaper.cy = entry->nLength;
-    paper->ofsHorzTab = entry->nTabOffset;
-}
-
 void TabPaperInit(HWND dialog, LPARAM lParam)
 {
     SettingDialogBeginOpening(&s_TabPaper, dialog, lParam);
@@ -265,7 +257,7 @@ void TabPaperComboChange(HWND dialog, int id)
         return;
     TabPaperInfo &paper = list->TabPaper;
     if (id == IDC_TP_SIZE)
-        TakePaperSize(&paper, (const TabPaperEntry *)row);
+        TakeTabPaperSize(&paper, (const TabPaperEntry *)row);
     else
         paper.nNumberOfTab = OptionEntryId(row);
     SettingDialogCheck(&s_TabPaper, dialog, (WORD)id);
