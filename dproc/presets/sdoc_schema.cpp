@@ -55,6 +55,23 @@ void StoreNumber(BYTE *p, OemFieldKind kind, INT32 value)
     }
 }
 
+// A whole decimal number of at most ten digits, with its sign.
+BOOL WholeNumber(LPCWSTR text, long long *out)
+{
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+')
+        text++;
+    long long n = 0;
+    int digits = 0;
+    for (; *text; text++, digits++) {
+        if (*text < '0' || *text > '9' || digits == 10)
+            return FALSE;
+        n = n * 10 + (*text - '0');
+    }
+    *out = negative ? -n : n;
+    return digits > 0;
+}
+
 // A document's number as its field can hold it: an optional sign and decimal digits, nothing
 // else (SDF_NOT_NUMBER), within the field's range (SDF_TOO_WIDE). Anything else is a damaged or
 // hand-made value, never cut to the field's low bytes.
@@ -211,8 +228,22 @@ void SdocKeyW(int mode, IniDoc *doc, LPCWSTR section, LPCWSTR wkey, void *field,
         // A number its field cannot hold is told with what the field holds.
         static const INT32 kHolds[][2] = {{0, 0xFF}, {-0x80, 0x7F}, {0, 0xFFFF}, {-0x8000, 0x7FFF}, {INT_MIN, INT_MAX},
                                           {INT_MIN, INT_MAX}};
-        if (fault == SDF_TOO_WIDE && kind <= OFK_I32)
+        if (fault == SDF_TOO_WIDE && kind <= OFK_I32) {
             check->refusal.verdict = {SF_OUT_OF_RANGE, kHolds[kind][0], kHolds[kind][1]};
+            // Where the key's row refuses the number, the limits are the dialogs' (nCopies=-1:
+            // "outside the range 1 to 9999"), not the field's storage.
+            char narrow[64];
+            const SettingCheck *row = NULL;
+            SettingVerdict verdict;
+            long long n;
+            if (!lstrcmpW(section, L"OEMDEV") &&
+                WideCharToMultiByte(CP_ACP, 0, wkey, -1, narrow, sizeof narrow, NULL, NULL) &&
+                (row = FindSettingCheck(narrow)) && WholeNumber(line->value, &n) && n >= INT_MIN && n <= INT_MAX &&
+                !CheckSettingNumber(row, (INT32)n, NULL, &verdict)) {
+                check->refusal.fault = SDF_VALUE;
+                check->refusal.verdict = verdict;
+            }
+        }
     }
     Fail(result, error);
 }

@@ -245,8 +245,19 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
                                       {-2147483648L, 2147483647L}};
     if (field.kind <= OFK_I32) {
         if (!ParseLong(value, kLimits[field.kind][0], kLimits[field.kind][1], &v)) {
-            *error = "--set " + field.key + ": '" + value + "' is not a number that " + key + " can hold (" +
-                     Range(kLimits[field.kind][0], kLimits[field.kind][1]) + ")";
+            // A whole number the field cannot hold is told with the limits its row gives, where the
+            // row refuses it (nCopies=-1: "outside the range 1 to 9999").
+            SettingVerdict verdict;
+            SettingCheckSources sources = {g_pModelInfo, nullptr, nullptr, ModelLengthRange};
+            if (field.check && ParseLong(value, INT_MIN, INT_MAX, &v) &&
+                !CheckSettingNumber(field.check, (INT32)v, &sources, &verdict)) {
+                char why[SETTING_NOTE_CHARS + 40];
+                FormatSettingVerdict(&verdict, why, sizeof why);
+                *error = "--set " + field.key + "=" + value + ": " + why;
+            } else {
+                *error = "--set " + field.key + ": '" + value + "' is not a number that " + key + " can hold (" +
+                         Range(kLimits[field.kind][0], kLimits[field.kind][1]) + ")";
+            }
             return false;
         }
         OemDevField number = {field.key.c_str(), (WORD)field.offset, (WORD)field.size, field.kind, 1, 0, 0};
