@@ -270,6 +270,47 @@ TEST(PrintCommandFiles, ADamagedStateFileRefusesTheRun)
     }
 }
 
+// A file system with no room left: the job, the exported document and the state are refused with
+// the system's reason, and each keeps what it held, with nothing written beside it.
+TEST(PrintCommandFiles, AFullFileSystemKeepsEveryFileAsItWas)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const std::string fixtures = Fixtures();
+    ASSERT_FALSE(fixtures.empty());
+    RunFolder f("full");
+    if (f.Run("mkdir full && mount -t tmpfs -o size=1m tmpfs full", fixtures).status != 0)
+        GTEST_SKIP() << "no file system can be mounted here";
+    struct Unmount {
+        const RunFolder &f;
+        ~Unmount() { f.Run("umount full", ""); }
+    } unmount{f};
+    ASSERT_EQ(0, f.Run("echo old >full/j.prn && echo old >full/e.ini && cp $B/base.reg full/s.reg && "
+                       "{ cat /dev/zero >full/fill 2>/dev/null; test -s full/fill; }",
+                       fixtures)
+                     .status);
+    const struct {
+        const char *run, *said, *check;
+    } cases[] = {
+        {"$D -o full/j.prn", "cannot write the job file 'full/j.prn': No space left on device",
+         "[ \"$(cat full/j.prn)\" = old ]"},
+        {"$D --export-settings full/e.ini", "cannot write the settings document 'full/e.ini': No space left on device",
+         "[ \"$(cat full/e.ini)\" = old ]"},
+        {"$D --state full/s.reg --settings $B/seven.ini --export-settings e.ini",
+         "cannot write the state file 'full/s.reg': No space left on device", "cmp -s full/s.reg $B/base.reg"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.run);
+        Shell r = f.Run(c.run, fixtures);
+        EXPECT_EQ(1, r.status) << r.said;
+        std::vector<std::string> messages = Messages(r.said);
+        ASSERT_EQ(1u, messages.size()) << r.said;
+        EXPECT_NE(std::string::npos, messages[0].find(c.said)) << r.said;
+        EXPECT_EQ(0, f.Run(c.check, fixtures).status);
+        EXPECT_EQ("", f.Run("ls -A full | grep -vxE 'j.prn|e.ini|s.reg|s.reg.lock|fill'", fixtures).said);
+    }
+}
+
 // Two print commands that share a state file, each with a printer of its own, run at once 20
 // times, each time giving its printer other settings: the runs take turns, and after each pair
 // both printers hold what their runs gave them.
