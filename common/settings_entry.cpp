@@ -82,18 +82,6 @@ BOOL OnRefused(void *context, const SettingCheck *row, UINT index, const Setting
 // switch and the side it copies, a list position and the copy of the entry it chooses, a custom
 // paper's number and its size) run here, for every entry alike.
 
-// The row a group's refusal names: of the record, of its record-only fields or of the chosen
-// watermark; null for a key of none.
-const SettingCheck *RowOfKey(const char *key)
-{
-    if (const SettingCheck *row = FindSettingCheck(key))
-        return row;
-    for (const SettingCheck *row = g_RecordOnlyChecks; row->key; row++)
-        if (!strcmp(row->key, key))
-            return row;
-    return NULL;
-}
-
 UINT KeepGroups(EntryRun *run, UINT *changed)
 {
     const SettingsEntry *e = run->entry;
@@ -102,7 +90,8 @@ UINT KeepGroups(EntryRun *run, UINT *changed)
     if (KeepSettingGroups(run->oem, e->sources, e->given, e->givenCount, mode, &refusal, changed))
         return 0;
     static const SettingCheck kUnnamed = {"", SCK_ANY, 0, NULL, NULL, 0, 0};
-    const SettingCheck *row = RowOfKey(refusal.key);
+    // The row the refusal names: of the record, of its record-only fields or of the chosen watermark.
+    const SettingCheck *row = FindSettingCheck(refusal.key);
     if (!OnRefused(run, row ? row : &kUnnamed, 0, &refusal.verdict))
         run->stopped = true;
     return 1;

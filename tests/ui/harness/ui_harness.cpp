@@ -1083,20 +1083,20 @@ int FacePixelsInPictures(HWND window, HWND page)
         // From every face pixel on the control's edge, through face pixels inside it.
         int w = r.right - r.left, h = r.bottom - r.top;
         std::vector<char> seen((size_t)w * h, 0);
-        std::vector<POINT> todo;
+        std::vector<POINT> frontier;
         for (int x = 0; x < w; x++)
-            todo.insert(todo.end(), {POINT{x, 0}, POINT{x, h - 1}});
+            frontier.insert(frontier.end(), {POINT{x, 0}, POINT{x, h - 1}});
         for (int y = 0; y < h; y++)
-            todo.insert(todo.end(), {POINT{0, y}, POINT{w - 1, y}});
-        while (!todo.empty()) {
-            POINT p = todo.back();
-            todo.pop_back();
+            frontier.insert(frontier.end(), {POINT{0, y}, POINT{w - 1, y}});
+        while (!frontier.empty()) {
+            POINT p = frontier.back();
+            frontier.pop_back();
             if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h || seen[(size_t)p.y * w + p.x] ||
                 px.At(r.left + p.x, r.top + p.y) != face)
                 continue;
             seen[(size_t)p.y * w + p.x] = 1;
             count++;
-            todo.insert(todo.end(), {POINT{p.x + 1, p.y}, POINT{p.x - 1, p.y}, POINT{p.x, p.y + 1}, POINT{p.x, p.y - 1}});
+            frontier.insert(frontier.end(), {POINT{p.x + 1, p.y}, POINT{p.x - 1, p.y}, POINT{p.x, p.y + 1}, POINT{p.x, p.y - 1}});
         }
     }
     return count;
