@@ -3,6 +3,7 @@
 // a regular file is replaced, a file replaced keeps its mode and owner, a failed run leaves the old
 // content and nothing beside it, and its one message names the file and the system's reason.
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -219,8 +220,19 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
         if (c.who == Root && geteuid() != 0)
             continue;
         RunFolder f("files");
-        if (c.who == User)
+        if (c.who == User) {
             f.GiveToUser();
+            // Run as another user, the print command must be reachable: a build tree in a private
+            // folder (as `mktemp -d` makes) is not, and its rows are then left out, said once.
+            static const bool reachable = f.Run("$D --version >/dev/null", fixtures, true).status == 0;
+            if (!reachable) {
+                static bool said = false;
+                if (!said)
+                    printf("rows run as another user left out: the build tree is closed to other users\n");
+                said = true;
+                continue;
+            }
+        }
         Shell setup = f.Run(c.setup, fixtures, c.who == User);
         if (setup.status == 77)
             continue;
