@@ -339,6 +339,28 @@ TEST_F(SheetSettingDialogs, ColourMatchingListShowsWholeRows)
         &out);
 }
 
+// The colour balance page's toner marks drawn whole, at their own size (32 x 32, centred at the top
+// of their buttons): each mark's frame, all four edges, in the colour of its top-left corner, which
+// is not the tab body's.
+void ExpectTonerMarksWhole(HWND dialog, HWND page, COLORREF body)
+{
+    const int kMark = 32;
+    ui::Pixels px = ui::ClientPixels(dialog);
+    for (int id : {1778, 1593, 1596, 1598}) {
+        RECT button = ItemRect(dialog, GetDlgItem(page, id));
+        int left = button.left + ((button.right - button.left) - kMark) / 2, top = button.top;
+        COLORREF frame = px.At(left, top);
+        EXPECT_NE(body, frame) << "mark " << id;
+        int wrong = 0;
+        for (int k = 0; k < kMark; k++)
+            for (POINT p : {POINT{left + k, top}, POINT{left + k, top + kMark - 1}, POINT{left, top + k},
+                            POINT{left + kMark - 1, top + k}})
+                wrong += px.At(p.x, p.y) != frame;
+        EXPECT_EQ(0, wrong) << "mark " << id << ": frame pixels missing or cut, in a button of "
+                            << button.right - button.left << " x " << button.bottom - button.top;
+    }
+}
+
 // Each tab of Colour Adjust shows its page with no other control of the dialog over it (the
 // figure page's placeholder, a control of the dialog, stood over the tab pages and painted over
 // the colour balance rows).
@@ -375,6 +397,8 @@ TEST_F(SheetSettingDialogs, ColourAdjustTabPagesStandClear)
             EXPECT_TRUE(ui::SavePicture(dialog, ("color-adjust-146-tab-" + std::to_string(i + 1)).c_str()));
             // The sample pictures and colour marks stand on the tab body too, without a face frame.
             EXPECT_EQ(0, ui::FacePixelsInPictures(dialog, page)) << "tab " << i;
+            if (i == 1)
+                ExpectTonerMarksWhole(dialog, page, colours.first);
         }
         ui::Click(dialog, IDCANCEL);
     });
