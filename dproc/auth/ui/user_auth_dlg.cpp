@@ -457,6 +457,8 @@ void InitAuthServerSetting(HWND dialog, ServerDialog *s)
             EnableWindow(GetDlgItem(dialog, id), shown && middle);
         }
     }
+    // A pair the model lacks is hidden for good: its row closes and the buttons move up.
+    CloseHiddenRows(dialog, 0);
     if (!MayChange(d))
         DisableList(dialog, kServerReadOnly);
 }

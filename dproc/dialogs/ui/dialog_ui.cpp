@@ -367,22 +367,18 @@ void MoveStopIconPlaces(HWND dialog, const RECT &area, int shift)
     }
 }
 
-}  // namespace
-
-void CloseHiddenRows(HWND dialog, int groupId)
+BOOL CentreIn(const RECT &r, const RECT &area)
 {
-    HWND group = groupId ? GetDlgItem(dialog, groupId) : NULL;
-    if (groupId && (!group || !IsShown(group)))
-        return;
-    // The area whose rows close: the group's frame, or the dialog's whole client area, where a
-    // group box and what stands in it overlap vertically and so make one row.
-    RECT frame;
-    if (group)
-        frame = DlgItemRectIn(dialog, groupId, dialog);
-    else
-        GetClientRect(dialog, &frame);
-    // A dialog window shrinks with the rows: everything below them moves up. On a page only what
-    // stands below the group, in its columns.
+    LONG cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    return cx > area.left && cx < area.right && cy > area.top && cy < area.bottom;
+}
+
+// The rows of `frame` (a group's frame, or a whole area whose group boxes make one row with what
+// stands in them) close. With a group, the controls below it in its columns move up with its
+// bottom: within `column` when one is given, else, in a dialog window, everything below it. A
+// dialog window shrinks with the rows, unless only a column of it closed.
+void CloseRows(HWND dialog, HWND group, const RECT &frame, const RECT *column)
+{
     BOOL window = !(GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD);
     RowControl inside[ROW_CONTROLS_MAX], below[ROW_CONTROLS_MAX];
     int n = 0, m = 0;
@@ -393,8 +389,8 @@ void CloseHiddenRows(HWND dialog, int groupId)
         // A control kept out of sight at no size (a stop icon the check does not show) has no row.
         if (c == group || IsRectEmpty(&r))
             continue;
-        LONG cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
-        if (cx > frame.left && cx < frame.right && cy > frame.top && cy < frame.bottom && n < ROW_CONTROLS_MAX) {
+        BOOL besideFrame = r.left < frame.right && r.right > frame.left;
+        if (CentreIn(r, frame) && n < ROW_CONTROLS_MAX) {
             // In top order, so that rows are read top to bottom.
             int at = n++;
             while (at > 0 && inside[at - 1].rect.top > r.top) {
@@ -402,8 +398,8 @@ void CloseHiddenRows(HWND dialog, int groupId)
                 at--;
             }
             inside[at] = RowControl{c, r};
-        } else if (group && r.top >= frame.bottom && (window || (r.left < frame.right && r.right > frame.left)) &&
-                   m < ROW_CONTROLS_MAX) {
+        } else if (group && r.top >= frame.bottom && m < ROW_CONTROLS_MAX &&
+                   (column ? besideFrame && CentreIn(r, *column) : window || besideFrame)) {
             below[m++] = RowControl{c, r};
         }
     }
@@ -438,15 +434,42 @@ void CloseHiddenRows(HWND dialog, int groupId)
         for (int k = 0; k < m; k++)
             MoveControlUp(below[k], shift);
         const LONG kFar = 0x3FFFFFFF;
-        MoveStopIconPlaces(dialog, window ? RECT{-kFar, frame.bottom, kFar, kFar} : RECT{frame.left, frame.bottom, frame.right, kFar},
-                           shift);
+        RECT moved = column ? RECT{frame.left, frame.bottom, frame.right, column->bottom}
+                     : window ? RECT{-kFar, frame.bottom, kFar, kFar}
+                              : RECT{frame.left, frame.bottom, frame.right, kFar};
+        MoveStopIconPlaces(dialog, moved, shift);
     }
-    if (window) {
+    if (window && !column) {
         RECT outer;
         GetWindowRect(dialog, &outer);
         SetWindowPos(dialog, NULL, 0, 0, outer.right - outer.left, outer.bottom - outer.top - shift,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+}  // namespace
+
+void CloseHiddenRows(HWND dialog, int groupId)
+{
+    HWND group = groupId ? GetDlgItem(dialog, groupId) : NULL;
+    if (groupId && (!group || !IsShown(group)))
+        return;
+    // The area whose rows close: the group's frame, or the dialog's whole client area, where a
+    // group box and what stands in it overlap vertically and so make one row.
+    RECT frame;
+    if (group)
+        frame = DlgItemRectIn(dialog, groupId, dialog);
+    else
+        GetClientRect(dialog, &frame);
+    CloseRows(dialog, group, frame, NULL);
+}
+
+void CloseHiddenColumnRows(HWND dialog, int groupId, const RECT &column)
+{
+    HWND group = groupId ? GetDlgItem(dialog, groupId) : NULL;
+    if (groupId && (!group || !IsShown(group)))
+        return;
+    CloseRows(dialog, group, group ? DlgItemRectIn(dialog, groupId, dialog) : column, &column);
 }
 
 void FitListBoxesToRows(HWND window)

@@ -61,6 +61,11 @@ RECT DlgItemRectIn(HWND dialog, int id, HWND into);
 // a group box with what stands in it making one row, the buttons too. For rows hidden for good
 // only, once, when the dialog opens.
 void CloseHiddenRows(HWND dialog, int groupId);
+// The same within one column of a window of several (`column`, in its client coordinates): the
+// rows of the group (group 0: of the column, a group box with what stands in it making one row)
+// close, and what stands below the group in the column moves up; nothing outside the column
+// moves, and the window keeps its size.
+void CloseHiddenColumnRows(HWND dialog, int groupId, const RECT &column);
 // Every list box of the window that shows whole rows (no LBS_NOINTEGRALHEIGHT) is made as high as
 // its whole rows: the system does it when a list is made, not when the dialog's font changes the
 // rows afterwards.

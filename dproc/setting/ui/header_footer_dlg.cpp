@@ -213,6 +213,9 @@ void OnInitDialog(HWND dialog, LPARAM lParam)
         ShowDlgItem(dialog, IDC_COLOR_LABEL, FALSE);
         ShowDlgItem(dialog, IDC_COLOR, FALSE);
     }
+    // A switch the model lacks is hidden for good: its row closes, the rows below, the buttons and
+    // the window's bottom move up.
+    CloseHiddenRows(dialog, 0);
     ApplyEnableRules(dialog);
 }
 

@@ -286,6 +286,20 @@ void CheckChosenFile(HWND dialog)
     OvlSaveFormFileList(list);
 }
 
+// The rows the other mode's controls stand in close for good: the placement row inside the
+// method group (device mode; the group's column above the buttons), then the dialog's own rows
+// (the form details in device mode, the device's buttons in file mode).
+void CloseModeRows(HWND dialog, BOOL files)
+{
+    if (!files) {
+        RECT client, group = DlgItemRectIn(dialog, IDC_METHOD_GROUP, dialog),
+                     buttons = DlgItemRectIn(dialog, IDOK, dialog);
+        GetClientRect(dialog, &client);
+        CloseHiddenColumnRows(dialog, IDC_METHOD_GROUP, RECT{group.left, client.top, client.right, buttons.top});
+    }
+    CloseHiddenRows(dialog, 0);
+}
+
 void OnInitDialog(HWND dialog, LPARAM lParam)
 {
     SettingDialogKind *kind = Kind();
@@ -318,6 +332,7 @@ void OnInitDialog(HWND dialog, LPARAM lParam)
     if (files)
         ShowDetails(dialog);
     UpdateEnabling(dialog);
+    CloseModeRows(dialog, files);
 }
 
 // ---- commands

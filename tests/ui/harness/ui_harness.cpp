@@ -1050,18 +1050,38 @@ std::vector<int> BlankBands(HWND window, const RECT &area)
     return bands;
 }
 
+namespace {
+
+// The least height of a band that keeps a hidden row's place: the lowest band plus a row (10
+// dialog units).
+int HiddenRowBandLimit(HWND window, const std::vector<int> &bands)
+{
+    RECT row = {0, 0, 0, 10};
+    MapDialogRect(window, &row);
+    return *std::min_element(bands.begin(), bands.end()) + row.bottom;
+}
+
+}  // namespace
+
 void ExpectNoBlankRowBand(HWND window, const RECT &area, const char *what)
 {
     std::vector<int> bands = BlankBands(window, area);
     ASSERT_GE(bands.size(), 2u) << what << ": fewer than two rows drawn";
-    int least = *std::min_element(bands.begin(), bands.end());
-    RECT row = {0, 0, 0, 10};
-    MapDialogRect(window, &row);
+    int limit = HiddenRowBandLimit(window, bands);
     std::string all;
     for (int band : bands)
         all += " " + std::to_string(band);
     for (int band : bands)
-        EXPECT_LT(band, least + row.bottom) << what << " keeps a hidden row's place; blank bands:" << all;
+        EXPECT_LT(band, limit) << what << " keeps a hidden row's place; blank bands:" << all;
+}
+
+int HiddenRowBand(HWND window, const RECT &area)
+{
+    std::vector<int> bands = BlankBands(window, area);
+    if (bands.size() < 2)
+        return 0;
+    int highest = *std::max_element(bands.begin(), bands.end());
+    return highest >= HiddenRowBandLimit(window, bands) ? highest : 0;
 }
 
 int FacePixelsInPictures(HWND window, HWND page)

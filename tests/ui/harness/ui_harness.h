@@ -126,6 +126,9 @@ std::vector<int> BlankBands(HWND window, const RECT &area);
 // No band higher than the lowest band plus the height of a row (10 dialog units); the bands listed
 // when one is.
 void ExpectNoBlankRowBand(HWND window, const RECT &area, const char *what);
+// The height of the highest such band, where a row keeps its place; 0 when there is none (or fewer
+// than two bands).
+int HiddenRowBand(HWND window, const RECT &area);
 
 // What a report list view cuts, as its user reads it, one "Check!! ..." line each: a row shown in
 // part (the height below its header is not whole rows), a column's title or a cell's text wider

@@ -7,10 +7,13 @@
 // the driver draws from its image library while a window paints must be drawn whole and inside its
 // control, no list box or list view may show a part of a row, and no list view's column title or
 // cell text may be cut. Pictured. The dialogs reached from the Overlay
-// and Finishing pages bring their OK's value back in the DEVMODE the sheet returns.
+// and Finishing pages bring their OK's value back in the DEVMODE the sheet returns. Rows hidden
+// for good leave no blank band in the picture of their window.
+#include <ctype.h>
 #include <string.h>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 #include "harness/test_printer.h"
@@ -25,6 +28,7 @@
 #include "form_header.h"
 #include "form_list.h"
 #include "option_list.h"
+#include "page_context.h"
 #include "pdd_reader.h"
 #include "printer_user_key.h"
 #include "private_devmode.h"
@@ -173,6 +177,7 @@ protected:
         setup.name = kPrinter;
         setup.driverName = L"Clipping Test Driver";
         setup.driverDir = dir_;
+        setup.port = port_;
         setup.attributes = PRINTER_ATTRIBUTE_LOCAL;
         setup.access = PRINTER_ALL_ACCESS;
         ASSERT_TRUE(printer_ = ui::AddTestPrinter(setup));
@@ -385,6 +390,7 @@ protected:
     }
 
     std::u16string dir_ = ui::W(TEST_BINDING_DRIVER_DIR);
+    LPCWSTR port_ = NULL;   // the spooler's default: no device is reached
     HANDLE printer_ = NULL;
     DocumentPropertiesFn props_ = NULL;
     std::u16string form_;
@@ -754,5 +760,150 @@ TEST_F(SheetClipping, DialogValuesComeBackThroughTheSheet)
     EXPECT_EQ(3, dm.oem.nPBCoverMode);
     EXPECT_EQ(205, dm.oem.nPBSpinWidth);
 }
+
+// A window whose rows hidden for good close, reached as a user reaches it: the sheet's page, the
+// switches turned on first, then each button in turn opening the next dialog; its picture is read
+// over `area` (the window's client area, or one column of a page). A row the device may show again
+// keeps its place.
+struct HiddenRowsWay {
+    const char *name;            // of its picture too
+    bool variant;                // the model with device forms, without the numbering type and image shift
+    int tab;                     // the printing preferences' page; kPrinterSheet: the Configure page
+    std::vector<int> enable;
+    std::vector<std::pair<int, DWORD>> path;   // a button and the dialog it opens; none: the page itself
+    int columnFrom = 0, columnTo = 0;          // a page's column: between these controls' left edges (0: its right edge)
+    int above = 0;                             // the area ends above this control (0: the window's or column's end)
+    bool keepsPlace = false;
+};
+void PrintTo(const HiddenRowsWay &way, std::ostream *out) { *out << way.name; }
+const int kPrinterSheet = -1;
+// Consumables the device reports: ten rows, the last two without a row, which a refresh may show.
+const char kConsumablesDevice[] = "connection = network\naddress = 10.0.0.9\n"
+                                  "consumable 1 = 1,80,0\nconsumable 2 = 1,70,0\nconsumable 3 = 1,60,0\n"
+                                  "consumable 4 = 1,50,0\nconsumable 5 = 1,40,0\nconsumable 6 = 1,30,0\n"
+                                  "consumable 7 = 1,20,0\nconsumable 8 = 1,10,0\nconsumable 9 = 2,4,0\n"
+                                  "consumable 10 = 1,90,0\nconsumable 11 = 3,0,0\nconsumable 12 = 3,0,0\n";
+
+const HiddenRowsWay kHiddenRowsWays[] = {
+    {"rows-2178-no-expense-code", false, kBasics, {}, {{2170, 2171}, {2174, 2178}}},
+    // The numbering's rows, above the blank that parts them from the date's.
+    {"rows-142-no-number-type", true, kOverlay, {1202}, {{1162, 142}}, 0, 0, 1702},
+    {"rows-195-device-forms", true, kOverlay, {1205}, {{1279, 195}}},
+    {"rows-119-form-files", false, kOverlay, {1205}, {{1279, 119}}},
+    {"rows-101-middle-no-combination-or-adhesive", false, kLayout, {}, {}, 1779, 1049},
+    {"rows-101-right-no-image-shift", true, kLayout, {}, {}, 1049, 0},
+    {"rows-152-consumables-keep-their-places", false, kPrinterSheet, {}, {{1101, 152}}, 0, 0, 0, true},
+};
+
+class HiddenRows : public SheetClipping, public ::testing::WithParamInterface<HiddenRowsWay> {
+protected:
+    HiddenRows()
+    {
+        if (GetParam().variant)
+            dir_ = ui::W(TEST_HIDDEN_ROWS_DRIVER_DIR);
+        if (GetParam().tab == kPrinterSheet)
+            port_ = L"IP_10.0.0.9";
+    }
+    // The simulated device answers as the scenario says.
+    void Device(const char *scenario)
+    {
+        typedef BOOL(WINAPI * SetScenarioFn)(LPCSTR, DWORD *);
+        HMODULE device = ui::LoadModule(WP(dir_ + u"\\TQDRLAVD.DLL"));
+        ASSERT_TRUE(device);
+        SetScenarioFn set = (SetScenarioFn)(void (*)(void))GetProcAddress(device, "SimDevice_SetScenario");
+        ASSERT_TRUE(set);
+        DWORD bad = 0;
+        ASSERT_TRUE(set(scenario, &bad)) << "line " << bad;
+    }
+};
+
+// The area read: the window's client area, down to the control named; on a page with a column, the
+// column down to the bottom of its lowest control.
+RECT HiddenRowsArea(HWND window, const HiddenRowsWay &way)
+{
+    RECT area;
+    GetClientRect(window, &area);
+    if (way.above)
+        area.bottom = ui::ControlRect(window, way.above).top;
+    if (!way.columnFrom)
+        return area;
+    area.left = ui::ControlRect(window, way.columnFrom).left;
+    if (way.columnTo)
+        area.right = ui::ControlRect(window, way.columnTo).left;
+    LONG bottom = area.top;
+    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r = ui::ControlRect(window, GetDlgCtrlID(c));
+        LONG cx = (r.left + r.right) / 2;
+        if (IsWindowVisible(c) && cx > area.left && cx < area.right && r.bottom > bottom)
+            bottom = r.bottom;
+    }
+    area.bottom = bottom + 1;
+    return area;
+}
+
+TEST_P(HiddenRows, LeaveNoBlankBand)
+{
+    const HiddenRowsWay &way = GetParam();
+    int read = 0;
+    auto check = [&](HWND window, HWND pictured) {
+        read++;
+        ui::SavePicture(pictured, way.name);
+        RECT area = HiddenRowsArea(window, way);
+        if (way.keepsPlace)
+            EXPECT_GT(ui::HiddenRowBand(window, area), 0) << way.name << ": the rows the device may show keep their places";
+        else
+            ui::ExpectNoBlankRowBand(window, area, way.name);
+    };
+    // Each dialog of the path opened from the window before it; the last one read.
+    std::function<void(HWND, size_t)> open = [&](HWND owner, size_t step) {
+        if (step == way.path.size()) {
+            check(owner, owner);
+            return;
+        }
+        const auto &[button, dialog] = way.path[step];
+        ui::OnDialog(dialog, [&, step](HWND dlg) {
+            open(dlg, step + 1);
+            ui::Click(dlg, IDCANCEL);
+        });
+        ASSERT_TRUE(IsWindowEnabled(GetDlgItem(owner, button))) << way.name << ": button " << button;
+        ui::Click(owner, button);
+    };
+    if (way.tab == kPrinterSheet) {
+        Device(kConsumablesDevice);
+        HMODULE driver = GetModuleHandleW(WP(dir_ + u"\\TQDRLAVC.DLL"));
+        PrinterPropertiesFn properties = (PrinterPropertiesFn)(void (*)(void))GetProcAddress(driver, "PrinterProperties");
+        ASSERT_TRUE(properties);
+        ui::OnDialog(ui::kPropertySheet, [&](HWND sheet) {
+            HWND page = PropSheet_GetCurrentPageHwnd(sheet);
+            GetDevOptionPtr((PageContext *)GetWindowLongPtrW(page, DWLP_USER))->AutoAcquisition = 0;
+            ui::Notify(page, 0, PSN_SETACTIVE);
+            ui::Pump();
+            open(page, 0);
+            SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+            ui::Pump();
+        });
+        properties(NULL, printer_);
+    } else {
+        Run([&](HWND sheet) {
+            HWND page = ShowTab(sheet, way.tab);
+            for (int id : way.enable)
+                CheckOn(page, id);
+            if (way.path.empty())
+                check(page, sheet);
+            else
+                open(page, 0);
+        });
+    }
+    EXPECT_EQ(1, read) << way.name << " was not reached";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HiddenRows, ::testing::ValuesIn(kHiddenRowsWays),
+                         [](const ::testing::TestParamInfo<HiddenRowsWay> &info) {
+                             std::string name = info.param.name;
+                             for (char &c : name)
+                                 if (!isalnum((unsigned char)c))
+                                     c = '_';
+                             return name;
+                         });
 
 }  // namespace
