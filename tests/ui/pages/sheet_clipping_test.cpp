@@ -874,6 +874,9 @@ TEST_P(HiddenRows, LeaveNoBlankBand)
         PrinterPropertiesFn properties = (PrinterPropertiesFn)(void (*)(void))GetProcAddress(driver, "PrinterProperties");
         ASSERT_TRUE(properties);
         ui::OnDialog(ui::kPropertySheet, [&](HWND sheet) {
+            // The Configure page finds the device without acquiring from it, as its own tests have it:
+            // an acquisition reads the address again from the port's monitor, which the tests'
+            // spooler has none of for this port.
             HWND page = PropSheet_GetCurrentPageHwnd(sheet);
             GetDevOptionPtr((PageContext *)GetWindowLongPtrW(page, DWLP_USER))->AutoAcquisition = 0;
             ui::Notify(page, 0, PSN_SETACTIVE);
