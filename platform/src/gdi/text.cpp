@@ -232,10 +232,15 @@ static bool MakeRuns(DC *dc, FONTOBJ *pfo, LPCWSTR s, UINT c, bool glyphIndex, s
 {
     STROBJ *whole = MakeString(pfo, s, c, glyphIndex);
     if (!whole) return false;
-    std::vector<int> face(c, 0);   // 0 the selected face, k + 1 its link k
+    runs->clear();
     std::vector<UINT> lacking;
     for (UINT i = 0; i < c && !glyphIndex; i++)
         if (!whole->pgp[i].hg) lacking.push_back(i);
+    if (lacking.empty()) {
+        runs->push_back({pfo, 0, c, whole});
+        return true;
+    }
+    std::vector<int> face(c, 0);   // 0 the selected face, k + 1 its link k
     for (int k = 0; k < kFontLinks && !lacking.empty(); k++) {
         FONTOBJ *link = LinkedFont(dc, k);
         std::vector<WCHAR> chars;
@@ -250,7 +255,6 @@ static bool MakeRuns(DC *dc, FONTOBJ *pfo, LPCWSTR s, UINT c, bool glyphIndex, s
         PlatDdiDeleteString(probe);
         lacking.swap(still);
     }
-    runs->clear();
     if (std::all_of(face.begin(), face.end(), [](int f) { return f == 0; })) {
         runs->push_back({pfo, 0, c, whole});
         return true;
