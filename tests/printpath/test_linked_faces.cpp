@@ -209,7 +209,7 @@ void ExpectRuns(const Drawn &drawn, const std::vector<TextRun> &runs, const std:
 
 }  // namespace
 
-// The watermark in the three faces of the watermark dialog's list, in Japanese, mixed with Latin
+// The watermark in Arial, Times New Roman and Courier New: in Japanese, mixed with Latin
 // on a turned baseline, and with Hangul that no installed face holds: 72 points at 600 dpi, a
 // 600-dot em. Where the baseline is level the text is centred on the page as measured.
 TEST(LinkedFaces, WatermarkTextsPrintEachCharacterInAFaceThatHasIt)
