@@ -97,8 +97,8 @@ std::string FormatBytes(const unsigned char* p, size_t count)
 class Decoder
 {
 public:
-    Decoder(const unsigned char* pb, size_t cb, bool streams, PxlDumpResult* pOut)
-        : m_p(pb), m_n(cb), m_streams(streams), m_out(pOut) {}
+    Decoder(const unsigned char* pb, size_t cb, bool streams, bool data, PxlDumpResult* pOut)
+        : m_p(pb), m_n(cb), m_streams(streams), m_data(data), m_out(pOut) {}
 
     void Run()
     {
@@ -292,6 +292,8 @@ private:
             return;
         if (m_streams && m_lastOp == xloReadStream)
             m_stream.insert(m_stream.end(), m_p + m_pos, m_p + m_pos + cb);
+        if (m_data)
+            m_out->data.push_back({m_out->lines.size() - 1, std::string((const char*)m_p + m_pos, cb)});
         m_pos += cb;
         m_out->lines.back() += " data=" + std::to_string(cb);
         m_afterOperator = false;
@@ -301,9 +303,13 @@ private:
     void StreamLines()
     {
         PxlDumpResult inner;
-        Decoder(m_stream.data(), m_stream.size(), false, &inner).Run();
+        Decoder(m_stream.data(), m_stream.size(), false, m_data, &inner).Run();
+        // The stream's lines follow its header line here: line i of the stream is line base + i.
+        size_t base = m_out->lines.size() - 1;
         for (size_t i = 1; i < inner.lines.size(); i++)
             m_out->lines.push_back("  " + inner.lines[i]);
+        for (PxlData& block : inner.data)
+            m_out->data.push_back({base + block.line, std::move(block.bytes)});
         if (!inner.ok)
             m_out->lines.push_back("  ! offset " + std::to_string(inner.errorOffset) + ": " + inner.error);
         m_stream.clear();
@@ -332,6 +338,7 @@ private:
     const unsigned char* m_p;
     size_t               m_n;
     bool                 m_streams;
+    bool                 m_data;
     PxlDumpResult*       m_out;
     unsigned char        m_lastOp = 0;
     std::vector<unsigned char> m_stream;  // the data of the stream being defined
@@ -344,9 +351,9 @@ private:
 
 }  // namespace
 
-PxlDumpResult PxlDump(const unsigned char* pb, size_t cb, bool streams)
+PxlDumpResult PxlDump(const unsigned char* pb, size_t cb, bool streams, bool data)
 {
     PxlDumpResult result;
-    Decoder(pb, cb, streams, &result).Run();
+    Decoder(pb, cb, streams, data, &result).Run();
     return result;
 }

@@ -15,11 +15,19 @@ struct PxlAttributeValue
     size_t   offset, size;
 };
 
+// An embedded data block: the index of the operator line it follows, and its bytes.
+struct PxlData
+{
+    size_t      line;
+    std::string bytes;
+};
+
 struct PxlDumpResult
 {
     std::vector<std::string> lines;  // the stream header, then one line per operator
     std::vector<PxlAttributeValue> values;  // every attribute's value, in stream order (a defined
                                             // stream's own data is not decoded for them)
+    std::vector<PxlData>     data;  // with `data`: every embedded data block, a decoded stream's too
     bool                     ok = true;
     size_t                   errorOffset = 0;  // offset of the first malformed byte
     std::string              error;
@@ -32,4 +40,6 @@ struct PxlDumpResult
 // With `streams`, the data that ReadStream operators give a stream is decoded too, when the
 // stream ends: its operator lines come before the EndStream line, each indented by two spaces
 // (a stream that does not decode ends with an indented "! offset N: error" line).
-PxlDumpResult PxlDump(const unsigned char* pb, size_t cb, bool streams = false);
+// With `data`, the embedded data blocks are kept, each with the line it belongs to (a font's
+// characters, an image's rows).
+PxlDumpResult PxlDump(const unsigned char* pb, size_t cb, bool streams = false, bool data = false);

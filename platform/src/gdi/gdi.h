@@ -120,6 +120,9 @@ struct DCState {
     Figures path;
 };
 
+// Faces linked to a family at most: they draw the characters the selected face has no glyph for.
+const int kFontLinks = 2;
+
 struct DC : Obj {
     std::unique_ptr<Driver> drv;    // printer DCs only
     bool broken;                    // a reset lost the surface: the DC can only be deleted
@@ -152,6 +155,9 @@ struct DC : Obj {
     FONTOBJ *pfo;                   // the realized font, for `pfoFont` at `pfoEm` pixels
     Font *pfoFont;
     ULONG pfoEm;
+    int pfoFamily;                  // the family of files that realized it
+    FONTOBJ *pfoLinks[kFontLinks];  // faces linked to it, realized when a character first needs one
+    bool pfoLinksTried[kFontLinks];
 
     std::vector<DCState> saved;     // SaveDC levels, the first at index 0
 };

@@ -1,6 +1,6 @@
 // Fonts and text: the logical font's face mapped to a TrueType file of the system, its
-// realization at the DC's scale, text metrics and extents, font data, and text output through
-// the driver's DrvTextOut or the engine's EngTextOut.
+// realization at the DC's scale with the faces linked to it, text metrics and extents, font data,
+// and text output through the driver's DrvTextOut or the engine's EngTextOut.
 #include <sys/stat.h>
 #include <algorithm>
 #include <cmath>
@@ -47,6 +47,17 @@ static const struct {
     {u"Yu Gothic", FAM_PGOTHIC}, {u"IPAPGothic", FAM_PGOTHIC},
 };
 
+// The faces linked to each family, tried in order for a character the family's face has no glyph
+// for, as the platform links a Japanese face to its Latin faces (FAM_COUNT: none). The Japanese
+// faces hold the Latin characters themselves.
+static const Family kLinks[FAM_COUNT][kFontLinks] = {
+    {FAM_PGOTHIC, FAM_GOTHIC},   // sans
+    {FAM_PGOTHIC, FAM_GOTHIC},   // serif
+    {FAM_GOTHIC, FAM_PGOTHIC},   // mono
+    {FAM_COUNT, FAM_COUNT},
+    {FAM_COUNT, FAM_COUNT},
+};
+
 static bool Exists(const char *path)
 {
     struct stat st;
@@ -63,35 +74,53 @@ static Family PickFamily(const LOGFONTW &lf)
     return FAM_SANS;
 }
 
-// The file of a logical font and the styles the engine must simulate; NULL when none exists.
-static const char *PickFile(const LOGFONTW &lf, FLONG *sim, BYTE *charSet)
+static BYTE FamilyCharSet(Family fam)
 {
-    Family fam = PickFamily(lf);
+    return fam == FAM_GOTHIC || fam == FAM_PGOTHIC ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+}
+
+// The file of a family in the style a logical font asks for, and the styles the engine must
+// simulate where the family has no file of that style; NULL when the family has no file.
+static const char *StyleFile(Family fam, const LOGFONTW &lf, FLONG *sim)
+{
     bool regular = Exists(kFiles[fam][0]);
-    if (!regular && fam != FAM_SANS) {
-        fam = FAM_SANS;
-        regular = Exists(kFiles[fam][0]);
-    }
     bool bold = lf.lfWeight >= FW_SEMIBOLD, italic = lf.lfItalic != 0;
     int want = (bold ? 1 : 0) + (italic ? 2 : 0);
     *sim = 0;
-    *charSet = lf.lfCharSet != DEFAULT_CHARSET ? lf.lfCharSet
-                                                : (fam == FAM_GOTHIC || fam == FAM_PGOTHIC ? SHIFTJIS_CHARSET : ANSI_CHARSET);
     if (want ? Exists(kFiles[fam][want]) : regular) return kFiles[fam][want];
     if (bold) *sim |= FO_SIM_BOLD;
     if (italic) *sim |= FO_SIM_ITALIC;
     return regular ? kFiles[fam][0] : NULL;
 }
 
+// The file of a logical font, its family and the styles the engine must simulate; NULL when none
+// exists.
+static const char *PickFile(const LOGFONTW &lf, Family *family, FLONG *sim, BYTE *charSet)
+{
+    Family fam = PickFamily(lf);
+    if (!Exists(kFiles[fam][0]) && fam != FAM_SANS) fam = FAM_SANS;
+    *family = fam;
+    *charSet = lf.lfCharSet != DEFAULT_CHARSET ? lf.lfCharSet : FamilyCharSet(fam);
+    return StyleFile(fam, lf, sim);
+}
+
 // ---- realization
 void DropRealizedFont(DC *dc)
 {
     if (!dc->pfo) return;
-    if (dc->drv)
-        if (PFN_DrvDestroyFont destroy = (PFN_DrvDestroyFont)DriverHook(dc->drv.get(), INDEX_DrvDestroyFont))
-            destroy(dc->pfo);
-    PlatDdiDeleteFont(dc->pfo);
-    dc->pfo = NULL;
+    PFN_DrvDestroyFont destroy =
+        dc->drv ? (PFN_DrvDestroyFont)DriverHook(dc->drv.get(), INDEX_DrvDestroyFont) : NULL;
+    auto drop = [&](FONTOBJ *&pfo) {
+        if (!pfo) return;
+        if (destroy) destroy(pfo);
+        PlatDdiDeleteFont(pfo);
+        pfo = NULL;
+    };
+    for (int k = 0; k < kFontLinks; k++) {
+        drop(dc->pfoLinks[k]);
+        dc->pfoLinksTried[k] = false;
+    }
+    drop(dc->pfo);
     dc->pfoFont = NULL;
 }
 
@@ -107,9 +136,10 @@ static FONTOBJ *Realize(DC *dc)
     if (dc->pfo && dc->pfoFont == dc->font) return dc->pfo;
     DropRealizedFont(dc);
     const LOGFONTW &lf = dc->font->lf;
+    Family fam;
     FLONG sim;
     BYTE charSet;
-    const char *file = PickFile(lf, &sim, &charSet);
+    const char *file = PickFile(lf, &fam, &sim, &charSet);
     if (!file) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return NULL;
@@ -132,7 +162,23 @@ static FONTOBJ *Realize(DC *dc)
     dc->pfo = pfo;
     dc->pfoFont = pfo ? dc->font : NULL;
     dc->pfoEm = em;
+    dc->pfoFamily = fam;
     return pfo;
+}
+
+// Link k of the DC's realized font: its family's file in the style the logical font asks for, at
+// the same em size and turn, the style simulated where the file lacks it; NULL when there is none.
+static FONTOBJ *LinkedFont(DC *dc, int k)
+{
+    if (!dc->pfoLinksTried[k]) {
+        dc->pfoLinksTried[k] = true;
+        const LOGFONTW &lf = dc->font->lf;
+        Family fam = kLinks[dc->pfoFamily][k];
+        FLONG sim = 0;
+        const char *file = fam != FAM_COUNT ? StyleFile(fam, lf, &sim) : NULL;
+        if (file) dc->pfoLinks[k] = PlatDdiCreateFontTurned(file, dc->pfoEm, sim, FamilyCharSet(fam), lf.lfEscapement);
+    }
+    return dc->pfoLinks[k];
 }
 
 struct DevMetrics {
@@ -162,6 +208,71 @@ static STROBJ *MakeString(FONTOBJ *pfo, LPCWSTR s, UINT c, bool glyphIndex)
 
 static LONG Round(double v) { return (LONG)std::lround(v); }
 
+// A piece of a string drawn with one face: `count` units from `first`, as a string of that face
+// placed from the origin.
+struct Run {
+    FONTOBJ *pfo;
+    UINT first, count;
+    STROBJ *str;
+};
+
+static void FreeRuns(std::vector<Run> *runs)
+{
+    for (Run &r : *runs) PlatDdiDeleteString(r.str);
+    runs->clear();
+}
+
+// The advance of a run placed from the origin by its face's advances.
+static LONG Advance(const Run &r) { return r.str->rclBkGround.right - r.str->rclBkGround.left; }
+
+// The string in runs of the faces that draw it: a character with the selected face where that has a
+// glyph for it, else with the first linked face that has one; a character no face holds keeps the
+// selected face's missing glyph. Glyph indices are the selected face's own: that text is one run.
+static bool MakeRuns(DC *dc, FONTOBJ *pfo, LPCWSTR s, UINT c, bool glyphIndex, std::vector<Run> *runs)
+{
+    STROBJ *whole = MakeString(pfo, s, c, glyphIndex);
+    if (!whole) return false;
+    runs->clear();
+    std::vector<UINT> lacking;
+    for (UINT i = 0; i < c && !glyphIndex; i++)
+        if (!whole->pgp[i].hg) lacking.push_back(i);
+    if (lacking.empty()) {
+        runs->push_back({pfo, 0, c, whole});
+        return true;
+    }
+    std::vector<int> face(c, 0);   // 0 the selected face, k + 1 its link k
+    for (int k = 0; k < kFontLinks && !lacking.empty(); k++) {
+        FONTOBJ *link = LinkedFont(dc, k);
+        std::vector<WCHAR> chars;
+        for (UINT i : lacking) chars.push_back(s[i]);
+        STROBJ *probe = link ? MakeString(link, chars.data(), (UINT)chars.size(), false) : NULL;
+        if (!probe) continue;
+        std::vector<UINT> still;
+        for (size_t j = 0; j < lacking.size(); j++) {
+            if (probe->pgp[j].hg) face[lacking[j]] = k + 1;
+            else still.push_back(lacking[j]);
+        }
+        PlatDdiDeleteString(probe);
+        lacking.swap(still);
+    }
+    if (std::all_of(face.begin(), face.end(), [](int f) { return f == 0; })) {
+        runs->push_back({pfo, 0, c, whole});
+        return true;
+    }
+    PlatDdiDeleteString(whole);
+    for (UINT first = 0, end; first < c; first = end) {
+        for (end = first + 1; end < c && face[end] == face[first];) end++;
+        FONTOBJ *f = face[first] ? dc->pfoLinks[face[first] - 1] : pfo;
+        STROBJ *str = MakeString(f, s + first, end - first, false);
+        if (!str) {
+            FreeRuns(runs);
+            return false;
+        }
+        runs->push_back({f, first, end - first, str});
+    }
+    return true;
+}
+
 // Underline and strikeout bars of a run of text, for prclExtra (ended by an empty rectangle).
 static std::vector<RECTL> Decorations(DC *dc, FONTOBJ *pfo, LONG x0, LONG x1, LONG baseline)
 {
@@ -186,8 +297,9 @@ static void Grow(RECTL *r, const RECTL &o)
     r->bottom = std::max(r->bottom, o.bottom);
 }
 
-// Where a string lies on the device: its start on the baseline and its advance; a turned
-// baseline (the font's escapement) gives the bounds of the turned text cell instead.
+// Where a string lies on the device: its start on the baseline, its advance and the bounds of its
+// text cell (ascent above and descent below the baseline, from start to end), turned with the
+// font's escapement where the baseline is.
 struct Placement {
     LONG x0, baseline, width;
     DevMetrics dm;
@@ -195,9 +307,21 @@ struct Placement {
     RECTL cell;
 };
 
+// Each run's start and end along the baseline, the string's from `start` to `end`: a run ends
+// where the next one starts.
+static std::vector<std::pair<LONG, LONG>> Spans(const std::vector<Run> &runs, const std::vector<POINTL> &pos,
+                                                LONG start, LONG end)
+{
+    std::vector<std::pair<LONG, LONG>> spans;
+    for (size_t r = 0; r < runs.size(); r++)
+        spans.push_back({r ? pos[runs[r].first].x : start, r + 1 < runs.size() ? pos[runs[r + 1].first].x : end});
+    return spans;
+}
+
 // The glyphs of a turned baseline: the reference point moved by the alignment along the
-// baseline (u) and across it (v, toward the descent), each glyph at its advance along u.
-static void PlaceTurned(DC *dc, STROBJ *str, const std::vector<LONG> &along, POINTL org, Placement *pl)
+// baseline (u) and across it (v, toward the descent), each glyph at its offset along u.
+static void PlaceTurned(DC *dc, const std::vector<Run> &runs, const std::vector<POINTL> &pos, POINTL org,
+                        Placement *pl)
 {
     double turn = (dc->font->lf.lfEscapement % 3600) * 3.14159265358979323846 / 1800.0;
     double ux = std::cos(turn), uy = -std::sin(turn), vx = std::sin(turn), vy = std::cos(turn);
@@ -205,53 +329,65 @@ static void PlaceTurned(DC *dc, STROBJ *str, const std::vector<LONG> &along, POI
     double a0 = h == TA_RIGHT ? -pl->width : h == TA_CENTER ? -pl->width / 2.0 : 0;
     double b0 = v == TA_BASELINE ? 0 : v == TA_BOTTOM ? -pl->dm.descent : pl->dm.ascent;
     double bx = org.x + ux * a0 + vx * b0, by = org.y + uy * a0 + vy * b0;
-    std::vector<POINTL> pos(along.size());
-    for (size_t i = 0; i < along.size(); i++) pos[i] = {Round(bx + ux * along[i]), Round(by + uy * along[i])};
-    eng::SetStringPositions(str, pos.data(), (ULONG)pos.size());
-    str->flAccel &= ~(FLONG)SO_HORIZONTAL;
-    // The cell's corners: ascent above and descent below the baseline, from start to end.
-    double xs[4], ys[4];
-    const double ends[2] = {0, (double)pl->width}, sides[2] = {(double)-pl->dm.ascent, (double)pl->dm.descent};
-    for (int i = 0; i < 4; i++) {
-        xs[i] = bx + ux * ends[i & 1] + vx * sides[i >> 1];
-        ys[i] = by + uy * ends[i & 1] + vy * sides[i >> 1];
+    auto cell = [&](double from, double to) {
+        double xs[4], ys[4];
+        const double ends[2] = {from, to}, sides[2] = {(double)-pl->dm.ascent, (double)pl->dm.descent};
+        for (int i = 0; i < 4; i++) {
+            xs[i] = bx + ux * ends[i & 1] + vx * sides[i >> 1];
+            ys[i] = by + uy * ends[i & 1] + vy * sides[i >> 1];
+        }
+        return RECTL{Round(*std::min_element(xs, xs + 4)), Round(*std::min_element(ys, ys + 4)),
+                     Round(*std::max_element(xs, xs + 4)), Round(*std::max_element(ys, ys + 4))};
+    };
+    std::vector<std::pair<LONG, LONG>> spans = Spans(runs, pos, 0, pl->width);
+    for (size_t r = 0; r < runs.size(); r++) {
+        std::vector<POINTL> at(runs[r].count);
+        for (UINT i = 0; i < runs[r].count; i++) {
+            LONG along = pos[runs[r].first + i].x;
+            at[i] = {Round(bx + ux * along), Round(by + uy * along)};
+        }
+        eng::SetStringPositions(runs[r].str, at.data(), runs[r].count);
+        runs[r].str->flAccel &= ~(FLONG)SO_HORIZONTAL;
+        runs[r].str->rclBkGround = cell(spans[r].first, spans[r].second);
     }
-    pl->cell = {Round(*std::min_element(xs, xs + 4)), Round(*std::min_element(ys, ys + 4)),
-                Round(*std::max_element(xs, xs + 4)), Round(*std::max_element(ys, ys + 4))};
-    str->rclBkGround = pl->cell;
+    pl->cell = cell(0, pl->width);
     pl->turned = true;
     pl->x0 = Round(bx);
     pl->baseline = Round(by);
 }
 
-// Places the glyphs by the font's advances or the caller's (a logical advance per glyph, or an
-// x and y pair with ETO_PDY) at the reference point as the DC's text alignment says, and moves
-// the current position when the alignment asks for it.
-static Placement PlaceGlyphs(DC *dc, STROBJ *str, FONTOBJ *pfo, int x, int y, const INT *lpDx, bool pdy)
+// Places the runs' glyphs by their faces' advances, each run from where the last one's advance
+// ends, or by the caller's (a logical advance per glyph, or an x and y pair with ETO_PDY) at the
+// reference point as the DC's text alignment says, and moves the current position when the
+// alignment asks for it.
+static Placement PlaceRuns(DC *dc, const std::vector<Run> &runs, FONTOBJ *pfo, int x, int y, const INT *lpDx,
+                           bool pdy)
 {
     Matrix m = DeviceMatrix(dc);
-    UINT c = str->cGlyphs;
-    std::vector<POINTL> pos(c);
+    std::vector<POINTL> pos;
     double ax = 0, ay = 0;
-    for (UINT i = 0; i < c; i++) {
-        pos[i] = lpDx ? POINTL{Round(m.a * ax + m.c * ay), Round(m.b * ax + m.d * ay)} : POINTL{str->pgp[i].ptl.x, 0};
-        if (lpDx) {
-            ax += lpDx[pdy ? 2 * i : i];
-            if (pdy) ay += lpDx[2 * i + 1];
+    LONG pen = 0;
+    for (const Run &r : runs) {
+        for (UINT i = 0; i < r.count; i++) {
+            UINT g = r.first + i;
+            pos.push_back(lpDx ? POINTL{Round(m.a * ax + m.c * ay), Round(m.b * ax + m.d * ay)}
+                               : POINTL{pen + r.str->pgp[i].ptl.x, 0});
+            if (lpDx) {
+                ax += lpDx[pdy ? 2 * g : g];
+                if (pdy) ay += lpDx[2 * g + 1];
+            }
         }
+        pen += Advance(r);
     }
     Placement pl;
     pl.dm = Metrics(dc, pfo);
     pl.turned = false;
-    pl.cell = {0, 0, 0, 0};
-    pl.width = lpDx ? Round(m.a * ax + m.c * ay) : str->rclBkGround.right - str->rclBkGround.left;
+    pl.width = lpDx ? Round(m.a * ax + m.c * ay) : pen;
     POINT ref = (dc->textAlign & TA_UPDATECP) ? dc->cp : POINT{x, y};
     POINTL org = ToDevice(m, ref.x, ref.y);
     UINT h = dc->textAlign & TA_CENTER, v = dc->textAlign & TA_BASELINE;
     if (dc->font->lf.lfEscapement % 3600 != 0) {
-        std::vector<LONG> along(c);
-        for (UINT i = 0; i < c; i++) along[i] = pos[i].x;
-        PlaceTurned(dc, str, along, org, &pl);
+        PlaceTurned(dc, runs, pos, org, &pl);
         return pl;
     }
     pl.x0 = org.x - (h == TA_RIGHT ? pl.width : h == TA_CENTER ? pl.width / 2 : 0);
@@ -260,25 +396,30 @@ static Placement PlaceGlyphs(DC *dc, STROBJ *str, FONTOBJ *pfo, int x, int y, co
         p.x += pl.x0;
         p.y += pl.baseline;
     }
-    eng::SetStringPositions(str, pos.data(), c);
-    str->rclBkGround = {pl.x0, pl.baseline - pl.dm.ascent, pl.x0 + pl.width, pl.baseline + pl.dm.descent};
+    std::vector<std::pair<LONG, LONG>> spans = Spans(runs, pos, pl.x0, pl.x0 + pl.width);
+    for (size_t r = 0; r < runs.size(); r++) {
+        eng::SetStringPositions(runs[r].str, &pos[runs[r].first], runs[r].count);
+        runs[r].str->rclBkGround = {spans[r].first, pl.baseline - pl.dm.ascent, spans[r].second,
+                                    pl.baseline + pl.dm.descent};
+    }
+    pl.cell = {pl.x0, pl.baseline - pl.dm.ascent, pl.x0 + pl.width, pl.baseline + pl.dm.descent};
     if (dc->textAlign & TA_UPDATECP) dc->cp.x = ref.x + Round(pl.width / ScaleX(m)) * (h == TA_RIGHT ? -1 : 1);
     return pl;
 }
 
-// Hands a placed string to DrvTextOut, or to the engine, with its background and bars.
-static BOOL DrawString(DC *dc, STROBJ *str, FONTOBJ *pfo, const Placement &pl, UINT options, const RECTL &rect)
+// Hands the placed runs to DrvTextOut, or to the engine, each with its own face: the first with
+// the background and bars of the whole string, so that they are drawn once and under all its text.
+static BOOL DrawRuns(DC *dc, const std::vector<Run> &runs, FONTOBJ *pfo, const Placement &pl, UINT options,
+                     const RECTL &rect)
 {
     // The background: the caller's rectangle, or the text's cell on an opaque background.
     bool opaqueRect = (options & ETO_OPAQUE) != 0, opaqueCell = !opaqueRect && dc->bkMode == OPAQUE;
-    RECTL opaque = opaqueRect ? rect : str->rclBkGround;
+    RECTL opaque = opaqueRect ? rect : pl.cell;
     // Bars are rectangles of the device: a turned baseline gets none.
     std::vector<RECTL> bars;
     if (!pl.turned) bars = Decorations(dc, pfo, pl.x0, pl.x0 + pl.width, pl.baseline);
     LONG slack = (LONG)dc->pfoEm;   // overhangs of italic and wide glyphs
-    RECTL bounds = {pl.x0 - slack, pl.baseline - pl.dm.ascent - slack, pl.x0 + pl.width + slack,
-                    pl.baseline + pl.dm.descent + slack};
-    if (pl.turned) bounds = {pl.cell.left - slack, pl.cell.top - slack, pl.cell.right + slack, pl.cell.bottom + slack};
+    RECTL bounds = {pl.cell.left - slack, pl.cell.top - slack, pl.cell.right + slack, pl.cell.bottom + slack};
     if (opaqueRect || opaqueCell) Grow(&bounds, opaque);
     Rects extra(1, rect);
     CLIPOBJ *co = MakeClip(dc, bounds, (options & ETO_CLIPPED) ? &extra : NULL);
@@ -288,13 +429,19 @@ static BOOL DrawString(DC *dc, STROBJ *str, FONTOBJ *pfo, const Placement &pl, U
     PlatDdiSetBrushTarget(fore, dc->surf);
     if (back) PlatDdiSetBrushTarget(back, dc->surf);
     POINTL brushOrg = {0, 0};
-    RECTL *prclOpaque = back ? &opaque : NULL;
-    RECTL *prclExtra = bars.empty() ? NULL : bars.data();
     MIX mix = R2_COPYPEN | (R2_COPYPEN << 8);
     PFN fn;
-    BOOL ok = SurfaceHooks(dc, HOOK_TEXTOUT, INDEX_DrvTextOut, &fn)
-                  ? ((PFN_DrvTextOut)fn)(dc->surf, str, pfo, co, prclExtra, prclOpaque, fore, back, &brushOrg, mix)
-                  : EngTextOut(dc->surf, str, pfo, co, prclExtra, prclOpaque, fore, back, &brushOrg, mix);
+    bool hooked = SurfaceHooks(dc, HOOK_TEXTOUT, INDEX_DrvTextOut, &fn);
+    BOOL ok = TRUE;
+    for (size_t r = 0; r < runs.size() && ok; r++) {
+        RECTL *prclOpaque = back && r == 0 ? &opaque : NULL;
+        RECTL *prclExtra = bars.empty() || r ? NULL : bars.data();
+        BRUSHOBJ *pboOpaque = prclOpaque ? back : NULL;
+        ok = hooked ? ((PFN_DrvTextOut)fn)(dc->surf, runs[r].str, runs[r].pfo, co, prclExtra, prclOpaque, fore,
+                                           pboOpaque, &brushOrg, mix)
+                    : EngTextOut(dc->surf, runs[r].str, runs[r].pfo, co, prclExtra, prclOpaque, fore, pboOpaque,
+                                 &brushOrg, mix);
+    }
     PlatDdiDeleteBrush(fore);
     if (back) PlatDdiDeleteBrush(back);
     EngDeleteClip(co);
@@ -354,13 +501,16 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    // The advances of the faces that draw the string: the selected face and those linked to it.
     FONTOBJ *pfo = Realize(dc);
-    STROBJ *so = pfo ? MakeString(pfo, lpString, (UINT)c, false) : NULL;
-    if (!so) return FALSE;
+    std::vector<Run> runs;
+    if (!pfo || !MakeRuns(dc, pfo, lpString, (UINT)c, false, &runs)) return FALSE;
+    LONG width = 0;
+    for (const Run &r : runs) width += Advance(r);
+    FreeRuns(&runs);
     Matrix m = DeviceMatrix(dc);
-    psizl->cx = Round((so->rclBkGround.right - so->rclBkGround.left) / ScaleX(m));
+    psizl->cx = Round(width / ScaleX(m));
     psizl->cy = Round(Metrics(dc, pfo).height / ScaleY(m));
-    PlatDdiDeleteString(so);
     return TRUE;
 }
 
@@ -490,11 +640,11 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT *lprect,
     // Without text, ETO_OPAQUE only fills the rectangle, as a pattern block of the background colour.
     if (!c) return (options & ETO_OPAQUE) ? FillWithColor(dc, rect, dc->bkColor) : TRUE;
     FONTOBJ *pfo = Realize(dc);
-    STROBJ *str = pfo ? MakeString(pfo, lpString, c, (options & ETO_GLYPH_INDEX) != 0) : NULL;
-    if (!str) return FALSE;
-    Placement pl = PlaceGlyphs(dc, str, pfo, x, y, lpDx, (options & ETO_PDY) != 0);
-    BOOL ok = DrawString(dc, str, pfo, pl, options, rect);
-    PlatDdiDeleteString(str);
+    std::vector<Run> runs;
+    if (!pfo || !MakeRuns(dc, pfo, lpString, c, (options & ETO_GLYPH_INDEX) != 0, &runs)) return FALSE;
+    Placement pl = PlaceRuns(dc, runs, pfo, x, y, lpDx, (options & ETO_PDY) != 0);
+    BOOL ok = DrawRuns(dc, runs, pfo, pl, options, rect);
+    FreeRuns(&runs);
     return ok;
 }
 
@@ -510,7 +660,7 @@ int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpPr
     for (const auto &f : kFaces) {
         if (lpLogfont->lfFaceName[0] && lstrcmpiW(lpLogfont->lfFaceName, (LPCWSTR)f.face)) continue;
         if (!Exists(kFiles[f.family][0])) continue;
-        BYTE charSet = f.family == FAM_GOTHIC || f.family == FAM_PGOTHIC ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+        BYTE charSet = FamilyCharSet(f.family);
         if (lpLogfont->lfCharSet != DEFAULT_CHARSET && lpLogfont->lfCharSet != charSet) continue;
         for (int italic = 0; italic < 2; italic++) {
             if (italic && !Exists(kFiles[f.family][2])) continue;

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <winddi.h>
 #include <winspool.h>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -346,14 +347,24 @@ BOOL APIENTRY TextOut(SURFOBJ *so, STROBJ *str, FONTOBJ *pfo, CLIPOBJ *co, RECTL
     IFIMETRICS *ifi = FONTOBJ_pifi(pfo);
     std::string face = ifi ? U8((LPCWSTR)((BYTE *)ifi + ifi->dpwszFamilyName)) : "?";
     LONG x = str->cGlyphs ? str->pgp[0].ptl.x : 0, y = str->cGlyphs ? str->pgp[0].ptl.y : 0;
-    LONG last = str->cGlyphs ? str->pgp[str->cGlyphs - 1].ptl.x : 0;
+    POINTL last = str->cGlyphs ? str->pgp[str->cGlyphs - 1].ptl : POINTL{0, 0};
     int bars = 0;
     for (RECTL *r = extra; r && (r->left || r->top || r->right || r->bottom); r++) bars++;
+    // The last glyph's advance, the em size (from the font's transform) and the simulated styles.
+    HGLYPH hg = str->cGlyphs ? str->pgp[str->cGlyphs - 1].hg : 0;
+    GLYPHDATA *gd = NULL;
+    LONG adv = str->cGlyphs && FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, (PVOID *)&gd) == 1 ? (gd->fxD + 8) >> 4 : 0;
+    XFORML xf = {};
+    XFORMOBJ *xo = FONTOBJ_pxoGetXform(pfo);
+    if (xo) XFORMOBJ_iGetXform(xo, &xf);
+    long em = ifi ? std::lround(std::hypot(xf.eM11, xf.eM12) * ifi->fwdUnitsPerEm) : 0;
+    std::string sim = std::string(pfo->flFontType & FO_SIM_BOLD ? "B" : "") + (pfo->flFontType & FO_SIM_ITALIC ? "I" : "");
     Record(PdevOf(so), Fmt("TextOut text='%s' glyphs=%u at=%d,%d last=%d face=%s cp=%u color=%s opaque=%s bars=%d "
-                           "clip=%s",
+                           "clip=%s lastat=%d,%d adv=%d em=%ld sim=%s",
                            U8(str->pwszOrg, (int)str->cGlyphs).c_str(), (unsigned)str->cGlyphs, (int)x, (int)y,
-                           (int)last, face.c_str(), (unsigned)STROBJ_dwGetCodePage(str), Brush(fore).c_str(),
-                           opaque && back ? Rect(opaque).c_str() : "none", bars, Clip(co).c_str()));
+                           (int)last.x, face.c_str(), (unsigned)STROBJ_dwGetCodePage(str), Brush(fore).c_str(),
+                           opaque && back ? Rect(opaque).c_str() : "none", bars, Clip(co).c_str(), (int)last.x,
+                           (int)last.y, (int)adv, em, sim.empty() ? "none" : sim.c_str()));
     return TRUE;
 }
 
