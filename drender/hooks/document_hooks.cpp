@@ -115,6 +115,8 @@ BOOL APIENTRY DrvStartDoc(SURFOBJ *pso, LPWSTR pwszDocName, DWORD dwJobId)
     if (dwJobId)
         pdev->job.dwKeptJobId = dwJobId;
     pdev->dwJobId = dwJobId;
+    pdev->job.dwFormWritten = 0;
+    pdev->job.dwFormError = 0;
     return TRUE;
 }
 
@@ -170,6 +172,10 @@ BOOL APIENTRY DrvEndDoc(SURFOBJ *pso, FLONG fl)
     }
     FlushOutputBuffer(pdev);
     BOOL ok = (fl & ED_ABORTDOC) ? TRUE : CheckOutput(pdev);
+    if (ok && !(fl & ED_ABORTDOC) && pdev->job.dwFormError) {
+        SetLastError(pdev->job.dwFormError);
+        ok = FALSE;
+    }
     DWORD error = GetLastError();
 
     pdev->dwPagesStarted = 0;
