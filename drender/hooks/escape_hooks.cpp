@@ -229,9 +229,7 @@ ULONG TakeFormFailure(PDEV* pdev, ULONG cjIn, const void* pvIn)
     const BYTE* in = InputOf(cjIn, pvIn, sizeof(DWORD));
     if (!in)
         return 0;
-    DWORD error;
-    memcpy(&error, in, sizeof error);
-    pdev->job.dwFormError = error ? error : ERROR_WRITE_FAULT;
+    pdev->job.dwFormError = ReadU32(in) ? ReadU32(in) : ERROR_WRITE_FAULT;
     return 1;
 }
 

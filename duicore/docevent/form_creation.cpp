@@ -71,20 +71,6 @@ PendingForm* KeepPending(HDC hdc, LPCWSTR partial, LPCWSTR form)
     return slot;
 }
 
-// The folder of a path, with its last separator ("." for a bare name).
-void FolderOf(LPCWSTR path, LPWSTR folder)
-{
-    StringCchCopyW(folder, MAX_PATH, path);
-    LPWSTR cut = NULL;
-    for (LPWSTR p = folder; *p; p++)
-        if (*p == L'\\' || *p == L'/')
-            cut = p;
-    if (cut)
-        cut[1] = 0;
-    else
-        StringCchCopyW(folder, MAX_PATH, L".");
-}
-
 // Tells the renderer that the form cannot be made, so that the job's end fails with the reason.
 void SendFormFailure(HDC hdc, DWORD error)
 {
@@ -176,7 +162,7 @@ void CreateOverlayFormFile(HANDLE hPrinter, HDC hdc, const OEMDEV* oemdev)
     // The form file named may hold an earlier form: the new one is made beside it and takes its
     // name only when whole, at the job's end.
     WCHAR folder[MAX_PATH], partial[MAX_PATH];
-    FolderOf(request.szPath, folder);
+    OvlFormFolder(request.szPath, folder, MAX_PATH);
     if (!GetTempFileNameW(folder, L"zfo", 0, partial)) {
         SendFormFailure(hdc, GetLastError());
         return;
