@@ -63,18 +63,26 @@ struct RunFolder {
     }
 };
 
+// The lines of a text.
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(at, end - at));
+    }
+    return lines;
+}
+
 // The lines of a run's output but the status lines of a print and the hint after a usage error.
 std::vector<std::string> Messages(const std::string &said)
 {
     std::vector<std::string> lines;
-    for (size_t at = 0, end; at < said.size(); at = end + 1) {
-        end = said.find('\n', at);
-        if (end == std::string::npos)
-            end = said.size();
-        std::string line = said.substr(at, end - at);
+    for (const std::string &line : Lines(said))
         if (!line.empty() && line.rfind("drvprint: page ", 0) != 0 && line.rfind("Try 'drvprint --help'", 0) != 0)
             lines.push_back(line);
-    }
     return lines;
 }
 
@@ -424,19 +432,6 @@ TEST(PrintCommandFiles, AKilledRecordedJobLeavesNoRecordedPages)
 
 namespace {
 
-// The lines of a system-call trace (strace -f) of one process and its children.
-std::vector<std::string> TraceLines(const std::string &text)
-{
-    std::vector<std::string> lines;
-    for (size_t at = 0, end; at < text.size(); at = end + 1) {
-        end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        lines.push_back(text.substr(at, end - at));
-    }
-    return lines;
-}
-
 // The first line from `from` on that holds every one of `parts`, or -1.
 int FindLine(const std::vector<std::string> &lines, int from, std::initializer_list<std::string> parts)
 {
@@ -467,7 +462,7 @@ TEST(PrintCommandFiles, TheStateIsWrittenOnceThroughAPrivatePartialFile)
                     "$D --state s.reg --printer New -o j.prn >/dev/null && cat trace",
                     fixtures);
     ASSERT_EQ(0, r.status) << r.said.substr(0, 2000);
-    const std::vector<std::string> lines = TraceLines(r.said);
+    const std::vector<std::string> lines = Lines(r.said);
     int renames = 0;
     for (const std::string &line : lines)
         if (line.find("rename") != std::string::npos && line.find("/s.reg\"") != std::string::npos)
