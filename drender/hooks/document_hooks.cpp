@@ -170,6 +170,12 @@ BOOL APIENTRY DrvEndDoc(SURFOBJ *pso, FLONG fl)
         EndJobOutput(pdev);
         pdev->out.dwStatus &= ~OUT_JOB_STARTED;
     }
+    // The form file of a job that ends without its body (aborted, or no page recorded) is given
+    // back, so that the configuration library can remove it.
+    if (pdev->job.hFormFile != INVALID_HANDLE_VALUE && pdev->job.hFormFile != NULL) {
+        CloseHandle(pdev->job.hFormFile);
+        pdev->job.hFormFile = INVALID_HANDLE_VALUE;
+    }
     FlushOutputBuffer(pdev);
     BOOL ok = (fl & ED_ABORTDOC) ? TRUE : CheckOutput(pdev);
     if (ok && !(fl & ED_ABORTDOC) && pdev->job.dwFormError) {

@@ -25,7 +25,8 @@ BOOL CancelSpoolJob(HANDLE hPrinter, DWORD jobId);
 void CreateOverlayFormFile(HANDLE hPrinter, HDC hdc, const OEMDEV* oemdev);
 void HandOverOverlayFormFile(HDC hdc, const BYTE* jobBlock);
 void FinishOverlayFormFile(HANDLE hPrinter, HDC hdc);
-// Removes the new file of a device context whose job was aborted or that goes away.
+// Removes the new file of a device context that goes away (its job ended, aborted or not, and the
+// renderer gave the file back at its end).
 void ForgetOverlayFormFile(HDC hdc);
 
 // The version-2 header of a form file made by a job with these settings, named formName (may

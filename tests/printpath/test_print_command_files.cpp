@@ -183,8 +183,11 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
         // Only those who may write the state may hold its lock: another user who could open it
         // could stall every run.
         {"--state 0644: its lock 0600, a wider lock narrowed", Anyone,
-         "cp $B/base.reg s.reg && chmod 644 s.reg && : >s.reg.lock && chmod 666 s.reg.lock",
+         "cp $B/base.reg s.reg && chmod 644 s.reg && : >s.reg.lock && chmod 644 s.reg.lock",
          "$D --state s.reg -o j.prn >/dev/null", 0, "", "[ $(stat -c %a s.reg.lock) = 600 ]"},
+        {"--state of another user, as root: the lock that user's", Root,
+         "cp $B/base.reg s.reg && chown 65534:65534 s.reg", "$D --state s.reg -o j.prn >/dev/null", 0, "",
+         "[ $(stat -c %u:%a s.reg.lock) = 65534:600 ] && [ $(stat -c %u:%a s.reg) = 65534:644 ]"},
         {"--state 0664, new: its lock 0660", Anyone, "cp $B/base.reg s.reg && chmod 664 s.reg",
          "$D --state s.reg -o j.prn >/dev/null", 0, "", "[ $(stat -c %a s.reg.lock) = 660 ] && [ $(stat -c %a s.reg) = 664 ]"},
         {"--state held by another run", Anyone, "cp $B/base.reg s.reg",
@@ -288,7 +291,7 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
         Shell check = f.Run(c.check, fixtures, c.who == User);
         EXPECT_EQ(0, check.status) << c.check << ": " << check.said;
         // Nothing is left behind: no partial file beside the files, none in the temporary folder.
-        Shell left = f.Run("ls -A . ../tmp | grep -E '^[.](drvprint|winplat)-|^zp'", fixtures);
+        Shell left = f.Run("ls -A . ../tmp | grep -E '^[.](drvprint|winplat)-|^zp|^zfo'", fixtures);
         EXPECT_EQ("", left.said);
     }
 }
