@@ -512,19 +512,19 @@ int Print(const Options &o, const PrinterFiles &files, OutFile *file, const std:
 
 // The files the command line names, by the rules of their roles: none named twice, the ones read
 // readable, the ones written writable; the job and the exported document get their partial files.
-bool CheckNamedFiles(const Options &o, OutFile *job, OutFile *exported, OutFile *state, std::string *error)
+bool CheckNamedFiles(const Options &o, OutFile *job, OutFile *exported, OutFile *state, OutFile *form,
+                     std::string *error)
 {
     const std::vector<NamedFile> named = {
         {FileRole::Settings, "--settings", o.settings}, {FileRole::State, o.stateOption, o.state},
         {FileRole::Form, "--form-file", o.formFile},     {FileRole::Export, "--export-settings", o.exportSettings},
         {FileRole::Job, "-o", o.output},
     };
-    OutFile form;
     if (!CheckDistinctFiles(named, error) ||
         (!o.settings.empty() && !CheckInFile(FileRole::Settings, o.settings, error)) ||
         (!o.state.empty() &&
          (!CheckOutFile(FileRole::State, o.state, state, error) || !CheckInFile(FileRole::State, o.state, error))) ||
-        (!o.formFile.empty() && !CheckOutFile(FileRole::Form, o.formFile, &form, error)))
+        (!o.formFile.empty() && !CheckOutFile(FileRole::Form, o.formFile, form, error)))
         return false;
     if (!o.output.empty() && !OpenOutFile(FileRole::Job, o.output, job, error))
         return false;
@@ -566,8 +566,8 @@ int main(int argc, char **argv)
     if (!CheckConfigLibrary(o.driverDir, o.config, &error)) return Fail(error);
     // The files named are checked by the rules of their roles before anything is written; the
     // job and the exported document are written beside their names and take them only when whole.
-    OutFile file, exported, state;
-    if (!CheckNamedFiles(o, &file, &exported, &state, &error))
+    OutFile file, exported, state, formFile;
+    if (!CheckNamedFiles(o, &file, &exported, &state, &formFile, &error))
         return Fail(error);
     auto dropAndFail = [&](const std::string &message) {
         DropOutFile(&file);
@@ -582,8 +582,9 @@ int main(int argc, char **argv)
             return dropAndFail("cannot write the job file '" + o.output + "': it has no Windows path for the driver");
     }
     if (!o.formFile.empty()) {
+        // Through a link, the driver makes the link's target anew; the link stays a link.
         std::vector<WCHAR> form;
-        if (!WindowsPath(o.formFile, &form) || lstrlenW(form.data()) >= MAX_PATH)
+        if (!WindowsPath(formFile.target, &form) || lstrlenW(form.data()) >= MAX_PATH)
             return dropAndFail("the form file '" + o.formFile + "' cannot be used");
         std::string base = o.formFile.substr(o.formFile.rfind('/') + 1);
         g_formFile = (const char16_t *)form.data();
