@@ -464,8 +464,9 @@ TEST(PrintCommandFiles, TheStateIsWrittenOnceThroughAPrivatePartialFile)
     RunFolder f("state-trace");
     if (f.Run("strace -f -o /dev/null true", fixtures).status != 0)
         GTEST_SKIP() << "no system-call trace can be taken here (strace)";
+    // The leak checker of a sanitizer build cannot run under a trace.
     Shell r = f.Run("cp $B/base.reg s.reg && chmod 644 s.reg && "
-                    "strace -f -qq -o trace -e trace=openat,write,fchmod,fchown,fsync,rename,renameat,renameat2 "
+                    "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq -o trace -e trace=openat,write,fchmod,fchown,fsync,rename,renameat,renameat2 "
                     "$D --state s.reg --printer New -o j.prn >/dev/null && cat trace",
                     fixtures);
     ASSERT_EQ(0, r.status) << r.said.substr(0, 2000);
