@@ -2,7 +2,8 @@
 // file, the print command's job, document and state): its content goes into a partial file,
 // private (0600) from its creation, and takes the file's name only when it is whole and on the
 // disk. A process that dies leaves the old file or the new one, never half of one; a signal that
-// ends it (SIGINT, SIGTERM, SIGHUP, SIGPIPE) removes the partial files it had open first.
+// ends it (SIGINT, SIGTERM, SIGHUP, SIGPIPE, unless the process ignores or handles it itself)
+// removes the partial files it had open first.
 // C++ only: the Linux build's own interface, not a Windows one.
 #pragma once
 

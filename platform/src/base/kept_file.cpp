@@ -56,8 +56,9 @@ void WatchSignals()
     for (int sig : kEndSignals) {
         struct sigaction now = {}, before = {};
         sigaction(sig, nullptr, &before);
-        // A signal the process ignores (nohup, a shell's background job) stays ignored.
-        if (before.sa_handler == SIG_IGN || before.sa_handler == RemovePartialsAndDie)
+        // Only a signal that would end the process at once is taken: one it ignores (nohup, a
+        // shell's background job) stays ignored, and one it handles itself stays its own.
+        if ((before.sa_flags & SA_SIGINFO) || before.sa_handler != SIG_DFL)
             continue;
         now.sa_handler = RemovePartialsAndDie;
         sigemptyset(&now.sa_mask);
