@@ -410,6 +410,20 @@ void SayWaiting(const char *)
     fprintf(stderr, "drvprint: waiting for the state file '%s', which another run is using\n", g_stateName.c_str());
 }
 
+// The driver makes a form file anew and gives it its name when whole: the new file is given the
+// mode (and, for root, the owner) of the file it replaced, or the umask's, as every file the
+// print command writes. `before`: the file's status before the job, null when it was not there.
+void KeepFormMode(const OutFile &form, const struct stat *before)
+{
+    struct stat now;
+    if (stat(form.target.c_str(), &now) != 0 || (before && now.st_dev == before->st_dev && now.st_ino == before->st_ino))
+        return;
+    if ((form.kept.keepOwner && chown(form.target.c_str(), form.kept.uid, form.kept.gid) != 0) ||
+        chmod(form.target.c_str(), form.kept.mode) != 0)
+        fprintf(stderr, "drvprint: the form file '%s' keeps the mode the driver gave it: %s\n", form.name.c_str(),
+                strerror(errno));
+}
+
 // Why a job holds no bytes, for a user who asked for a print.
 std::string EmptyJob(const std::vector<BYTE> &dm, const Options &o, DWORD status)
 {
@@ -621,8 +635,13 @@ int main(int argc, char **argv)
                  (!ExportSettings(o.printer, o.driverDir, exported.kept.partial, o.exportSettings, &error) ||
                   !FinishOutFile(&exported, &error)))
             rc = Fail(error);
-        else if (!o.output.empty())
+        else if (!o.output.empty()) {
+            struct stat before;
+            bool formThere = !o.formFile.empty() && stat(formFile.target.c_str(), &before) == 0;
             rc = Print(o, files, &file, std::u16string((const char16_t *)output));
+            if (rc == 0 && !o.formFile.empty())
+                KeepFormMode(formFile, formThere ? &before : nullptr);
+        }
     }
     if (rc != 0) {
         DropOutFile(&file);
