@@ -212,6 +212,19 @@ DWORD OvlSaveFormFileList(OvlFormFileList* pList)
     return FinishFormValues(pList->hKey, n, oldCount) ? 1 : 0;
 }
 
+void OvlFormFolder(LPCWSTR pszPath, LPWSTR pszFolder, int cch)
+{
+    StringCchCopyW(pszFolder, (size_t)cch, pszPath);
+    LPWSTR cut = NULL;
+    for (LPWSTR p = pszFolder; *p; p++)
+        if (*p == L'\\' || *p == L'/')
+            cut = p;
+    if (cut)
+        *cut = 0;
+    else
+        pszFolder[0] = 0;
+}
+
 DWORD OvlRegisterFormFile(HKEY key, LPCWSTR pszPath)
 {
     if (!key || !pszPath || !pszPath[0])

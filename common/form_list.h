@@ -42,6 +42,9 @@ struct OvlDeviceFormList
     OvlDeviceFormEntry* pLast;
 };
 
+// The folder of a form file's path: everything before its last separator ("" for a bare name).
+void OvlFormFolder(LPCWSTR pszPath, LPWSTR pszFolder, int cch);
+
 // The header of a form file: 1 when the file is a valid form file.
 DWORD OvlReadFormHeader(LPCWSTR pszPath, FormFileHeader* pHeader);
 

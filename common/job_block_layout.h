@@ -18,4 +18,5 @@
 #define JOB_BLOCK_OPEN_JOB_ID 26728     // u32: spool job id while a document is open, else 0
 #define JOB_BLOCK_LAST_TAB 26736        // u32: last tab number sent with ESC_LAST_TAB
 #define JOB_BLOCK_TAB_STREAM_WAITING 26756 // u32
+#define JOB_BLOCK_FORM_WRITTEN 26816    // u32: 1 once the form file's body is written whole
 #define JOB_BLOCK_FORM_FILE 26824       // 8 bytes: the form file handle; 0 or all ones when none

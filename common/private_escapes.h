@@ -29,4 +29,5 @@
 #define ESC_DISCARD_OUTPUT 0x40002
 #define ESC_QUERY_DISCARD 0x40003
 #define ESC_REPLACE_OEMDEV 0x40004
+#define ESC_FORM_FILE_FAILED 0x40005   // u32 error: the form file cannot be made; the job's end fails
 #define ESC_REPLACE_DEVICE_OPTION 0x40020

@@ -40,19 +40,6 @@ LPCWSTR FileNamePart(LPCWSTR path)
     return name;
 }
 
-void FolderPart(LPCWSTR path, LPWSTR out, int cch)
-{
-    StringCchCopyW(out, (size_t)cch, path);
-    LPWSTR cut = NULL;
-    for (LPWSTR p = out; *p; p++)
-        if (*p == L'\\' || *p == L'/')
-            cut = p;
-    if (cut)
-        *cut = 0;
-    else
-        out[0] = 0;
-}
-
 const OptionEntry *LocationRow(const OptionEntry *locations, INT32 id)
 {
     return locations ? OptionListFindId(locations, sizeof(LongTextOptionEntry), id) : NULL;
@@ -229,7 +216,7 @@ void OvlFormDetailsText(LPCWSTR path, const FormFileHeader *header, const Option
     out[0] = 0;
     WCHAR form[FORM_NAME_BYTES + 1], folder[MAX_PATH * 2], paper[OPTION_NAME_LONG + 1], dpi[16];
     OvlHeaderFormName(header, form, ARRAYSIZE(form));
-    FolderPart(path, folder, ARRAYSIZE(folder));
+    OvlFormFolder(path, folder, ARRAYSIZE(folder));
     PaperName(paperSizes, header->nPaperWidth, header->nPaperLength, paper, ARRAYSIZE(paper));
     StringCchPrintfW(dpi, ARRAYSIZE(dpi), L"%u dpi", (unsigned)header->wResolution);
     AppendLine(out, cch, labels[0], form, L"\r\n");

@@ -221,7 +221,8 @@ struct JobPageState
     BYTE  abReserved26805[3];
     DWORD dwOverlayDefined;
     DWORD dwDiscardOutput;         // escape 0x40002: every further byte is dropped
-    BYTE  abReserved26816[8];
+    DWORD dwFormWritten;           // 1 once the form file's body is written whole at the job's end
+    DWORD dwFormError;             // why the form file could not be written (escape 0x40005), or 0
     HANDLE hFormFile;              // escape 0x40001; INVALID_HANDLE_VALUE when none
     char  szDateText[9];           // escape 0x30011
     BYTE  abReserved26841[7];
@@ -344,7 +345,8 @@ static_assert(sizeof(PDEV) == JOB_BLOCK_SIZE && offsetof(PDEV, dmBlock.dm.oem) =
                   offsetof(PDEV, job.dwKeptJobId) == JOB_BLOCK_OPEN_JOB_ID &&
                   offsetof(PDEV, job.dwLastTab) == JOB_BLOCK_LAST_TAB &&
                   offsetof(PDEV, job.dwTabImageReady) == JOB_BLOCK_TAB_STREAM_WAITING &&
-                  offsetof(PDEV, job.hFormFile) == JOB_BLOCK_FORM_FILE,
+                  offsetof(PDEV, job.hFormFile) == JOB_BLOCK_FORM_FILE &&
+                  offsetof(PDEV, job.dwFormWritten) == JOB_BLOCK_FORM_WRITTEN,
               "the job block the configuration library reads");
 
 // TRUE for a non-null record with both signatures and its size in place.

@@ -109,6 +109,7 @@ BOOL APIENTRY DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew)
     pOld->job.pInterSheetList = NULL;
     // So does an open form file of a form-creation job.
     pNew->job.hFormFile = pOld->job.hFormFile;
+    pNew->job.dwFormError = pOld->job.dwFormError;
     pOld->job.hFormFile = INVALID_HANDLE_VALUE;
     return TRUE;
 }

@@ -115,6 +115,8 @@ BOOL APIENTRY DrvStartDoc(SURFOBJ *pso, LPWSTR pwszDocName, DWORD dwJobId)
     if (dwJobId)
         pdev->job.dwKeptJobId = dwJobId;
     pdev->dwJobId = dwJobId;
+    pdev->job.dwFormWritten = 0;
+    pdev->job.dwFormError = 0;
     return TRUE;
 }
 
@@ -168,8 +170,18 @@ BOOL APIENTRY DrvEndDoc(SURFOBJ *pso, FLONG fl)
         EndJobOutput(pdev);
         pdev->out.dwStatus &= ~OUT_JOB_STARTED;
     }
+    // The form file of a job that ends without its body (aborted, or no page recorded) is given
+    // back, so that the configuration library can remove it.
+    if (pdev->job.hFormFile != INVALID_HANDLE_VALUE && pdev->job.hFormFile != NULL) {
+        CloseHandle(pdev->job.hFormFile);
+        pdev->job.hFormFile = INVALID_HANDLE_VALUE;
+    }
     FlushOutputBuffer(pdev);
     BOOL ok = (fl & ED_ABORTDOC) ? TRUE : CheckOutput(pdev);
+    if (ok && !(fl & ED_ABORTDOC) && pdev->job.dwFormError) {
+        SetLastError(pdev->job.dwFormError);
+        ok = FALSE;
+    }
     DWORD error = GetLastError();
 
     pdev->dwPagesStarted = 0;

@@ -223,6 +223,16 @@ ULONG TakeFormFile(PDEV* pdev, ULONG cjIn, const void* pvIn)
     return 1;
 }
 
+// The configuration library could not make the form file: the job's end fails with its reason.
+ULONG TakeFormFailure(PDEV* pdev, ULONG cjIn, const void* pvIn)
+{
+    const BYTE* in = InputOf(cjIn, pvIn, sizeof(DWORD));
+    if (!in)
+        return 0;
+    pdev->job.dwFormError = ReadU32(in) ? ReadU32(in) : ERROR_WRITE_FAULT;
+    return 1;
+}
+
 ULONG ReadPdev(PDEV* pdev, ULONG cjOut, void* pvOut)
 {
     if (!pvOut || cjOut < sizeof(PDEV))
@@ -307,6 +317,8 @@ ULONG PrivateEscape(PDEV* pdev, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut,
         return StoreText(job.szDateText, sizeof job.szDateText, cjIn, pvIn);
     case ESC_FORM_FILE:
         return TakeFormFile(pdev, cjIn, pvIn);
+    case ESC_FORM_FILE_FAILED:
+        return TakeFormFailure(pdev, cjIn, pvIn);
     case ESC_DISCARD_OUTPUT:
         job.dwDiscardOutput = 1;
         return 1;

@@ -62,9 +62,11 @@ DWORD WriteFormFileBody(PDEV* pdev, const PageRecord* pFirstPage)
         }
         done += got;
     }
+    DWORD error = answer ? ERROR_SUCCESS : GetLastError();
     if (piece)
         GlobalFree(piece);
     CloseHandle(h);
+    SetLastError(error);
     return answer;
 }
 

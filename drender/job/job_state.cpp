@@ -258,10 +258,17 @@ void EndJobOutput(PDEV* pdev)
 
     if (job.dwCapturing && job.pJobStore) {
         AppendJobItem(pdev, JOB_ITEM_TAIL);
-        // A form-creation job's page goes into the form file instead of to the printer.
-        if (oem.bCreateForm)
-            WriteFormFileBody(pdev, job.cPageRecords ? &job.pPageRecords[0] : NULL);
-        else
+        // A form-creation job's page goes into the form file instead of to the printer. A body
+        // that could not be written fails the job's end: the configuration library then keeps
+        // the old form.
+        if (oem.bCreateForm) {
+            const PageRecord* first = job.cPageRecords ? &job.pPageRecords[0] : NULL;
+            bool handed = job.hFormFile != INVALID_HANDLE_VALUE && job.hFormFile != NULL;
+            if (WriteFormFileBody(pdev, first))
+                job.dwFormWritten = 1;
+            else if (handed && first && first->cbLength && !job.dwFormError)
+                job.dwFormError = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+        } else
             ReplayCapturedJob(pdev);
     }
     FreeCapturedJob(pdev);

@@ -271,6 +271,9 @@ int DocEventDispatch(HANDLE hPrinter, HDC hdc, int event, PVOID pvIn)
     case DOCUMENTEVENT_ENDDOC:
         TabSheetStep(hPrinter, hdc, DOCUMENTEVENT_ENDDOC);
         return DOCUMENTEVENT_SUCCESS;
+    case DOCUMENTEVENT_ENDDOCPOST:
+        FinishOverlayFormFile(hPrinter, hdc);
+        return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_DELETEDC:
         ExtEscape(hdc, ESC_FREE_INTER_SHEET_LIST, 0, NULL, 0, NULL);
         ForgetOverlayFormFile(hdc);

@@ -16,12 +16,17 @@ int DocEventDispatch(HANDLE hPrinter, HDC hdc, int event, PVOID pvIn);
 // the printer cannot be read or opened, or the job cannot be cancelled.
 BOOL CancelSpoolJob(HANDLE hPrinter, DWORD jobId);
 
-// The overlay form file of a form-recording job (form_creation.cpp). At STARTDOCPOST: the file
-// the user names is created, headed and registered in the user's form list, and kept for hdc.
-// At STARTPAGE: that file is opened behind its header and handed to the renderer (once).
+// The overlay form file of a form-recording job (form_creation.cpp). At STARTDOCPOST: a new file
+// is made beside the file the user names, headed, and kept for hdc. At STARTPAGE: it is opened
+// behind its header and handed to the renderer (once). At ENDDOCPOST: when the renderer wrote its
+// body whole, it replaces the file named, which enters the user's form list; else it is removed
+// and the form and the list stay as they were. A file that cannot be made or headed is told to
+// the renderer (ESC_FORM_FILE_FAILED), whose job end then fails with the reason.
 void CreateOverlayFormFile(HANDLE hPrinter, HDC hdc, const OEMDEV* oemdev);
 void HandOverOverlayFormFile(HDC hdc, const BYTE* jobBlock);
-// Forgets the file kept for a device context that goes away.
+void FinishOverlayFormFile(HANDLE hPrinter, HDC hdc);
+// Removes the new file of a device context that goes away (its job ended, aborted or not, and the
+// renderer gave the file back at its end).
 void ForgetOverlayFormFile(HDC hdc);
 
 // The version-2 header of a form file made by a job with these settings, named formName (may

@@ -1,6 +1,7 @@
-// The overlay form file of a form-recording job: named by the user at the start of the document,
-// created, headed and entered in the user's form list, then handed to the renderer at the first
-// page, which writes the recorded page behind the header and closes it.
+// The overlay form file of a form-recording job: named by the user at the start of the document
+// and made beside that name under one of its own, headed, then handed to the renderer at the
+// first page, which writes the recorded page behind the header and closes it. Only a form whose
+// body was written whole takes the name and enters the user's form list.
 #include "docevent/doc_event.h"
 
 #include <string.h>
@@ -23,11 +24,14 @@ namespace {
 #define ORIENT_LANDSCAPE 2
 #define PENDING_FORM_SLOTS 8
 
-// The file headed for each device context between STARTDOCPOST and its first page. The events of
-// a device context come on the thread that owns it, so each thread keeps its own table.
+// The form a device context is making, from STARTDOCPOST to the job's end: the new file, headed
+// beside the form under a name of its own, and the form file it replaces once its body is whole.
+// The events of a device context come on the thread that owns it, so each thread keeps its own
+// table.
 struct PendingForm {
     HDC hdc;
-    WCHAR path[MAX_PATH];
+    WCHAR partial[MAX_PATH];
+    WCHAR form[MAX_PATH];
 };
 thread_local PendingForm g_pending[PENDING_FORM_SLOTS];
 thread_local DWORD g_nextSlot;
@@ -40,29 +44,38 @@ PendingForm* FindPending(HDC hdc)
     return NULL;
 }
 
-void KeepPending(HDC hdc, LPCWSTR path)
+// Removes a pending form's new file and forgets it: the form file stays as it was.
+void DropPending(PendingForm* p)
 {
-    PendingForm* slot = FindPending(hdc);
-    if (!slot)
-        slot = FindPending(NULL);
-    if (!slot) {
-        // Every slot taken by device contexts that never reached a page: the oldest gives way.
-        slot = &g_pending[g_nextSlot];
-        g_nextSlot = (g_nextSlot + 1) % PENDING_FORM_SLOTS;
-    }
-    slot->hdc = hdc;
-    StringCchCopyW(slot->path, MAX_PATH, path);
+    if (p->partial[0])
+        DeleteFileW(p->partial);
+    memset(p, 0, sizeof *p);
 }
 
-// The file kept for hdc, removed from the table; FALSE when there is none.
-BOOL TakePending(HDC hdc, LPWSTR path)
+PendingForm* KeepPending(HDC hdc, LPCWSTR partial, LPCWSTR form)
 {
     PendingForm* slot = FindPending(hdc);
-    if (!slot)
-        return FALSE;
-    StringCchCopyW(path, MAX_PATH, slot->path);
-    memset(slot, 0, sizeof *slot);
-    return TRUE;
+    if (slot)
+        DropPending(slot);
+    else
+        slot = FindPending(NULL);
+    if (!slot) {
+        // Every slot taken by device contexts that never ended a job: the oldest gives way.
+        slot = &g_pending[g_nextSlot];
+        g_nextSlot = (g_nextSlot + 1) % PENDING_FORM_SLOTS;
+        DropPending(slot);
+    }
+    slot->hdc = hdc;
+    StringCchCopyW(slot->partial, MAX_PATH, partial);
+    StringCchCopyW(slot->form, MAX_PATH, form);
+    return slot;
+}
+
+// Tells the renderer that the form cannot be made, so that the job's end fails with the reason.
+void SendFormFailure(HDC hdc, DWORD error)
+{
+    DWORD value = error ? error : ERROR_WRITE_FAULT;
+    ExtEscape(hdc, ESC_FORM_FILE_FAILED, sizeof value, (LPCSTR)&value, 0, NULL);
 }
 
 // The ANSI name when every character converts and it fits, cut between characters to 63 bytes.
@@ -146,25 +159,28 @@ void CreateOverlayFormFile(HANDLE hPrinter, HDC hdc, const OEMDEV* oemdev)
     WCHAR printer[UI_PRINTER_NAME_UNITS], driver[DRIVER_NAME_UNITS];
     if (!AskFormFile(hPrinter, &request, printer, driver))
         return;
-    HANDLE file = CreateFileW(request.szPath, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
+    // The form file named may hold an earlier form: the new one is made beside it and takes its
+    // name only when whole, at the job's end.
+    WCHAR folder[MAX_PATH], partial[MAX_PATH];
+    OvlFormFolder(request.szPath, folder, MAX_PATH);
+    if (!GetTempFileNameW(folder, L"zfo", 0, partial)) {
+        SendFormFailure(hdc, GetLastError());
         return;
-    // Only a file that already carries a valid header enters the list: the list keeps valid
-    // form files only, and the renderer takes no file without one.
+    }
+    PendingForm* pending = KeepPending(hdc, partial, request.szPath);
+    HANDLE file = CreateFileW(partial, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, TRUNCATE_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    // The renderer takes no file without a valid header.
     OvlFormHeader header;
     BuildOvlFormHeader(&header, request.szFormName, oemdev);
-    BOOL headed = WriteCheckedHeader(file, &header);
-    CloseHandle(file);
-    if (!headed)
-        return;
-    HKEY key = NULL;
-    if (OpenPrinterUserKey(g_VendorWord, printer, driver, NULL, TRUE, &key) != ERROR_SUCCESS)
-        return;
-    DWORD registered = OvlRegisterFormFile(key, request.szPath);
-    RegCloseKey(key);
-    if (registered)
-        KeepPending(hdc, request.szPath);
+    BOOL headed = file != INVALID_HANDLE_VALUE && WriteCheckedHeader(file, &header);
+    DWORD error = headed ? ERROR_SUCCESS : GetLastError();
+    if (file != INVALID_HANDLE_VALUE)
+        CloseHandle(file);
+    if (!headed) {
+        DropPending(pending);
+        SendFormFailure(hdc, error);
+    }
 }
 
 void HandOverOverlayFormFile(HDC hdc, const BYTE* jobBlock)
@@ -175,13 +191,16 @@ void HandOverOverlayFormFile(HDC hdc, const BYTE* jobBlock)
     memcpy(&held, jobBlock + JOB_BLOCK_FORM_FILE, sizeof held);
     if (held != 0 && held != ~0ull)
         return;
-    WCHAR path[MAX_PATH];
-    if (!TakePending(hdc, path))
+    PendingForm* pending = FindPending(hdc);
+    if (!pending)
         return;
-    HANDLE file = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+    HANDLE file = CreateFileW(pending->partial, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, NULL, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
+    if (file == INVALID_HANDLE_VALUE) {
+        SendFormFailure(hdc, GetLastError());
+        DropPending(pending);
         return;
+    }
     // From here the renderer owns the handle and closes it; a refused one is closed here.
     ULONGLONG handle = (ULONGLONG)(ULONG_PTR)file;
     if (SetFilePointer(file, FORM_HEADER_V2_SIZE, NULL, FILE_BEGIN) != FORM_HEADER_V2_SIZE ||
@@ -189,8 +208,31 @@ void HandOverOverlayFormFile(HDC hdc, const BYTE* jobBlock)
         CloseHandle(file);
 }
 
+void FinishOverlayFormFile(HANDLE hPrinter, HDC hdc)
+{
+    PendingForm* pending = FindPending(hdc);
+    if (!pending)
+        return;
+    BYTE* block = ReadJobBlock(hdc);
+    BOOL written = block && JobBlockU32(block, JOB_BLOCK_FORM_WRITTEN) == 1;
+    if (block)
+        FreeJobBlock(block);
+    WCHAR printer[UI_PRINTER_NAME_UNITS], driver[DRIVER_NAME_UNITS];
+    // Only a whole form takes the name and enters the list; the list keeps valid form files only.
+    if (written && MoveFileExW(pending->partial, pending->form, MOVEFILE_REPLACE_EXISTING)) {
+        pending->partial[0] = 0;
+        HKEY key = NULL;
+        if (GetPrinterName(hPrinter, printer) && GetDriverNameText(hPrinter, driver) &&
+            OpenPrinterUserKey(g_VendorWord, printer, driver, NULL, TRUE, &key) == ERROR_SUCCESS) {
+            OvlRegisterFormFile(key, pending->form);
+            RegCloseKey(key);
+        }
+    }
+    DropPending(pending);
+}
+
 void ForgetOverlayFormFile(HDC hdc)
 {
-    WCHAR path[MAX_PATH];
-    TakePending(hdc, path);
+    if (PendingForm* pending = FindPending(hdc))
+        DropPending(pending);
 }

@@ -162,6 +162,24 @@ TEST_F(RegistryFileTest, ChangesAreWrittenOncePerFlush)
     RegCloseKey(key);
 }
 
+// A process that writes the file when it saves: closing or flushing a key writes nothing, the
+// save writes it all, once. The other tests keep the default, a write at every close.
+TEST_F(RegistryFileTest, AProcessThatWritesOnSaveWritesOnlyThen)
+{
+    PlatRegistryWriteOnSave(TRUE);
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyW(HKEY_CURRENT_USER, L"Software\\OnSave", &key));
+    DWORD v = 3;
+    Set(key, L"V", REG_DWORD, &v, 4);
+    EXPECT_EQ(ERROR_SUCCESS, RegFlushKey(key));
+    RegCloseKey(key);
+    EXPECT_EQ("", ReadFile());
+    char said[256] = "";
+    EXPECT_TRUE(PlatRegistrySave(said, sizeof said)) << said;
+    PlatRegistryWriteOnSave(FALSE);
+    EXPECT_NE(std::string::npos, ReadFile().find("\"V\"=dword:00000003\n"));
+}
+
 }  // namespace
 
 // A file this registry wrote ends with its end line: cut short anywhere before it, it is refused
@@ -182,6 +200,9 @@ TEST_F(RegistryFileTest, AFileCutShortIsRefusedAndAnOlderFileLoads)
         {whole.substr(0, whole.find("hex(3):01,02") + 12) + "\n", "line 6 is not its end line"},
         {whole.substr(0, whole.size() - 6), "is not its end line"},
         {whole + "[HKEY_LOCAL_MACHINE\\After]\n", "follows the end line"},
+        {whole.substr(0, 20), "line 1 is not its whole header line"},
+        {whole.substr(0, whole.find('\n')), "line 1 is not its whole header line"},
+        {"", ""},
         {older, ""},
     };
     for (const auto &c : cases) {

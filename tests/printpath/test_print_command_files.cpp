@@ -28,11 +28,12 @@ struct RunFolder {
     }
     std::string Work() const { return dir + "/work"; }
     // The shell line run in the work folder, with the print command as $D, the fixture folder as
-    // $B; as `nobody` when `asUser` and the test runs as root.
+    // $B, the driver directory as $DD; as `nobody` when `asUser` and the test runs as root.
     Shell Run(const std::string &line, const std::string &fixtures, bool asUser = false) const
     {
         std::string env = "cd '" + Work() + "' && export HOME='" + dir + "/home' XDG_CACHE_HOME='" + dir +
-                          "/home/.cache' TMPDIR='" + dir + "/tmp' D='" + DRVPRINT_EXE + "' B='" + fixtures + "'; ";
+                          "/home/.cache' TMPDIR='" + dir + "/tmp' D='" + DRVPRINT_EXE + "' B='" + fixtures +
+                          "' DD='" + TQ_DRIVER_DIR + "'; ";
         std::string script = env + "exec 2>&1; " + line;
         std::string quoted;
         for (char c : script)
@@ -62,18 +63,26 @@ struct RunFolder {
     }
 };
 
+// The lines of a text.
+std::vector<std::string> Lines(const std::string &text)
+{
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        lines.push_back(text.substr(at, end - at));
+    }
+    return lines;
+}
+
 // The lines of a run's output but the status lines of a print and the hint after a usage error.
 std::vector<std::string> Messages(const std::string &said)
 {
     std::vector<std::string> lines;
-    for (size_t at = 0, end; at < said.size(); at = end + 1) {
-        end = said.find('\n', at);
-        if (end == std::string::npos)
-            end = said.size();
-        std::string line = said.substr(at, end - at);
+    for (const std::string &line : Lines(said))
         if (!line.empty() && line.rfind("drvprint: page ", 0) != 0 && line.rfind("Try 'drvprint --help'", 0) != 0)
             lines.push_back(line);
-    }
     return lines;
 }
 
@@ -169,6 +178,29 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "cannot write the state file 's.reg': Permission denied", "cmp -s s.reg $B/base.reg && ! test -e j.prn"},
         {"--state in a missing folder", Anyone, "", "$D --state none/s.reg -o j.prn", 1,
          "cannot write the state file 'none/s.reg': its folder 'none': No such file or directory", "! test -e j.prn"},
+        {"--state an empty file: a new state", Anyone, ": >s.reg", "$D --state s.reg -o j.prn >/dev/null", 0, "",
+         "tail -n 1 s.reg | grep -qx '; end'"},
+        // Only those who may write the state may hold its lock: another user who could open it
+        // could stall every run.
+        {"--state 0644: its lock 0600, a wider lock narrowed", Anyone,
+         "cp $B/base.reg s.reg && chmod 644 s.reg && : >s.reg.lock && chmod 644 s.reg.lock",
+         "$D --state s.reg -o j.prn >/dev/null", 0, "", "[ $(stat -c %a s.reg.lock) = 600 ]"},
+        {"--state of another user, as root: the lock that user's", Root,
+         "cp $B/base.reg s.reg && chown 65534:65534 s.reg", "$D --state s.reg -o j.prn >/dev/null", 0, "",
+         "[ $(stat -c %u:%a s.reg.lock) = 65534:600 ] && [ $(stat -c %u:%a s.reg) = 65534:644 ]"},
+        {"--state 0664, new: its lock 0660", Anyone, "cp $B/base.reg s.reg && chmod 664 s.reg",
+         "$D --state s.reg -o j.prn >/dev/null", 0, "", "[ $(stat -c %a s.reg.lock) = 660 ] && [ $(stat -c %a s.reg) = 664 ]"},
+        {"--state held by another run", Anyone, "cp $B/base.reg s.reg",
+         "flock s.reg.lock sleep 1 & sleep 0.3; $D --state s.reg -o j.prn >/dev/null; wait", 0,
+         "drvprint: waiting for the state file 's.reg', which another run is using", "test -s j.prn"},
+        // The variable the stand-in reads is the state, with its checks.
+        {"WINPLAT_REGISTRY_FILE a FIFO", Anyone, "mkfifo f", "WINPLAT_REGISTRY_FILE=f $D -o j.prn", 1,
+         "cannot write the state file 'f': it is a FIFO, not a regular file", "test -p f && ! test -e j.prn"},
+        {"WINPLAT_REGISTRY_FILE cut short", Anyone, "head -c 20 $B/base.reg >s.reg && cp s.reg before.reg",
+         "WINPLAT_REGISTRY_FILE=s.reg $D -o j.prn", 1, "cannot read the state file 's.reg': line 1 is not its whole header",
+         "cmp -s s.reg before.reg && ! test -e j.prn"},
+        {"WINPLAT_REGISTRY_FILE and -o", Anyone, "cp $B/base.reg s.reg", "WINPLAT_REGISTRY_FILE=s.reg $D -o s.reg", 1,
+         "'s.reg' is named by both WINPLAT_REGISTRY_FILE and -o", "cmp -s s.reg $B/base.reg"},
         {"--state beyond the file-size limit", Anyone, "cp $B/base.reg s.reg",
          "trap '' XFSZ; ulimit -f 100; $D --state s.reg --settings $B/seven.ini --export-settings e.ini", 1,
          "cannot write the state file 's.reg': File too large; the printer's changes of this run are not kept",
@@ -189,9 +221,31 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "cannot write the form file 'd': Is a directory", "! test -e j.prn"},
         {"--form-file a FIFO", Anyone, "mkfifo f", "$D --set bCreateForm=1 --form-file f -o j.prn", 1,
          "cannot write the form file 'f': it is a FIFO, not a regular file", "! test -e j.prn"},
+        // The page is recorded in the temporary folder before it is copied into the form.
         {"--form-file beyond the file-size limit", Anyone, "",
          "trap '' XFSZ; ulimit -f 20; $D --set bCreateForm=1 --form-file f.zfo -o j.prn", 1,
-         "cannot write the form file 'f.zfo': File too large", "! test -e j.prn"},
+         "(TMPDIR), where they wait until the job's end: File too large", "! test -e j.prn && ! test -e f.zfo"},
+        {"--form-file a link to an earlier form", Anyone,
+         "$D --set bCreateForm=1 --form-file real.zfo -o j0.prn >/dev/null && ln -s real.zfo l.zfo && cp real.zfo before.zfo",
+         "$D --set bCreateForm=1 --orientation landscape --form-file l.zfo -o j.prn >/dev/null", 0, "",
+         "test -L l.zfo && test -s real.zfo && ! cmp -s real.zfo before.zfo"},
+        {"--form-file a private earlier form", Anyone,
+         "$D --set bCreateForm=1 --form-file f.zfo -o j0.prn >/dev/null && chmod 600 f.zfo && cp f.zfo before.zfo",
+         "$D --set bCreateForm=1 --orientation landscape --form-file f.zfo -o j.prn >/dev/null", 0, "",
+         "[ $(stat -c %a f.zfo) = 600 ] && ! cmp -s f.zfo before.zfo"},
+        {"--form-file another user's earlier form, as root", Root,
+         "$D --set bCreateForm=1 --form-file f.zfo -o j0.prn >/dev/null && chmod 640 f.zfo && chown 65534:65534 f.zfo",
+         "$D --set bCreateForm=1 --form-file f.zfo -o j.prn >/dev/null", 0, "", "[ $(stat -c %u:%g:%a f.zfo) = 65534:65534:640 ]"},
+        {"--form-file a new file under umask 077", Anyone, "", "umask 077; $D --set bCreateForm=1 --form-file f.zfo -o j.prn >/dev/null",
+         0, "", "[ $(stat -c %a f.zfo) = 600 ]"},
+        {"--form-file a file of two names", Anyone, "echo old >f.zfo && ln f.zfo other.zfo",
+         "$D --set bCreateForm=1 --form-file f.zfo -o j.prn", 1, "cannot write the form file 'f.zfo': it has 2 names",
+         "[ \"$(cat other.zfo)\" = old ]"},
+        // The driver's libraries by their paths in the driver directory, or refused elsewhere.
+        {"--renderer and --config by their paths", Anyone, "",
+         "$D --renderer $DD/TQDRLAVX.DLL --config=$DD/TQDRLAVC.DLL -o j.prn >/dev/null", 0, "", "test -s j.prn"},
+        {"--config outside the driver directory", Anyone, "cp $DD/TQDRLAVC.DLL .", "$D --config $PWD/TQDRLAVC.DLL -o j.prn",
+         1, "TQDRLAVC.DLL' is not in the driver directory", "! test -e j.prn"},
         // One file for two roles
         {"--state and -o", Anyone, "cp $B/base.reg s.reg", "$D --state s.reg -o s.reg", 1,
          "'s.reg' is named by both --state and -o", "cmp -s s.reg $B/base.reg"},
@@ -206,12 +260,13 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "are named by both --export-settings and -o", "! test -s out"},
         {"--settings read, then exported over itself", Anyone, "cp $B/seven.ini s.ini",
          "$D --settings s.ini --export-settings s.ini", 0, "", "cmp -s s.ini $B/seven.ini"},
-        // A run ended part-way: the job not kept, the state whole.
+        // A run ended part-way: the job not kept, the state whole, as it was (it is written at the
+        // run's end).
         {"SIGTERM part-way", Anyone, "echo old >j.prn && cp $B/base.reg s.reg",
          "$D --state s.reg --settings $B/seven.ini --pages 100 -o j.prn >/dev/null & p=$!; "
          "for i in $(seq 400); do test -n \"$(find . -name '.drvprint-*' -size +10k)\" && break; sleep 0.05; done; "
          "kill -TERM $p; wait $p",
-         143, "", "[ \"$(cat j.prn)\" = old ] && $D --state s.reg --export-settings e.ini && grep -q '^nCopies=7' e.ini"},
+         143, "", "[ \"$(cat j.prn)\" = old ] && cmp -s s.reg $B/base.reg"},
     };
     const std::string fixtures = Fixtures();
     ASSERT_FALSE(fixtures.empty());
@@ -249,7 +304,7 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
         Shell check = f.Run(c.check, fixtures, c.who == User);
         EXPECT_EQ(0, check.status) << c.check << ": " << check.said;
         // Nothing is left behind: no partial file beside the files, none in the temporary folder.
-        Shell left = f.Run("ls -A . ../tmp | grep -E '^[.](drvprint|winplat)-|^zp'", fixtures);
+        Shell left = f.Run("ls -A . ../tmp | grep -E '^[.](drvprint|winplat)-|^zp|^zfo'", fixtures);
         EXPECT_EQ("", left.said);
     }
 }
@@ -266,6 +321,10 @@ TEST(PrintCommandFiles, ADamagedStateFileRefusesTheRun)
         {"a bad hex digit", "sed -i '0,/dword:0000/s/dword:0000/dword:000G/' s.reg", "is not understood"},
         {"cut short", "head -c 3000 $B/base.reg >s.reg", "is not understood"},
         {"random bytes", "head -c 2000 /dev/urandom | tr -d '\\n' >s.reg; echo >>s.reg", "line 1 is not understood"},
+        {"its first 20 bytes", "head -c 20 $B/base.reg >s.reg", "line 1 is not its whole header line"},
+        {"its header line without its newline", "head -n 1 $B/base.reg | tr -d '\\n' >s.reg",
+         "line 1 is not its whole header line"},
+        {"without its end line", "head -n -1 $B/base.reg >s.reg", "is not its end line"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -282,8 +341,10 @@ TEST(PrintCommandFiles, ADamagedStateFileRefusesTheRun)
     }
 }
 
-// A file system with no room left: the job, the exported document and the state are refused with
-// the system's reason, and each keeps what it held, with nothing written beside it.
+// A file system with no room left: the job, the exported document, the state and the overlay
+// form file are refused with the system's reason, each keeping what it held, with nothing written
+// beside it; a form that cannot be written leaves the form list of the state as it was. Recorded
+// pages that find no room in the temporary folder name that folder.
 TEST(PrintCommandFiles, AFullFileSystemKeepsEveryFileAsItWas)
 {
     if (geteuid() != 0)
@@ -291,16 +352,21 @@ TEST(PrintCommandFiles, AFullFileSystemKeepsEveryFileAsItWas)
     const std::string fixtures = Fixtures();
     ASSERT_FALSE(fixtures.empty());
     RunFolder f("full");
-    if (f.Run("mkdir full && mount -t tmpfs -o size=1m tmpfs full", fixtures).status != 0)
+    if (f.Run("mkdir full && mount -t tmpfs -o size=2m tmpfs full", fixtures).status != 0)
         GTEST_SKIP() << "no file system can be mounted here";
     struct Unmount {
         const RunFolder &f;
         ~Unmount() { f.Run("umount full", ""); }
     } unmount{f};
-    ASSERT_EQ(0, f.Run("echo old >full/j.prn && echo old >full/e.ini && cp $B/base.reg full/s.reg && "
+    // An earlier form in the full folder, listed in the state kept beside it (form.reg).
+    Shell made = f.Run("cp $B/base.reg form.reg && $D --state form.reg --set bCreateForm=1 --form-file full/f.zfo "
+                       "-o j0.prn >/dev/null && cp full/f.zfo f.before && grep -E '^\"Form(Count|[0-9]+)\"=' form.reg "
+                       ">list.before && grep -q f.zfo list.before && "
+                       "echo old >full/j.prn && echo old >full/e.ini && cp $B/base.reg full/s.reg && "
                        "{ cat /dev/zero >full/fill 2>/dev/null; test -s full/fill; }",
-                       fixtures)
-                     .status);
+                       fixtures);
+    ASSERT_EQ(0, made.status) << made.said;
+    const std::string formList = "grep -E '^\"Form(Count|[0-9]+)\"=' form.reg | cmp -s - list.before";
     const struct {
         const char *run, *said, *check;
     } cases[] = {
@@ -310,6 +376,17 @@ TEST(PrintCommandFiles, AFullFileSystemKeepsEveryFileAsItWas)
          "[ \"$(cat full/e.ini)\" = old ]"},
         {"$D --state full/s.reg --settings $B/seven.ini --export-settings e.ini",
          "cannot write the state file 'full/s.reg': No space left on device", "cmp -s full/s.reg $B/base.reg"},
+        // The form replaced, and a new form whose header finds no room.
+        {"$D --state form.reg --set bCreateForm=1 --form-file full/f.zfo -o j.prn",
+         "cannot write the form file 'full/f.zfo': No space left on device", "cmp -s full/f.zfo f.before && ! test -e j.prn"},
+        {"$D --state form.reg --set bCreateForm=1 --form-file full/new.zfo -o j.prn",
+         "cannot write the form file 'full/new.zfo': No space left on device", "! test -e full/new.zfo"},
+        // Room for a header, not for the body.
+        {"truncate -s -16384 full/fill && $D --state form.reg --set bCreateForm=1 --form-file full/new.zfo -o j.prn",
+         "cannot write the form file 'full/new.zfo': No space left on device", "! test -e full/new.zfo"},
+        // Pages recorded to be printed at the job's end (blank pages left out) wait in $TMPDIR.
+        {"TMPDIR=$PWD/full $D --set bStopBlankPaper=1 --pages 3 -o j.prn",
+         "/full' (TMPDIR), where they wait until the job's end: No space left on device", "! test -e j.prn"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.run);
@@ -318,8 +395,9 @@ TEST(PrintCommandFiles, AFullFileSystemKeepsEveryFileAsItWas)
         std::vector<std::string> messages = Messages(r.said);
         ASSERT_EQ(1u, messages.size()) << r.said;
         EXPECT_NE(std::string::npos, messages[0].find(c.said)) << r.said;
-        EXPECT_EQ(0, f.Run(c.check, fixtures).status);
-        EXPECT_EQ("", f.Run("ls -A full | grep -vxE 'j.prn|e.ini|s.reg|s.reg.lock|fill'", fixtures).said);
+        EXPECT_EQ(0, f.Run(c.check, fixtures).status) << c.check;
+        EXPECT_EQ(0, f.Run(formList, fixtures).status) << "the form list changed";
+        EXPECT_EQ("", f.Run("ls -A full | grep -vxE 'j.prn|e.ini|s.reg|s.reg.lock|f.zfo|fill|winplat'", fixtures).said);
     }
 }
 
@@ -366,4 +444,79 @@ TEST(PrintCommandFiles, AKilledRecordedJobLeavesNoRecordedPages)
         EXPECT_EQ(std::string::npos, r.said.find("zp000001.tmp\n")) << r.said;
         EXPECT_EQ(0, f.Run("! ls -A ../tmp | grep -q zp", "").status);
     }
+}
+
+namespace {
+
+// The first line from `from` on that holds every one of `parts`, or -1.
+int FindLine(const std::vector<std::string> &lines, int from, std::initializer_list<std::string> parts)
+{
+    for (int i = from < 0 ? 0 : from; i < (int)lines.size(); i++) {
+        bool all = true;
+        for (const std::string &p : parts)
+            all = all && lines[i].find(p) != std::string::npos;
+        if (all)
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// A run that adds a printer to a 0644 state, traced: the state's content goes into a partial file
+// made 0600 by its creation, before its first byte; the file is given the state's mode and synced
+// before it is renamed over the state, once in the run, and the folder is synced after the rename.
+TEST(PrintCommandFiles, TheStateIsWrittenOnceThroughAPrivatePartialFile)
+{
+    const std::string fixtures = Fixtures();
+    ASSERT_FALSE(fixtures.empty());
+    RunFolder f("state-trace");
+    if (f.Run("strace -f -o /dev/null true", fixtures).status != 0)
+        GTEST_SKIP() << "no system-call trace can be taken here (strace)";
+    // The leak checker of a sanitizer build cannot run under a trace.
+    Shell r = f.Run("cp $B/base.reg s.reg && chmod 644 s.reg && "
+                    "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq -o trace -e trace=openat,write,fchmod,fchown,fsync,rename,renameat,renameat2 "
+                    "$D --state s.reg --printer New -o j.prn >/dev/null && cat trace",
+                    fixtures);
+    ASSERT_EQ(0, r.status) << r.said.substr(0, 2000);
+    const std::vector<std::string> lines = Lines(r.said);
+    int renames = 0;
+    for (const std::string &line : lines)
+        if (line.find("rename") != std::string::npos && line.find("/s.reg\"") != std::string::npos)
+            renames++;
+    EXPECT_EQ(1, renames);
+    int open = FindLine(lines, 0, {"openat(", "/.winplat-", "O_CREAT"});
+    ASSERT_GE(open, 0) << "no partial file of the state";
+    EXPECT_NE(std::string::npos, lines[open].find("O_EXCL")) << lines[open];
+    EXPECT_NE(std::string::npos, lines[open].find(", 0600) = ")) << lines[open];
+    const std::string pid = lines[open].substr(0, lines[open].find(' '));
+    const std::string fd = lines[open].substr(lines[open].rfind("= ") + 2);
+    int firstWrite = FindLine(lines, open, {pid + " ", "write(" + fd + ","});
+    int mode = FindLine(lines, open, {pid + " ", "fchmod(" + fd + ", 0644)"});
+    int sync = FindLine(lines, open, {pid + " ", "fsync(" + fd + ")"});
+    int rename = FindLine(lines, open, {pid + " ", "rename", "/.winplat-", "/s.reg\""});
+    int folderSync = FindLine(lines, rename, {pid + " ", "fsync("});
+    EXPECT_TRUE(open < firstWrite && firstWrite < mode && mode < sync && sync < rename && rename < folderSync)
+        << open << " " << firstWrite << " " << mode << " " << sync << " " << rename << " " << folderSync;
+    // Nothing opens the partial file to others before it is whole.
+    for (int i = open + 1; i < mode; i++)
+        if (lines[i].find(pid + " fchmod(" + fd + ", ") == 0)
+            EXPECT_NE(std::string::npos, lines[i].find(", 0600)")) << lines[i];
+}
+
+// Two print commands given one registry file through the stand-in's variable, each adding a
+// printer of its own, 30 times at once: the variable is the state, with its lock, and the file
+// keeps all 60 printers.
+TEST(PrintCommandFiles, RunsSharingTheRegistryVariableKeepEveryPrinter)
+{
+    RunFolder f("shared-variable");
+    Shell r = f.Run("for i in $(seq 30); do "
+                    "  WINPLAT_REGISTRY_FILE=S.reg $D --printer A$i --export-settings /dev/null >/dev/null 2>a.txt & a=$!; "
+                    "  WINPLAT_REGISTRY_FILE=S.reg $D --printer B$i --export-settings /dev/null >/dev/null 2>b.txt & b=$!; "
+                    "  wait $a || { echo \"A$i failed\"; cat a.txt; }; wait $b || { echo \"B$i failed\"; cat b.txt; }; "
+                    "done; "
+                    "grep -c '^\\[HKEY_LOCAL_MACHINE\\\\SYSTEM\\\\CurrentControlSet\\\\Control\\\\Print\\\\Printers\\\\[AB][0-9]*\\]$' S.reg",
+                    "");
+    EXPECT_EQ(std::string::npos, r.said.find("failed")) << r.said;
+    EXPECT_EQ("60\n", r.said);
 }

@@ -61,11 +61,13 @@ const char kUsage[] =
     "                           records into, as named in the driver's file dialog\n"
     "  --driver-dir DIR         the driver directory (default: this build's)\n"
     "  --printer NAME           the printer's name (default \"TQDRLAV Printer\")\n"
-    "  --renderer FILE          the renderer in the driver directory (default: the driver file\n"
-    "                           of its file list " PACKAGE_LIST_NAME ")\n"
-    "  --config FILE            the configuration library in the driver directory (default: the\n"
-    "                           list's); a library that exports no DrvDocumentEvent is refused\n"
-    "  --state FILE             keep the registry (printer data and settings) in FILE between runs\n"
+    "  --renderer FILE          the renderer in the driver directory, by its name or its path\n"
+    "                           (default: the driver file of its file list " PACKAGE_LIST_NAME ")\n"
+    "  --config FILE            the configuration library in the driver directory, by its name or\n"
+    "                           its path (default: the list's); a library that exports no\n"
+    "                           DrvDocumentEvent is refused\n"
+    "  --state FILE             keep the registry (printer data and settings) in FILE between runs;\n"
+    "                           an empty file is a new state\n"
     "  -h, --help               this text\n"
     "  --version                the print command's version\n"
     "A value follows its option as the next argument or after '=' (--paper=A3), and directly\n"
@@ -92,7 +94,7 @@ const char kUsage[] =
     "  USER                   the user the job is printed for (its PJL user name); \"user\" when\n"
     "                         unset\n"
     "  WINPLAT_USER           the user, before USER\n"
-    "  WINPLAT_REGISTRY_FILE  the registry file, as --state gives it (--state wins)\n"
+    "  WINPLAT_REGISTRY_FILE  the state file, taken as --state takes it (--state wins)\n"
     "\n"
     "Files:\n"
     "  DIR/" PACKAGE_LIST_NAME "        the driver directory's file list: every file's role, size and\n"
@@ -153,6 +155,7 @@ struct Options {
     std::string printer = "TQDRLAV Printer";
     std::string renderer, config;   // "": the file list's
     std::string state;
+    const char *stateOption = "--state";   // or the environment variable that named the state
     std::string settings, exportSettings, formFile;
 };
 
@@ -252,6 +255,15 @@ int Parse(int argc, char **argv, Options *o)
         }
     }
     if (optind < argc) return Usage("unexpected argument '" + std::string(argv[optind]) + "' (the print command takes options only)");
+    // The stand-in would read a registry file named in its variable by itself, with no lock and
+    // none of the state's checks: the print command takes it as --state, and the stand-in reads
+    // only the state the print command gives it.
+    const char *variable = getenv("WINPLAT_REGISTRY_FILE");
+    if (o->state.empty() && variable && *variable) {
+        o->state = variable;
+        o->stateOption = "WINPLAT_REGISTRY_FILE";
+    }
+    PlatSetConfig("WINPLAT_REGISTRY_FILE", "");
     if (o->help) {
         // The papers are those of the driver directory's model.
         DriverModel model(o->driverDir);
@@ -273,6 +285,29 @@ bool IsFile(const std::string &path, bool dir)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && (dir ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode));
+}
+
+// A library given by its path (a name with a slash) is named by its file name when it lies in
+// the driver directory, where the printer finds its libraries; false with a message when it is
+// elsewhere or missing.
+bool LibraryInDriverDir(const std::string &driverDir, std::string *lib, std::string *error)
+{
+    size_t slash = lib->rfind('/');
+    if (slash != std::string::npos) {
+        const std::string given = *lib, name = given.substr(slash + 1);
+        char dir[PATH_MAX], folder[PATH_MAX];
+        if (name.empty() || !realpath(driverDir.c_str(), dir) ||
+            !realpath(given.substr(0, slash + 1).c_str(), folder) || strcmp(dir, folder) != 0) {
+            *error = "'" + given + "' is not in the driver directory '" + driverDir +
+                     "': the printer takes its libraries from there";
+            return false;
+        }
+        *lib = name;
+    }
+    if (IsFile(driverDir + "/" + *lib, false))
+        return true;
+    *error = "'" + *lib + "' is missing from the driver directory '" + driverDir + "'";
+    return false;
 }
 
 // The driver opens its files by their Windows paths, which MAX_PATH bounds: a directory too deep
@@ -367,6 +402,28 @@ DWORD WINAPI NameFormFile(FormFileRequest *request)
     return 1;
 }
 
+// The state file as the user named it, for the message of a run that waits for it.
+std::string g_stateName;
+
+void SayWaiting(const char *)
+{
+    fprintf(stderr, "drvprint: waiting for the state file '%s', which another run is using\n", g_stateName.c_str());
+}
+
+// The driver makes a form file anew and gives it its name when whole: the new file is given the
+// mode (and, for root, the owner) of the file it replaced, or the umask's, as every file the
+// print command writes. `before`: the file's status before the job, null when it was not there.
+void KeepFormMode(const OutFile &form, const struct stat *before)
+{
+    struct stat now;
+    if (stat(form.target.c_str(), &now) != 0 || (before && now.st_dev == before->st_dev && now.st_ino == before->st_ino))
+        return;
+    if ((form.kept.keepOwner && chown(form.target.c_str(), form.kept.uid, form.kept.gid) != 0) ||
+        chmod(form.target.c_str(), form.kept.mode) != 0)
+        fprintf(stderr, "drvprint: the form file '%s' keeps the mode the driver gave it: %s\n", form.name.c_str(),
+                strerror(errno));
+}
+
 // Why a job holds no bytes, for a user who asked for a print.
 std::string EmptyJob(const std::vector<BYTE> &dm, const Options &o, DWORD status)
 {
@@ -431,15 +488,6 @@ int Print(const Options &o, const PrinterFiles &files, OutFile *file, const std:
     fprintf(g_status, "drvprint: page %d x %d dots (%d x %d dpi), printable area %d x %d dots from %d,%d (%d x %d mm)\n",
            r.width, r.height, r.dpiX, r.dpiY, r.printableWidth, r.printableHeight, r.offsetX, r.offsetY, r.widthMm,
            r.heightMm);
-    if (!done.ok) {
-        // A form-creation job writes its page into the form file, not into the job.
-        const OEMDEV *oem = FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());
-        OutFile form;
-        form.role = FileRole::Form;
-        form.name = o.formFile;
-        std::string failed = WriteFailure(oem && oem->bCreateForm && !o.formFile.empty() ? form : *file, done.error);
-        return Fail(!failed.empty() ? failed : "printing failed (error " + std::to_string(done.error) + ")" + DriverSaid());
-    }
     int job = done.jobId;
     PlatFinishedJob f = {};
     DWORD n = PlatEnumFinishedJobs((LPCWSTR)name.c_str(), NULL, 0);
@@ -447,6 +495,23 @@ int Print(const Options &o, const PrinterFiles &files, OutFile *file, const std:
     PlatEnumFinishedJobs((LPCWSTR)name.c_str(), jobs.data(), n);
     for (const PlatFinishedJob &j : jobs)
         if (j.jobId == (DWORD)job) f = j;
+    if (!done.ok) {
+        // The message names the file whose write failed: the job file's own, the form file a
+        // form-creation job writes at its end, or else the recorded pages in the temporary folder.
+        const OEMDEV *oem = FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());
+        std::string failed;
+        if (f.writeError) {
+            failed = WriteFailure(*file, f.writeError);
+        } else if (oem && oem->bCreateForm && !o.formFile.empty() && done.failedAtEnd) {
+            OutFile form;
+            form.role = FileRole::Form;
+            form.name = o.formFile;
+            failed = WriteFailure(form, done.error);
+        } else {
+            failed = RecordedPagesFailure(done.error);
+        }
+        return Fail(!failed.empty() ? failed : "printing failed (error " + std::to_string(done.error) + ")" + DriverSaid());
+    }
     // A job the driver cancelled printed nothing: no file stands for it.
     if (f.size == 0 && f.status == JOB_STATUS_DELETED)
         return Fail("cannot print: " + EmptyJob(dm, o, f.status) + DriverSaid());
@@ -461,19 +526,19 @@ int Print(const Options &o, const PrinterFiles &files, OutFile *file, const std:
 
 // The files the command line names, by the rules of their roles: none named twice, the ones read
 // readable, the ones written writable; the job and the exported document get their partial files.
-bool CheckNamedFiles(const Options &o, OutFile *job, OutFile *exported, OutFile *state, std::string *error)
+bool CheckNamedFiles(const Options &o, OutFile *job, OutFile *exported, OutFile *state, OutFile *form,
+                     std::string *error)
 {
     const std::vector<NamedFile> named = {
-        {FileRole::Settings, "--settings", o.settings}, {FileRole::State, "--state", o.state},
+        {FileRole::Settings, "--settings", o.settings}, {FileRole::State, o.stateOption, o.state},
         {FileRole::Form, "--form-file", o.formFile},     {FileRole::Export, "--export-settings", o.exportSettings},
         {FileRole::Job, "-o", o.output},
     };
-    OutFile form;
     if (!CheckDistinctFiles(named, error) ||
         (!o.settings.empty() && !CheckInFile(FileRole::Settings, o.settings, error)) ||
         (!o.state.empty() &&
          (!CheckOutFile(FileRole::State, o.state, state, error) || !CheckInFile(FileRole::State, o.state, error))) ||
-        (!o.formFile.empty() && !CheckOutFile(FileRole::Form, o.formFile, &form, error)))
+        (!o.formFile.empty() && !CheckOutFile(FileRole::Form, o.formFile, form, error)))
         return false;
     if (!o.output.empty() && !OpenOutFile(FileRole::Job, o.output, job, error))
         return false;
@@ -500,9 +565,9 @@ int main(int argc, char **argv)
         return Fail("cannot install the driver: " + error);
     if (o.renderer.empty()) o.renderer = package.driverFile;
     if (o.config.empty()) o.config = package.configFile;
-    for (const std::string &lib : {o.renderer, o.config})
-        if (!IsFile(o.driverDir + "/" + lib, false))
-            return Fail("'" + lib + "' is missing from the driver directory '" + o.driverDir + "'");
+    for (std::string *lib : {&o.renderer, &o.config})
+        if (!LibraryInDriverDir(o.driverDir, lib, &error))
+            return Fail(error);
     std::vector<std::string> damaged = DamagedLibraries(o.driverDir);
     if (!damaged.empty()) {
         std::string names;
@@ -515,8 +580,8 @@ int main(int argc, char **argv)
     if (!CheckConfigLibrary(o.driverDir, o.config, &error)) return Fail(error);
     // The files named are checked by the rules of their roles before anything is written; the
     // job and the exported document are written beside their names and take them only when whole.
-    OutFile file, exported, state;
-    if (!CheckNamedFiles(o, &file, &exported, &state, &error))
+    OutFile file, exported, state, formFile;
+    if (!CheckNamedFiles(o, &file, &exported, &state, &formFile, &error))
         return Fail(error);
     auto dropAndFail = [&](const std::string &message) {
         DropOutFile(&file);
@@ -527,20 +592,25 @@ int main(int argc, char **argv)
     WCHAR output[MAX_PATH * 2] = {};
     if (!o.output.empty()) {
         char abs[PATH_MAX];
-        if (!realpath(file.partial.c_str(), abs) || !PlatToWindowsPath(abs, output, ARRAYSIZE(output)))
+        if (!realpath(file.kept.partial.c_str(), abs) || !PlatToWindowsPath(abs, output, ARRAYSIZE(output)))
             return dropAndFail("cannot write the job file '" + o.output + "': it has no Windows path for the driver");
     }
     if (!o.formFile.empty()) {
+        // Through a link, the driver makes the link's target anew; the link stays a link.
         std::vector<WCHAR> form;
-        if (!WindowsPath(o.formFile, &form) || lstrlenW(form.data()) >= MAX_PATH)
+        if (!WindowsPath(formFile.target, &form) || lstrlenW(form.data()) >= MAX_PATH)
             return dropAndFail("the form file '" + o.formFile + "' cannot be used");
         std::string base = o.formFile.substr(o.formFile.rfind('/') + 1);
         g_formFile = (const char16_t *)form.data();
         g_formName = W(base.substr(0, base.rfind('.')));
     }
     PlatSetExportStandIn(L"TQDRLAVU.DLL", "GetFormFileName", (FARPROC)NameFormFile);
-    // Runs that share a state file take turns from here to their end.
+    // Runs that share a state file take turns from here to their end, and write it once, at
+    // the end.
     if (!o.state.empty()) {
+        g_stateName = o.state;
+        PlatSetRegistryWaitNotice(SayWaiting);
+        PlatRegistryWriteOnSave(TRUE);
         PlatSetConfig("WINPLAT_REGISTRY_FILE", state.target.c_str());
         char why[1024];
         if (!PlatRegistryLoad(why, sizeof why))
@@ -562,11 +632,16 @@ int main(int argc, char **argv)
         if (!o.settings.empty() && !ImportSettings(o.printer, o.driverDir, o.settings, &error))
             rc = Fail(error);
         else if (!o.exportSettings.empty() &&
-                 (!ExportSettings(o.printer, o.driverDir, exported.partial, o.exportSettings, &error) ||
+                 (!ExportSettings(o.printer, o.driverDir, exported.kept.partial, o.exportSettings, &error) ||
                   !FinishOutFile(&exported, &error)))
             rc = Fail(error);
-        else if (!o.output.empty())
+        else if (!o.output.empty()) {
+            struct stat before;
+            bool formThere = !o.formFile.empty() && stat(formFile.target.c_str(), &before) == 0;
             rc = Print(o, files, &file, std::u16string((const char16_t *)output));
+            if (rc == 0 && !o.formFile.empty())
+                KeepFormMode(formFile, formThere ? &before : nullptr);
+        }
     }
     if (rc != 0) {
         DropOutFile(&file);

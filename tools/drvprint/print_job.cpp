@@ -129,8 +129,14 @@ PrintedDocument PrintTestDocument(const std::string &printer, const std::vector<
         ok = StartPage(hdc) > 0 && DrawTestPage(hdc, info) && EndPage(hdc) > 0;
     }
     done.error = GetLastError();
-    if (job > 0)
-        ok = (ok ? EndDoc(hdc) > 0 : (AbortDoc(hdc), false)) && ok;
+    if (job > 0 && !ok)
+        AbortDoc(hdc);
+    else if (job > 0 && EndDoc(hdc) <= 0) {
+        // The driver's last writes (a recorded job's pages, a form's body) fail here.
+        ok = false;
+        done.error = GetLastError();
+        done.failedAtEnd = true;
+    }
     DeleteDC(hdc);
     done.ok = ok;
     done.jobId = job > 0 ? job : 0;

@@ -45,6 +45,7 @@ struct PrintedDocument {
     ReportedPage page = {};   // when the DC was made
     bool ok = false;          // every page was printed and the document ended
     DWORD error = 0;          // the last error when something failed
+    bool failedAtEnd = false; // every page was printed, and the document's end failed
     int jobId = 0;            // StartDocW's job id, 0 when the document did not start
 };
 

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <cerrno>
@@ -34,60 +33,6 @@ const RoleRule &Rule(FileRole role)
     return kRules[(int)role];
 }
 
-// The partial files a signal removes; empty when there are none. Written with the signals blocked.
-const int kPartials = 2;
-char g_partials[kPartials][PATH_MAX];
-const int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
-
-void RemovePartialsAndDie(int sig)
-{
-    for (char *partial : g_partials)
-        if (partial[0])
-            unlink(partial);
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-// Blocks the cleanup signals while it lives, so that g_partials and the files agree.
-class SignalsHeld {
-public:
-    SignalsHeld()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int sig : kCleanupSignals)
-            sigaddset(&set, sig);
-        sigprocmask(SIG_BLOCK, &set, &saved_);
-    }
-    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
-    SignalsHeld(const SignalsHeld &) = delete;
-    SignalsHeld &operator=(const SignalsHeld &) = delete;
-
-private:
-    sigset_t saved_;
-};
-
-void WatchSignals()
-{
-    for (int sig : kCleanupSignals) {
-        struct sigaction now = {}, before = {};
-        sigaction(sig, nullptr, &before);
-        // A signal the caller ignores (nohup, a shell's background job) stays ignored.
-        if (before.sa_handler == SIG_IGN)
-            continue;
-        now.sa_handler = RemovePartialsAndDie;
-        sigemptyset(&now.sa_mask);
-        sigaction(sig, &now, nullptr);
-    }
-}
-
-void ForgetPartial(const std::string &partial)
-{
-    for (char *slot : g_partials)
-        if (partial == slot)
-            slot[0] = 0;
-}
-
 std::string DirName(const std::string &path)
 {
     size_t slash = path.rfind('/');
@@ -95,35 +40,6 @@ std::string DirName(const std::string &path)
 }
 
 std::string BaseName(const std::string &path) { return path.substr(path.rfind('/') + 1); }
-
-// The path with every link along its last part followed; it may name a file that is not there
-// yet (a link to a new file). False with errno when the links loop or cannot be read.
-bool FollowLinks(const std::string &path, std::string *out)
-{
-    std::string at = path;
-    for (int hops = 0; hops < 40; hops++) {
-        struct stat st;
-        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            *out = at;
-            return true;
-        }
-        std::vector<char> link((size_t)st.st_size + PATH_MAX);
-        ssize_t n = readlink(at.c_str(), link.data(), link.size() - 1);
-        if (n < 0)
-            return false;
-        std::string to(link.data(), (size_t)n);
-        at = to[0] == '/' ? to : DirName(at) + "/" + to;
-    }
-    errno = ELOOP;
-    return false;
-}
-
-mode_t UmaskMode()
-{
-    mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
-}
 
 // "a FIFO", "a character device" ...: what stands where a regular file is wanted.
 std::string Kind(const struct stat &st)
@@ -147,29 +63,19 @@ bool FailRead(FileRole role, const std::string &name, const std::string &why, st
     return false;
 }
 
-bool WriteAll(int to, const char *data, size_t size)
-{
-    for (size_t done = 0; done < size;) {
-        ssize_t w = write(to, data + done, size - done);
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return false;
-        done += (size_t)w;
-    }
-    return true;
-}
-
+// The partial file's content copied into the descriptor `to` (standard output, a FIFO, a device).
 bool CopyInto(int from, int to)
 {
     std::vector<char> buf(1 << 20);
+    plat::KeptFile into;
+    into.fd = to;
     for (;;) {
         ssize_t n = read(from, buf.data(), buf.size());
         if (n == 0)
             return true;
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 || !WriteAll(to, buf.data(), (size_t)n))
+        if (n < 0 || !plat::WriteKeptFile(&into, buf.data(), (size_t)n))
             return false;
     }
 }
@@ -178,6 +84,12 @@ const char *TempDir()
 {
     const char *tmp = getenv("TMPDIR");
     return tmp && *tmp ? tmp : "/tmp";
+}
+
+std::string WaitsInTempDir(const std::string &why)
+{
+    return "it waits in the temporary folder '" + std::string(TempDir()) +
+           "' (TMPDIR) until it is whole, and cannot be written there: " + why;
 }
 
 // What identifies a file: its device and inode, or for a file not there yet, its folder's and its
@@ -198,7 +110,7 @@ bool KeyOf(const NamedFile &f, FileKey *key)
         return true;
     }
     std::string target;
-    if (errno != ENOENT || !FollowLinks(f.name, &target) || stat(DirName(target).c_str(), &st) != 0)
+    if (errno != ENOENT || !plat::FollowLinks(f.name, &target) || stat(DirName(target).c_str(), &st) != 0)
         return false;
     *key = {st.st_dev, st.st_ino, BaseName(target)};
     return true;
@@ -211,7 +123,7 @@ bool CheckOutFile(FileRole role, const std::string &name, OutFile *f, std::strin
     *f = OutFile();
     f->role = role;
     f->name = name;
-    f->mode = UmaskMode();
+    f->kept.mode = plat::UmaskMode();
     const RoleRule &rule = Rule(role);
     if (name.empty())
         return Fail(role, name, "the name is empty", error);
@@ -248,29 +160,27 @@ bool CheckOutFile(FileRole role, const std::string &name, OutFile *f, std::strin
         f->target = real;
         if (access(real, W_OK) != 0)
             return Fail(role, name, strerror(errno), error);
-        f->mode = st.st_mode & 0777;
+        f->kept.mode = st.st_mode & 0777;
         dir = DirName(f->target);
-        // The driver writes the form file itself, in place.
-        if (role != FileRole::Form) {
-            if (st.st_nlink > 1)
-                return Fail(role, name, "it has " + std::to_string((unsigned long)st.st_nlink) +
-                                            " names (hard links), which a new file in its place would part",
+        // The driver too replaces the form file with a new one once it is whole.
+        if (st.st_nlink > 1)
+            return Fail(role, name, "it has " + std::to_string((unsigned long)st.st_nlink) +
+                                        " names (hard links), which a new file in its place would part",
+                        error);
+        if (st.st_uid != geteuid() || st.st_gid != getegid()) {
+            // Root gives the new file the old one's owner; another user could not, and would take
+            // the file from its owner.
+            if (st.st_uid != geteuid() && geteuid() != 0)
+                return Fail(role, name, "it belongs to another user, and a file written in its place would be "
+                                        "yours (" + std::string(strerror(EPERM)) + ")",
                             error);
-            if (st.st_uid != geteuid() || st.st_gid != getegid()) {
-                // Root gives the new file the old one's owner; another user could not, and would
-                // take the file from its owner.
-                if (st.st_uid != geteuid() && geteuid() != 0)
-                    return Fail(role, name, "it belongs to another user, and a file written in its place would be "
-                                            "yours (" + std::string(strerror(EPERM)) + ")",
-                                error);
-                f->keepOwner = true;
-                f->uid = st.st_uid;
-                f->gid = st.st_gid;
-            }
+            f->kept.keepOwner = true;
+            f->kept.uid = st.st_uid;
+            f->kept.gid = st.st_gid;
         }
     } else {
         // A new file, or a link to one.
-        if (errno != ENOENT || !FollowLinks(name, &f->target))
+        if (errno != ENOENT || !plat::FollowLinks(name, &f->target))
             return Fail(role, name, strerror(errno), error);
         dir = DirName(f->target);
         struct stat ds;
@@ -292,88 +202,32 @@ bool OpenOutFile(FileRole role, const std::string &name, OutFile *f, std::string
     // temporary directory. A regular file's content waits beside it, under a short name, so that
     // any name the file system takes can be given.
     std::string dir = f->direct ? TempDir() : DirName(f->target);
-    std::string pattern = dir + "/.drvprint-XXXXXX";
-    auto failHere = [&](int err) {
-        std::string why = strerror(err);
-        return Fail(role, name, f->direct ? "it waits in the temporary folder '" + dir + "' (TMPDIR) until it is "
-                                                "whole, and cannot be written there: " + why
-                                          : why,
-                    error);
-    };
-    if (pattern.size() >= PATH_MAX)
-        return failHere(ENAMETOOLONG);
-    std::vector<char> made(pattern.begin(), pattern.end());
-    made.push_back('\0');
-    SignalsHeld held;
-    char *slot = nullptr;
-    for (char *s : g_partials)
-        if (!s[0])
-            slot = s;
-    // Private (mkstemp's 0600) while it is written; the file's own mode once it is whole.
-    int fd = slot ? mkostemp(made.data(), O_CLOEXEC) : -1;
-    if (fd < 0)
-        return failHere(slot ? errno : EMFILE);
-    // mkstemp's mode is under the umask: a umask that takes the user's own write permission (277)
-    // must not keep the job from being written into it.
-    if (fchmod(fd, 0600) != 0 || (f->keepOwner && fchown(fd, f->uid, f->gid) != 0)) {
-        int err = errno;
-        close(fd);
-        unlink(made.data());
-        return Fail(role, name, std::string(f->keepOwner ? "its owner cannot be kept: " : "") + strerror(err), error);
-    }
-    f->fd = fd;
-    f->partial = made.data();
-    memcpy(slot, made.data(), made.size());
-    WatchSignals();
-    return true;
+    f->kept.target = f->target;
+    if (plat::OpenKeptFile(dir, ".drvprint-", &f->kept))
+        return true;
+    std::string why = strerror(errno);
+    return Fail(role, name, f->direct ? WaitsInTempDir(why) : why, error);
 }
 
 bool FinishOutFile(OutFile *f, std::string *error)
 {
-    int err = 0;
     if (!f->direct) {
-        SignalsHeld held;
-        // Whole on the disk before it takes the name: a crash leaves the old file or the new one.
-        if (fchmod(f->fd, f->mode) != 0 || fsync(f->fd) != 0 || close(f->fd) != 0)
-            err = errno;
-        f->fd = -1;
-        if (!err && rename(f->partial.c_str(), f->target.c_str()) != 0)
-            err = errno;
-        if (!err) {
-            ForgetPartial(f->partial);
-            f->partial.clear();
+        if (plat::FinishKeptFile(&f->kept))
             return true;
-        }
-    } else {
-        int to = f->target.empty() ? STDOUT_FILENO : open(f->target.c_str(), O_WRONLY | O_CLOEXEC);
-        bool ok = to >= 0 && lseek(f->fd, 0, SEEK_SET) == 0 && CopyInto(f->fd, to);
-        if (!ok)
-            err = errno;
-        if (to >= 0 && to != STDOUT_FILENO && close(to) != 0 && ok) {
-            ok = false;
-            err = errno;
-        }
-        if (ok) {
-            DropOutFile(f);
-            return true;
-        }
+        return Fail(f->role, f->name, strerror(errno), error);
+    }
+    int to = f->target.empty() ? STDOUT_FILENO : open(f->target.c_str(), O_WRONLY | O_CLOEXEC);
+    bool ok = to >= 0 && lseek(f->kept.fd, 0, SEEK_SET) == 0 && CopyInto(f->kept.fd, to);
+    int err = ok ? 0 : errno;
+    if (to >= 0 && to != STDOUT_FILENO && close(to) != 0 && ok) {
+        ok = false;
+        err = errno;
     }
     DropOutFile(f);
-    return Fail(f->role, f->name, strerror(err ? err : EIO), error);
+    return ok || Fail(f->role, f->name, strerror(err ? err : EIO), error);
 }
 
-void DropOutFile(OutFile *f)
-{
-    if (f->fd >= 0)
-        close(f->fd);
-    f->fd = -1;
-    if (f->partial.empty())
-        return;
-    SignalsHeld held;
-    unlink(f->partial.c_str());
-    ForgetPartial(f->partial);
-    f->partial.clear();
-}
+void DropOutFile(OutFile *f) { plat::DropKeptFile(&f->kept); }
 
 bool CheckInFile(FileRole role, const std::string &name, std::string *error)
 {
@@ -436,15 +290,30 @@ std::string SystemReason(DWORD error)
     }
 }
 
+namespace {
+
+// The system's reason of an error that a file's write gives (a full disk, a file too large, a
+// failed device), else empty.
+std::string WriteReason(DWORD error)
+{
+    return error == ERROR_DISK_FULL || error == ERROR_FILE_TOO_LARGE || error == ERROR_WRITE_FAULT
+               ? SystemReason(error)
+               : "";
+}
+
+}  // namespace
+
 std::string WriteFailure(const OutFile &f, DWORD error)
 {
-    if (error != ERROR_DISK_FULL && error != ERROR_FILE_TOO_LARGE && error != ERROR_WRITE_FAULT)
-        return "";
-    std::string why = SystemReason(error);
-    std::string error_;
-    Fail(f.role, f.name, f.direct ? "it waits in the temporary folder '" + std::string(TempDir()) +
-                                        "' (TMPDIR) until it is whole, and cannot be written there: " + why
-                                  : why,
-         &error_);
-    return error_;
+    std::string why = WriteReason(error), message;
+    if (!why.empty())
+        Fail(f.role, f.name, f.direct ? WaitsInTempDir(why) : why, &message);
+    return message;
+}
+
+std::string RecordedPagesFailure(DWORD error)
+{
+    std::string why = WriteReason(error);
+    return why.empty() ? "" : "cannot write the job's recorded pages into the temporary folder '" +
+                                  std::string(TempDir()) + "' (TMPDIR), where they wait until the job's end: " + why;
 }

@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 #include <windows.h>
+#include <plat/kept_file.h>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,10 @@ struct OutFile {
     std::string name;      // as the user gave it
     std::string target;    // the file written at last, links followed ("" for standard output)
     bool direct = false;   // standard output, a FIFO or a device: the bytes are copied there
-    std::string partial;   // the file the content is written into (Linux path)
-    int fd = -1;           // the partial file, open until it is put in place
-    mode_t mode = 0;       // of a new file: the umask's; of a file replaced: its own
-    bool keepOwner = false;   // root replaces another user's file: the new one is given to that user
-    uid_t uid = 0;
-    gid_t gid = 0;
+    // The partial file the content is written into (kept.partial, a Linux path) and what the file
+    // replaced gives the new one: of a new file the umask's mode; of a file replaced its own mode
+    // and, where root replaces another user's file, its owner.
+    plat::KeptFile kept;
     bool ToStdout() const { return direct && target.empty(); }
 };
 
@@ -36,8 +35,8 @@ struct OutFile {
 // tells where it goes. False with a message naming the file and the reason.
 bool CheckOutFile(FileRole role, const std::string &name, OutFile *file, std::string *error);
 
-// CheckOutFile, then makes the partial file. Until the file is finished or dropped, SIGINT,
-// SIGTERM, SIGHUP and SIGPIPE remove the partial file before they end the process.
+// CheckOutFile, then makes the partial file (plat/kept_file.h): private from its creation, and
+// removed by SIGINT, SIGTERM, SIGHUP and SIGPIPE before they end the process.
 bool OpenOutFile(FileRole role, const std::string &name, OutFile *file, std::string *error);
 
 // Gives the whole content its place: renamed over a regular file, copied into standard output, a
@@ -64,6 +63,10 @@ bool CheckDistinctFiles(const std::vector<NamedFile> &files, std::string *error)
 // The message for a job or document whose writing failed with a Windows error: the file and the
 // system's reason when the error is the file's ("No space left on device"), else empty.
 std::string WriteFailure(const OutFile &file, DWORD error);
+
+// The message for a recorded job whose pages could not be written into the temporary folder,
+// where they wait until the job's end: the folder and the system's reason, else empty.
+std::string RecordedPagesFailure(DWORD error);
 
 // The system's text of a Windows error that a file operation gives, or empty.
 std::string SystemReason(DWORD error);

@@ -22,10 +22,11 @@ extern "C" {
 //   WINPLAT_COMPUTER      computer name (default "PRINTHOST")
 //   WINPLAT_OSVERSION     "major.minor.build" (default "10.0.19045")
 //   WINPLAT_REGISTRY_FILE registry text file, Linux path: loaded at the first registry call (or
-//                         by PlatRegistryLoad, with its lock) and written back, beside itself and
-//                         renamed when whole, at each flush after changes: RegFlushKey,
-//                         RegCloseKey, PlatRegistryReset and the process's end (default none: the
-//                         registry starts empty)
+//                         by PlatRegistryLoad, with its lock) and written back as a kept file
+//                         (plat/kept_file.h) at each flush after changes: RegFlushKey,
+//                         RegCloseKey (unless PlatRegistryWriteOnSave), PlatRegistrySave,
+//                         PlatRegistryReset and the process's end (default none: the registry
+//                         starts empty)
 //   WINPLAT_USER_SID      the current user's SID (default S-1-5-21-1004336348-1177238915-682003330-1001)
 //   WINPLAT_SPOOL_DIR     directory of the jobs' spool files, Linux path (default <tmp>/winplat/spool)
 //   WINPLAT_LCID          the user's locale, e.g. "0x0409" (default none: 0x0411 with code page 932,

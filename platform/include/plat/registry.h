@@ -14,14 +14,27 @@ void PlatRegistryReset(void);
 
 // Loads the registry file named by WINPLAT_REGISTRY_FILE now (after a reset when it was loaded
 // without its lock, or another file was), taking the file's lock first: processes that load a
-// file this way take turns, each from its load to its end or its next reset, and a process that
-// waits says so on standard error. (A registry loaded by its first call takes no lock.)
+// file this way take turns, each from its load to its end or its next reset. A process that waits
+// says so first, through the notice below or else on standard error. (A registry loaded by its
+// first call takes no lock.) The lock file "<file>.lock" may be read and written only by those
+// who may write the registry file (a 0644 file has a 0600 lock): a wider lock file is narrowed,
+// and one that cannot be refuses the load.
 // FALSE with the reason, into `message`, when the file cannot be read or is damaged ("line 3 is
 // not understood"): the registry then starts empty and the file is left as it was.
 BOOL PlatRegistryLoad(char *message, DWORD cbMessage);
 // Writes what changed since the last write. FALSE with the system's reason when the file cannot
 // be written ("No space left on device"); the process's end then reports nothing more.
 BOOL PlatRegistrySave(char *message, DWORD cbMessage);
+
+// Called, when set, before PlatRegistryLoad waits for the lock that another process holds, with
+// the registry file's path: the process tells its user in its own words.
+typedef void (*PLAT_REGISTRY_WAIT_NOTICE)(const char *path);
+void PlatSetRegistryWaitNotice(PLAT_REGISTRY_WAIT_NOTICE notice);
+
+// With TRUE, the registry file is written only by PlatRegistrySave, PlatRegistryReset and the
+// process's end, not at every RegCloseKey and RegFlushKey: a process that changes many keys and
+// saves once writes the file once. FALSE, the default, writes at each of them as well.
+void PlatRegistryWriteOnSave(BOOL onSave);
 
 #ifdef __cplusplus
 }

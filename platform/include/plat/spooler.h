@@ -46,6 +46,7 @@ typedef struct PlatFinishedJob {
     DWORD status;              // JOB_STATUS_PRINTED or JOB_STATUS_DELETED
     DWORD pages;               // EndPagePrinter calls
     ULONGLONG size;            // bytes written
+    DWORD writeError;          // the error of the first write into its file that failed, else 0
     WCHAR printerName[MAX_PATH];
     WCHAR document[MAX_PATH];  // truncated to fit
     char spoolFile[1024];      // Linux path of the job's bytes; empty when deleted

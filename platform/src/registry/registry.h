@@ -61,9 +61,9 @@ void RegCommit();
 void RegFlush();
 
 // The file on disk. Read whole, only a regular file of at most kRegFileMaxBytes; a file that is
-// not there reads as empty. Written beside itself (links followed) under a new name, with the
-// mode and owner of the file it replaces, and renamed over it when whole; nothing but a regular
-// file is replaced. Both FALSE with the reason.
+// not there reads as empty. Written as a kept file (plat/kept_file.h) over its name, links
+// followed, with the mode and owner of the file it replaces; nothing but a regular file is
+// replaced. Both FALSE with the reason.
 const long long kRegFileMaxBytes = 64ll << 20;
 bool RegReadFile(const std::string &path, std::string &text, std::string &error);
 bool RegWriteFile(const std::string &path, const std::string &text, std::string &error);
@@ -71,7 +71,7 @@ bool RegWriteFile(const std::string &path, const std::string &text, std::string 
 // lock is a kernel lock on "<file>.lock" (which a rename never replaces), held by the process
 // from the file's load to its last write (the next reset, or the process's end, when the kernel
 // drops it). Taken once per process: taking it again for the same file does nothing. Waits,
-// saying so on standard error, while another process holds it.
+// saying so first (PlatSetRegistryWaitNotice), while another process holds it.
 bool RegLockFile(const std::string &path, std::string &error);
 bool RegFileLocked();
 void RegUnlockFile();

@@ -7,16 +7,15 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <pthread.h>
-#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <atomic>
 #include "registry.h"
+#include "../../include/plat/kept_file.h"
+#include "../../include/plat/registry.h"
 
 namespace {
 
@@ -293,6 +292,11 @@ bool plat::RegParseFile(const std::string &text, const RegKeyPtr &hklm, const Re
     RegKeyPtr key;
     size_t start = 0;
     bool needsEnd = text.compare(0, sizeof kHeader - 1, kHeader) == 0;
+    // A file cut inside its header line would otherwise read as a comment: an empty registry.
+    if (!text.empty() && text.size() < sizeof kHeader - 1 && memcmp(kHeader, text.data(), text.size()) == 0) {
+        error = "line 1 is not its whole header line: the file was cut short";
+        return false;
+    }
     bool ended = false;
     int lineNo = 1;
     for (; start < text.size(); lineNo++) {
@@ -332,52 +336,22 @@ bool plat::RegParseFile(const std::string &text, const RegKeyPtr &hklm, const Re
 
 namespace {
 
-// The file a path names, links followed, also when the file is not there yet (a link to a new
-// file, or a new name in an existing folder).
-std::string Resolve(const std::string &path)
-{
-    std::string at = path;
-    for (int hops = 0; hops < 40; hops++) {
-        char real[PATH_MAX];
-        if (realpath(at.c_str(), real))
-            return real;
-        struct stat st;
-        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            break;
-        ssize_t n = readlink(at.c_str(), real, sizeof real - 1);
-        if (n <= 0)
-            break;
-        std::string to(real, (size_t)n);
-        size_t slash = at.rfind('/');
-        at = to[0] == '/' || slash == std::string::npos ? to : at.substr(0, slash + 1) + to;
-    }
-    return at;
-}
-
 std::string Reason(int err) { return strerror(err); }
-
-// Holds back the signals that end a process while it lives, so that a temporary file made
-// meanwhile is renamed or removed before the process ends.
-class EndSignalsHeld {
-public:
-    EndSignalsHeld()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-            sigaddset(&set, sig);
-        pthread_sigmask(SIG_BLOCK, &set, &saved_);
-    }
-    ~EndSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-    EndSignalsHeld(const EndSignalsHeld &) = delete;
-    EndSignalsHeld &operator=(const EndSignalsHeld &) = delete;
-
-private:
-    sigset_t saved_;
-};
 
 int g_lockFd = -1;
 std::string g_lockPath;
+PLAT_REGISTRY_WAIT_NOTICE g_waitNotice;
+
+// The mode of a lock file: read and write for each class of users that may write the registry
+// file. Any other user who could open it could hold it and stall the file's writers.
+mode_t LockMode(mode_t fileMode)
+{
+    mode_t lock = 0;
+    for (mode_t write : {S_IWUSR, S_IWGRP, S_IWOTH})
+        if (fileMode & write)
+            lock |= write | (write << 1);   // the class's read bit is the one above its write bit
+    return lock;
+}
 
 }  // namespace
 
@@ -423,75 +397,84 @@ bool plat::RegReadFile(const std::string &path, std::string &text, std::string &
 
 bool plat::RegWriteFile(const std::string &path, const std::string &text, std::string &error)
 {
-    const std::string target = Resolve(path);
+    KeptFile file;
+    if (!FollowLinks(path, &file.target)) {
+        error = Reason(errno);
+        return false;
+    }
     struct stat st;
-    bool replaced = stat(target.c_str(), &st) == 0;
+    bool replaced = stat(file.target.c_str(), &st) == 0;
     if (replaced && !S_ISREG(st.st_mode)) {
         error = S_ISDIR(st.st_mode) ? Reason(EISDIR) : "it is not a regular file";
         return false;
     }
-    size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-    static std::atomic<unsigned> s_count;
-    EndSignalsHeld held;
-    // A short name beside the file, new: a new registry file gets the mode the umask gives.
-    std::string tmp;
-    int fd = -1;
-    for (int tries = 0; fd < 0 && tries < 100; tries++) {
-        tmp = dir + ".winplat-" + std::to_string(getpid()) + "-" + std::to_string(s_count++);
-        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
+    // The file replaced keeps its mode, and (where the process may give it) its owner; a new one
+    // gets the mode the umask gives.
+    file.mode = replaced ? st.st_mode & 0777 : UmaskMode();
+    file.keepOwner = replaced && geteuid() == 0 && (st.st_uid != geteuid() || st.st_gid != getegid());
+    file.uid = replaced ? st.st_uid : 0;
+    file.gid = replaced ? st.st_gid : 0;
+    size_t slash = file.target.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : file.target.substr(0, slash);
+    if (!OpenKeptFile(folder, ".winplat-", &file)) {
         error = Reason(errno);
         return false;
     }
-    bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? (size_t)n : 0;
+    if (!WriteKeptFile(&file, text.data(), text.size())) {
+        error = Reason(errno);
+        DropKeptFile(&file);
+        return false;
     }
-    // The file replaced keeps its mode, and (where the process may give it) its owner.
-    if (ok && replaced)
-        ok = fchmod(fd, st.st_mode & 0777) == 0 &&
-             (geteuid() != 0 || (st.st_uid == geteuid() && st.st_gid == getegid()) || fchown(fd, st.st_uid, st.st_gid) == 0);
-    // No fsync: the registry is written at every key's close, and the rename alone already keeps a
-    // process that dies from leaving half a file.
-    int err = errno;
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
+    if (!FinishKeptFile(&file)) {
+        error = Reason(errno);
+        return false;
     }
-    if (ok && rename(tmp.c_str(), target.c_str()) == 0)
-        return true;
-    if (ok)
-        err = errno;
-    unlink(tmp.c_str());
-    error = Reason(err ? err : EIO);
-    return false;
+    return true;
 }
 
 bool plat::RegLockFile(const std::string &path, std::string &error)
 {
-    const std::string lock = Resolve(path) + ".lock";
+    std::string target;
+    if (!FollowLinks(path, &target)) {
+        error = Reason(errno);
+        return false;
+    }
+    const std::string lock = target + ".lock";
     if (g_lockFd >= 0 && g_lockPath == lock)
         return true;
     RegUnlockFile();
-    // Read access is all a lock needs: a lock file of any mode its user can read will do.
-    int fd = open(lock.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
+    struct stat file, st;
+    bool exists = stat(target.c_str(), &file) == 0;
+    const mode_t mode = LockMode(exists ? file.st_mode : UmaskMode());
+    int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, mode);
+    if (fd < 0 || fstat(fd, &st) != 0) {
         error = "its lock file " + lock + " cannot be opened: " + Reason(errno);
+        if (fd >= 0)
+            close(fd);
         return false;
+    }
+    // Root makes the lock of another user's file that user's, as that user's own runs need it.
+    if (exists && geteuid() == 0 && st.st_uid == 0 && file.st_uid != 0 && fchown(fd, file.st_uid, file.st_gid) == 0)
+        st.st_uid = file.st_uid;
+    // A lock of its owner's is given the mode; another's may be narrower, never wider.
+    mode_t now = st.st_mode & 0777;
+    bool wider = (now & ~mode) != 0;
+    if ((st.st_uid == geteuid() && now != mode) || wider) {
+        if (fchmod(fd, wider && st.st_uid != geteuid() ? now & mode : mode) != 0) {
+            error = "its lock file " + lock + " may be used by more users than may write the file, and cannot be "
+                    "narrowed: " + Reason(errno);
+            close(fd);
+            return false;
+        }
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int rc = -1;
         if (errno == EWOULDBLOCK) {
-            fprintf(stderr, "winplat: waiting for the registry file %s, which another process is using\n",
-                    path.c_str());
+            if (g_waitNotice)
+                g_waitNotice(path.c_str());
+            else
+                fprintf(stderr, "winplat: waiting for the registry file %s, which another process is using\n",
+                        path.c_str());
             while ((rc = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
             }
         }
@@ -505,6 +488,8 @@ bool plat::RegLockFile(const std::string &path, std::string &error)
     g_lockPath = lock;
     return true;
 }
+
+void PlatSetRegistryWaitNotice(PLAT_REGISTRY_WAIT_NOTICE notice) { g_waitNotice = notice; }
 
 bool plat::RegFileLocked() { return g_lockFd >= 0; }
 

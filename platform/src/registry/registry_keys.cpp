@@ -27,6 +27,14 @@ bool g_flushAtExit;
 std::string g_loadError;    // why the file could not be loaded ("" when it was)
 std::string g_flushError;   // why the last flush failed ("" when it wrote the file)
 bool g_flushReported;       // a caller was told that the changes are not saved
+bool g_writeOnSave;         // RegCloseKey and RegFlushKey leave the file to PlatRegistrySave
+
+// RegFlush at a key's close or flush, unless the process writes the file when it saves.
+void FlushAtKey()
+{
+    if (!g_writeOnSave)
+        plat::RegFlush();
+}
 
 // Closed key handles kept for the next opening (under the lock, and never destroyed: handlers at
 // the process's end still open keys): opening a key and closing it again allocates nothing.
@@ -432,6 +440,12 @@ BOOL PlatRegistryLoad(char *message, DWORD cbMessage)
     return CopyMessage(g_loadError, message, cbMessage);
 }
 
+void PlatRegistryWriteOnSave(BOOL onSave)
+{
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    g_writeOnSave = onSave != FALSE;
+}
+
 BOOL PlatRegistrySave(char *message, DWORD cbMessage)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
@@ -514,7 +528,7 @@ LSTATUS WINAPI RegFlushKey(HKEY hKey)
     REGSAM access;
     LSTATUS rc = plat::RegResolve(hKey, key, access);
     if (rc == ERROR_SUCCESS)
-        plat::RegFlush();
+        FlushAtKey();
     return rc;
 }
 
@@ -524,14 +538,14 @@ LSTATUS WINAPI RegCloseKey(HKEY hKey)
 {
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     if (IsPredefined(hKey)) {
-        plat::RegFlush();
+        FlushAtKey();
         return ERROR_SUCCESS;
     }
     DWORD saved = GetLastError();
     BOOL ok = plat::HandleClose((HANDLE)hKey, plat::HK_REGKEY);
     SetLastError(saved);
     if (ok)
-        plat::RegFlush();
+        FlushAtKey();
     return ok ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
 }
 

@@ -176,6 +176,7 @@ void plat::SpoolFinishJob(const PrinterPtr &printer, const JobPtr &job)
     f.status = job->status;
     f.pages = job->pages;
     f.size = job->size;
+    f.writeError = job->writeError;
     CopyText(job->printerName, f.printerName, ARRAYSIZE(f.printerName));
     CopyText(job->document, f.document, ARRAYSIZE(f.document));
     if (!job->deleting)
@@ -338,6 +339,8 @@ BOOL WINAPI WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWr
     }
     std::lock_guard<std::recursive_mutex> guard(plat::SpoolLock());
     job->size += *pcWritten;
+    if (error != ERROR_SUCCESS && error != ERROR_PRINT_CANCELLED && !job->writeError)
+        job->writeError = error;
     return error == ERROR_SUCCESS ? TRUE : Fail(error);
 }
 

@@ -34,6 +34,7 @@ struct Job {
     int fd;                       // written and closed under writeLock, not the spooler's lock,
     std::mutex writeLock;         // so that the jobs of several printers write at once
     bool deleting;                // cancelled: writes fail, the bytes go at the end
+    DWORD writeError;             // the first failed write's error, 0 while every write succeeded
     bool finished;                // off the queue
 };
 typedef std::shared_ptr<Job> JobPtr;

@@ -1,0 +1,220 @@
+// Files kept whole for their user: written into a private partial file and renamed over their
+// name once synced, with the partial files removed by the signals that end the process.
+#include "../../include/plat/kept_file.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The partial files a signal removes; a slot is empty when its first byte is 0. Slots are filled
+// and emptied with the signals blocked, under g_slotsLock.
+const int kPartials = 8;
+char g_partials[kPartials][PATH_MAX];
+std::mutex g_slotsLock;
+const int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+void RemovePartialsAndDie(int sig)
+{
+    for (char *partial : g_partials)
+        if (partial[0])
+            unlink(partial);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+// Blocks the signals that end the process while it lives, so that the slots and the files agree.
+class EndSignalsHeld {
+public:
+    EndSignalsHeld()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int sig : kEndSignals)
+            sigaddset(&set, sig);
+        pthread_sigmask(SIG_BLOCK, &set, &saved_);
+    }
+    ~EndSignalsHeld() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    EndSignalsHeld(const EndSignalsHeld &) = delete;
+    EndSignalsHeld &operator=(const EndSignalsHeld &) = delete;
+
+private:
+    sigset_t saved_;
+};
+
+void WatchSignals()
+{
+    for (int sig : kEndSignals) {
+        struct sigaction now = {}, before = {};
+        sigaction(sig, nullptr, &before);
+        // Only a signal that would end the process at once is taken: one it ignores (nohup, a
+        // shell's background job) stays ignored, and one it handles itself stays its own.
+        if ((before.sa_flags & SA_SIGINFO) || before.sa_handler != SIG_DFL)
+            continue;
+        now.sa_handler = RemovePartialsAndDie;
+        sigemptyset(&now.sa_mask);
+        sigaction(sig, &now, nullptr);
+    }
+}
+
+void ForgetPartial(const std::string &partial)
+{
+    std::lock_guard<std::mutex> guard(g_slotsLock);
+    for (char *slot : g_partials)
+        if (partial == slot)
+            slot[0] = 0;
+}
+
+std::string DirName(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The rename is on the disk once the folder is: a failure here leaves the new file in place, so it
+// is not the write's failure.
+void SyncFolder(const std::string &folder)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+}  // namespace
+
+bool plat::FollowLinks(const std::string &path, std::string *out)
+{
+    std::string at = path;
+    for (int hops = 0; hops < 40; hops++) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *out = at;
+            return true;
+        }
+        std::vector<char> link((size_t)st.st_size + PATH_MAX);
+        ssize_t n = readlink(at.c_str(), link.data(), link.size() - 1);
+        if (n < 0)
+            return false;
+        std::string to(link.data(), (size_t)n);
+        at = to[0] == '/' ? to : DirName(at) + "/" + to;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+mode_t plat::UmaskMode()
+{
+    mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+bool plat::OpenKeptFile(const std::string &folder, const char *prefix, KeptFile *f)
+{
+    std::string pattern = folder + "/" + prefix + "XXXXXX";
+    if (pattern.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    std::vector<char> made(pattern.begin(), pattern.end());
+    made.push_back('\0');
+    EndSignalsHeld held;
+    std::lock_guard<std::mutex> guard(g_slotsLock);
+    char *slot = nullptr;
+    for (char *s : g_partials)
+        if (!s[0])
+            slot = s;
+    if (!slot) {
+        errno = EMFILE;
+        return false;
+    }
+    // mkstemp makes the file 0600 (less what the umask takes): nobody else reads a byte of it.
+    int fd = mkostemp(made.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A umask that takes the user's own write permission (277) must not keep the content out.
+    if (fchmod(fd, 0600) != 0) {
+        int err = errno;
+        close(fd);
+        unlink(made.data());
+        errno = err;
+        return false;
+    }
+    f->fd = fd;
+    f->partial = made.data();
+    memcpy(slot, made.data(), made.size());
+    WatchSignals();
+    return true;
+}
+
+bool plat::WriteKeptFile(KeptFile *f, const void *data, size_t size)
+{
+    const char *p = (const char *)data;
+    for (size_t done = 0; done < size;) {
+        ssize_t w = write(f->fd, p + done, size - done);
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w < 0)
+            return false;
+        if (w == 0) {
+            errno = EIO;
+            return false;
+        }
+        done += (size_t)w;
+    }
+    return true;
+}
+
+bool plat::FinishKeptFile(KeptFile *f)
+{
+    int err = 0;
+    {
+        EndSignalsHeld held;
+        // Whole on the disk, with its final owner and mode, before it takes the name: a crash
+        // leaves the old file or the new one.
+        if ((f->keepOwner && fchown(f->fd, f->uid, f->gid) != 0) || fchmod(f->fd, f->mode) != 0 || fsync(f->fd) != 0)
+            err = errno;
+        if (close(f->fd) != 0 && !err)
+            err = errno;
+        f->fd = -1;
+        if (!err && rename(f->partial.c_str(), f->target.c_str()) != 0)
+            err = errno;
+        if (!err) {
+            ForgetPartial(f->partial);
+            f->partial.clear();
+        }
+    }
+    if (!err) {
+        SyncFolder(DirName(f->target));
+        return true;
+    }
+    DropKeptFile(f);
+    errno = err;
+    return false;
+}
+
+void plat::DropKeptFile(KeptFile *f)
+{
+    int err = errno;
+    if (f->fd >= 0)
+        close(f->fd);
+    f->fd = -1;
+    if (!f->partial.empty()) {
+        EndSignalsHeld held;
+        unlink(f->partial.c_str());
+        ForgetPartial(f->partial);
+        f->partial.clear();
+    }
+    errno = err;
+}
