@@ -471,8 +471,8 @@ TEST_F(PrinterPages, TrayNamesWholeAndWebConnectionNamed)
 // The Configure page's Consumables button opens the Consumables dialog over the device the page
 // found: at activation without acquiring, and after an acquisition (at activation or on Refresh),
 // which asks the printer's port for the address again. No monitor answers for the tests' "IP_"
-// port, so the port names none: the address the page located stays, and the acquisition reads the
-// device's encryption setting there.
+// port, so the port names none: the address the page located stays, the acquisition reads the
+// device's encryption setting there, and Start Up stays enabled.
 TEST_F(PrinterPages, ConsumablesButtonOpensItsDialog)
 {
     Scenario(std::string(kDevice) +
@@ -506,11 +506,13 @@ TEST_F(PrinterPages, ConsumablesButtonOpensItsDialog)
         Run([&](HWND sheet, HWND page) {
             Record(page).AutoAcquisition = way.automatic;
             Record(page).DestCustomize = 0;   // the device behind the printer's port
+            Record(page).Lookglass = 0;       // Start Up needs the address
             size_t mark = Log().size();
             Activate(page);
             if (way.refresh)
                 ui::Click(page, 1062);
             EXPECT_STREQ("10.0.0.9", Work(page).szDeviceAddress);
+            EXPECT_TRUE(Enabled(page, 1842)) << "Start Up, to the device's web page";
             EXPECT_EQ(way.automatic || way.refresh, LogSince(mark).find("WSAPIGetPrinterEncryptionSetting") !=
                                                         std::string::npos)
                 << LogSince(mark);
