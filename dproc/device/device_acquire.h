@@ -71,7 +71,9 @@ void AcquireTrayStatus(HWND unused, PageContext *context, LPCSTR address);
 // declining leaves everything and sets *declined (may be null).
 void AcquireDeviceOptions(HWND page, PageContext *context, LPCSTR address, BOOL interactive, INT32 *declined);
 
-// The device's authentication options and encryption setting, then the page refreshed.
+// The device's authentication options and encryption setting, then the page refreshed. The
+// sheet's device address is resolved again first; when that finds none, the address already in the
+// work area (the one LocateDevice wrote) is kept.
 void AcquireAuthAndEncryption(HWND page, PageContext *context);
 
 // The device's authentication and account-track types as the choices of the options

@@ -84,7 +84,12 @@ void AcquireAuthAndEncryption(HWND page, PageContext *context)
     if (!option || !work || !model)
         return;
     HANDLE printer = GetPrinterHandle(context);
-    FetchDeviceAddress(page, context);
+    // The address is asked of the port again. A port its monitor cannot answer for yields none:
+    // the address the device library located, which the option and tray requests used, is kept.
+    char located[SHEET_DEVICE_ADDRESS_BYTES];
+    memcpy(located, work->szDeviceAddress, sizeof located);
+    if (!FetchDeviceAddress(page, context))
+        memcpy(work->szDeviceAddress, located, sizeof located);
     INT32 authChanged = 0;
     work->AuthOptionsRead = WSAPI_GetAuthDevOption(printer, work->szDeviceAddress, option, &authChanged);
     if (model->InterimAuthenticSetting && authChanged) {

@@ -235,3 +235,42 @@ TEST_F(DeviceAuth, AcquireAuthAndEncryption)
     EXPECT_EQ(0, pageCalls["refresh"]);
     EXPECT_EQ(1, pageCalls["enable"]);
 }
+
+// The device found through the port (acquisition source 0): the acquisition asks the port for the
+// address again. A port its monitor answers for gives the address used; one it cannot answer for
+// (the printer's "IP_" port, registered with no monitor) keeps the address the device library
+// located, and the device's web service is still reached there.
+TEST_F(DeviceAuth, AcquisitionKeepsTheLocatedAddressThePortCannotGive)
+{
+    LoadWith();
+    Option().DestCustomize = 0;
+    const struct {
+        const char *what, *monitorAddress;   // null: no monitor keeps the port
+        const char *address;
+        INT32 read;
+    } cases[] = {
+        {"no monitor answers for the port", nullptr, kAddress, 1},
+        {"the port's monitor names another host", "printer-9.example", "printer-9.example", 0},
+    };
+    const WCHAR tcpPort[] = L"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports\\"
+                            L"IP_10.0.0.9";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.monitorAddress) {
+            HKEY key;
+            ASSERT_EQ(ERROR_SUCCESS,
+                      RegCreateKeyExW(HKEY_LOCAL_MACHINE, tcpPort, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL));
+            std::u16string text = W(c.monitorAddress);
+            ASSERT_EQ(ERROR_SUCCESS, RegSetValueExW(key, L"IPAddress", 0, REG_SZ, (const BYTE *)text.c_str(),
+                                                    (DWORD)((text.size() + 1) * sizeof(WCHAR))));
+            RegCloseKey(key);
+        }
+        Scenario(std::string(kDevice) + "ws-encryption = UserDefined,Device-Pass\n");
+        ASSERT_EQ(1, ConnectDevice(Page(), &context, TRUE, FALSE));
+        EXPECT_STREQ(kAddress, Work().szDeviceAddress) << "located by the device library";
+        AcquireAuthAndEncryption(Page(), &context);
+        EXPECT_STREQ(c.address, Work().szDeviceAddress);
+        EXPECT_EQ(c.read, Value(Work().AuthOptionsRead));
+        EXPECT_EQ(c.read, Value(Work().KeyFromDevice));
+    }
+}

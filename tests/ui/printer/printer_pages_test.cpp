@@ -199,10 +199,11 @@ protected:
 };
 
 // Without automatic acquisition the activation only finds the device; Refresh asks first and,
-// declined, reads nothing; accepted, it reads the options and trays.
+// declined, reads nothing; accepted, it reads the options and trays. The device's web service
+// takes the sheet's login: the question is the only box.
 TEST_F(PrinterPages, RefreshAsksThenAcquires)
 {
-    Scenario(kDevice);
+    Scenario(std::string(kDevice) + "ws-flag = 1\n");
     std::vector<std::string> questions;
     int answer = IDNO;
     ui::OnMessageBox([&](const std::string &text, const std::string &, UINT type) {
@@ -269,10 +270,10 @@ TEST_F(PrinterPages, InputTrayOptionsLinked)
 }
 
 // A typed passphrase is stored only at apply, and the activation after apply asks the device
-// nothing; the next one asks again.
+// nothing; the next one asks again. The device has no web service: no passphrase of its own.
 TEST_F(PrinterPages, PassphraseStoredAtApply)
 {
-    Scenario(kDevice);
+    Scenario(std::string(kDevice) + "ws-unavailable = 1\n");
     Run([&](HWND sheet, HWND page) {
         Record(page).EncryptionKey = 0;
         Activate(page);
@@ -435,9 +436,10 @@ TEST_F(PrinterPages, OptionRowsColumnedAtTheTabStop)
 }
 
 // The tray list's first column holds the trays' names whole, and the web connection has its name.
+// The device's web service takes the sheet's login: no box.
 TEST_F(PrinterPages, TrayNamesWholeAndWebConnectionNamed)
 {
-    Scenario(kDevice);
+    Scenario(std::string(kDevice) + "ws-flag = 1\n");
     Run([&](HWND, HWND page) {
         Record(page).AutoAcquisition = 1;
         Activate(page);
@@ -467,31 +469,65 @@ TEST_F(PrinterPages, TrayNamesWholeAndWebConnectionNamed)
 }
 
 // The Configure page's Consumables button opens the Consumables dialog over the device the page
-// found.
+// found: at activation without acquiring, and after an acquisition (at activation or on Refresh),
+// which asks the printer's port for the address again. No monitor answers for the tests' "IP_"
+// port, so the port names none: the address the page located stays, the acquisition reads the
+// device's encryption setting there, and Start Up stays enabled.
 TEST_F(PrinterPages, ConsumablesButtonOpensItsDialog)
 {
-    Scenario(std::string(kDevice) + "consumable 1 = 1,80,0\nconsumable 2 = 1,35,0\nconsumable 3 = 2,4,0\n");
-    int opened = 0;
-    std::string address;
-    ui::OnDialog(152, [&](HWND dlg) {
-        opened++;
-        EXPECT_EQ("80%", ui::ItemText(dlg, 1787)) << "the levels of the device the page found";
-        EXPECT_EQ("35%", ui::ItemText(dlg, 1791));
-        EXPECT_TRUE(ui::SavePicture(dlg, "printer-dialog-152-from-page"));
-        ui::Click(dlg, IDCANCEL);
+    Scenario(std::string(kDevice) +
+             "ws-flag = 1\nconsumable 1 = 1,80,0\nconsumable 2 = 1,35,0\nconsumable 3 = 2,4,0\n");
+    ui::OnMessageBox([](const std::string &, const std::string &, UINT type) {
+        EXPECT_TRUE(type & MB_YESNO) << "only the Refresh question";
+        return IDYES;
     });
-    Run([&](HWND sheet, HWND page) {
-        Record(page).AutoAcquisition = 0;
-        Activate(page);
-        EXPECT_EQ("消耗品情報...", ui::ItemText(page, 1101));
-        EXPECT_TRUE(Visible(page, 1101) && Enabled(page, 1101));
-        EXPECT_TRUE(ui::SavePicture(sheet, "printer-page-156-consumables"));
-        size_t mark = Log().size();
-        ui::Click(page, 1101);
-        address = LogSince(mark);
-    });
-    EXPECT_EQ(1, opened);
-    EXPECT_NE(std::string::npos, address.find("10.0.0.9")) << address;
+    const struct {
+        const char *what;
+        SHORT automatic;
+        bool refresh;
+    } ways[] = {
+        {"found at activation", 0, false},
+        {"acquired at activation", 1, false},
+        {"acquired on Refresh", 0, true},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.what);
+        int opened = 0;
+        std::string address;
+        ui::OnDialog(152, [&](HWND dlg) {
+            opened++;
+            EXPECT_EQ("80%", ui::ItemText(dlg, 1787)) << "the levels of the device the page found";
+            EXPECT_EQ("35%", ui::ItemText(dlg, 1791));
+            if (!way.automatic && !way.refresh) {
+                EXPECT_TRUE(ui::SavePicture(dlg, "printer-dialog-152-from-page"));
+            }
+            ui::Click(dlg, IDCANCEL);
+        });
+        Run([&](HWND sheet, HWND page) {
+            Record(page).AutoAcquisition = way.automatic;
+            Record(page).DestCustomize = 0;   // the device behind the printer's port
+            Record(page).Lookglass = 0;       // Start Up needs the address
+            size_t mark = Log().size();
+            Activate(page);
+            if (way.refresh)
+                ui::Click(page, 1062);
+            EXPECT_STREQ("10.0.0.9", Work(page).szDeviceAddress);
+            EXPECT_TRUE(Enabled(page, 1842)) << "Start Up, to the device's web page";
+            EXPECT_EQ(way.automatic || way.refresh, LogSince(mark).find("WSAPIGetPrinterEncryptionSetting") !=
+                                                        std::string::npos)
+                << LogSince(mark);
+            EXPECT_EQ("消耗品情報...", ui::ItemText(page, 1101));
+            EXPECT_TRUE(Visible(page, 1101) && Enabled(page, 1101));
+            if (!way.automatic && !way.refresh) {
+                EXPECT_TRUE(ui::SavePicture(sheet, "printer-page-156-consumables"));
+            }
+            mark = Log().size();
+            ui::Click(page, 1101);
+            address = LogSince(mark);
+        });
+        EXPECT_EQ(1, opened);
+        EXPECT_NE(std::string::npos, address.find("10.0.0.9")) << address;
+    }
 }
 
 // Start Up opens the device's web page only for an address that makes one.
