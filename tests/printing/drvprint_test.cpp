@@ -99,7 +99,7 @@ TEST(Drvprint, RefusesBadArgumentsAndMissingPiecesWithAMessage)
         {"-o " + out + " --frobnicate", 2, "unknown option '--frobnicate'"},
         {kTestDriver, 2, "no output file"},
         {kTestDriver + " -o " + out + " --set nNoSuchField=1", 2, "unknown field 'nNoSuchField'"},
-        {kTestDriver + " -o " + out + " --set nCopies=70000", 2, "is not a number that nCopies can hold"},
+        {kTestDriver + " -o " + out + " --set nCopies=70000", 2, "--set nCopies=70000: a number the field cannot hold (0 to 65535)"},
         // Papers are the model's, which a driver without a printer description has none of.
         {kTestDriver + " -o " + out + " --paper A3", 2, "no paper can be chosen: the printer description cannot be read"},
         {kTestDriver + " -o " + dir + "/no/such/dir/x.prn", 1, "cannot write"},

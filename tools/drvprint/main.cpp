@@ -156,9 +156,10 @@ struct Options {
     std::string settings, exportSettings, formFile;
 };
 
+// Every message shows a control character of the user's as \xNN, never writes it as it is.
 int Usage(const std::string &message)
 {
-    fprintf(stderr, "drvprint: %s\nTry 'drvprint --help'.\n", message.c_str());
+    fprintf(stderr, "drvprint: %s\nTry 'drvprint --help'.\n", ShownText(message).c_str());
     return 2;
 }
 
@@ -167,8 +168,14 @@ FILE *g_status = stdout;
 
 int Fail(const std::string &message)
 {
-    fprintf(stderr, "drvprint: %s\n", message.c_str());
+    fprintf(stderr, "drvprint: %s\n", ShownText(message).c_str());
     return 1;
+}
+
+// A status line: what was done beside the job.
+void Status(const std::string &message)
+{
+    fprintf(g_status, "drvprint: %s\n", ShownText(message).c_str());
 }
 
 std::u16string W(const std::string &s)
@@ -239,9 +246,8 @@ int Parse(int argc, char **argv, Options *o)
         else if (a == "--export-settings") o->exportSettings = v;
         else if (a == "--form-file") o->formFile = v;
         else if (a == "--pages") {
-            char *end;
-            long n = strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < 1 || n > 999) return Usage("--pages takes a number from 1 to 999");
+            long long n = 0;
+            if (ReadOptionNumber(v, &n) != WN_NONE || n < 1 || n > 999) return Usage("--pages takes a number from 1 to 999");
             o->pages = (int)n;
         } else if (a == "--set") {
             size_t eq = v.find('=');
@@ -452,10 +458,10 @@ int Print(const Options &o, const PrinterFiles &files, OutFile *file, const std:
         return Fail("cannot print: " + EmptyJob(dm, o, f.status) + DriverSaid());
     if (!FinishOutFile(file, &error))
         return Fail(error);
-    fprintf(g_status, "drvprint: %d page(s), %llu bytes written to %s\n", o.pages, (unsigned long long)f.size,
-            file->ToStdout() ? "standard output" : o.output.c_str());
+    Status(std::to_string(o.pages) + " page(s), " + std::to_string((unsigned long long)f.size) + " bytes written to " +
+           (file->ToStdout() ? "standard output" : o.output));
     if (f.size == 0)
-        fprintf(g_status, "drvprint: %s\n", EmptyJob(dm, o, f.status).c_str());
+        Status(EmptyJob(dm, o, f.status));
     return 0;
 }
 
@@ -556,8 +562,8 @@ int main(int argc, char **argv)
         // print go on.
         for (const std::string &preset : InitializePrinter(o.printer, o.driverDir, o.config)) {
             size_t colon = preset.find(": ");
-            fprintf(g_status, "drvprint: the factory preset %s was not installed (%s)\n",
-                    preset.substr(0, colon).c_str(), colon == std::string::npos ? "" : preset.substr(colon + 2).c_str());
+            Status("the factory preset " + preset.substr(0, colon) + " was not installed (" +
+                   (colon == std::string::npos ? "" : preset.substr(colon + 2)) + ")");
         }
         if (!o.settings.empty() && !ImportSettings(o.printer, o.driverDir, o.settings, &error))
             rc = Fail(error);
