@@ -565,7 +565,13 @@ int main(int argc, char **argv)
             Status("the factory preset " + preset.substr(0, colon) + " was not installed (" +
                    (colon == std::string::npos ? "" : preset.substr(colon + 2)) + ")");
         }
-        if (!o.settings.empty() && !ImportSettings(o.printer, o.driverDir, o.settings, &error))
+        // What the import left out of a document it took (an overlay row whose file is no form
+        // file) is named; the print goes on.
+        std::string notes;
+        bool imported = o.settings.empty() || ImportSettings(o.printer, o.driverDir, o.settings, &error, &notes);
+        if (!notes.empty())
+            Status("the settings document '" + o.settings + "' was imported without a part of it: " + notes);
+        if (!imported)
             rc = Fail(error);
         else if (!o.exportSettings.empty() &&
                  (!ExportSettings(o.printer, o.driverDir, exported.partial, o.exportSettings, &error) ||

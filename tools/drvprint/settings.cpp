@@ -571,6 +571,16 @@ void TakePublicFields(std::vector<BYTE> &dm, DWORD *pending, DWORD fields)
     *pending &= ~fields;
     if (!oem || !g_pModelInfo || !given.dmFields)
         return;
+    // The edge asked for is the later choice than a binding position of the other edge, which
+    // gives way to the automatic position: the merge fixes that one for the edge and orientation.
+    DEVMODEW before = given;
+    before.dmFields &= ~DM_DUPLEX;
+    MergePublicFields(oem, &before, NULL);
+    const bool twoSided = given.dmDuplex == DMDUP_VERTICAL || given.dmDuplex == DMDUP_HORIZONTAL;
+    if ((given.dmFields & DM_DUPLEX) && twoSided && oem->nDuplex != DUPLEX_BOOKLET_CODE && !oem->bMusenToji &&
+        (IsDuplexLongEdge(g_pModelInfo, oem->nOrientation, oem) != FALSE) != (given.dmDuplex == DMDUP_VERTICAL))
+        oem->nBinding = BINDING_AUTO;
+    given.dmFields &= DM_DUPLEX;
     MergePublicFields(oem, &given, NULL);
     UpdateOEMDevChecksum(oem);
 }
