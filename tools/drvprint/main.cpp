@@ -44,7 +44,7 @@ const char kUsage[] =
     "  --paper NAME             a paper of the printer model, by name or number; the model of the\n"
     "                           driver directory has: %s\n"
     "  --orientation portrait|landscape\n"
-    "  --copies N               1 to 9999\n"
+    "  --copies N               %s\n"
     "  --duplex none|long|short\n"
     "  --set KEY=VALUE          a DEVMODE field (dmCopies, dmPaperSize, ...) or a field of the\n"
     "                           driver's settings record by its settings-document name, as the\n"
@@ -54,7 +54,8 @@ const char kUsage[] =
     "                           szExpensePass) are enciphered as the driver keeps them\n"
     "  --settings FILE          first make the settings document FILE (as the driver's export\n"
     "                           writes it) the printer's settings, through the driver's own\n"
-    "                           import; the options above then change the job's copy\n"
+    "                           import, wherever it stands on the command line; the other options\n"
+    "                           then change the job's copy\n"
     "  --export-settings FILE   write the printer's settings to FILE as a settings document\n"
     "                           (after --settings; without -o nothing is printed)\n"
     "  --form-file FILE         the overlay form file a form-creation job (--set bCreateForm=1)\n"
@@ -71,6 +72,22 @@ const char kUsage[] =
     "A value follows its option as the next argument or after '=' (--paper=A3), and directly\n"
     "after -o (-ojob.prn). A long option may be shortened while it stays unambiguous (--pag 2).\n"
     "'--' ends the options; the print command takes no other arguments.\n"
+    "\n"
+    "Settings:\n"
+    "  The options are taken in the order given; where two set one setting, the later wins: an\n"
+    "  option and a --set (--copies 3 --set nCopies=5 prints 5 copies), a DEVMODE field and its\n"
+    "  record field (dmCopies and nCopies, dmDuplex and nDuplex, ...), one key twice, a duplex\n"
+    "  edge and a binding position of the other edge (--duplex short --set nBinding=2 binds on the\n"
+    "  long edge; --set nBinding=2 --duplex short on the short one). --paper, --orientation,\n"
+    "  --copies, --duplex and --set dm* reach the settings as the driver takes an application's\n"
+    "  DEVMODE: two-sided printing keeps a binding position of its edge.\n"
+    "  Fields the dialogs keep together stay together, in any order: a length given in inches sets\n"
+    "  its unit, a back side given alone is one of its own, a watermark field given while no\n"
+    "  watermark is chosen (a title too) starts from the printer's watermark at wWmkListPos for the\n"
+    "  fields not given, a scale (nScale) given alone turns bScaleAuto off; given beside\n"
+    "  bScaleAuto=1, the page is fitted and the scale kept for the dialog.\n"
+    "  Numbers are read as the import reads them: decimal, blanks around them and a sign allowed\n"
+    "  (' +10' is 10, 010 is 10, 0x10 is refused). Messages show control characters as \\xNN.\n"
     "\n"
     "Exit status:\n"
     "  0  the job (and the settings document asked for) was written\n"
@@ -262,7 +279,7 @@ int Parse(int argc, char **argv, Options *o)
         // The papers are those of the driver directory's model.
         DriverModel model(o->driverDir);
         std::string papers = model.Model() ? PaperNames(model.Model()) : "(its printer description cannot be read)";
-        printf(kUsage, papers.c_str());
+        printf(kUsage, papers.c_str(), CopiesRange(model.Model()).c_str());
         return -1;
     }
     if (o->version) {

@@ -499,6 +499,17 @@ std::string PaperNames(const ModelInfo *model)
     return names;
 }
 
+std::string CopiesRange(const ModelInfo *model)
+{
+    // The limits the copies' row refuses with.
+    SettingVerdict verdict;
+    SettingCheckSources sources = {model, nullptr, nullptr, nullptr};
+    if (!model || CheckSettingNumber(FindSettingCheck("nCopies"), INT_MIN, &sources, &verdict) ||
+        verdict.fault != SF_OUT_OF_RANGE)
+        return "the number of copies";
+    return std::to_string(verdict.lo) + " to " + std::to_string(verdict.hi);
+}
+
 WholeNumberFault ReadOptionNumber(const std::string &text, long long *value)
 {
     std::vector<WCHAR> wide(text.size() + 1, 0);

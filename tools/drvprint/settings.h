@@ -36,6 +36,9 @@ private:
 // size the user gives are left out.
 std::string PaperNames(const ModelInfo *model);
 
+// The copies a job may ask for, as the model's Copies box takes them ("1 to 9999"), for --help.
+std::string CopiesRange(const ModelInfo *model);
+
 // The printer's default DEVMODE: the user's default (PRINTER_INFO_9) or the printer's
 // (PRINTER_INFO_2) when they hold the driver's settings, else the driver's own when its
 // configuration library answers DocumentPropertiesW, else a driver DEVMODE of the model's
