@@ -12,6 +12,13 @@ inline BOOL IsControlCharacter(WCHAR c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+// A control character's byte in an ANSI, UTF-8 or PJL text, where only the ASCII ones stand for
+// themselves (a byte from 0x80 is part of a character of the code page).
+inline BOOL IsControlByte(BYTE b)
+{
+    return b < 0x80 && IsControlCharacter(b);
+}
+
 // The text as a message shows it, each control character written as \xNN ("\x1B"), into `out`
 // of `cch` characters (cut before a character that does not fit, always terminated).
 void ShowControlCharacters(LPCWSTR text, LPWSTR out, size_t cch);

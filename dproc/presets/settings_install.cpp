@@ -375,16 +375,11 @@ BOOL PutPassword(HANDLE hPrinter, CHAR *field, int size, SHORT *length, LPCWSTR 
     return ok;
 }
 
-// "ServerSetting": decimal digits giving 1 to 20.
+// "ServerSetting": a whole number (as every document's) from 1 to 20.
 BOOL ParseServerSetting(LPCWSTR value, SHORT *setting)
 {
-    int v = 0, digits = 0;
-    for (; value[digits]; digits++) {
-        if (value[digits] < L'0' || value[digits] > L'9' || digits >= 3)
-            return FALSE;
-        v = v * 10 + (value[digits] - L'0');
-    }
-    if (v < AUTH_SERVER_MIN || v > AUTH_SERVER_MAX)
+    INT64 v = 0;
+    if (ReadWholeNumber(value, &v) != WN_NONE || v < AUTH_SERVER_MIN || v > AUTH_SERVER_MAX)
         return FALSE;
     *setting = (SHORT)v;
     return TRUE;
