@@ -582,8 +582,8 @@ void TakePublicFields(std::vector<BYTE> &dm, DWORD *pending, DWORD fields)
     *pending &= ~fields;
     if (!oem || !g_pModelInfo || !given.dmFields)
         return;
-    // The edge asked for is the later choice than a binding position of the other edge, which
-    // gives way to the automatic position: the merge fixes that one for the edge and orientation.
+    // A duplex edge asked for after a binding position of the other edge wins over it: the
+    // position gives way to the automatic one, which the merge fixes for the edge and orientation.
     DEVMODEW before = given;
     before.dmFields &= ~DM_DUPLEX;
     MergePublicFields(oem, &before, NULL);
