@@ -9,6 +9,13 @@
 #define DUPLEX_TWO_SIDED_CODE 2        // two-sided
 #define DUPLEX_BOOKLET_CODE 3          // booklet
 
+// The public fields a DEVMODE names in its dmFields, taken into the settings record as the
+// renderer's intake takes an application's (orientation, paper, media, copies, tray, duplex with
+// its binding position, resolution): a value the model does not list changes nothing, copies are
+// held to the model's maximum. `devOption`: the printer's device record, whose machine bounds a
+// long user paper's width (null: not bounded here). The print command's options come in this way too.
+void MergePublicFields(OEMDEV *oem, const DEVMODEW *dm, const DeviceOption *devOption);
+
 // Booklet or adhesive binding on a two-sided request: the automatic-family binding position
 // for the incoming orientation. TRUE when nBinding changed.
 BOOL MergeBookletBindingPos(OEMDEV *oem, const DEVMODEW *incoming);

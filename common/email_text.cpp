@@ -1,4 +1,5 @@
 #include "email_text.h"
+#include "entered_text.h"
 
 BOOL IsValidEmailText(LPCSTR text)
 {
@@ -12,7 +13,7 @@ BOOL IsValidEmailText(LPCSTR text)
         }
         // The address travels in a quoted PJL value: a quote would end it there, and a control
         // character would break the line. Neither is ever dropped on the way: it is refused here.
-        if (*p == '"' || (BYTE)*p < 0x20 || *p == 0x7F)
+        if (*p == '"' || IsControlByte((BYTE)*p))
             return FALSE;
         if (*p != '@')
             continue;

@@ -10,6 +10,7 @@
 #include "edit_rules.h"
 #include "message_table.h"
 #include "option_list_read.h"
+#include "entered_text.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ BOOL ReadJobText(HANDLE hPrinter, const OEMDEV *oem, const JobTextRow &row, WCHA
 BOOL HasControlCharacter(LPCWSTR text)
 {
     for (; *text; text++)
-        if (*text < 0x20 || *text == 0x7F)
+        if (IsControlCharacter(*text))
             return TRUE;
     return FALSE;
 }

@@ -12,6 +12,7 @@
 #include "option_list.h"
 #include "option_list_read.h"
 #include "setting_ranges.h"
+#include "entered_text.h"
 
 #define MI(field) ((INT32)offsetof(ModelInfo, field))
 
@@ -690,7 +691,7 @@ BOOL CheckSettingText(const SettingCheck *row, LPCWSTR text, SettingVerdict *ver
     // No edit field takes a line break, a tab or another control character: such a text would
     // break the line of a document or a job header it is written into.
     for (LPCWSTR p = text; *p; p++)
-        if (*p < 0x20 || *p == 0x7F)
+        if (IsControlCharacter(*p))
             return Refuse(verdict, SF_CONTROL);
     if (row->kind == SCK_RULE && !(text[0] == 0 && (row->flags & SCF_OR_EMPTY)) &&
         !CheckRuleText(row->source, text, EDIT_TEXT_UNITS, verdict))

@@ -371,18 +371,21 @@ bool IsEmptyWatermark(const WMInfo &w)
 }
 
 // Whether the rule starts the watermark from its list entry: a position given, or the watermark
-// on (or some of its fields set) with a copy no list holds (without a title).
-bool StartsFromEntry(const OEMDEV *oem, bool posGiven)
+// on (or some of its fields set) without a whole copy of an entry. A copy is whole with its title,
+// text and font, as the dialogs copy an entry; a title the user gives (`titleGiven`) makes no copy,
+// and a document's copy with its text or font empty is filled from the entry like any other.
+bool StartsFromEntry(const OEMDEV *oem, bool posGiven, bool titleGiven)
 {
-    return posGiven || (!oem->WmkInfo.szWmkTitle[0] && (oem->bWmk == 1 || !IsEmptyWatermark(oem->WmkInfo)));
+    const WMInfo &w = oem->WmkInfo;
+    const bool copy = w.szWmkTitle[0] && !titleGiven && w.szWmkStr[0] && w.szFontName[0];
+    return posGiven || (!copy && (oem->bWmk == 1 || !IsEmptyWatermark(w)));
 }
 
 bool KeepWatermark(Run &r)
 {
     OEMDEV *oem = r.oem;
     WMInfo &w = oem->WmkInfo;
-    const bool copy = w.szWmkTitle[0] != 0;
-    if (!StartsFromEntry(oem, r.Given("wWmkListPos")))
+    if (!StartsFromEntry(oem, r.Given("wWmkListPos"), r.Given("WmkInfo.szWmkTitle")))
         return true;
     const WMInfo *list = r.sources ? r.sources->watermarks : NULL;
     DWORD count = list ? r.sources->watermarkCount : 0;
@@ -404,12 +407,23 @@ bool KeepWatermark(Run &r)
         const BYTE *from = (const BYTE *)&mine + offset;
         char key[64];
         snprintf(key, sizeof key, "WmkInfo.%s", row->key);
-        bool keep = r.given ? r.Given(key) : !copy && !IsZero(from, size);
+        bool keep = r.given ? r.Given(key) : !IsZero(from, size);
         if (keep)
             memcpy((BYTE *)&w + offset, from, size);
     }
     if (memcmp(&mine, &w, sizeof w))
         r.changed++;
+    return true;
+}
+
+// ---- the scale and the page fitted to the paper
+
+// A scale given alone is the user's own: it turns the fitting to the paper off. Given beside
+// bScaleAuto=1, it is kept as the dialog keeps the scale while the page is fitted.
+bool KeepScale(Run &r)
+{
+    if (r.Given("nScale") && !r.Given("bScaleAuto"))
+        r.Set("bScaleAuto", 0);
     return true;
 }
 
@@ -439,7 +453,7 @@ BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const ch
         return TRUE;
     Run r = {oem, sources, sources && sources->model ? sources->model : g_pModelInfo,
              given, given ? givenCount : 0, mode, refusal, 0};
-    bool kept = KeepImageShiftSetting(r) && KeepBindingSides(r, false) && KeepImageShiftSides(r, false);
+    bool kept = KeepImageShiftSetting(r) && KeepScale(r) && KeepBindingSides(r, false) && KeepImageShiftSides(r, false);
     for (const TwinGroup &g : kTwinGroups)
         kept = kept && KeepTwinGroup(r, g);
     kept = kept && KeepBindingSides(r, true) && KeepImageShiftSides(r, true) && KeepPapers(r) && KeepWatermark(r);
@@ -451,7 +465,7 @@ BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const ch
 BOOL WantsWatermarkEntry(const OEMDEV *oem, const char *const *given, UINT givenCount)
 {
     Run r = {NULL, NULL, NULL, given, given ? givenCount : 0, SGM_REFUSE, NULL, 0};
-    return oem && StartsFromEntry(oem, r.Given("wWmkListPos"));
+    return oem && StartsFromEntry(oem, r.Given("wWmkListPos"), r.Given("WmkInfo.szWmkTitle"));
 }
 
 DWORD FollowFrontImgShift(OEMDEV *oem, BOOL inch, DWORD parts)

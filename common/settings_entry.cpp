@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include "entered_text.h"
 #include "model_defaults.h"
 #include "paper_extent.h"
 #include "setting_groups.h"
@@ -156,4 +157,18 @@ void SettingKeyName(const SettingCheck *row, UINT index, LPSTR out, DWORD cb)
         snprintf(out, cb, "%.*s%u%s", (int)(pct - row->key), row->key, index, pct + 2);
     else
         snprintf(out, cb, "%s", row->key);
+}
+
+void FormatRefusedField(const OEMDEV *oem, const SettingCheck *row, UINT index, const SettingVerdict *verdict,
+                        LPSTR out, DWORD cb)
+{
+    char key[64], why[SETTING_NOTE_CHARS + 40];
+    SettingKeyName(row, index, key, sizeof key);
+    FormatSettingVerdict(verdict, why, sizeof why);
+    WCHAR number[16] = {};
+    UINT offset, size;
+    OemFieldKind kind = SettingFieldKind(row);
+    if (oem && kind <= OFK_I32 && SettingFieldOf(row, index, &offset, &size))
+        wsprintfW(number, L"%ld", (long)OemFieldNumber((const BYTE *)oem + offset, kind));
+    FormatKeyRefusal(key, number[0] ? number : NULL, why, out, cb);
 }

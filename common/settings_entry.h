@@ -44,3 +44,7 @@ UINT EnterSettingsRecord(OEMDEV *oem, const SettingsEntry *entry);
 // A refused row's key as the settings document writes it: "nCopies", "PTInfoEach[3].szKey",
 // "WmkInfo.wSize", "nTabImageShift".
 void SettingKeyName(const SettingCheck *row, UINT index, LPSTR out, DWORD cb);
+// A refused field of `oem` as every message tells it (entered_text.h): "nCopies=0: outside the
+// range 1 to 9999", the number the record holds repeated, a text never ("szChapterPage: ...").
+void FormatRefusedField(const OEMDEV *oem, const SettingCheck *row, UINT index, const SettingVerdict *verdict,
+                        LPSTR out, DWORD cb);

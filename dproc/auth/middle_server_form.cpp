@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "crypto_wipe.h"
+#include "entered_text.h"
 
 namespace {
 
@@ -879,7 +880,7 @@ bool ValidateMiddleServerField(const MsControl *c, const MsItemValues *v, WORD *
         if (length < (INT)minLength || length < 1 || length > MS_TEXT_MAX_ANSI)
             return false;
         for (const WCHAR *p = text; *p; p++) {
-            if (charClass == 2 && (*p < 0x20 || *p == 0x7F))
+            if (charClass == 2 && IsControlCharacter(*p))
                 return false;
             if (charClass == 3 &&
                 !((*p >= L'0' && *p <= L'9') || (*p >= L'A' && *p <= L'Z') || (*p >= L'a' && *p <= L'z')))

@@ -144,12 +144,19 @@ BOOL PlainFileName(LPCWSTR name)
     return TRUE;
 }
 
-// The file is for this driver and version, in this language or in none.
-BOOL AcceptFactoryFile(LPCWSTR path, LPCWSTR driver, LPCWSTR language)
+// Why the file is not one for this driver and version, in this language or in none; null when it is.
+LPCSTR FactoryFileMismatch(LPCWSTR path, LPCWSTR driver, LPCWSTR language)
 {
     EsPresetHeader h;
-    return EsReadDocDriverInfo(path, &h) && h.dwVersion == ES_PRESET_VERSION &&
-           (!h.szLanguage[0] || lstrcmpiW(h.szLanguage, language) == 0) && lstrcmpW(h.szModel, driver) == 0;
+    if (!EsReadDocDriverInfo(path, &h))
+        return "the file cannot be read, or has no [DriverInfo]";
+    if (h.dwVersion != ES_PRESET_VERSION)
+        return "a settings document of another version";
+    if (lstrcmpW(h.szModel, driver) != 0)
+        return "a settings document of another driver";
+    if (h.szLanguage[0] && lstrcmpiW(h.szLanguage, language) != 0)
+        return "a settings document of another language";
+    return NULL;
 }
 
 // 1 when text equals the first ES_FONT_NAME_CHARS characters of a 32-byte name, without regard to case.
@@ -221,8 +228,7 @@ IniDoc *ReadFactoryDoc(LPCWSTR path)
     return doc;
 }
 
-// The first refused key of a factory preset, as "nCopies=0: outside the range 1 to 9999" (a
-// text's value is not repeated).
+// The first refused key of a factory preset, as every refusal tells it.
 struct FactoryRefusal {
     const OEMDEV *oem;
     LPSTR text;
@@ -232,15 +238,7 @@ struct FactoryRefusal {
 BOOL NoteFactoryRefusal(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict)
 {
     FactoryRefusal *r = (FactoryRefusal *)context;
-    CHAR key[64], why[128];
-    SettingKeyName(row, index, key, sizeof key);
-    FormatSettingVerdict(verdict, why, sizeof why);
-    UINT offset, size;
-    OemFieldKind kind = SettingFieldKind(row);
-    if (kind <= OFK_I32 && SettingFieldOf(row, index, &offset, &size))
-        snprintf(r->text, r->cb, "%s=%ld: %s", key, (long)OemFieldNumber((const BYTE *)r->oem + offset, kind), why);
-    else
-        snprintf(r->text, r->cb, "%s: %s", key, why);
+    FormatRefusedField(r->oem, row, index, verdict, r->text, r->cb);
     return FALSE;
 }
 
@@ -312,8 +310,10 @@ EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD c
     }
     refused[0] = 0;
     IniDoc *doc = ReadFactoryDoc(path);
-    if (!doc)
+    if (!doc) {
+        lstrcpynA(refused, "the file cannot be read, or is not a whole settings document", (int)cbRefused);
         return NULL;
+    }
     const EsFactoryName *name = NULL;
     CHAR wanted[sizeof names->szKey] = {};
     if (key)
@@ -327,12 +327,13 @@ EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD c
     OEMDEV *settings = (OEMDEV *)LocalAlloc(LPTR, sizeof(OEMDEV));
     EsPresetHeader h = {};
     BOOL localised = FALSE;
+    SdocCheck check = {};
     h.dwMagic = ES_PRESET_MAGIC;
-    if (!settings || !SdocDriverInfo(SDOC_READ, doc, name, &h, &localised))
-        goto Done;
+    if (!settings || !SdocDriverInfo(SDOC_READ, doc, name, &h, &localised, &check))
+        goto Refused;
     memcpy(settings, &g_DefaultOemDev, sizeof *settings);
-    if (!SdocOEMDEV(SDOC_READ, doc, FALSE, settings, kAll))
-        goto Done;
+    if (!SdocOEMDEV(SDOC_READ, doc, FALSE, settings, kAll, &check))
+        goto Refused;
     if (localised) {
         memset(h.szLanguage, 0, sizeof h.szLanguage);
         lstrcpynW(h.szLanguage, PddGetLanguageName(), ARRAYSIZE(h.szLanguage));
@@ -350,6 +351,15 @@ EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD c
     out = IniDocCreate();
     if (out && SdocDriverInfo(SDOC_WRITE, out, NULL, &h, NULL) && SdocOEMDEV(SDOC_WRITE, out, FALSE, settings, NULL))
         preset = EsPresetFromDoc(out);
+    if (!preset)
+        lstrcpynA(refused, "out of memory", (int)cbRefused);
+    goto Done;
+Refused:
+    // The key the document's reading refused, its line and why; else the memory it lacked.
+    if (check.refusal.fault != SDF_NONE)
+        SdocRefusalText(&check.refusal, refused, cbRefused);
+    else
+        lstrcpynA(refused, "out of memory", (int)cbRefused);
 Done:
     IniDocFree(out);
     IniDocFree(doc);
@@ -389,7 +399,7 @@ struct RefusedPresets {
 
 void NoteRefusedPreset(RefusedPresets *r, LPCWSTR file, LPCSTR why)
 {
-    WCHAR line[300], reason[200];
+    WCHAR line[400], reason[300];
     MultiByteToWideChar(CP_ACP, 0, why, -1, reason, ARRAYSIZE(reason));
     reason[ARRAYSIZE(reason) - 1] = 0;
     int n = wsprintfW(line, L"%s%.80s: %s", r->used ? L"\n" : L"", file, reason);
@@ -433,22 +443,30 @@ BOOL EsInstallFactoryPresets(HANDLE hPrinter, HMODULE module)
             if (!ReadEntry(file, s, i, &at, &entry))
                 continue;
             PddReadAnsiText(file, entry.dwKey, key);
-            // The description names files beside the library, never a path elsewhere.
-            if (!PddReadWideText(file, entry.dwFile, fileName, ARRAYSIZE(fileName)) || !PlainFileName(fileName) ||
-                !PddCompanionPath(module, fileName, path) || !AcceptFactoryFile(path, driver, language))
+            if (!PddReadWideText(file, entry.dwFile, fileName, ARRAYSIZE(fileName)))
                 continue;
-            CHAR why[200];
+            // Every preset left out is named with why, whichever step left it out. The description
+            // names files beside the library, never a path elsewhere.
+            LPCSTR mismatch = !PlainFileName(fileName) || !PddCompanionPath(module, fileName, path)
+                                  ? "not a file name of the driver directory"
+                                  : FactoryFileMismatch(path, driver, language);
+            if (mismatch) {
+                NoteRefusedPreset(&refusedPresets, fileName, mismatch);
+                continue;
+            }
+            CHAR why[300];
             EsPreset *preset = EsBuildFactoryPreset(path, names, nameCount, key, why, sizeof why);
             if (!preset) {
-                if (why[0])
-                    NoteRefusedPreset(&refusedPresets, fileName, why);
+                NoteRefusedPreset(&refusedPresets, fileName, why[0] ? why : "refused");
                 continue;
             }
             preset->nKind = 0;
             memset(preset->header.byRestore, 0, sizeof preset->header.byRestore);
             preset->header.wBuiltIn = 1;
-            if (EsFindPreset(list, preset->header.szName, ES_SCOPE_SHARED) ||
-                !EsAddPreset(list, preset, ES_SCOPE_SHARED)) {
+            bool taken = EsFindPreset(list, preset->header.szName, ES_SCOPE_SHARED) != NULL;
+            if (taken || !EsAddPreset(list, preset, ES_SCOPE_SHARED)) {
+                NoteRefusedPreset(&refusedPresets, fileName,
+                                  taken ? "an earlier factory preset has its name" : "out of memory");
                 LocalFree(preset);
                 continue;
             }

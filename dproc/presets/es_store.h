@@ -117,12 +117,13 @@ BOOL EsClampSheetListIndexes(PageContext *context, OEMDEV *settings);
 
 // Factory presets: those listed by the description beside `module` installed once as the
 // printer's shared presets (the exports SetEasySetPreset and SetEasySetPresetByHandle). A preset
-// holding a value no dialog gives is left out, the others installed; the printer data value
-// ES_REFUSED_VALUE then names each one left out, its file and key, a line each.
+// that cannot be installed (a file that is not whole or not this driver's, a value no dialog
+// gives, a name taken) is left out, the others installed; the printer data value
+// ES_REFUSED_VALUE then names each one left out, its file and why, a line each.
 BOOL EsInstallFactoryPresets(HANDLE hPrinter, HMODULE module);
 #define ES_REFUSED_VALUE L"EasySetRefused"
-// One factory file as a preset, or null; a value its settings entry refuses is told in `refused`
-// ("nCopies=0: outside the range 1 to 9999"; empty for any other failure).
+// One factory file as a preset, or null with why in `refused`: the key refused ("nCopies=0:
+// outside the range 1 to 9999", "line 40, [OEMDEV] nCopies: not a whole number"), or what failed.
 EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD count, LPCSTR key,
                                LPSTR refused = NULL, DWORD cbRefused = 0);
 void EsLocaliseWatermark(OEMDEV *settings);

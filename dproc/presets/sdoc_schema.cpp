@@ -5,27 +5,15 @@
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
+#include "entered_text.h"
 
 namespace {
 
-// A document's text as a message shows it, in the ANSI code page: a control character (a line
-// break, an escape a terminal would act on) written as \xNN, so that the message shows what the
-// line holds and does nothing else.
+// A document's text as a message shows it, in the ANSI code page, its control characters as \xNN.
 void ShownText(LPCWSTR text, LPSTR out, int cb)
 {
     WCHAR shown[ARRAYSIZE(SdocRefusal().szKey) * 4 + 1];
-    int n = 0;
-    for (LPCWSTR p = text; *p && n + 4 < (int)ARRAYSIZE(shown); p++) {
-        if (*p < 0x20 || (*p >= 0x7F && *p <= 0x9F)) {
-            static const char kHex[] = "0123456789ABCDEF";
-            const WCHAR escaped[4] = {L'\\', L'x', (WCHAR)kHex[*p >> 4], (WCHAR)kHex[*p & 15]};
-            for (WCHAR c : escaped)
-                shown[n++] = c;
-        } else {
-            shown[n++] = *p;
-        }
-    }
-    shown[n] = 0;
+    ShowControlCharacters(text, shown, ARRAYSIZE(shown));
     WideCharToMultiByte(CP_ACP, 0, shown, -1, out, cb, NULL, NULL);
     out[cb - 1] = 0;
 }
@@ -55,48 +43,18 @@ void StoreNumber(BYTE *p, OemFieldKind kind, INT32 value)
     }
 }
 
-// A whole decimal number of at most ten digits, with its sign.
-BOOL WholeNumber(LPCWSTR text, long long *out)
-{
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
-        text++;
-    long long n = 0;
-    int digits = 0;
-    for (; *text; text++, digits++) {
-        if (*text < '0' || *text > '9' || digits == 10)
-            return FALSE;
-        n = n * 10 + (*text - '0');
-    }
-    *out = negative ? -n : n;
-    return digits > 0;
-}
-
-// A document's number as its field can hold it: an optional sign and decimal digits, nothing
-// else (SDF_NOT_NUMBER), within the field's range (SDF_TOO_WIDE). Anything else is a damaged or
-// hand-made value, never cut to the field's low bytes.
+// A document's number as its field can hold it (ReadWholeNumber: SDF_NOT_NUMBER otherwise),
+// within the field's range (SDF_TOO_WIDE). Anything else is a damaged or hand-made value, never
+// cut to the field's low bytes.
 SdocFault ParseFieldNumber(LPCWSTR text, OemFieldKind kind, INT32 *out)
 {
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
-        text++;
-    if (!*text)
-        return SDF_NOT_NUMBER;
-    long long n = 0;
-    bool wide = false;
-    for (; *text; text++) {
-        if (*text < '0' || *text > '9')
-            return SDF_NOT_NUMBER;
-        if (n <= 0xFFFFFFFFLL)
-            n = n * 10 + (*text - '0');
-        else
-            wide = true;
+    INT64 n = 0;
+    switch (ReadWholeNumber(text, &n)) {
+    case WN_NONE: break;
+    case WN_TOO_WIDE: return SDF_TOO_WIDE;
+    default: return SDF_NOT_NUMBER;
     }
-    if (wide)
-        return SDF_TOO_WIDE;
-    if (negative)
-        n = -n;
-    long long lo, hi;
+    INT64 lo, hi;
     switch (kind) {
     case OFK_U8: lo = 0, hi = 0xFF; break;
     case OFK_I8: lo = -0x80, hi = 0x7F; break;
@@ -235,11 +193,12 @@ void SdocKeyW(int mode, IniDoc *doc, LPCWSTR section, LPCWSTR wkey, void *field,
             char narrow[64];
             const SettingCheck *row = NULL;
             SettingVerdict verdict;
-            long long n;
+            INT64 n = 0;
+            ReadWholeNumber(line->value, &n);
+            n = n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : n;
             if (!lstrcmpW(section, L"OEMDEV") &&
                 WideCharToMultiByte(CP_ACP, 0, wkey, -1, narrow, sizeof narrow, NULL, NULL) &&
-                (row = FindSettingCheck(narrow)) && WholeNumber(line->value, &n) && n >= INT_MIN && n <= INT_MAX &&
-                !CheckSettingNumber(row, (INT32)n, NULL, &verdict)) {
+                (row = FindSettingCheck(narrow)) && !CheckSettingNumber(row, (INT32)n, NULL, &verdict)) {
                 check->refusal.fault = SDF_VALUE;
                 check->refusal.verdict = verdict;
             }
@@ -272,17 +231,16 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
     ShownText(r.szSection, section, sizeof section);
     ShownText(r.szKey, key, sizeof key);
     ShownText(r.szValue, value, sizeof value);
-    // Where: the line and the key with its value, the section of a missing key, or the line alone.
+    // Where: the line and the key (with its value where that is a number), the section of a
+    // missing key, or the line alone.
     char where[640] = {};
+    const bool keyed = key[0] && r.fault != SDF_MISSING_SECTION && r.fault != SDF_MISSING_KEY;
     if (r.fault == SDF_MISSING_SECTION)
         snprintf(where, sizeof where, "the section [%s]", section);
     else if (r.fault == SDF_MISSING_KEY)
         snprintf(where, sizeof where, "[%s] %s", section, key);
-    else if (key[0] && r.fault != SDF_ENDS_IN_VALUE && r.fault != SDF_OPEN_QUOTE && r.fault != SDF_TOO_LONG &&
-             r.fault != SDF_LONG_VALUE)
-        snprintf(where, sizeof where, "line %u, [%s] %s=%s", (unsigned)r.nLine, section, key, value);
-    else if (key[0])
-        snprintf(where, sizeof where, "line %u, [%s] %s", (unsigned)r.nLine, section, key);
+    else if (keyed)
+        snprintf(where, sizeof where, "line %u, [%s] ", (unsigned)r.nLine, section);
     else if (r.nLine && value[0])
         snprintf(where, sizeof where, "line %u (%s)", (unsigned)r.nLine, value);
     else if (r.nLine)
@@ -339,6 +297,15 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
         break;
     }
     default: lstrcpynA(why, "refused", sizeof why); break;
+    }
+    if (keyed) {
+        // A value cut short or not closed is no number to repeat.
+        bool whole = r.fault != SDF_ENDS_IN_VALUE && r.fault != SDF_OPEN_QUOTE && r.fault != SDF_TOO_LONG &&
+                     r.fault != SDF_LONG_VALUE;
+        char told[ARRAYSIZE(r.szKey) * 8 + sizeof why + 32];
+        FormatKeyRefusal(key, whole ? r.szValue : NULL, why, told, sizeof told);
+        snprintf(text, cb, "%s%s", where, told);
+        return;
     }
     snprintf(text, cb, where[0] ? "%s: %s" : "%s%s", where, why);
 }

@@ -16,6 +16,7 @@
 #include "per_page_edit.h"
 #include "per_page_model.h"
 #include "ui_startup.h"
+#include "entered_text.h"
 
 namespace {
 
@@ -656,7 +657,7 @@ BOOL CheckCustomPaper(const IniDoc *doc, const CustomPaperData *papers, INT32 n,
     GetCustomPaperName(&e, name);
     bool control = false;
     for (LPCWSTR p = name; *p; p++)
-        control = control || *p < 0x20 || *p == 0x7F;
+        control = control || IsControlCharacter(*p);
     SettingVerdict rule;
     if (name[0] && control)
         return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_CONTROL, 0, 0}, refusal);

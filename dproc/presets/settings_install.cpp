@@ -10,6 +10,7 @@
 #include "crypto_wipe.h"
 #include "devmode_check.h"
 #include "edit_rules.h"
+#include "entered_text.h"
 #include "ermsg.h"
 #include "es_store.h"
 #include "form_list.h"
@@ -27,6 +28,33 @@ namespace {
 #define REFUSAL_TEXT_BYTES 512
 thread_local char t_RefusalText[REFUSAL_TEXT_BYTES];
 thread_local char t_ResultText[REFUSAL_TEXT_BYTES + 256];
+// What the last import of this thread left out without refusing the document (the overlay rows
+// whose form file fails its header check), told after the text of its result.
+thread_local char t_ImportNotes[REFUSAL_TEXT_BYTES];
+
+// Notes an overlay row the import left out: its row and its file's name (cut), shown.
+void NoteDroppedFormRow(DWORD index, const FormRow &row, bool files)
+{
+    WCHAR name[FORM_ROW_PATH_CHARS] = {}, shown[80];
+    if (files) {
+        lstrcpynW(name, row.szPath, FORM_ROW_PATH_CHARS);
+        for (LPCWSTR p = row.szPath; p < row.szPath + FORM_ROW_PATH_CHARS && *p; p++)
+            if (*p == L'\\' || *p == L'/')
+                lstrcpynW(name, p + 1, FORM_ROW_PATH_CHARS);
+    } else {
+        char fname[sizeof row.device.szFname + 1] = {};
+        memcpy(fname, row.device.szFname, sizeof row.device.szFname);
+        MultiByteToWideChar(CP_ACP, 0, fname, -1, name, ARRAYSIZE(name));
+    }
+    ShowControlCharacters(name, shown, 64);
+    char ansi[ARRAYSIZE(shown) * 4] = {};
+    WideCharToMultiByte(CP_ACP, 0, shown, -1, ansi, sizeof ansi - 1, NULL, NULL);
+    size_t used = strlen(t_ImportNotes);
+    snprintf(t_ImportNotes + used, sizeof t_ImportNotes - used,
+             files ? "%s[Overlay] Form%lu.szPath: '%s' is not an overlay form file, so the row was left out"
+                   : "%s[Overlay] Form%lu.szFname: the device form '%s' is listed twice, so the row was left out",
+             used ? "; " : "", (unsigned long)index + 1, ansi);
+}
 
 typedef BOOL(WINAPI *UpdateCmnDModeAreaFn)(DEVMODEW *, OEMDEV *, PrivateDevMode *, DWORD, LPCWSTR);
 
@@ -148,25 +176,33 @@ int GatherLists(const OpenedPrinter &p, SettingsDocData *data)
 }
 
 // The document's overlay rows as the user's form list; the number of forms it now holds, or -1
-// when the list could not be loaded or saved.
+// when the list could not be loaded or saved. A row left out is noted.
 LONG StoreFormRows(const OpenedPrinter &p, const SettingsDocData *data)
 {
     LONG added = -1;
-    if (g_pModelInfo && g_pModelInfo->Overlay_DlgType) {
+    const bool files = g_pModelInfo && g_pModelInfo->Overlay_DlgType;
+    BOOL *taken = data->nFormRows ? (BOOL *)LocalAlloc(LPTR, data->nFormRows * sizeof(BOOL)) : NULL;
+    if (data->nFormRows && !taken)
+        return -1;
+    if (files) {
         OvlFormFileList *list = OvlLoadFormFileList(p.printer, p.driver);
         if (list) {
-            DWORD n = OvlListReplaceRows(list, data->pFormRows, data->nFormRows);
+            DWORD n = OvlListReplaceRows(list, data->pFormRows, data->nFormRows, taken);
             added = OvlSaveFormFileList(list) ? (LONG)n : -1;
         }
         OvlFreeFormFileList(list);
     } else {
         OvlDeviceFormList *list = OvlLoadDeviceFormList(p.printer, p.driver);
         if (list) {
-            DWORD n = OvlListReplaceRows(list, data->pFormRows, data->nFormRows);
+            DWORD n = OvlListReplaceRows(list, data->pFormRows, data->nFormRows, taken);
             added = OvlSaveDeviceFormList(list) ? (LONG)n : -1;
         }
         OvlFreeDeviceFormList(list);
     }
+    for (DWORD i = 0; added >= 0 && i < data->nFormRows; i++)
+        if (!taken[i])
+            NoteDroppedFormRow(i, data->pFormRows[i], files);
+    LocalFree(taken);
     return added;
 }
 
@@ -339,16 +375,11 @@ BOOL PutPassword(HANDLE hPrinter, CHAR *field, int size, SHORT *length, LPCWSTR 
     return ok;
 }
 
-// "ServerSetting": decimal digits giving 1 to 20.
+// "ServerSetting": a whole number (as every document's) from 1 to 20.
 BOOL ParseServerSetting(LPCWSTR value, SHORT *setting)
 {
-    int v = 0, digits = 0;
-    for (; value[digits]; digits++) {
-        if (value[digits] < L'0' || value[digits] > L'9' || digits >= 3)
-            return FALSE;
-        v = v * 10 + (value[digits] - L'0');
-    }
-    if (v < AUTH_SERVER_MIN || v > AUTH_SERVER_MAX)
+    INT64 v = 0;
+    if (ReadWholeNumber(value, &v) != WN_NONE || v < AUTH_SERVER_MIN || v > AUTH_SERVER_MAX)
         return FALSE;
     *setting = (SHORT)v;
     return TRUE;
@@ -499,6 +530,7 @@ int SettingsInstallImport(LPCWSTR printerName, LPCWSTR path)
     DeviceOption printerOption = rec.data.devOption;
     // Nothing is stored before the document has been read whole and checked.
     t_RefusalText[0] = 0;
+    t_ImportNotes[0] = 0;
     result = ReadDocument(p, path, &rec, p.admin ? NULL : &printerPapers, p.admin ? NULL : &printerOption);
     if (result != SPRINST_RESULT_OK)
         return result;
@@ -610,10 +642,10 @@ LPCSTR SettingsInstallErrorText(int code)
     if (code < 0 || code > SPRINST_RESULT_LAST)
         return "";
     const char *text = ErMsgTable[code + 1].text;
-    if (code == SPRINST_RESULT_BAD_DOCUMENT && t_RefusalText[0]) {
-        // The refused key, its line and why, after the description's words.
-        snprintf(t_ResultText, sizeof t_ResultText, text && text[0] ? "%s %s" : "%s%s", text ? text : "",
-                 t_RefusalText);
+    // The refused key, its line and why, or what a done import left out, after the description's words.
+    const char *more = code == SPRINST_RESULT_BAD_DOCUMENT ? t_RefusalText : code == SPRINST_RESULT_OK ? t_ImportNotes : "";
+    if (more[0]) {
+        snprintf(t_ResultText, sizeof t_ResultText, text && text[0] ? "%s %s" : "%s%s", text ? text : "", more);
         return t_ResultText;
     }
     return text ? text : "";

@@ -8,6 +8,7 @@
 #include "option_list.h"
 #include "tray_keywords.h"
 #include "tray_media.h"
+#include "entered_text.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ BOOL IsWebPageUrl(LPCWSTR url)
     // A plain address: no blanks, control characters or quotes that the shell would read as
     // arguments of something else.
     for (LPCWSTR p = url; *p; p++)
-        if (*p <= L' ' || *p == L'"' || *p == 0x7F)
+        if (*p == L' ' || *p == L'"' || IsControlCharacter(*p))
             return FALSE;
     return TRUE;
 }

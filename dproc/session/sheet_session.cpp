@@ -230,7 +230,7 @@ BOOL OvlListToFormRows(const void *list, FormRow **rows, DWORD *count)
     return TRUE;
 }
 
-DWORD OvlListReplaceRows(void *list, const FormRow *rows, DWORD count)
+DWORD OvlListReplaceRows(void *list, const FormRow *rows, DWORD count, BOOL *taken)
 {
     if (!list || (count && !rows))
         return 0;
@@ -242,7 +242,10 @@ DWORD OvlListReplaceRows(void *list, const FormRow *rows, DWORD count)
         for (DWORD i = 0; i < count; i++) {
             WCHAR path[FORM_ROW_PATH_CHARS];
             lstrcpynW(path, rows[i].szPath, FORM_ROW_PATH_CHARS);
-            added += OvlAddFormFile(path, files) != NULL;
+            BOOL in = OvlAddFormFile(path, files) != NULL;
+            if (taken)
+                taken[i] = in;
+            added += in;
         }
         return added;
     }
@@ -253,7 +256,10 @@ DWORD OvlListReplaceRows(void *list, const FormRow *rows, DWORD count)
         char name[sizeof rows[i].device.szFname + 1] = {}, formName[sizeof rows[i].device.szFormName] = {};
         memcpy(name, rows[i].device.szFname, sizeof rows[i].device.szFname);
         lstrcpynA(formName, rows[i].device.szFormName, sizeof formName);
-        added += OvlAddDeviceForm(forms, name, formName, rows[i].device.nNumber) != NULL;
+        BOOL in = OvlAddDeviceForm(forms, name, formName, rows[i].device.nNumber) != NULL;
+        if (taken)
+            taken[i] = in;
+        added += in;
     }
     return added;
 }

@@ -43,8 +43,9 @@ void ReloadSheetProfileLists(PageContext *context);
 // registered device form. *rows (LocalAlloc) only for a count above 0; FALSE without memory.
 BOOL OvlListToFormRows(const void *list, FormRow **rows, DWORD *count);
 // Replaces the entries of a loaded form list of the model's kind by the rows; the number taken
-// (a file that is not a valid form file, or a device form listed twice, is left out).
-DWORD OvlListReplaceRows(void *list, const FormRow *rows, DWORD count);
+// (a file that is not a valid form file, or a device form listed twice, is left out). `taken`,
+// when given, holds `count` flags: which rows were taken.
+DWORD OvlListReplaceRows(void *list, const FormRow *rows, DWORD count, BOOL *taken = NULL);
 // Replaces the entries of the loaded form list by the rows (rows naming a file that is not a
 // valid form file are left out).
 void OvlReplaceFormList(PageContext *context, const FormRow *rows, DWORD count);

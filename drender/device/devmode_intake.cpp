@@ -132,92 +132,9 @@ const PaperSizeEntry *ListedPaper(INT32 code)
     return model ? (const PaperSizeEntry *)OptionListFindOwnId(model->PaperSizeList, code) : NULL;
 }
 
-void MergePaperSize(OEMDEV &oem, const DEVMODEW &dm, const DeviceOption &devOption)
-{
-    if (dm.dmPaperSize == oem.nPaperSize && dm.dmPaperSize != PAPER_CODE_USER)
-        return;
-    const PaperSizeEntry *e = ListedPaper(dm.dmPaperSize);
-    if (!e)
-        return;
-    oem.nPaperSize = dm.dmPaperSize;
-    SetListedPaperExtents(&oem, e);
-    if (dm.dmPaperSize != PAPER_CODE_USER)
-        return;
-    // The user size comes from the application: kept within the model's limits, as the DEVMODE
-    // services keep it.
-    const ModelInfo *model = g_pModelInfo;
-    INT32 cx = dm.dmPaperWidth, cy = dm.dmPaperLength;
-    if (model->UserPaperWidthMax >= model->UserPaperWidthMin && model->UserPaperWidthMax > 0)
-        cx = cx < model->UserPaperWidthMin ? model->UserPaperWidthMin
-                                          : (cx > model->UserPaperWidthMax ? model->UserPaperWidthMax : cx);
-    if (model->UserPaperLengthMax >= model->UserPaperLengthMin && model->UserPaperLengthMax > 0)
-        cy = cy < model->UserPaperLengthMin ? model->UserPaperLengthMin
-                                           : (cy > model->UserPaperLengthMax ? model->UserPaperLengthMax : cy);
-    // The width a long paper may take is the chosen machine's.
-    INT32 printable = MachinePrintableWidth(&devOption);
-    if (model->CustomPaperType == 2 && printable > 0 && cx >= printable)
-        cx = printable;
-    oem.sizPaper.cx = (SHORT)cx;
-    oem.sizPaper.cy = (SHORT)cy;
-    // The user size the dialog keeps: a size of the application's own, in millimetres as it gives
-    // it, whose inch twin follows it where the record is taken in.
-    if (oem.sizInUserDefPaperMM.cx != cx || oem.sizInUserDefPaperMM.cy != cy) {
-        oem.sizInUserDefPaperMM.cx = (SHORT)cx;
-        oem.sizInUserDefPaperMM.cy = (SHORT)cy;
-        oem.byUnitInUserDefPaper = 0;
-    }
-}
-
-// A count above the model's maximum prints the maximum, collated or not (one copy would be a
-// plainly wrong job reported as printed); below one is refused before the job starts, and
-// prints one copy should it come here.
-void MergeCopies(OEMDEV &oem, const DEVMODEW &dm)
-{
-    const ModelInfo *model = g_pModelInfo;
-    INT maximum = model && model->CopiesMax > 0 ? (INT)model->CopiesMax : 1;
-    INT copies = dm.dmCopies < maximum ? dm.dmCopies : maximum;
-    oem.nCopies = (WORD)(copies < 1 ? 1 : copies);
-}
-
 // What the job's record is checked against: the model's lists and the dialogs' ranges, the
 // lengths' as the description gives them.
 const SettingCheckSources kIntakeSources = {NULL, NULL, NULL, DescriptionLengthRange};
-
-void MergeDuplex(OEMDEV &oem, const DEVMODEW &dm)
-{
-    const ModelInfo *model = g_pModelInfo;
-    bool twoSided = dm.dmDuplex == DMDUP_VERTICAL || dm.dmDuplex == DMDUP_HORIZONTAL;
-    bool bookletByDevice = oem.nDuplex == DUPLEX_BOOKLET_CODE && !(model && model->BookletPrint);
-    bool adhesive = oem.bMusenToji && model && model->AdhesiveBind;
-    if (bookletByDevice || adhesive) {
-        if (!twoSided)
-            oem.nDuplex = DUPLEX_SIMPLEX_CODE;
-        else
-            MergeBookletBindingPos(&oem, &dm);
-        return;
-    }
-    if (oem.nDuplex == DUPLEX_BOOKLET_CODE)
-        return;
-    oem.nDuplex = twoSided ? DUPLEX_TWO_SIDED_CODE : DUPLEX_SIMPLEX_CODE;
-    if (model && model->BindingEdge)
-        MergeDuplexBindingPos(&oem, twoSided ? dm.dmDuplex : 1);
-    else if (twoSided)
-        MergeDuplexFeedCode(&oem, &dm);
-}
-
-void MergeResolution(OEMDEV &oem, const DEVMODEW &dm)
-{
-    const ModelInfo *model = g_pModelInfo;
-    if (!model || !model->ResolutionList)
-        return;
-    const ResolutionEntry *list = (const ResolutionEntry *)model->ResolutionList;
-    for (DWORD i = 0; list[i].head.szKeyword[0]; i++)
-        if (list[i].nResoH == dm.dmPrintQuality && list[i].nResoV == dm.dmYResolution) {
-            oem.nResoH = list[i].nResoH;
-            oem.nResoV = list[i].nResoV;
-            oem.nResoHV = list[i].nResoHV;
-        }
-}
 
 }  // namespace
 
@@ -339,23 +256,7 @@ void MergePublicDevmodeFields(DevModeWorkBlock *block, const DEVMODEW *app, LPCW
 {
     DEVMODEW dm;
     ReadPublicPart(app, &dm);
-    OEMDEV &oem = block->dm.oem;
-    const ModelInfo *model = g_pModelInfo;
-    if ((dm.dmFields & DM_ORIENTATION) &&
-        (dm.dmOrientation == DMORIENT_PORTRAIT || dm.dmOrientation == DMORIENT_LANDSCAPE))
-        oem.nOrientation = (BYTE)dm.dmOrientation;
-    if (dm.dmFields & DM_PAPERSIZE)
-        MergePaperSize(oem, dm, block->priv.devOption);
-    if ((dm.dmFields & DM_MEDIATYPE) && model && OptionListFindOwnId(model->MediaTypeList, (INT32)dm.dmMediaType))
-        oem.nMediaType = (SHORT)dm.dmMediaType;
-    if (dm.dmFields & DM_COPIES)
-        MergeCopies(oem, dm);
-    if ((dm.dmFields & DM_DEFAULTSOURCE) && model && OptionListFindOwnId(model->InTrayList, dm.dmDefaultSource))
-        oem.nDefaultSource = dm.dmDefaultSource;
-    if (dm.dmFields & DM_DUPLEX)
-        MergeDuplex(oem, dm);
-    if (dm.dmFields & (DM_PRINTQUALITY | DM_YRESOLUTION))
-        MergeResolution(oem, dm);
+    MergePublicFields(&block->dm.oem, &dm, &block->priv.devOption);
     RefreshPublicDevmodeFields(block, printerName);
 }
 

@@ -7,6 +7,7 @@
 #include <string.h>
 #include <vector>
 
+#include "entered_text.h"
 #include "pjl/pjl_command_data.h"
 #include "pjl/pjl_template.h"
 
@@ -78,7 +79,7 @@ bool IsPjlCommandWord(const char *p, DWORD len)
 BOOL IsLineText(const char *p, DWORD len)
 {
     for (DWORD i = 0; i < len; i++)
-        if ((BYTE)p[i] < 0x20 || (BYTE)p[i] == 0x7F)
+        if (IsControlByte((BYTE)p[i]))
             return FALSE;
     return TRUE;
 }

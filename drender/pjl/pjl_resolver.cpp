@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "crypto_wipe.h"
+#include "entered_text.h"
 #include "device/command_tables.h"
 #include "pjl/pjl_encrypt.h"
 #include "pjl/pjl_template.h"
@@ -110,7 +111,7 @@ DWORD StripPjlUnsafe(LPSTR text)
     DWORD w = 0;
     for (DWORD r = 0; text[r]; r++) {
         BYTE c = (BYTE)text[r];
-        if (c < 0x20 || c == 0x7F || c == '"')
+        if (IsControlByte(c) || c == '"')
             continue;
         text[w++] = (char)c;
     }

@@ -878,14 +878,14 @@ TEST_F(SettingsInstallKept, ADocumentCutAnywhereIsRefused)
         const char *said;
     } inside[] = {
         {"model=\"TQDRLAV PCL XL\"", 10, "[DriverInfo] model: the document ends inside a value"},
-        {"nPaperSize=9", 11, "[OEMDEV] nPaperSize=: not a whole number"},
+        {"nPaperSize=9", 11, "[OEMDEV] nPaperSize: not a whole number"},
         {"sizPaper.cx=2100", 14, "[OEMDEV] sizPaper.cy: missing: the document is not whole"},
         {"SubTTFontName[1]=\"Courier New\"", 24, "[OEMDEV] SubTTFontName[1]: the document ends inside a value"},
         {"szChapterPage=\"\"", 15, "[OEMDEV] szChapterPage: the document ends inside a value"},
         {"InterSheetListName=", 20, "[InterSheet1] InterSheetListName: the document ends inside a value"},
         {"WMInfo3.szWmkStr=\"Copy\"", 19, "[Watermark_Public] WMInfo3.szWmkStr: the document ends inside a value"},
         {"WMOrder2.szName=\"TOP SECRET\"", 21, "[Watermark_Order] WMOrder2.szName: the document ends inside a value"},
-        {"Option4=1", 8, "[DeviceOption] Option4=: not a whole number"},
+        {"Option4=1", 8, "[DeviceOption] Option4: not a whole number"},
         {"IPAddress=\"\"", 11, "[AcquistionSetting] IPAddress: the document ends inside a value"},
     };
     for (const auto &c : inside) {
@@ -1126,8 +1126,8 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
         {"width1", "9999999", "[CustomPaper] width1=9999999: outside the range 90000 to 320000"},
         {"paper1", "1", "[CustomPaper] paper1=1: outside the range 512 to 522"},
         {"unit1", "5", "[CustomPaper] unit1=5: outside the range 0 to 1"},
-        {"name1", "\"\"", "[CustomPaper] name1=\"\": empty where a name"},
-        {"name1", "\"A4\"", "[CustomPaper] name1=\"A4\": the name of a paper of the model"},
+        {"name1", "\"\"", "[CustomPaper] name1: empty where a name"},
+        {"name1", "\"A4\"", "[CustomPaper] name1: the name of a paper of the model"},
         {"image1.left", "-4000", "[CustomPaper] image1.left=-4000: outside the range 0 to 99999"},
         {"image1.bottom", "148001", "[CustomPaper] image1.bottom=148001: outside the range 4001 to 148000"},
         {"ISPerPage1.nPrintType", "99", "[InterSheet3] ISPerPage1.nPrintType=99: not in the model's list"},
@@ -1135,16 +1135,16 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
         {"ISPerPage1.nIndex", "99", "[InterSheet3] ISPerPage1.nIndex=99: outside the range 0 to 2"},
         // A caption's tab among the list's five.
         {"ISPerPage1.TabText.nTabPos", "6", "[InterSheet3] ISPerPage1.TabText.nTabPos=6: outside the range 0 to 5"},
-        {"ISPerPage1.szPageNumber", "\"abc\"", "ISPerPage1.szPageNumber=\"abc\": not a page list"},
-        {"ISPerPage1.szPageNumber", "\"0\"", "ISPerPage1.szPageNumber=\"0\": not a page list"},
-        {"ISPerPage1.szPageNumber", "\"5-2\"", "ISPerPage1.szPageNumber=\"5-2\": not a page list"},
+        {"ISPerPage1.szPageNumber", "\"abc\"", "ISPerPage1.szPageNumber: not a page list"},
+        {"ISPerPage1.szPageNumber", "\"0\"", "ISPerPage1.szPageNumber: not a page list"},
+        {"ISPerPage1.szPageNumber", "\"5-2\"", "ISPerPage1.szPageNumber: not a page list"},
         {"WMInfo1.crColor", "-16777217", "[Watermark_Private] WMInfo1.crColor=-16777217: not one of the choices"},
         {"WMInfo1.crColor", "16777216", "[Watermark_Private] WMInfo1.crColor=16777216: not one of the choices"},
         {"nResoH", "0", "[OEMDEV] nResoH=0: not in the model's list"},
         {"nCPE_CP_Contrast", "3", "[OEMDEV] nCPE_CP_Contrast=3: outside the range -2 to 2"},
         {"nCopies", "-1", "[OEMDEV] nCopies=-1: outside the range 1 to 9999"},
         {"nDuplex", "300", "[OEMDEV] nDuplex=300: not one of the choices"},
-        {"nCopies", "4294967296", "[OEMDEV] nCopies=4294967296: a number its field cannot hold (0 to 65535)"},
+        {"nCopies", "4294967296", "[OEMDEV] nCopies=4294967296: outside the range 1 to 9999"},
         {"bBinding", zeros + "1", "[OEMDEV] bBinding: a value longer than any field (1023 characters at most)"},
         {"nCopies", zeros + "5", "[OEMDEV] nCopies: a value longer than any field (1023 characters at most)"},
         {"szChapterPage", longText, "[OEMDEV] szChapterPage: a value longer than any field"},
@@ -1166,7 +1166,7 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
     }
     ExpectRefused(two + second, "[CustomPaper] paper2=512: a paper code an earlier custom paper has");
     ExpectRefused(two + WithKey(second, "paper2", "513"),
-                  "[CustomPaper] name2=\"Postcard\": the name of a paper of the model or of an earlier custom paper");
+                  "[CustomPaper] name2: the name of a paper of the model or of an earlier custom paper");
     // The second paper with a name and code of its own is one the dialog makes.
     ASSERT_TRUE(WriteText(Linux("two.ini"), two + WithKey(WithKey(second, "paper2", "513"), "name2", "\"Postcard two\"")));
     EXPECT_EQ(0, Import("Target", "two.ini")) << Refusal();

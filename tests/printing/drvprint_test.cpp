@@ -99,7 +99,7 @@ TEST(Drvprint, RefusesBadArgumentsAndMissingPiecesWithAMessage)
         {"-o " + out + " --frobnicate", 2, "unknown option '--frobnicate'"},
         {kTestDriver, 2, "no output file"},
         {kTestDriver + " -o " + out + " --set nNoSuchField=1", 2, "unknown field 'nNoSuchField'"},
-        {kTestDriver + " -o " + out + " --set nCopies=70000", 2, "is not a number that nCopies can hold"},
+        {kTestDriver + " -o " + out + " --set nCopies=70000", 2, "--set nCopies=70000: a number the field cannot hold (0 to 65535)"},
         // Papers are the model's, which a driver without a printer description has none of.
         {kTestDriver + " -o " + out + " --paper A3", 2, "no paper can be chosen: the printer description cannot be read"},
         {kTestDriver + " -o " + dir + "/no/such/dir/x.prn", 1, "cannot write"},
@@ -160,15 +160,17 @@ TEST(Drvprint, TakesTheCommandLineAsGetoptLongDoes)
     EXPECT_EQ(1u, Count(v.output, "\n")) << v.output;
 }
 
-// --help in the usual form: the usage lines of both forms, then the options, the exit status,
-// the environment and the files, each a section of its own.
+// --help in the usual form: the usage lines of both forms, then the options, the rules of the
+// settings they set, the exit status, the environment and the files, each a section of its own.
 TEST(Drvprint, HelpListsUsageOptionsExitStatusEnvironmentAndFiles)
 {
     CommandResult r = Drvprint("--help");
     ASSERT_EQ(0, r.status) << r.output;
     size_t at = 0;
     for (const char *part : {"Usage: drvprint -o FILE [options]\n", "       drvprint --export-settings FILE [options]\n",
-                             "\nOptions:\n", "  -o, --output FILE", "  --version", "\nExit status:\n", "  0  ",
+                             "\nOptions:\n", "  -o, --output FILE", "  --version", "\nSettings:\n", "the later wins",
+                             "a back side given alone", "(a title too)", "turns bScaleAuto off", "blanks around them",
+                             "\nExit status:\n", "  0  ",
                              "  1  ", "  2  a usage error", "128 + its number", "\nEnvironment:\n", "  TMPDIR ",
                              "  XDG_CACHE_HOME, HOME ", "  DRVPRINT_NO_CACHE ", "  USER ", "  WINPLAT_USER ",
                              "  WINPLAT_REGISTRY_FILE ", "\nFiles:\n", "checked-files"}) {

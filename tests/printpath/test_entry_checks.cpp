@@ -90,7 +90,8 @@ TEST(EntryChecks, SetRefusesEveryRecordKeyOutsideItsDomain)
     PlatRegistryReset();
 }
 
-// Numbers are decimal at every option: a leading zero is no octal, "0x" no number.
+// Numbers are read at every option as the import reads a document's: decimal (a leading zero is
+// no octal, "0x" no number), with blanks around them and a sign.
 TEST(EntryChecks, NumbersAreDecimalAtEveryOption)
 {
     const struct {
@@ -99,6 +100,11 @@ TEST(EntryChecks, NumbersAreDecimalAtEveryOption)
         {"--copies 010", "PageCopies=10"},
         {"--set nCopies=010", "PageCopies=10"},
         {"--paper 09", "@PJL SET PAPER=A4"},
+        {"--copies ' 5'", "PageCopies=5"},
+        {"--set 'nCopies= 5'", "PageCopies=5"},
+        {"--set 'nCopies=+5 '", "PageCopies=5"},
+        {"--set 'dmCopies=\t+4'", "PageCopies=4"},
+        {"--pages ' +2' --copies 3", "PageCopies=3"},
     };
     for (const auto &c : taken) {
         SCOPED_TRACE(c.args);
@@ -112,17 +118,20 @@ TEST(EntryChecks, NumbersAreDecimalAtEveryOption)
     const struct {
         const char *args, *said;
     } refused[] = {
-        {"--copies 0x10", "'0x10' is not a value for --copies (a whole decimal number from 1 to 9999)"},
-        {"--copies 0", "'0' is not a value for --copies (a whole decimal number from 1 to 9999)"},
-        {"--copies ' 5'", "is not a value for --copies"},
+        {"--copies 0x10", "drvprint: --copies: not a whole decimal number\n"},
+        {"--copies 0", "drvprint: --copies=0: outside the range 1 to 9999\n"},
+        {"--copies '5 5'", "drvprint: --copies: not a whole decimal number\n"},
         {"--paper 0x9", "the model has no paper '0x9'"},
-        {"--set nCopies=0x10", "--set nCopies: '0x10' is not a number"},
-        {"--set bCollate=0x1", "--set bCollate: '0x1' is not a number"},
-        {"--set dmCopies=0x10", "'0x10' is not a value for dmCopies"},
-        // A number its field cannot hold is told with the dialog's limits where they refuse it.
-        {"--set nCopies=-1", "--set nCopies=-1: outside the range 1 to 9999"},
-        {"--set nCopies=70000", "--set nCopies=70000: outside the range 1 to 9999"},
-        {"--set nCopies=4294967296", "'4294967296' is not a number that nCopies can hold (a whole decimal number from 0 to 65535)"},
+        {"--set nCopies=0x10", "drvprint: --set nCopies: not a whole decimal number\n"},
+        {"--set bCollate=0x1", "drvprint: --set bCollate: not a whole decimal number\n"},
+        {"--set dmCopies=0x10", "drvprint: --set dmCopies: not a whole decimal number (-32768 to 32767)\n"},
+        // A number its field cannot hold is told with the dialog's limits, never wrapped.
+        {"--set nCopies=-1", "drvprint: --set nCopies=-1: outside the range 1 to 9999\n"},
+        {"--set nCopies=70000", "drvprint: --set nCopies=70000: outside the range 1 to 9999\n"},
+        {"--set nCopies=4294967296", "drvprint: --set nCopies=4294967296: outside the range 1 to 9999\n"},
+        {"--set nCopies=-99999999999", "drvprint: --set nCopies=-99999999999: outside the range 1 to 9999\n"},
+        {"--copies 99999999999999999999", "drvprint: --copies=99999999999999999999: outside the range 1 to 9999\n"},
+        {"--pages ' 5x'", "--pages takes a number from 1 to 999"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.args);
@@ -224,14 +233,12 @@ TEST(EntryChecks, TheImportHoldsChapterListsAndPaperNamesToTheirRules)
         std::string text;
         const char *said;
     } refused[] = {
-        {WithValues(text, {{"bChapterMode", "1"}, {"szChapterPage", "\"5-2,abc,0\""}}), "] szChapterPage=\"5-2,abc,0\": not a page list"},
-        {WithPaperName("Ca\"rd"),
-         "[CustomPaper] name1=\"Ca\"rd\": refused by the field's input rule: a character it does not take"},
+        {WithValues(text, {{"bChapterMode", "1"}, {"szChapterPage", "\"5-2,abc,0\""}}), "] szChapterPage: not a page list"},
+        {WithPaperName("Ca\"rd"), "[CustomPaper] name1: refused by the field's input rule: a character it does not take"},
         {WithPaperName("Ca\r\nrd"), "line"},
-        // A control character is shown, never written to the user's terminal as it is.
-        {WithPaperName("Ca\x01rd"),
-         "[CustomPaper] name1=\"Ca\\x01rd\": a text with a line break or another control character"},
-        {WithPaperName("\x1b[31mCard"), "[CustomPaper] name1=\"\\x1B[31mCard\": a text with a line break"},
+        // A control character is never written to the user's terminal as it is.
+        {WithPaperName("Ca\x01rd"), "[CustomPaper] name1: a text with a line break or another control character"},
+        {WithPaperName("\x1b[31mCard"), "[CustomPaper] name1: a text with a line break"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.said);
@@ -240,6 +247,9 @@ TEST(EntryChecks, TheImportHoldsChapterListsAndPaperNamesToTheirRules)
         EXPECT_EQ(1, WEXITSTATUS(run.status)) << run.said;
         EXPECT_NE(std::string::npos, run.said.find(c.said)) << run.said;
         EXPECT_EQ(std::string::npos, run.said.find_first_of("\x01\x1b")) << run.said;
+        // A refusal repeats no text of the user's.
+        EXPECT_EQ(std::string::npos, run.said.find("5-2,abc")) << run.said;
+        EXPECT_EQ(std::string::npos, run.said.find("Card")) << run.said;
         EXPECT_FALSE(run.wroteFile);
     }
 }

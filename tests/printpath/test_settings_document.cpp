@@ -336,7 +336,7 @@ TEST(SettingsDocument, ValuesNoDialogGivesAreRefusedNamingTheirKey)
         {with({}, "nDuplex", "99"), "[OEMDEV] nDuplex=99: not one of the choices the dialogs offer"},
         {with({}, "WMInfo1.szWmkTitle", "\"" + longTitle + "\""),
          "[Watermark_Public] WMInfo1.szWmkTitle: longer than the field (31 characters)"},
-        {with({}, "WMInfo2.szWmkTitle", "\"\""), "[Watermark_Public] WMInfo2.szWmkTitle=\"\": empty where a name"},
+        {with({}, "WMInfo2.szWmkTitle", "\"\""), "[Watermark_Public] WMInfo2.szWmkTitle: empty where a name"},
         {with({}, "WMInfoCnt", "8"), "[Watermark_Private] WMInfo1.szKey: missing: the document is not whole"},
         {LineEndsLf(text), "line 1: the document's lines end in LF, not CR LF"},
         {with({}, "PaperType1", "9999"), "[SourceTraySetting] PaperType1=9999: not in the model's list"},

@@ -78,9 +78,10 @@ const char *const kResults[] = {
 };
 
 // Calls the settings function `name` of the user-interface library: its result (0 done), or -1
-// when it cannot be called; a message beside any other.
+// when it cannot be called; a message beside any other. `notes`, when given, receives what the
+// driver says beside a result of 0 (the overlay rows an import left out).
 int CallSettings(const char *name, const std::string &printer, const std::string &driverDir,
-                  const std::string &file, std::string *error)
+                  const std::string &file, std::string *error, std::string *notes = nullptr)
 {
     std::vector<WCHAR> path;
     std::string ansiPrinter, ansiPath;
@@ -101,8 +102,16 @@ int CallSettings(const char *name, const std::string &printer, const std::string
         *error = "the driver's user-interface library TQDRLAVU.DLL offers no " + std::string(name);
         return -1;
     }
+    // The driver's text of a result of 0 before the call is its plain words: what it says after
+    // them once the call is done are its notes.
+    const std::string done = text ? FromAnsi(text(0)) : std::string();
     SetLastError(ERROR_SUCCESS);
     int result = fn(ansiPrinter.c_str(), ansiPath.c_str());
+    if (notes && result == 0 && text) {
+        std::string said = FromAnsi(text(0));
+        if (said.size() > done.size() && said.compare(0, done.size(), done) == 0)
+            *notes = said.substr(said.find_first_not_of(' ', done.size()));
+    }
     // Why the file could not be written, in the system's words.
     std::string system = result == 8 ? SystemReason(GetLastError()) : std::string();
     if (!system.empty())
@@ -192,10 +201,10 @@ std::vector<std::string> InitializePrinter(const std::string &printer, const std
 }
 
 bool ImportSettings(const std::string &printer, const std::string &driverDir, const std::string &file,
-                    std::string *error)
+                    std::string *error, std::string *notes)
 {
     std::string why;
-    int result = CallSettings("SPRINST_SettingImport", printer, driverDir, file, &why);
+    int result = CallSettings("SPRINST_SettingImport", printer, driverDir, file, &why, notes);
     if (result == 0)
         return true;
     // Only a failure to store comes after the import has stored something.

@@ -23,8 +23,9 @@ std::vector<std::string> InitializePrinter(const std::string &printer, const std
 // Makes the settings document `file` (Linux path) the printer's settings through the driver's
 // settings import, or writes the printer's settings into it through the driver's export (`shown`:
 // the name the user gave, for the message). False with a message (the driver's own text of its
-// result, and the system's reason when the file could not be written).
+// result, and the system's reason when the file could not be written). `notes` receives what a
+// done import left out ("[Overlay] Form1.szPath: 'abc' is not an overlay form file ..."), or stays.
 bool ImportSettings(const std::string &printer, const std::string &driverDir, const std::string &file,
-                    std::string *error);
+                    std::string *error, std::string *notes);
 bool ExportSettings(const std::string &printer, const std::string &driverDir, const std::string &file,
                     const std::string &shown, std::string *error);

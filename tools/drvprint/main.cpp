@@ -44,7 +44,7 @@ const char kUsage[] =
     "  --paper NAME             a paper of the printer model, by name or number; the model of the\n"
     "                           driver directory has: %s\n"
     "  --orientation portrait|landscape\n"
-    "  --copies N               1 to 9999\n"
+    "  --copies N               %s\n"
     "  --duplex none|long|short\n"
     "  --set KEY=VALUE          a DEVMODE field (dmCopies, dmPaperSize, ...) or a field of the\n"
     "                           driver's settings record by its settings-document name, as the\n"
@@ -54,7 +54,8 @@ const char kUsage[] =
     "                           szExpensePass) are enciphered as the driver keeps them\n"
     "  --settings FILE          first make the settings document FILE (as the driver's export\n"
     "                           writes it) the printer's settings, through the driver's own\n"
-    "                           import; the options above then change the job's copy\n"
+    "                           import, wherever it stands on the command line; the other options\n"
+    "                           then change the job's copy\n"
     "  --export-settings FILE   write the printer's settings to FILE as a settings document\n"
     "                           (after --settings; without -o nothing is printed)\n"
     "  --form-file FILE         the overlay form file a form-creation job (--set bCreateForm=1)\n"
@@ -73,6 +74,22 @@ const char kUsage[] =
     "A value follows its option as the next argument or after '=' (--paper=A3), and directly\n"
     "after -o (-ojob.prn). A long option may be shortened while it stays unambiguous (--pag 2).\n"
     "'--' ends the options; the print command takes no other arguments.\n"
+    "\n"
+    "Settings:\n"
+    "  The options are taken in the order given; where two set one setting, the later wins: an\n"
+    "  option and a --set (--copies 3 --set nCopies=5 prints 5 copies), a DEVMODE field and its\n"
+    "  record field (dmCopies and nCopies, dmDuplex and nDuplex, ...), one key twice, a duplex\n"
+    "  edge and a binding position of the other edge (--duplex short --set nBinding=2 binds on the\n"
+    "  long edge; --set nBinding=2 --duplex short on the short one). --paper, --orientation,\n"
+    "  --copies, --duplex and --set dm* reach the settings as the driver takes an application's\n"
+    "  DEVMODE: two-sided printing keeps a binding position of its edge.\n"
+    "  Fields the dialogs keep together stay together, in any order: a length given in inches sets\n"
+    "  its unit, a back side given alone is one of its own, a watermark field given while no\n"
+    "  watermark is chosen (a title too) starts from the printer's watermark at wWmkListPos for the\n"
+    "  fields not given, a scale (nScale) given alone turns bScaleAuto off; given beside\n"
+    "  bScaleAuto=1, the page is fitted and the scale kept for the dialog.\n"
+    "  Numbers are read as the import reads them: decimal, blanks around them and a sign allowed\n"
+    "  (' +10' is 10, 010 is 10, 0x10 is refused). Messages show control characters as \\xNN.\n"
     "\n"
     "Exit status:\n"
     "  0  the job (and the settings document asked for) was written\n"
@@ -159,9 +176,10 @@ struct Options {
     std::string settings, exportSettings, formFile;
 };
 
+// Every message shows a control character of the user's as \xNN, never writes it as it is.
 int Usage(const std::string &message)
 {
-    fprintf(stderr, "drvprint: %s\nTry 'drvprint --help'.\n", message.c_str());
+    fprintf(stderr, "drvprint: %s\nTry 'drvprint --help'.\n", ShownText(message).c_str());
     return 2;
 }
 
@@ -170,8 +188,14 @@ FILE *g_status = stdout;
 
 int Fail(const std::string &message)
 {
-    fprintf(stderr, "drvprint: %s\n", message.c_str());
+    fprintf(stderr, "drvprint: %s\n", ShownText(message).c_str());
     return 1;
+}
+
+// A status line: what was done beside the job.
+void Status(const std::string &message)
+{
+    fprintf(g_status, "drvprint: %s\n", ShownText(message).c_str());
 }
 
 std::u16string W(const std::string &s)
@@ -242,9 +266,8 @@ int Parse(int argc, char **argv, Options *o)
         else if (a == "--export-settings") o->exportSettings = v;
         else if (a == "--form-file") o->formFile = v;
         else if (a == "--pages") {
-            char *end;
-            long n = strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < 1 || n > 999) return Usage("--pages takes a number from 1 to 999");
+            long long n = 0;
+            if (ReadOptionNumber(v, &n) != WN_NONE || n < 1 || n > 999) return Usage("--pages takes a number from 1 to 999");
             o->pages = (int)n;
         } else if (a == "--set") {
             size_t eq = v.find('=');
@@ -268,7 +291,7 @@ int Parse(int argc, char **argv, Options *o)
         // The papers are those of the driver directory's model.
         DriverModel model(o->driverDir);
         std::string papers = model.Model() ? PaperNames(model.Model()) : "(its printer description cannot be read)";
-        printf(kUsage, papers.c_str());
+        printf(kUsage, papers.c_str(), CopiesRange(model.Model()).c_str());
         return -1;
     }
     if (o->version) {
@@ -517,10 +540,10 @@ int Print(const Options &o, const PrinterFiles &files, OutFile *file, const std:
         return Fail("cannot print: " + EmptyJob(dm, o, f.status) + DriverSaid());
     if (!FinishOutFile(file, &error))
         return Fail(error);
-    fprintf(g_status, "drvprint: %d page(s), %llu bytes written to %s\n", o.pages, (unsigned long long)f.size,
-            file->ToStdout() ? "standard output" : o.output.c_str());
+    Status(std::to_string(o.pages) + " page(s), " + std::to_string((unsigned long long)f.size) + " bytes written to " +
+           (file->ToStdout() ? "standard output" : o.output));
     if (f.size == 0)
-        fprintf(g_status, "drvprint: %s\n", EmptyJob(dm, o, f.status).c_str());
+        Status(EmptyJob(dm, o, f.status));
     return 0;
 }
 
@@ -626,10 +649,16 @@ int main(int argc, char **argv)
         // print go on.
         for (const std::string &preset : InitializePrinter(o.printer, o.driverDir, o.config)) {
             size_t colon = preset.find(": ");
-            fprintf(g_status, "drvprint: the factory preset %s was not installed (%s)\n",
-                    preset.substr(0, colon).c_str(), colon == std::string::npos ? "" : preset.substr(colon + 2).c_str());
+            Status("the factory preset " + preset.substr(0, colon) + " was not installed (" +
+                   (colon == std::string::npos ? "" : preset.substr(colon + 2)) + ")");
         }
-        if (!o.settings.empty() && !ImportSettings(o.printer, o.driverDir, o.settings, &error))
+        // What the import left out of a document it took (an overlay row whose file is no form
+        // file) is named; the print goes on.
+        std::string notes;
+        bool imported = o.settings.empty() || ImportSettings(o.printer, o.driverDir, o.settings, &error, &notes);
+        if (!notes.empty())
+            Status("the settings document '" + o.settings + "' was imported without a part of it: " + notes);
+        if (!imported)
             rc = Fail(error);
         else if (!o.exportSettings.empty() &&
                  (!ExportSettings(o.printer, o.driverDir, exported.kept.partial, o.exportSettings, &error) ||

@@ -59,27 +59,29 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
     *dm = DefaultDevMode(printer, (LPCWSTR)name.c_str(), files.driverDir);
     const short paper = ((const DEVMODEW *)dm->data())->dmPaperSize;
     // The options are checked against the model of the driver directory's description, read
-    // when an option needs it (a paper, a field of the record): some 10 ms of a print.
+    // when options are given: some 10 ms of a print.
     std::unique_ptr<DriverModel> model;
     // Passwords are kept and checked with the printer's own cipher, as the driver keeps them.
     CipherInUse cipherInUse(files.driverDir);
     const bool cipher = cipherInUse.Loaded();
+    if (!options.empty())
+        model.reset(new DriverModel(files.driverDir));
+    DWORD pending = 0;
     for (const auto &opt : options) {
-        if (!model && NeedsModel(opt.first))
-            model.reset(new DriverModel(files.driverDir));
         bool named = opt.first == "paper" || opt.first == "orientation" || opt.first == "copies" ||
                      opt.first == "duplex";
-        bool ok = named ? SetOption(*dm, opt.first, opt.second, error)
+        bool ok = named ? SetOption(*dm, opt.first, opt.second, &pending, error)
                   : IsSecretField(opt.first)
                       ? cipher ? SetSecret(printer, *dm, opt.first, opt.second, error)
                                : (*error = "the printer description holds no cipher settings for " + opt.first, false)
-                      : SetField(*dm, opt.first, opt.second, error);
+                      : SetField(*dm, opt.first, opt.second, &pending, error);
         if (!ok) {
             ClosePrinter(printer);
             *badOption = true;
             return false;
         }
     }
+    TakePublicFields(*dm, &pending, ~(DWORD)0);
     // The record as the driver's entry step takes it, checked once all fields are set.
     std::vector<std::string> given;
     for (const auto &opt : options)

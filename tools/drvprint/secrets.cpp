@@ -11,6 +11,7 @@
 #include "cipher.h"
 #include "crypto_wipe.h"
 #include "devmode_check.h"
+#include "entered_text.h"
 
 namespace {
 
@@ -165,17 +166,18 @@ bool SetSecret(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, c
         *error = "the " + std::string(s->what) + " is longer than " + key + " holds";
         return false;
     }
-    // No password field takes a line break or another control character.
-    for (unsigned char c : value)
-        if (c < 0x20 || c == 0x7F) {
-            *error = "--set " + key + ": the " + std::string(s->what) + " has a line break or another control character";
-            return false;
-        }
     // As the driver takes a password: in the ANSI code page, every character kept.
     WCHAR wide[kScratch];
     char text[kScratch] = {};
     BOOL lost = FALSE;
     int w = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.c_str(), -1, wide, kScratch);
+    // No password field takes a line break or another control character.
+    for (int i = 0; i < w && wide[i]; i++)
+        if (IsControlCharacter(wide[i])) {
+            CryptoWipe(wide, sizeof wide);
+            *error = "--set " + key + ": the " + std::string(s->what) + " has a line break or another control character";
+            return false;
+        }
     int n = w > 0 ? WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, text, kScratch, NULL, &lost) : 0;
     CryptoWipe(wide, sizeof wide);
     INT32 cipher = n > 0 && !lost && (size_t)n <= s->size ? EncipherPassword(hPrinter, text, kScratch) : 0;

@@ -10,6 +10,7 @@
 #include "devmode_check.h"
 #include "devmode_merge.h"
 #include "edit_rules.h"
+#include "entered_text.h"
 #include "length_ranges.h"
 #include "model_build.h"
 #include "model_defaults.h"
@@ -34,6 +35,21 @@ PddFile *g_modelFile = nullptr;
 BOOL ModelLengthRange(LPCSTR name, INT32 *lo, INT32 *hi)
 {
     return ModelDialogRange(g_modelFile, g_pModelInfo, name, lo, hi);
+}
+
+// "--set nCopies=0: outside the range 1 to 9999": a refused option or key as every refusal of the
+// driver tells one (the value repeated only where it is a number).
+std::string Refusal(const std::string &key, const std::string *value, const std::string &why)
+{
+    std::vector<WCHAR> wide;
+    if (value) {
+        wide.assign(value->size() + 1, 0);
+        if (MultiByteToWideChar(CP_UTF8, 0, value->c_str(), -1, wide.data(), (int)wide.size()) <= 0)
+            wide.assign(1, 0);
+    }
+    std::vector<char> told(key.size() + why.size() + 64);
+    FormatKeyRefusal(key.c_str(), value ? wide.data() : NULL, why.c_str(), told.data(), (DWORD)told.size());
+    return told.data();
 }
 
 struct PublicField {
@@ -62,32 +78,24 @@ const PublicField kPublic[] = {
     {"dmDitherType", offsetof(DEVMODEW, dmDitherType), DM_DITHERTYPE},
 };
 
-// A number as the driver's import reads one: an optional sign and decimal digits, nothing else
-// ("010" is 10, "0x10" and " 5" are no numbers), within lo to hi.
+// A whole number as the driver's import reads one (ReadWholeNumber), within lo to hi.
 bool ParseLong(const std::string &s, long lo, long hi, long *out)
 {
-    size_t i = s[0] == '-' || s[0] == '+' ? 1 : 0;
-    if (i == s.size() || s.find_first_not_of("0123456789", i) != std::string::npos)
-        return false;
-    long long v = 0;
-    for (; i < s.size(); i++) {
-        v = v * 10 + (s[i] - '0');
-        if (v > 0xFFFFFFFFLL)
-            return false;
-    }
-    if (s[0] == '-')
-        v = -v;
-    if (v < lo || v > hi)
+    long long v;
+    if (ReadOptionNumber(s, &v) != WN_NONE || v < lo || v > hi)
         return false;
     *out = (long)v;
     return true;
 }
 
-std::string Range(long lo, long hi) { return "a whole decimal number from " + std::to_string(lo) + " to " + std::to_string(hi); }
-
 DEVMODEW *Public(std::vector<BYTE> &dm) { return (DEVMODEW *)dm.data(); }
 
-bool SetPublic(std::vector<BYTE> &dm, const PublicField &f, long v)
+// The settings record of a driver DEVMODE, or NULL when the DEVMODE has none.
+OEMDEV *Record(std::vector<BYTE> &dm) { return FindOEMDevPtrInBuffer(Public(dm), dm.size()); }
+
+// Sets a public field, to be taken into the settings record as the driver's intake takes it
+// (TakePublicFields) before a record field that follows it is set, and once all options are set.
+bool SetPublic(std::vector<BYTE> &dm, const PublicField &f, long v, DWORD *pending)
 {
     bool wide = f.flag == DM_NUP || f.flag == DM_MEDIATYPE || f.flag == DM_DITHERTYPE;
     if (f.offset + (wide ? 4 : 2) > Public(dm)->dmSize) return false;
@@ -99,11 +107,10 @@ bool SetPublic(std::vector<BYTE> &dm, const PublicField &f, long v)
         memcpy(dm.data() + f.offset, &s, 2);
     }
     Public(dm)->dmFields |= f.flag;
+    // The intake reads a user paper's width and length with its code.
+    *pending |= f.flag == DM_PAPERLENGTH || f.flag == DM_PAPERWIDTH ? DM_PAPERSIZE : f.flag;
     return true;
 }
-
-// The settings record of a driver DEVMODE, or NULL when the DEVMODE has none.
-OEMDEV *Record(std::vector<BYTE> &dm) { return FindOEMDevPtrInBuffer(Public(dm), dm.size()); }
 
 // A field of the settings record by its settings-document name: where it lies, what it holds, and
 // the row of the import's checks for it (null: the import checks nothing there).
@@ -140,40 +147,54 @@ bool FindRecordField(const std::string &key, RecordField *out)
     return true;
 }
 
-// The public fields the driver's intake takes over a record field: a --set of the record field
-// sets them from the record as the driver reads them back, so that the job gets the value asked
-// for. Duplex follows the binding and orientation too.
-void FollowRecord(std::vector<BYTE> &dm, const OEMDEV &oem, const std::string &key)
+// The public field the driver's intake takes over a record field (its dmFields bit), or 0: a --set
+// of the record field sets it from the record as the driver reads it back, so that the job gets
+// the value asked for. Duplex follows the binding too.
+DWORD FollowingField(const std::string &key)
 {
-    DEVMODEW *p = Public(dm);
-    struct Follow {
+    static const struct {
         const char *key;
         DWORD flag;
-    };
-    static const Follow kFollow[] = {
+    } kFollow[] = {
         {"nOrientation", DM_ORIENTATION}, {"nPaperSize", DM_PAPERSIZE},   {"nMediaType", DM_MEDIATYPE},
         {"nCopies", DM_COPIES},           {"nDefaultSource", DM_DEFAULTSOURCE}, {"nResoH", DM_PRINTQUALITY},
         {"nResoV", DM_YRESOLUTION},       {"nDuplex", DM_DUPLEX},         {"nBinding", DM_DUPLEX},
         {"bMusenToji", DM_DUPLEX},
     };
-    for (const Follow &f : kFollow) {
-        if (key != f.key)
-            continue;
-        switch (f.flag) {
-        case DM_ORIENTATION: p->dmOrientation = oem.nOrientation; break;
-        case DM_PAPERSIZE: p->dmPaperSize = oem.nPaperSize; break;
-        case DM_MEDIATYPE: p->dmMediaType = (DWORD)(INT32)oem.nMediaType; break;
-        case DM_COPIES: p->dmCopies = (short)oem.nCopies; break;
-        case DM_DEFAULTSOURCE: p->dmDefaultSource = oem.nDefaultSource; break;
-        // The intake takes a resolution only as a pair.
-        case DM_PRINTQUALITY:
-        case DM_YRESOLUTION:
-            p->dmPrintQuality = oem.nResoH;
-            p->dmYResolution = oem.nResoV;
-            break;
-        case DM_DUPLEX: DmDuplexFromSettings(p, &oem); break;
-        }
+    for (const auto &f : kFollow)
+        if (key == f.key)
+            return f.flag;
+    return 0;
+}
+
+void FollowRecord(std::vector<BYTE> &dm, const OEMDEV &oem, DWORD field)
+{
+    DEVMODEW *p = Public(dm);
+    switch (field) {
+    case DM_ORIENTATION: p->dmOrientation = oem.nOrientation; break;
+    case DM_PAPERSIZE: p->dmPaperSize = oem.nPaperSize; break;
+    case DM_MEDIATYPE: p->dmMediaType = (DWORD)(INT32)oem.nMediaType; break;
+    case DM_COPIES: p->dmCopies = (short)oem.nCopies; break;
+    case DM_DEFAULTSOURCE: p->dmDefaultSource = oem.nDefaultSource; break;
+    // The intake takes a resolution only as a pair.
+    case DM_PRINTQUALITY:
+    case DM_YRESOLUTION:
+        p->dmPrintQuality = oem.nResoH;
+        p->dmYResolution = oem.nResoV;
+        break;
+    case DM_DUPLEX: DmDuplexFromSettings(p, &oem); break;
     }
+}
+
+// The public fields that a merge of `field` reads besides it: the duplex's binding position
+// depends on the orientation and the paper, a resolution is a pair.
+DWORD MergedWith(DWORD field)
+{
+    if (field == DM_DUPLEX)
+        return DM_DUPLEX | DM_ORIENTATION | DM_PAPERSIZE;
+    if (field == DM_PRINTQUALITY || field == DM_YRESOLUTION)
+        return DM_PRINTQUALITY | DM_YRESOLUTION;
+    return field;
 }
 
 // The edits that turn one name into another, letters compared without case.
@@ -224,7 +245,8 @@ std::string NearestKeys(const std::string &key)
     return names;
 }
 
-bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, std::string *error)
+bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, DWORD *pending,
+                    std::string *error)
 {
     RecordField field;
     if (!FindRecordField(key, &field)) {
@@ -238,26 +260,33 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
         *error = "the printer's DEVMODE has no settings record for '" + key + "'";
         return false;
     }
+    // A public field given before and followed by this key is taken in first: the later wins.
+    const DWORD follows = FollowingField(field.key);
+    if (follows)
+        TakePublicFields(dm, pending, MergedWith(follows));
     BYTE *at = (BYTE *)oem + field.offset;
-    std::vector<BYTE> before(at, at + field.size);
-    long v;
-    static const long kLimits[][2] = {{0, 255}, {-128, 127}, {0, 65535}, {-32768, 32767}, {0, 4294967295L},
-                                      {-2147483648L, 2147483647L}};
     if (field.kind <= OFK_I32) {
-        if (!ParseLong(value, kLimits[field.kind][0], kLimits[field.kind][1], &v)) {
-            // A whole number the field cannot hold is told with the limits its row gives, where the
-            // row refuses it (nCopies=-1: "outside the range 1 to 9999").
+        static const long long kHolds[][2] = {{0, 255}, {-128, 127}, {0, 65535}, {-32768, 32767}, {0, 4294967295LL},
+                                              {-2147483648LL, 2147483647LL}};
+        long long v = 0;
+        WholeNumberFault read = ReadOptionNumber(value, &v);
+        if (read == WN_NOT_NUMBER) {
+            *error = Refusal("--set " + field.key, nullptr, "not a whole decimal number");
+            return false;
+        }
+        if (read == WN_TOO_WIDE || v < kHolds[field.kind][0] || v > kHolds[field.kind][1]) {
+            // A number the field cannot hold is told with the limits its row gives where the row
+            // refuses it (nCopies=4294967296: "outside the range 1 to 9999"), else with the field's.
             SettingVerdict verdict;
             SettingCheckSources sources = {g_pModelInfo, nullptr, nullptr, ModelLengthRange};
-            if (field.check && ParseLong(value, INT_MIN, INT_MAX, &v) &&
-                !CheckSettingNumber(field.check, (INT32)v, &sources, &verdict)) {
-                char why[SETTING_NOTE_CHARS + 40];
+            INT32 clamped = (INT32)(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
+            char why[SETTING_NOTE_CHARS + 40];
+            if (field.check && !CheckSettingNumber(field.check, clamped, &sources, &verdict))
                 FormatSettingVerdict(&verdict, why, sizeof why);
-                *error = "--set " + field.key + "=" + value + ": " + why;
-            } else {
-                *error = "--set " + field.key + ": '" + value + "' is not a number that " + key + " can hold (" +
-                         Range(kLimits[field.kind][0], kLimits[field.kind][1]) + ")";
-            }
+            else
+                snprintf(why, sizeof why, "a number the field cannot hold (%lld to %lld)", kHolds[field.kind][0],
+                         kHolds[field.kind][1]);
+            *error = Refusal("--set " + field.key, &value, why);
             return false;
         }
         OemDevField number = {field.key.c_str(), (WORD)field.offset, (WORD)field.size, field.kind, 1, 0, 0};
@@ -274,15 +303,15 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
                                                 (int)ansi.size(), NULL, &lost)
                           : 0;
         if (!value.empty() && (n <= 0 || bytes <= 0 || lost)) {
-            *error = "--set " + field.key + ": a character the field cannot hold (code page " +
-                     std::to_string(GetACP()) + ")";
+            *error = Refusal("--set " + field.key, nullptr,
+                             "a character the field cannot hold (code page " + std::to_string(GetACP()) + ")");
             return false;
         }
         // The e-mail address may fill its 128 bytes: the dialogs end it in the record's next byte.
         size_t room = field.key == "szEmailAddress" ? field.size + 1 : field.size;
         if ((size_t)bytes >= room) {
-            *error = "--set " + field.key + ": " + std::to_string(bytes) + " bytes, longer than the " +
-                     std::to_string(room - 1) + " it holds";
+            *error = Refusal("--set " + field.key, nullptr,
+                             std::to_string(bytes) + " bytes, longer than the " + std::to_string(room - 1) + " it holds");
             return false;
         }
         memset(at, 0, room);
@@ -291,8 +320,8 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
         WCHAR w[512];
         int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.c_str(), (int)value.size(), w, 511);
         if ((n <= 0 && !value.empty()) || (size_t)(n + 1) * sizeof(WCHAR) > field.size) {
-            *error = "--set " + field.key + ": longer than the " + std::to_string(field.size / sizeof(WCHAR) - 1) +
-                     " characters it holds";
+            *error = Refusal("--set " + field.key, nullptr,
+                             "longer than the " + std::to_string(field.size / sizeof(WCHAR) - 1) + " characters it holds");
             return false;
         }
         memset(at, 0, field.size);
@@ -301,7 +330,7 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
         *error = "the field '" + key + "' cannot be set from the command line";
         return false;
     }
-    FollowRecord(dm, *oem, field.key);
+    FollowRecord(dm, *oem, follows);
     UpdateOEMDevChecksum(oem);
     return true;
 }
@@ -323,7 +352,7 @@ bool EnterRecord(std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::
     std::vector<const char *> names;
     for (const std::string &key : keys)
         names.push_back(key.c_str());
-    struct Refusal {
+    struct FirstRefusal {
         const OEMDEV *oem;
         std::string text;
     } first = {oem, std::string()};
@@ -342,16 +371,10 @@ bool EnterRecord(std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::
     const SettingsEntry entry = {
         SEK_COMMAND, &sources,
         [](void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict) {
-            Refusal *r = (Refusal *)context;
-            char key[64], why[SETTING_NOTE_CHARS + 40];
-            SettingKeyName(row, index, key, sizeof key);
-            FormatSettingVerdict(verdict, why, sizeof why);
-            UINT offset, size;
-            OemFieldKind kind = SettingFieldKind(row);
-            std::string shown = "--set " + std::string(key);
-            if (kind <= OFK_I32 && SettingFieldOf(row, index, &offset, &size))
-                shown += "=" + std::to_string(OemFieldNumber((const BYTE *)r->oem + offset, kind));
-            r->text = shown + ": " + why;
+            FirstRefusal *r = (FirstRefusal *)context;
+            char told[64 + SETTING_NOTE_CHARS + 80];
+            FormatRefusedField(r->oem, row, index, verdict, told, sizeof told);
+            r->text = std::string("--set ") + told;
             return FALSE;
         },
         &first, names.data(), (UINT)names.size()};
@@ -476,16 +499,37 @@ std::string PaperNames(const ModelInfo *model)
     return names;
 }
 
-bool NeedsModel(const std::string &option)
+std::string CopiesRange(const ModelInfo *model)
 {
-    if (option == "paper")
-        return true;
-    if (option == "orientation" || option == "copies" || option == "duplex")
-        return false;
-    for (const PublicField &f : kPublic)
-        if (!lstrcmpiA(f.name, option.c_str()))
-            return false;
-    return true;
+    // The limits the copies' row refuses with.
+    SettingVerdict verdict;
+    SettingCheckSources sources = {model, nullptr, nullptr, nullptr};
+    if (!model || CheckSettingNumber(FindSettingCheck("nCopies"), INT_MIN, &sources, &verdict) ||
+        verdict.fault != SF_OUT_OF_RANGE)
+        return "the number of copies";
+    return std::to_string(verdict.lo) + " to " + std::to_string(verdict.hi);
+}
+
+WholeNumberFault ReadOptionNumber(const std::string &text, long long *value)
+{
+    std::vector<WCHAR> wide(text.size() + 1, 0);
+    if (MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), (int)wide.size()) <= 0)
+        return WN_NOT_NUMBER;
+    INT64 n = 0;
+    WholeNumberFault read = ReadWholeNumber(wide.data(), &n);
+    *value = n;
+    return read;
+}
+
+std::string ShownText(const std::string &text)
+{
+    std::vector<WCHAR> wide(text.size() + 1, 0), shown(4 * text.size() + 1, 0);
+    if (MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, wide.data(), (int)wide.size()) <= 0)
+        return std::string();
+    ShowControlCharacters(wide.data(), shown.data(), shown.size());
+    std::vector<char> utf8(3 * shown.size() + 1, 0);
+    WideCharToMultiByte(CP_UTF8, 0, shown.data(), -1, utf8.data(), (int)utf8.size(), NULL, NULL);
+    return utf8.data();
 }
 
 std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std::string &driverDir)
@@ -530,25 +574,53 @@ std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std
     return dm;
 }
 
-bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, std::string *error)
+void TakePublicFields(std::vector<BYTE> &dm, DWORD *pending, DWORD fields)
+{
+    OEMDEV *oem = Record(dm);
+    DEVMODEW given = *Public(dm);
+    given.dmFields &= *pending & fields;
+    *pending &= ~fields;
+    if (!oem || !g_pModelInfo || !given.dmFields)
+        return;
+    // A duplex edge asked for after a binding position of the other edge wins over it: the
+    // position gives way to the automatic one, which the merge fixes for the edge and orientation.
+    DEVMODEW before = given;
+    before.dmFields &= ~DM_DUPLEX;
+    MergePublicFields(oem, &before, NULL);
+    const bool twoSided = given.dmDuplex == DMDUP_VERTICAL || given.dmDuplex == DMDUP_HORIZONTAL;
+    if ((given.dmFields & DM_DUPLEX) && twoSided && oem->nDuplex != DUPLEX_BOOKLET_CODE && !oem->bMusenToji &&
+        (IsDuplexLongEdge(g_pModelInfo, oem->nOrientation, oem) != FALSE) != (given.dmDuplex == DMDUP_VERTICAL))
+        oem->nBinding = BINDING_AUTO;
+    given.dmFields &= DM_DUPLEX;
+    MergePublicFields(oem, &given, NULL);
+    UpdateOEMDevChecksum(oem);
+}
+
+bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, DWORD *pending,
+              std::string *error)
 {
     for (const PublicField &f : kPublic)
         if (!lstrcmpiA(f.name, key.c_str())) {
             long v, hi = f.flag == DM_NUP || f.flag == DM_MEDIATYPE || f.flag == DM_DITHERTYPE ? 2147483647L : 32767;
             if (!ParseLong(value, -32768, hi, &v)) {
-                *error = "'" + value + "' is not a value for " + key + " (" + Range(-32768, hi) + ")";
+                long long n;
+                *error = Refusal("--set " + std::string(f.name), &value,
+                                 std::string(ReadOptionNumber(value, &n) == WN_NOT_NUMBER ? "not a whole decimal number"
+                                                                                          : "a number the field cannot hold") +
+                                     " (-32768 to " + std::to_string(hi) + ")");
                 return false;
             }
-            if (!SetPublic(dm, f, v)) {
+            if (!SetPublic(dm, f, v, pending)) {
                 *error = "the DEVMODE is too short for " + key;
                 return false;
             }
             return true;
         }
-    return SetRecordField(dm, key, value, error);
+    return SetRecordField(dm, key, value, pending, error);
 }
 
-bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::string &value, std::string *error)
+bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::string &value, DWORD *pending,
+               std::string *error)
 {
     long v = 0;
     bool ok = false;
@@ -562,7 +634,7 @@ bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::stri
         else if (!ParseLong(value, 1, 32767, &v))
             v = 0;
         if (OwnPaper(g_pModelInfo, v))
-            return SetField(dm, "dmPaperSize", std::to_string(v), error);
+            return SetField(dm, "dmPaperSize", std::to_string(v), pending, error);
         *error = g_pModelInfo ? "the model has no paper '" + value + "' (its papers: " + PaperNames(g_pModelInfo) + ")"
                               : "no paper can be chosen: the printer description cannot be read";
         return false;
@@ -571,10 +643,23 @@ bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::stri
         ok = value == "portrait" || value == "landscape";
         v = value == "landscape" ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     } else if (option == "copies") {
-        if (!ParseLong(value, 1, 9999, &v)) {
-            *error = "'" + value + "' is not a value for --copies (" + Range(1, 9999) + ")";
+        // Held to the copies' row, as --set nCopies is.
+        long long n = 0;
+        WholeNumberFault read = ReadOptionNumber(value, &n);
+        SettingVerdict verdict;
+        SettingCheckSources sources = {g_pModelInfo, nullptr, nullptr, ModelLengthRange};
+        INT32 clamped = (INT32)(n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : n);
+        if (read == WN_NOT_NUMBER) {
+            *error = Refusal("--copies", nullptr, "not a whole decimal number");
             return false;
         }
+        if (!CheckSettingNumber(FindSettingCheck("nCopies"), clamped, &sources, &verdict)) {
+            char why[SETTING_NOTE_CHARS + 40];
+            FormatSettingVerdict(&verdict, why, sizeof why);
+            *error = Refusal("--copies", &value, why);
+            return false;
+        }
+        v = (long)n;
         ok = true;
     } else if (option == "duplex") {
         ok = value == "none" || value == "long" || value == "short";
@@ -585,7 +670,7 @@ bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::stri
         return false;
     }
     const char *field = option == "orientation" ? "dmOrientation" : option == "copies" ? "dmCopies" : "dmDuplex";
-    return SetField(dm, field, std::to_string(v), error);
+    return SetField(dm, field, std::to_string(v), pending, error);
 }
 
 void NameForm(std::vector<BYTE> &dm)

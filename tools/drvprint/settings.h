@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#include "entered_text.h"
 
 struct ModelInfo;
 struct PddFile;
@@ -35,6 +36,9 @@ private:
 // size the user gives are left out.
 std::string PaperNames(const ModelInfo *model);
 
+// The copies a job may ask for, as the model's Copies box takes them ("1 to 9999"), for --help.
+std::string CopiesRange(const ModelInfo *model);
+
 // The printer's default DEVMODE: the user's default (PRINTER_INFO_9) or the printer's
 // (PRINTER_INFO_2) when they hold the driver's settings, else the driver's own when its
 // configuration library answers DocumentPropertiesW, else a driver DEVMODE of the model's
@@ -42,16 +46,30 @@ std::string PaperNames(const ModelInfo *model);
 // (Linux path).
 std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std::string &driverDir);
 
-// Whether an option (a named one, or a --set key) is checked against the model: a DriverModel
-// must live while it is set.
-bool NeedsModel(const std::string &option);
+// A number of the command line, read as the driver's import reads one (ReadWholeNumber: blanks
+// around it, a sign, decimal digits).
+WholeNumberFault ReadOptionNumber(const std::string &text, long long *value);
 
+// A text (UTF-8) as a message shows it: its control characters as \xNN, so that a message never
+// writes an escape sequence or a line break of the user's to the terminal.
+std::string ShownText(const std::string &text);
+
+// The options set fields in order, the later of two for one setting winning. A public field
+// (--paper, --orientation, --copies, --duplex, --set dm*) is taken into the settings record as the
+// driver's intake takes it (TakePublicFields): before a record field that follows it is set, and
+// once all options are set; `pending` holds the dmFields bits of those not taken in yet.
+//
 // Sets a field by name, for the model in force: a public DEVMODE field ("dmCopies") or a field of
 // the settings record by its settings-document name ("nDuplex", "PTInfoEach[2].szKey",
 // "WmkInfo.szWmkStr"), which must be one the driver's import takes. A record field that a public
 // field overrides at the driver's intake (nCopies: dmCopies) sets that public field too, so that
 // the job gets the value asked for. False with a message.
-bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, std::string *error);
+bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, DWORD *pending,
+              std::string *error);
+
+// Takes the public fields `fields` among those pending into the settings record, as the driver's
+// intake takes them (in its order: the orientation before the duplex and its binding position).
+void TakePublicFields(std::vector<BYTE> &dm, DWORD *pending, DWORD fields);
 
 // The settings record after every field of the command line is set, through the driver's entry
 // step, with the papers and watermarks of the printer `hPrinter`; `given` are the options' keys
@@ -61,7 +79,8 @@ bool EnterRecord(std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::
 
 // The named options: paper (one of the model's, by keyword or paper number), orientation
 // ("portrait", "landscape"), copies, duplex ("none", "long", "short"). False with a message.
-bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::string &value, std::string *error);
+bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::string &value, DWORD *pending,
+               std::string *error);
 
 // The DEVMODE's form name: the model's name of the paper the job prints on (a paper the model
 // does not list prints as the model's default), as the driver names the form.

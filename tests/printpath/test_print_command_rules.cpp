@@ -1,0 +1,182 @@
+// The print command's own rules, as a user meets them: of two options for one setting the later
+// wins, in either order; a watermark field or a scale given alone starts from what the dialogs
+// would show; what the driver leaves out of a document or of its factory presets is named; and
+// no message writes a control character of the user's, or repeats a text of the user's.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "print_path.h"
+#include "test_support.h"
+
+namespace {
+
+// What a job shows of one setting: the copies its pages carry, the edge its two-sided sheets turn
+// on (the header's DUPLEX and the first page's duplex mode: 1 the long edge, 0 the short), or a
+// value of its PJL header.
+std::string Shows(const PrintRun &run, const std::string &what)
+{
+    if (what == "copies") {
+        std::vector<std::string> ends = DumpLines(run.job, "EndPage");
+        return ends.empty() ? "(no page)" : Attribute(ends[0], "PageCopies");
+    }
+    if (what == "edge") {
+        std::vector<std::string> pages = DumpLines(run.job, "BeginPage");
+        return PjlValue(run.job, "DUPLEX") + "/" + (pages.empty() ? "(no page)" : Attribute(pages[0], "DuplexPageMode"));
+    }
+    return PjlValue(run.job, what);
+}
+
+}  // namespace
+
+// Two options that set one setting (a named option and a --set, a DEVMODE field and its record
+// field, one key twice, a duplex edge and a binding position of the other edge): the later wins,
+// in either order.
+TEST(PrintCommandRules, TheLaterOfTwoOptionsForOneSettingWins)
+{
+    const struct {
+        const char *first, *second, *what, *firstShows, *secondShows;
+    } cases[] = {
+        {"--copies 3", "--set nCopies=5", "copies", "3", "5"},
+        {"--copies 3", "--copies 4", "copies", "3", "4"},
+        {"--set dmCopies=2", "--set nCopies=5", "copies", "2", "5"},
+        {"--copies 3", "--set dmCopies=2", "copies", "3", "2"},
+        {"--paper A3", "--set nPaperSize=9", "PAPER", "A3", "A4"},
+        {"--paper A3", "--set dmPaperSize=11", "PAPER", "A3", "A5"},
+        {"--orientation landscape", "--set nOrientation=1", "ORIENTATION", "LANDSCAPE", "PORTRAIT"},
+        {"--orientation landscape", "--set dmOrientation=1", "ORIENTATION", "LANDSCAPE", "PORTRAIT"},
+        {"--duplex long", "--set nDuplex=1", "DUPLEX", "ON", "OFF"},
+        {"--duplex long", "--set dmDuplex=1", "DUPLEX", "ON", "OFF"},
+        {"--duplex long", "--duplex short", "edge", "ON/1", "ON/0"},
+        // Binding positions 0 to 3 turn on the long edge, 6 on the short.
+        {"--duplex short", "--set nBinding=2", "edge", "ON/0", "ON/1"},
+        {"--duplex long", "--set nBinding=6", "edge", "ON/1", "ON/0"},
+    };
+    for (const auto &c : cases) {
+        for (bool forward : {true, false}) {
+            const std::string args = "--pages 2 " + std::string(forward ? c.first : c.second) + " " +
+                                     (forward ? c.second : c.first);
+            SCOPED_TRACE(args);
+            PrintRun run = RunDrvprint(args);
+            ASSERT_EQ(0, run.status) << run.said;
+            EXPECT_EQ(forward ? c.secondShows : c.firstShows, Shows(run, c.what));
+        }
+    }
+    // Two-sided printing asked for survives a binding position of its edge, which is kept: the
+    // pages turn on the long edge, bound where the position says.
+    const struct {
+        const char *args, *binding;
+    } kept[] = {
+        {"--duplex long --set nBinding=0", "LEFT"},
+        {"--set nBinding=0 --duplex long", "LEFT"},
+        {"--set dmDuplex=2 --set nBinding=0", "LEFT"},
+        {"--duplex long --set nBinding=1", "RIGHT"},
+    };
+    for (const auto &c : kept) {
+        SCOPED_TRACE(c.args);
+        PrintRun run = RunDrvprint(std::string("--pages 2 ") + c.args);
+        ASSERT_EQ(0, run.status) << run.said;
+        EXPECT_EQ("ON/1", Shows(run, "edge"));
+        EXPECT_EQ(c.binding, PjlValue(run.job, "BINDING"));
+        for (const std::string &page : DumpLines(run.job, "BeginPage"))
+            EXPECT_EQ("(none)", Attribute(page, "SimplexPageMode")) << page;
+    }
+}
+
+// Each rule of the print command with its result: a watermark field given with a title, or a
+// document's titled copy with its other fields empty, starts from the printer's watermark at
+// wWmkListPos; a scale given alone turns the page's fitting off, given beside bScaleAuto=1 it is
+// kept for the dialog; an overlay row the import drops and a factory preset left out are named;
+// messages show control characters as \xNN and repeat no text of the user's.
+TEST(PrintCommandRules, EachRuleHasItsResult)
+{
+    const std::string dir = MakeTempDir("command-rules");
+    ASSERT_FALSE(dir.empty());
+    const std::string exported = dir + "/exported.ini";
+    ASSERT_EQ(0, RunDrvprint("--export-settings " + exported).status);
+    const std::string document = ReadText(exported);
+    auto write = [&](const std::string &name, const std::string &text) {
+        EXPECT_TRUE(WriteAll(dir + "/" + name, std::vector<BYTE>(text.begin(), text.end())));
+        return dir + "/" + name;
+    };
+    auto replaced = [](std::string text, const std::string &from, const std::string &to) {
+        size_t at = text.find(from);
+        EXPECT_NE(std::string::npos, at) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    const std::string titled =
+        write("titled.ini", replaced(replaced(replaced(document, "\r\nbWmk=0\r\n", "\r\nbWmk=1\r\n"),
+                                              "WmkInfo.szWmkTitle=\"\"", "WmkInfo.szWmkTitle=\"Mine\""),
+                                     "WmkInfo.szWmkStr=\"\"", "WmkInfo.szWmkStr=\"Mine\""));
+    const std::string overlay = write("overlay.ini", replaced(document, "[Overlay]\r\nFormListNum=0\r\n",
+                                                             "[Overlay]\r\nFormListNum=1\r\nForm1.szPath=\"Z:\\\\tmp\\\\"
+                                                             "letterhead.zfo\"\r\n"));
+    const std::string longText(100, 'W');
+    const std::string longWatermark =
+        write("long.ini", replaced(replaced(document, "\r\nbWmk=0\r\n", "\r\nbWmk=1\r\n"), "WmkInfo.szWmkStr=\"\"",
+                                   "WmkInfo.szWmkStr=\"" + longText + "\""));
+    // A factory preset whose copies are no number the import reads.
+    const std::string driver = CopyDriverDir("rules-preset");
+    ASSERT_FALSE(driver.empty());
+    const std::string preset = ReadText(driver + "/TQDRLAV1.ZSF");
+    ASSERT_TRUE(WriteAll(driver + "/TQDRLAV1.ZSF", [&] {
+        std::string text = preset;
+        size_t at = text.find("\r\nnCopies=");
+        text.replace(at, text.find("\r\n", at + 2) - at, "\r\nnCopies=0x10");
+        return std::vector<BYTE>(text.begin(), text.end());
+    }()));
+    ASSERT_TRUE(RelistDriverDir(driver));
+
+    const struct {
+        std::string args;
+        int status;
+        std::vector<std::string> said, notSaid;
+        const char *scale, *text;   // the pages' SetPageScale, a text the page draws ("" none asked)
+    } cases[] = {
+        // "Mine" as TextData.
+        {"--set bWmk=1 --set WmkInfo.szWmkTitle=Mine --set WmkInfo.szWmkStr=Mine", 0, {}, {"szFontName"}, "",
+         "TextData=[77,105,110,101]"},
+        {"--state " + dir + "/titled.reg --settings " + titled, 0, {}, {"szFontName"}, "", "TextData=[77,105,110,101]"},
+        {"--set nScale=50", 0, {}, {}, "0.5,0.5", ""},
+        {"--set nScale=50 --set bScaleAuto=1", 0, {}, {}, "1,1", ""},
+        {"--state " + dir + "/overlay.reg --settings " + overlay, 0,
+         {"drvprint: the settings document '" + overlay + "' was imported without a part of it: [Overlay] "
+          "Form1.szPath: 'letterhead.zfo' is not an overlay form file, so the row was left out\n"},
+         {}, "", ""},
+        {"--driver-dir " + driver, 0,
+         {"drvprint: the factory preset TQDRLAV1.ZSF was not installed (line ", "[OEMDEV] nCopies: not a whole number)\n"},
+         {"TQDRLAV2.ZSF"}, "", ""},
+        {"--set \"$(printf 'nCopies=1\\033[31mRED')\"", 2, {"drvprint: --set nCopies: not a whole decimal number\n"}, {"\x1b", "RED"},
+         "", ""},
+        {"--paper \"$(printf 'A4\\033[2J')\"", 2, {"drvprint: the model has no paper 'A4\\x1B[2J'"}, {"\x1b"}, "", ""},
+        {"--set \"$(printf 'nCop\\302\\233ies=1')\"", 2, {"unknown field 'nCop\\x9Bies'"}, {"\xc2\x9b"}, "", ""},
+        {"--set bChapterMode=1 --set szChapterPage=5-2,abc,0", 2, {"drvprint: --set szChapterPage: not a page list"},
+         {"5-2,abc"}, "", ""},
+        {"--set \"$(printf 'szVZUserName=a\\r\\n@PJL')\"", 2, {"drvprint: --set szVZUserName: "}, {"\r", "@PJL"}, "", ""},
+        {"--state " + dir + "/long.reg --settings " + longWatermark, 1,
+         {"[OEMDEV] WmkInfo.szWmkStr: refused by the field's input rule"}, {"WWWW"}, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args);
+        PrintRun run = RunDrvprint(c.args);
+        EXPECT_EQ(c.status, WEXITSTATUS(run.status)) << run.said;
+        EXPECT_EQ(c.status == 0, run.wroteFile);
+        for (const std::string &part : c.said)
+            EXPECT_NE(std::string::npos, run.said.find(part)) << part << " in:\n" << run.said;
+        for (const std::string &part : c.notSaid)
+            EXPECT_EQ(std::string::npos, run.said.find(part)) << part << " in:\n" << run.said;
+        if (c.scale[0]) {
+            std::vector<std::string> scales = DumpLines(run.job, "SetPageScale");
+            ASSERT_FALSE(scales.empty());
+            EXPECT_EQ(c.scale, Attribute(scales[0], "PageScale"));
+        }
+        if (c.text[0]) {
+            bool drawn = false;
+            for (const std::string &text : DumpLines(run.job, "Text "))
+                drawn = drawn || text.find(c.text) != std::string::npos;
+            EXPECT_TRUE(drawn) << c.text;
+        }
+    }
+    EXPECT_EQ(0, system(("rm -rf '" + dir + "' '" + driver + "'").c_str()));
+}
