@@ -78,39 +78,6 @@ void MergePaperSize(OEMDEV &oem, const DEVMODEW &dm, const DeviceOption *devOpti
     }
 }
 
-// A count above the model's maximum prints the maximum, collated or not (one copy would be a
-// plainly wrong job reported as printed); below one is refused before the job starts, and
-// prints one copy should it come here.
-void MergeCopies(OEMDEV &oem, const DEVMODEW &dm)
-{
-    const ModelInfo *model = g_pModelInfo;
-    INT maximum = model && model->CopiesMax > 0 ? (INT)model->CopiesMax : 1;
-    INT copies = dm.dmCopies < maximum ? dm.dmCopies : maximum;
-    oem.nCopies = (WORD)(copies < 1 ? 1 : copies);
-}
-
-void MergeDuplex(OEMDEV &oem, const DEVMODEW &dm)
-{
-    const ModelInfo *model = g_pModelInfo;
-    bool twoSided = dm.dmDuplex == DMDUP_VERTICAL || dm.dmDuplex == DMDUP_HORIZONTAL;
-    bool bookletByDevice = oem.nDuplex == DUPLEX_BOOKLET_CODE && !(model && model->BookletPrint);
-    bool adhesive = oem.bMusenToji && model && model->AdhesiveBind;
-    if (bookletByDevice || adhesive) {
-        if (!twoSided)
-            oem.nDuplex = DUPLEX_SIMPLEX_CODE;
-        else
-            MergeBookletBindingPos(&oem, &dm);
-        return;
-    }
-    if (oem.nDuplex == DUPLEX_BOOKLET_CODE)
-        return;
-    oem.nDuplex = twoSided ? DUPLEX_TWO_SIDED_CODE : DUPLEX_SIMPLEX_CODE;
-    if (model && model->BindingEdge)
-        MergeDuplexBindingPos(&oem, twoSided ? dm.dmDuplex : 1);
-    else if (twoSided)
-        MergeDuplexFeedCode(&oem, &dm);
-}
-
 void MergeResolution(OEMDEV &oem, const DEVMODEW &dm)
 {
     const ModelInfo *model = g_pModelInfo;
@@ -216,6 +183,39 @@ BOOL DmDuplexFromSettings(DEVMODEW *dm, const OEMDEV *oem)
     return dm->dmDuplex != before;
 }
 
+// A count above the model's maximum prints the maximum, collated or not (one copy would be a
+// plainly wrong job reported as printed); below one is refused before the job starts, and
+// prints one copy should it come here.
+void MergeCopiesRequest(OEMDEV *oem, const DEVMODEW *dm)
+{
+    const ModelInfo *model = g_pModelInfo;
+    INT maximum = model && model->CopiesMax > 0 ? (INT)model->CopiesMax : 1;
+    INT copies = dm->dmCopies < maximum ? dm->dmCopies : maximum;
+    oem->nCopies = (WORD)(copies < 1 ? 1 : copies);
+}
+
+void MergeDuplexRequest(OEMDEV *oem, const DEVMODEW *dm)
+{
+    const ModelInfo *model = g_pModelInfo;
+    bool twoSided = dm->dmDuplex == DMDUP_VERTICAL || dm->dmDuplex == DMDUP_HORIZONTAL;
+    bool bookletByDevice = oem->nDuplex == DUPLEX_BOOKLET_CODE && !(model && model->BookletPrint);
+    bool adhesive = oem->bMusenToji && model && model->AdhesiveBind;
+    if (bookletByDevice || adhesive) {
+        if (!twoSided)
+            oem->nDuplex = DUPLEX_SIMPLEX_CODE;
+        else
+            MergeBookletBindingPos(oem, dm);
+        return;
+    }
+    if (oem->nDuplex == DUPLEX_BOOKLET_CODE)
+        return;
+    oem->nDuplex = twoSided ? DUPLEX_TWO_SIDED_CODE : DUPLEX_SIMPLEX_CODE;
+    if (model && model->BindingEdge)
+        MergeDuplexBindingPos(oem, twoSided ? dm->dmDuplex : 1);
+    else if (twoSided)
+        MergeDuplexFeedCode(oem, dm);
+}
+
 void MergePublicFields(OEMDEV *oem, const DEVMODEW *dm, const DeviceOption *devOption)
 {
     const ModelInfo *model = g_pModelInfo;
@@ -227,11 +227,11 @@ void MergePublicFields(OEMDEV *oem, const DEVMODEW *dm, const DeviceOption *devO
     if ((dm->dmFields & DM_MEDIATYPE) && model && OptionListFindOwnId(model->MediaTypeList, (INT32)dm->dmMediaType))
         oem->nMediaType = (SHORT)dm->dmMediaType;
     if (dm->dmFields & DM_COPIES)
-        MergeCopies(*oem, *dm);
+        MergeCopiesRequest(oem, dm);
     if ((dm->dmFields & DM_DEFAULTSOURCE) && model && OptionListFindOwnId(model->InTrayList, dm->dmDefaultSource))
         oem->nDefaultSource = dm->dmDefaultSource;
     if (dm->dmFields & DM_DUPLEX)
-        MergeDuplex(*oem, *dm);
+        MergeDuplexRequest(oem, dm);
     if (dm->dmFields & (DM_PRINTQUALITY | DM_YRESOLUTION))
         MergeResolution(*oem, *dm);
 }

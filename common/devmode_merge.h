@@ -16,6 +16,12 @@
 // long user paper's width (null: not bounded here). The print command's options come in this way too.
 void MergePublicFields(OEMDEV *oem, const DEVMODEW *dm, const DeviceOption *devOption);
 
+// A DEVMODE's dmCopies as nCopies, held to 1 and the model's maximum.
+void MergeCopiesRequest(OEMDEV *oem, const DEVMODEW *dm);
+// A DEVMODE's dmDuplex as nDuplex with the binding position of its edge (booklet and adhesive
+// binding keep theirs, one-sided turns them off).
+void MergeDuplexRequest(OEMDEV *oem, const DEVMODEW *dm);
+
 // Booklet or adhesive binding on a two-sided request: the automatic-family binding position
 // for the incoming orientation. TRUE when nBinding changed.
 BOOL MergeBookletBindingPos(OEMDEV *oem, const DEVMODEW *incoming);

@@ -179,25 +179,6 @@ void MergeResolution(OEMDEV *oem, const DEVMODEW *dm)
     }
 }
 
-void MergeDuplex(OEMDEV *oem, const DEVMODEW *dm)
-{
-    const ModelInfo *m = g_pModelInfo;
-    bool twoSided = dm->dmDuplex == DMDUP_VERTICAL || dm->dmDuplex == DMDUP_HORIZONTAL;
-    INT d = twoSided ? dm->dmDuplex : 1;
-    if ((oem->nDuplex == DUPLEX_BOOKLET_CODE && !m->BookletPrint) || (m->AdhesiveBind && oem->bMusenToji)) {
-        if (d == 1)
-            oem->nDuplex = DUPLEX_SIMPLEX_CODE;
-        else
-            MergeBookletBindingPos(oem, dm);
-    } else if (oem->nDuplex != DUPLEX_BOOKLET_CODE) {
-        oem->nDuplex = twoSided ? DUPLEX_TWO_SIDED_CODE : DUPLEX_SIMPLEX_CODE;
-        if (m->BindingEdge)
-            MergeDuplexBindingPos(oem, d);
-        else if (d != 1)
-            MergeDuplexFeedCode(oem, dm);
-    }
-}
-
 }  // namespace
 
 extern "C" TQ_EXPORT WORD WINAPI Prc_GetDriverVersion(void) { return DRV_DRIVER_VERSION; }
@@ -295,16 +276,14 @@ extern "C" TQ_EXPORT BOOL WINAPI Prc_MergeDMode(DEVMODEW *pDevMode, OEMDEV *pOem
             MergePaper(pDevMode, oem, scratch, dm);
         if ((in.fields & DM_MEDIATYPE) && ListHasId(m->MediaTypeList, (INT)dm->dmMediaType))
             oem->nMediaType = (SHORT)dm->dmMediaType;
-        if (in.fields & DM_COPIES) {
-            INT copies = dm->dmCopies < (INT)m->CopiesMax ? dm->dmCopies : (INT)m->CopiesMax;
-            oem->nCopies = (WORD)(copies < 1 ? 1 : copies);
-        }
+        if (in.fields & DM_COPIES)
+            MergeCopiesRequest(oem, dm);
         if ((in.fields & DM_DEFAULTSOURCE) && ListHasId(m->InTrayList, dm->dmDefaultSource))
             oem->nDefaultSource = dm->dmDefaultSource;
         if (in.fields & (DM_PRINTQUALITY | DM_YRESOLUTION))
             MergeResolution(oem, dm);
         if (in.fields & DM_DUPLEX)
-            MergeDuplex(oem, dm);
+            MergeDuplexRequest(oem, dm);
         NormalizeBindingPos(oem);
         NormalizeNupStyle(oem);
         NormalizeBookletBinding(oem);
