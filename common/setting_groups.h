@@ -34,8 +34,8 @@ typedef struct SettingGroupRefusal {
 // fields disagree in a way only the user can settle (never in SGM_FIT), the record then
 // partly derived: a caller that refuses keeps its own copy.
 // `sources` give the model, the papers the Basics page offers with their sizes (custom papers and
-// the printer's forms among them; null lists: the model's papers only), the dialogs' ranges and
-// the printer's watermarks.
+// the printer's forms among them; null lists: the model's papers only) and the printer's
+// watermarks; the dialogs' ranges are the process's (DialogRange).
 BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const char *const *given, UINT givenCount,
                        SettingGroupMode mode, SettingGroupRefusal *refusal, UINT *changed);
 // Whether the watermark's rule would start from a list entry: the caller that reads the printer's

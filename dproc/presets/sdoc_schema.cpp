@@ -231,15 +231,16 @@ void SdocKeyW(int mode, IniDoc *doc, LPCWSTR section, LPCWSTR wkey, void *field,
         if (fault == SDF_TOO_WIDE && kind <= OFK_I32) {
             check->refusal.verdict = {SF_OUT_OF_RANGE, kHolds[kind][0], kHolds[kind][1]};
             // Where the key's row refuses the number, the limits are the dialogs' (nCopies=-1:
-            // "outside the range 1 to 9999"), not the field's storage.
+            // "outside the range 1 to 9999"), not the field's storage, whatever the number: one
+            // beyond what 32 bits hold is checked as the nearest that they do.
             char narrow[64];
             const SettingCheck *row = NULL;
             SettingVerdict verdict;
             long long n;
             if (!lstrcmpW(section, L"OEMDEV") &&
                 WideCharToMultiByte(CP_ACP, 0, wkey, -1, narrow, sizeof narrow, NULL, NULL) &&
-                (row = FindSettingCheck(narrow)) && WholeNumber(line->value, &n) && n >= INT_MIN && n <= INT_MAX &&
-                !CheckSettingNumber(row, (INT32)n, NULL, &verdict)) {
+                (row = FindSettingCheck(narrow)) && WholeNumber(line->value, &n) &&
+                !CheckSettingNumber(row, (INT32)(n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : n), NULL, &verdict)) {
                 check->refusal.fault = SDF_VALUE;
                 check->refusal.verdict = verdict;
             }

@@ -299,7 +299,7 @@ void Watermarks(PddFile *file, const ModelInfo *model)
 
 void ResetTexts(void)
 {
-    LoadDescriptionLengthRanges(NULL);
+    LoadDialogRanges(NULL, NULL);
     lstrcpynW(g_NoOverlayName, L"<None>", NONE_ITEM_UNITS);
     lstrcpynW(g_NoWatermarkName, L"<None>", NONE_ITEM_UNITS);
     memset(g_WatermarkFonts, 0, sizeof g_WatermarkFonts);
@@ -473,7 +473,7 @@ void LoadShopSettings(PddFile *file)
 void LoadOptionTexts(PddFile *file, ModelInfo *model)
 {
     ResetTexts();
-    LoadDescriptionLengthRanges(file);
+    LoadDialogRanges(file, model);
     InitOptionTables();
     SelectCoverOptionRows(model);
     if (!file || !model)

@@ -181,7 +181,7 @@ void MergeCopies(OEMDEV &oem, const DEVMODEW &dm)
 
 // What the job's record is checked against: the model's lists and the dialogs' ranges, the
 // lengths' as the description gives them.
-const SettingCheckSources kIntakeSources = {NULL, NULL, NULL, DescriptionLengthRange};
+const SettingCheckSources kIntakeSources = {NULL, NULL, NULL};
 
 void MergeDuplex(OEMDEV &oem, const DEVMODEW &dm)
 {

@@ -1144,7 +1144,7 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
         {"nCPE_CP_Contrast", "3", "[OEMDEV] nCPE_CP_Contrast=3: outside the range -2 to 2"},
         {"nCopies", "-1", "[OEMDEV] nCopies=-1: outside the range 1 to 9999"},
         {"nDuplex", "300", "[OEMDEV] nDuplex=300: not one of the choices"},
-        {"nCopies", "4294967296", "[OEMDEV] nCopies=4294967296: a number its field cannot hold (0 to 65535)"},
+        {"nCopies", "4294967296", "[OEMDEV] nCopies=4294967296: outside the range 1 to 9999"},
         {"bBinding", zeros + "1", "[OEMDEV] bBinding: a value longer than any field (1023 characters at most)"},
         {"nCopies", zeros + "5", "[OEMDEV] nCopies: a value longer than any field (1023 characters at most)"},
         {"szChapterPage", longText, "[OEMDEV] szChapterPage: a value longer than any field"},

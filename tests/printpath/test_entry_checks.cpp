@@ -119,10 +119,10 @@ TEST(EntryChecks, NumbersAreDecimalAtEveryOption)
         {"--set nCopies=0x10", "--set nCopies: '0x10' is not a number"},
         {"--set bCollate=0x1", "--set bCollate: '0x1' is not a number"},
         {"--set dmCopies=0x10", "'0x10' is not a value for dmCopies"},
-        // A number its field cannot hold is told with the dialog's limits where they refuse it.
+        // A number its field cannot hold is told with the dialog's limits, whatever the number.
         {"--set nCopies=-1", "--set nCopies=-1: outside the range 1 to 9999"},
         {"--set nCopies=70000", "--set nCopies=70000: outside the range 1 to 9999"},
-        {"--set nCopies=4294967296", "'4294967296' is not a number that nCopies can hold (a whole decimal number from 0 to 65535)"},
+        {"--set nCopies=4294967296", "--set nCopies=4294967296: outside the range 1 to 9999"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.args);

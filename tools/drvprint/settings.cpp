@@ -27,15 +27,6 @@
 
 namespace {
 
-// The description of the DriverModel that lives (under its lock): the length ranges a record's
-// field is held to, as the driver's dialogs read them (the lengths, the divided output, the numbering).
-PddFile *g_modelFile = nullptr;
-
-BOOL ModelLengthRange(LPCSTR name, INT32 *lo, INT32 *hi)
-{
-    return ModelDialogRange(g_modelFile, g_pModelInfo, name, lo, hi);
-}
-
 struct PublicField {
     const char *name;
     size_t offset;
@@ -246,11 +237,16 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
     if (field.kind <= OFK_I32) {
         if (!ParseLong(value, kLimits[field.kind][0], kLimits[field.kind][1], &v)) {
             // A whole number the field cannot hold is told with the limits its row gives, where the
-            // row refuses it (nCopies=-1: "outside the range 1 to 9999").
+            // row refuses it (nCopies=-1: "outside the range 1 to 9999"), whatever the number: one
+            // beyond what 32 bits hold is checked as the nearest that they do.
             SettingVerdict verdict;
-            SettingCheckSources sources = {g_pModelInfo, nullptr, nullptr, ModelLengthRange};
-            if (field.check && ParseLong(value, INT_MIN, INT_MAX, &v) &&
-                !CheckSettingNumber(field.check, (INT32)v, &sources, &verdict)) {
+            SettingCheckSources sources = {g_pModelInfo, nullptr, nullptr};
+            bool number = value.size() > 1 && (value[0] == '-' || value[0] == '+')
+                              ? value.find_first_not_of("0123456789", 1) == std::string::npos
+                              : !value.empty() && value.find_first_not_of("0123456789") == std::string::npos;
+            if (number && !ParseLong(value, INT_MIN, INT_MAX, &v))
+                v = value[0] == '-' ? INT_MIN : INT_MAX;
+            if (field.check && number && !CheckSettingNumber(field.check, (INT32)v, &sources, &verdict)) {
                 char why[SETTING_NOTE_CHARS + 40];
                 FormatSettingVerdict(&verdict, why, sizeof why);
                 *error = "--set " + field.key + "=" + value + ": " + why;
@@ -338,7 +334,7 @@ bool EnterRecord(std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::
     DWORD watermarkCount = WantsWatermarkEntry(oem, names.data(), (UINT)names.size())
                                ? WmLoadPrinterList(hPrinter, &watermarks)
                                : 0;
-    SettingCheckSources sources = {g_pModelInfo, papers, outPapers, ModelLengthRange, watermarks, watermarkCount};
+    SettingCheckSources sources = {g_pModelInfo, papers, outPapers, watermarks, watermarkCount};
     const SettingsEntry entry = {
         SEK_COMMAND, &sources,
         [](void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict) {
@@ -448,12 +444,13 @@ DriverModel::DriverModel(const std::string &driverDir) : lock_(g_modelLock), dir
     saved_ = g_pModelInfo;
     if (model_)
         g_pModelInfo = model_;
-    g_modelFile = file_;
+    // The limits the dialogs of this description hold a record's fields to.
+    LoadDialogRanges(file_, model_);
 }
 
 DriverModel::~DriverModel()
 {
-    g_modelFile = nullptr;
+    LoadDialogRanges(nullptr, nullptr);
     if (file_)
         FreeEditRules();
     g_pModelInfo = saved_;
