@@ -179,6 +179,18 @@ TEST(SettingGroups, TwinsFollowTheTwinTheUnitNames)
         {"the spine width in millimetres", {{"nPBSpinWidth", 300}}, {"nPBSpinWidth"}, nullptr, "",
          {{"nPBSpinWidth_Inch", 1181}}},
         {"a unit no dialog offers", {{"byPBUnit", 2}}, {}, "byPBUnit", "not one of the choices", {}},
+        // A twin derived from a length at its limit, shown once the unit changed: the dialog's
+        // limit in the unit shown, the length derived back.
+        {"50 mm shown in inches", {{"byBindingUnit", 1}, {"nBindingUp", 50}, {"nBindingUp_Inch", 197}}, {}, nullptr,
+         "", {{"nBindingUp_Inch", 196}, {"nBindingUp", 50}}},
+        {"the spine width's minimum shown in inches", {{"byPBUnit", 1}, {"nPBSpinWidth", 10}, {"nPBSpinWidth_Inch", 39}},
+         {}, nullptr, "", {{"nPBSpinWidth_Inch", 40}, {"nPBSpinWidth", 10}}},
+        {"the unit given alone",
+         {{"byImageShiftUnit", 1}, {"ImgShiftFronSide.nX", 500}, {"ImgShiftFronSide.nX_Inch", 1969}},
+         {"byImageShiftUnit"}, nullptr, "", {{"ImgShiftFronSide.nX_Inch", 1968}, {"ImgShiftFronSide.nX", 500}}},
+        {"the twin past the limit given",
+         {{"byImageShiftUnit", 1}, {"ImgShiftFronSide.nX", 500}, {"ImgShiftFronSide.nX_Inch", 1969}},
+         {"ImgShiftFronSide.nX_Inch"}, "ImgShiftFronSide.nX_Inch", "outside the range -1968 to 1968", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
