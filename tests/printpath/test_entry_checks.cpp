@@ -285,9 +285,8 @@ TEST(EntryChecks, TheLimitsToldAreTheDialogsAtTheImportAndAtSet)
 {
     Workspace w;
     const std::string state = w / "state.reg", doc = w / "doc.ini";
-    PrintRun exported = RunDrvprint("--state " + state + " --export-settings " + doc);
-    ASSERT_EQ(0, exported.status) << exported.said;
-    const std::string text = ReadText(doc);
+    const std::string text = ExportedSettings(state, doc);
+    ASSERT_FALSE(text.empty());
     const struct {
         std::vector<std::pair<std::string, std::string>> values;   // the last one is refused
         const char *said;
@@ -441,9 +440,8 @@ TEST(EntryChecks, TheImportHoldsChapterListsAndPaperNamesToTheirRules)
 {
     Workspace w;
     const std::string state = w / "state.reg", doc = w / "doc.ini";
-    PrintRun exported = RunDrvprint("--state " + state + " --export-settings " + doc);
-    ASSERT_EQ(0, exported.status) << exported.said;
-    const std::string text = ReadText(doc);
+    const std::string text = ExportedSettings(state, doc);
+    ASSERT_FALSE(text.empty());
     // A custom paper the Custom Paper Setting dialog makes, then its name edited.
     const std::string paper = "[CustomPaper]\r\nPaperCount=1\r\nname1=\"NAME\"\r\nwidth1=100000\r\nlength1=148000\r\n"
                               "image1.left=4000\r\nimage1.top=4000\r\nimage1.right=96000\r\nimage1.bottom=144000\r\n"

@@ -335,9 +335,7 @@ TEST(KeptTogether, AUnitSwitchedAtALimitTakesTheLimitOfTheUnitShown)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        PrintRun exported = RunDrvprint("--state " + state + " --export-settings " + doc);
-        ASSERT_EQ(0, exported.status) << exported.said;
-        std::string text = WithValues(ReadText(doc), c.lengths);
+        std::string text = WithValues(ExportedSettings(state, doc), c.lengths);
         ASSERT_TRUE(WriteAll(doc, std::vector<BYTE>(text.begin(), text.end())));
         PrintRun derived = RunDrvprint("--state " + state + " --settings " + doc + " --export-settings " + back);
         ASSERT_EQ(0, derived.status) << derived.said;
