@@ -4,8 +4,10 @@
 // binding margin's back side while it is the front's; the paper sizes that follow the paper
 // codes; the chosen watermark's copy of its list entry; the image shift left to the printer.
 // Each group's rule checks the field the user chose, derives the others as the dialog's OK does,
-// and refuses, naming the keys, only where the user's choice is not clear. The whole record is
-// checked after it (setting_checks.h).
+// and refuses, naming the keys, only where the user's choice is not clear. A twin the driver
+// derived from its length, shown once the unit byte changed, is held to the limits of the unit
+// shown as the dialog holds it when its unit changes. The whole record is checked after it
+// (setting_checks.h).
 #pragma once
 
 #include <windows.h>
