@@ -650,7 +650,9 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
     case SCK_ANY:
         return TRUE;
     case SCK_HELD:
-        return !resolved.field || resolved.field->templ == value ? TRUE : Refuse(verdict, SF_HELD, resolved.field->templ);
+        if (resolved.field && resolved.field->templ != value)
+            return Refuse(verdict, SF_HELD, resolved.field->templ);
+        return TRUE;
     case SCK_TRAY:
         return IsSlotTray(model, value) ? TRUE : Refuse(verdict, SF_NOT_LISTED);
     case SCK_SWITCH:
@@ -1065,7 +1067,9 @@ void FormatSettingVerdict(const SettingVerdict *verdict, LPSTR text, DWORD cb)
         lstrcpynA(text, "not an e-mail address: one @, neither first nor last, no quote or control character", (int)cb);
         break;
     case SF_APART: lstrcpynA(text, verdict->note, (int)cb); break;
-    case SF_HELD: snprintf(text, cb, "not %d, the one value the driver gives it (no dialog sets it)", (int)verdict->lo); break;
+    case SF_HELD:
+        snprintf(text, cb, "not %d, the one value the driver gives it (no dialog sets it)", (int)verdict->lo);
+        break;
     default: lstrcpynA(text, "accepted", (int)cb); break;
     }
 }

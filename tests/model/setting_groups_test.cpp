@@ -183,8 +183,9 @@ TEST(SettingGroups, TwinsFollowTheTwinTheUnitNames)
         // limit in the unit shown, the length derived back.
         {"50 mm shown in inches", {{"byBindingUnit", 1}, {"nBindingUp", 50}, {"nBindingUp_Inch", 197}}, {}, nullptr,
          "", {{"nBindingUp_Inch", 196}, {"nBindingUp", 50}}},
-        {"the spine width's minimum shown in inches", {{"byPBUnit", 1}, {"nPBSpinWidth", 10}, {"nPBSpinWidth_Inch", 39}},
-         {}, nullptr, "", {{"nPBSpinWidth_Inch", 40}, {"nPBSpinWidth", 10}}},
+        {"the spine width's minimum shown in inches",
+         {{"byPBUnit", 1}, {"nPBSpinWidth", 10}, {"nPBSpinWidth_Inch", 39}}, {}, nullptr, "",
+         {{"nPBSpinWidth_Inch", 40}, {"nPBSpinWidth", 10}}},
         {"the unit given alone",
          {{"byImageShiftUnit", 1}, {"ImgShiftFronSide.nX", 500}, {"ImgShiftFronSide.nX_Inch", 1969}},
          {"byImageShiftUnit"}, nullptr, "", {{"ImgShiftFronSide.nX_Inch", 1968}, {"ImgShiftFronSide.nX", 500}}},

@@ -218,7 +218,10 @@ TEST(EntryChecks, EveryRecordKeyIsRefusedOutsideItsDomainAtEveryEntry)
 
         // --set: refused naming the key, as is a number that is no decimal one.
         std::vector<BYTE> set;
-        for (const std::string &given : text ? std::vector<std::string>{bare} : std::vector<std::string>{"0x10", bare}) {
+        std::vector<std::string> givens = {bare};
+        if (!text)
+            givens.insert(givens.begin(), "0x10");
+        for (const std::string &given : givens) {
             error.clear();
             EXPECT_FALSE(MakeJobDevMode(files, {{key, given}}, &set, &error, &badOption)) << given;
             EXPECT_TRUE(badOption);

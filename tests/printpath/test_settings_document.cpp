@@ -440,7 +440,8 @@ TEST(PasswordsOnTheCommandLine, AnUndecipherablePasswordIsRefused)
          "the stored secure-print password (szSecretPrintPass) cannot be deciphered with this printer's key", 1},
         {"--set szDepartmentPass=12 --set nDepartmentPassLen=5",
          "the stored department password (szDepartmentPass) cannot be deciphered", 1},
-        {"--set szDepartmentPass=12 --set nDepartmentPassLen=-3", "--set nDepartmentPassLen=-3: outside the range 0 to 73", 2},
+        {"--set szDepartmentPass=12 --set nDepartmentPassLen=-3",
+         "--set nDepartmentPassLen=-3: outside the range 0 to 73", 2},
         {"--set nOutputMethod=3 --set szSecretPrintPass=2468 --set nSecretPrintPassLen=-1",
          "--set nSecretPrintPassLen=-1: outside the range 0 to 73", 2},
     };
