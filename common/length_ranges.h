@@ -1,7 +1,9 @@
-// The limits of the lengths the setting dialogs hold a value to (binding margins in whole
-// millimetres; image shifts, spine width and tab image shift in 0.1 mm) as the description gives
-// them, with the dialogs' own limits where it gives none; and the same limits for the renderer,
-// read when its model loads.
+// The limits the setting dialogs hold a value to, by the name of their range: the lengths
+// (binding margins in whole millimetres; image shifts, spine width and tab image shift in 0.1 mm)
+// and the counts (the divided output's pages, the numbering's first number, the post-inserter's
+// insert pages), as the description gives them, with the dialogs' own limits where it gives none.
+// Read once when a process loads its model; the one lookup the dialogs, the imports, the presets,
+// the print command and the renderer's intake all ask.
 #pragma once
 
 #include <windows.h>
@@ -18,35 +20,23 @@
 #define TAB_SHIFT_MIN_DEFAULT 100
 #define TAB_SHIFT_MAX_DEFAULT 150
 
-// The limits of a length range ("BindShift_Front", "ImgShiftMFP_FrontH" ...) given what the
-// description holds: its limits in the range's unit (found, minimum, maximum already scaled), or
-// the dialogs' own when it holds none (no section, or both limits 0). FALSE for a name that is
-// not a length range.
-BOOL DialogLengthLimits(LPCSTR name, BOOL found, INT32 minimum, INT32 maximum, INT32 *lo, INT32 *hi);
+struct ModelInfo;
 
-// The limits of a length range as the description `file` gives them (the dialogs' own without
-// it); FALSE for a name that is not a length range.
-BOOL FileLengthRange(PddFile *file, LPCSTR name, INT32 *lo, INT32 *hi);
+// Reads every range of the description `file` and the numbering's limits of `model` into the
+// process's limits (at model load, before any job; read-only afterwards). A null file leaves the
+// dialogs' own limits; a null model the numbering's built-in ones.
+void LoadDialogRanges(PddFile *file, const ModelInfo *model);
 
-// Reads every length range of the description into the process's limits (at model load,
-// before any job; read-only afterwards). A null file leaves the dialogs' own limits.
-void LoadDescriptionLengthRanges(PddFile *file);
-// The limits read by LoadDescriptionLengthRanges; FALSE for a name that is not a length range.
-// A SettingRangeProc (setting_checks.h).
-BOOL DescriptionLengthRange(LPCSTR name, INT32 *lo, INT32 *hi);
-// The description's own limits of a length range as LoadDescriptionLengthRanges read them, in
-// the stored unit (both 0 when it gives none); FALSE for a name that is not a length range.
+// The limits a setting dialog holds a value to, by the name of its range ("BindShift_Front",
+// "ImgShiftMFP_FrontH", "PBSpinWidth", "TABImageShift", "DivideFinish", "NumberingStart",
+// "PIFInsertPage" ...), in the unit of the field the range is named for (whole millimetres,
+// 0.1 mm, a count); FALSE for a name no dialog range has, or a range without limits (the post-
+// inserter's pages of a description that gives none).
+BOOL DialogRange(LPCSTR name, INT32 *lo, INT32 *hi);
+
+// The description's own limits of a length range as LoadDialogRanges read them, in the stored
+// unit (both 0 when it gives none); FALSE for a name that is not a length range.
 BOOL LoadedLengthRange(LPCSTR name, INT32 *minimum, INT32 *maximum);
 // The factor that turns a length range's numbers in the description into the stored unit (1 for
 // a name that is not one).
 INT32 LengthRangeScale(LPCSTR name);
-
-// The divided output's page-count limits given the description's range (found, its limits).
-void DivisionLimits(BOOL found, INT32 minimum, INT32 maximum, INT32 *lo, INT32 *hi);
-
-struct ModelInfo;
-// The limits a setting dialog holds a value to, by the name of its range (a length range, or
-// "DivideFinish", "NumberingStart"), as the description `file` and its model give them, with the
-// dialogs' own where they give none: what the dialogs of that description would offer. FALSE
-// for another name.
-BOOL ModelDialogRange(PddFile *file, const ModelInfo *model, LPCSTR name, INT32 *lo, INT32 *hi);

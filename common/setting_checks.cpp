@@ -7,12 +7,14 @@
 #include "choice_tables.h"
 #include "edit_rules.h"
 #include "email_text.h"
+#include "length_ranges.h"
 #include "length_units.h"
 #include "page_range.h"
 #include "option_list.h"
 #include "option_list_read.h"
 #include "setting_ranges.h"
 #include "entered_text.h"
+#include "tray_keywords.h"
 
 #define MI(field) ((INT32)offsetof(ModelInfo, field))
 
@@ -35,6 +37,7 @@
 #define CK_NAME(key) {key, SCK_NAME, 0, NULL, NULL, 0, 0}
 #define CK_RULE(key, rule) {key, SCK_RULE, 0, rule, NULL, 0, 0}
 #define CK_RULE_OR_EMPTY(key, rule) {key, SCK_RULE, SCF_OR_EMPTY, rule, NULL, 0, 0}
+#define CK_HELD(key) {key, SCK_HELD, 0, NULL, NULL, 0, 0}
 #define CK_END {NULL, SCK_ANY, 0, NULL, NULL, 0, 0}
 
 // Colour adjustment: the match type and the other choices from their lists, every step of the
@@ -52,10 +55,10 @@
         CK_CHOICE(prefix others ".nScreen", "ColAdj_Screen"),                          \
         CK_CHOICE(prefix others ".nSmoothing", "ColAdj_Smoothing")
 
-// Every key of the settings document's [OEMDEV] section. Rows marked CK_ANY hold what the driver
-// derives or keeps itself (extents follow the paper, list positions are fitted to the lists after
-// an import, profile names and font rows are the device's and the font library's), or a field
-// that nothing reads.
+// Every key of the settings document's [OEMDEV] section. Rows marked CK_ANY hold what the entry
+// derives from the fields it follows (extents follow the paper), what is fitted to a list after an
+// import (list positions), the device's profiles and the font library's rows, or a field that
+// nothing reads; CK_HELD marks a field no dialog sets, held to the one value the driver gives it.
 const SettingCheck g_SettingChecks[] = {
     // Paper, orientation and tray: the Basics page and the User Defined Paper dialog.
     CK_ANY("bPassthruOff"),   // nothing reads it
@@ -80,13 +83,14 @@ const SettingCheck g_SettingChecks[] = {
     CK_LIST("nDefaultSource", InTrayList),
     CK_LIST("nMediaType", MediaTypeList),
     // The media of each tray, as the tray's media dialog sets it; an unused slot keeps the template.
-    // szKey and nValue name the tray: the driver writes them from the model's trays.
-    CK_TEXT("PTInfoAuto.szKey"), CK_ANY("PTInfoAuto.nValue"),
+    // szKey and nValue name the tray: the driver writes them from the model's trays, slot by slot
+    // (the automatic tray's record names none), and the job finds a tray's media by its number.
+    CK_TEXT("PTInfoAuto.szKey"), CK_HELD("PTInfoAuto.nValue"),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperType2", MediaTypeList),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperWeight", MediaWeightList),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperColor", MediaColorList),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperPrePunched", MediaPrePunchedList),
-    CK_TEXT("PTInfoEach[%d].szKey"), CK_ANY("PTInfoEach[%d].nValue"),
+    CK_TEXT("PTInfoEach[%d].szKey"), {"PTInfoEach[%d].nValue", SCK_TRAY, 0, NULL, NULL, 0, 0},
     CK_LIST_OR_UNUSED("PTInfoEach[%d].nPaperType2", MediaTypeList),
     CK_LIST_OR_UNUSED("PTInfoEach[%d].nPaperWeight", MediaWeightList),
     CK_LIST_OR_UNUSED("PTInfoEach[%d].nPaperColor", MediaColorList),
@@ -202,7 +206,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_CHOICE("nNumberingMode", "HF_PagetoPrint"),
     CK_DIALOG_RANGE("nNumberingStartNum", "NumberingStart", 0),
     CK_SWITCH("bDateStamp"),
-    CK_ANY("nDateStampType"),   // no dialog sets it: the defaults'
+    CK_HELD("nDateStampType"),
     CK_CHOICE("nDateStampMode", "HF_DatePagetoPrint"),
     CK_SWITCH("bPageStamp"),
     CK_CHOICE("nPageStampMode", "HF_PrintPage"),
@@ -210,7 +214,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_RANGE("nPageStampStartNum", STAMP_NUMBER_MIN, STAMP_NUMBER_MAX),
     CK_CHOICE("nHFE_DevSetting", "HFE_SelectDevSetting"),
     CK_SWITCH("bHFE_PrintHeader"), CK_SWITCH("bHFE_PrintFooter"),
-    CK_ANY("dwHFE_StartNumber"), CK_ANY("bHFE_Digit"),   // no dialog sets them: the defaults'
+    CK_HELD("dwHFE_StartNumber"), CK_HELD("bHFE_Digit"),
     CK_CHOICE("nHFE_PagetoPrint", "HFE_PagetoPrint"),
     CK_CHOICE("nHFE_TextColor", "HFE_TextColor"),
     // Copy protect.
@@ -291,7 +295,7 @@ const SettingCheck g_SettingChecks[] = {
     CK_SWITCH("bGlossyMode"), CK_SWITCH("bTonerSave"), CK_SWITCH("bPoint4Char"), CK_SWITCH("bDiminBarcode"),
     CK_SWITCH("bColorSeparation"), CK_SWITCH("bSmoothing"), CK_SWITCH("bThinning"),
     CK_LIST("nThinning", ThinningOpList),
-    CK_SWITCH("bPrintBlack"), CK_ANY("nPrintBlack"),   // no dialog offers nPrintBlack: the defaults'
+    CK_SWITCH("bPrintBlack"), CK_HELD("nPrintBlack"),   // black text and graphics: no dialog offers all black
     CK_SWITCH("bEdgeType"),
     CK_CHOICE("nEdgeType", "EdgeType_op"),
     CK_CHOICE("ColorImage.nColorChg", "Img_RGBColorMatch"),
@@ -330,7 +334,8 @@ const SettingCheck g_SettingChecks[] = {
     CK_LIST_OR_UNUSED("GraphDestSc.dwSrcType", ProfLocationList),
     CK_SWITCH("bMatchPaperColor"),
     CK_CHOICE("nSimCMYKGray", "Simu_CMYKGray"),
-    CK_ANY("nJpegCompressRatio"), CK_ANY("nJpegSamplingRate"),   // the defaults', copied with the compression
+    // The JPEG quality and sampling: the Quality page copies the defaults' with the compression.
+    CK_HELD("nJpegCompressRatio"), CK_HELD("nJpegSamplingRate"),
     // Font Setting dialog: the substitution rows are the font library's names and numbers.
     CK_SWITCH("nTTFont"),
     CK_CHOICE("nFontDownLoad", "FontDownload"),
@@ -365,20 +370,50 @@ const SettingCheck g_WmInfoChecks[] = {
     CK_END,
 };
 
-// The lengths of the settings record that a settings document does not carry but an
-// application's record brings to the renderer, which prints them: the Perfect Binding and TAB
-// Image Shift dialogs' values, each with its 1/1000-inch twin.
+// The fields of the settings record that a settings document does not carry, which an
+// application's record brings to the renderer and the print command's --set to its job.
+// (The job's typed values, its IDs, names and enciphered passwords, are held to their input rules
+// where the job starts: job_checks.h.)
+#define PASSWORD_BYTES(field) ((INT32)sizeof(((OEMDEV *)0)->field))
 const SettingCheck g_RecordOnlyChecks[] = {
+    // The Basics page's borderless check box. (The authentication server is held where the job
+    // starts, with the user's names it goes with: a job is refused, never sent to another server.)
+    CK_SWITCH("bBasicsCheck"),
+    // The Finishing page's perfect binding and tab image shift, with their dialogs' choices and
+    // lengths, each length with its 1/1000-inch twin.
+    CK_SWITCH("bPerfectBinding"), CK_SWITCH("bTabImageShift"),
+    CK_CHOICE("nPBCoverMode", "PBCoverMode"),
+    CK_CHOICE("nPBCoverTray", "PBCoverTray"),
+    CK_SWITCH("bPBCoverDuplex"), CK_SWITCH("bPBCoverTrimming"),
+    CK_CHOICE("byPBUnit", "PerfectBinding_Unit"),
     CK_DIALOG_RANGE("nPBSpinWidth", "PBSpinWidth", 0),
     CK_DIALOG_RANGE("nPBSpinWidth_Inch", "PBSpinWidth", SCF_TWIN),
+    CK_CHOICE("byTabImageShiftUnit", "TABImageShift_Unit"),
     CK_DIALOG_RANGE("nTabImageShift", "TABImageShift", 0),
     CK_DIALOG_RANGE("nTabImageShift_Inch", "TABImageShift", SCF_TWIN),
+    // The post-inserter's cover pages: no dialog of the driver sets them; the description's range.
+    CK_DIALOG_RANGE("CoverMFP.nPIFInsertPage", "PIFInsertPage", 0),
+    CK_DIALOG_RANGE("CoverMFP.nPIBInsertPage", "PIBInsertPage", 0),
+    // Edge enhancement of images, text and graphics: the description's options, off 0 and on 1.
+    CK_SWITCH("byImageEdge"), CK_SWITCH("byTextEdge"), CK_SWITCH("byGraphEdge"),
+    // The user authentication dialog's switches and its public or registered user.
+    CK_SWITCH("bUserAuthentication"), CK_SWITCH("bAccountTrackAuth"),
+    CK_CHOICE("byUserType", "UserAuthentication_RB"),
+    // The enciphered passwords' lengths: none, or a form no longer than its field.
+    CK_RANGE("nSecretPrintPassLen", 0, PASSWORD_BYTES(szSecretPrintPass)),
+    CK_RANGE("nExpensePassLen", 0, PASSWORD_BYTES(szExpensePass)),
+    CK_RANGE("nAuthUserPassLen", 0, PASSWORD_BYTES(szAuthUserPass)),
+    CK_RANGE("nDepartmentPassLen", 0, PASSWORD_BYTES(szDepartmentPass)),
+    // Landscape turned by 270 degrees instead of 90, which the renderer and the device capabilities
+    // follow; the device-font count the renderer loads, which no dialog sets.
+    CK_SWITCH("bRotate270"), CK_HELD("byDeviceFontCount"),
     // The job-end notification: the e-mail dialog's switch and address, which the job header
     // carries.
     CK_SWITCH("bEmailNotify"),
     {"szEmailAddress", SCK_EMAIL, 0, NULL, NULL, 0, 0},
     CK_END,
 };
+#undef PASSWORD_BYTES
 
 // A per-page list as the Per Page Setting dialog and its sub-dialogs make one (the list's name, its
 // entries, its tab paper).
@@ -490,11 +525,13 @@ INT32 ReadModelNumber(const ModelInfo *m, INT32 offset, bool wide)
     return v;
 }
 
-// A twin's limits: the length's limits converted as the dialogs derive a twin, to the nearest,
-// in the twin's own unit.
-void TwinLimits(const SettingCheck *row, const ModelInfo *model, INT32 *lo, INT32 *hi)
+// A twin's limits in its own unit, from the length's limits: those a twin derived from the length
+// can take (converted to the nearest), and those the dialog shows and holds a typed value to
+// (rounded inward), which a refusal tells.
+void TwinLimits(const SettingCheck *row, const ModelInfo *model, INT32 *lo, INT32 *hi, INT32 *shownLo, INT32 *shownHi)
 {
     if (row->flags & SCF_TWIN) {
+        ShiftInchLimits(*lo, *hi, shownLo, shownHi);
         *lo = ImgShiftInchOf(*lo);
         *hi = ImgShiftInchOf(*hi);
         return;
@@ -504,8 +541,36 @@ void TwinLimits(const SettingCheck *row, const ModelInfo *model, INT32 *lo, INT3
         field.stored = STORED_TENTH_MM;
         field.inchUnit = model && model->PaperFigureMfp ? SHOWN_INCH_1000 : SHOWN_INCH_100;
     }
+    ShownLimits(&field, field.inchUnit, shownLo, shownHi);
     *lo = InchTwinOf(*lo, &field);
     *hi = InchTwinOf(*hi, &field);
+}
+
+// The number of the model's tray at a slot of the trays' records, as the driver fills them: the
+// model's trays in their order, the automatic tray left out; 0 past them. -1 without a list.
+INT32 SlotTrayId(const ModelInfo *model, UINT slot)
+{
+    const OptionEntry *list = model ? model->InTrayList : NULL;
+    if (!list)
+        return -1;
+    const INT32 automatic = AutoTrayId();
+    UINT at = 0;
+    for (DWORD i = 0;; i++) {
+        const OptionEntry *tray = OptionListAt(list, sizeof(InTrayEntry), i);
+        if (!tray || !tray->szKeyword[0])
+            return 0;
+        if (OptionEntryId(tray) == automatic)
+            continue;
+        if (at++ == slot)
+            return OptionEntryId(tray);
+    }
+}
+
+// Whether `id` is one of the model's trays other than the automatic one (0: a slot past them).
+bool IsSlotTray(const ModelInfo *model, INT32 id)
+{
+    const OptionEntry *list = model ? model->InTrayList : NULL;
+    return !list || id == 0 || (id != AutoTrayId() && OptionListFindOwnId(list, id));
 }
 
 bool InPaperList(const PaperListEntry *list, INT32 id)
@@ -585,6 +650,12 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
     switch (row->kind) {
     case SCK_ANY:
         return TRUE;
+    case SCK_HELD:
+        if (resolved.field && resolved.field->templ != value)
+            return Refuse(verdict, SF_HELD, resolved.field->templ);
+        return TRUE;
+    case SCK_TRAY:
+        return IsSlotTray(model, value) ? TRUE : Refuse(verdict, SF_NOT_LISTED);
     case SCK_SWITCH:
         return value == 0 || value == 1 ? TRUE : Refuse(verdict, SF_OUT_OF_RANGE, 0, 1);
     case SCK_CHOICE: {
@@ -626,7 +697,7 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
             return TRUE;
         break;
     case SCK_DIALOG_RANGE:
-        if (!sources || !sources->dialogRange || !sources->dialogRange(row->source, &lo, &hi))
+        if (!DialogRange(row->source, &lo, &hi))
             return TRUE;
         break;
     case SCK_LENGTH:
@@ -650,9 +721,10 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
     default:
         return TRUE;
     }
+    INT32 toldLo = lo, toldHi = hi;
     if (row->flags & (SCF_TWIN | SCF_TWIN_MM | SCF_TWIN_PAPER))
-        TwinLimits(row, model, &lo, &hi);
-    return value >= lo && value <= hi ? TRUE : Refuse(verdict, SF_OUT_OF_RANGE, lo, hi);
+        TwinLimits(row, model, &lo, &hi, &toldLo, &toldHi);
+    return value >= lo && value <= hi ? TRUE : Refuse(verdict, SF_OUT_OF_RANGE, toldLo, toldHi);
 }
 
 BOOL CheckRuleText(LPCSTR rule, LPCWSTR text, int maxLength, SettingVerdict *verdict)
@@ -929,7 +1001,16 @@ BOOL CheckOemDevField(const OEMDEV *oem, const SettingCheck *row, UINT index, co
     const OemDevField *field = RowField(row);
     if (!field || !SettingFieldOf(row, index, &offset, &size))
         return TRUE;
-    return CheckField((const BYTE *)oem + offset, size, field->kind, row, sources, verdict);
+    if (!CheckField((const BYTE *)oem + offset, size, field->kind, row, sources, verdict))
+        return FALSE;
+    if (row->kind == SCK_TRAY) {
+        // A tray's record is the one of its slot: the job finds a tray's media by its number.
+        INT32 slot = SlotTrayId(sources && sources->model ? sources->model : g_pModelInfo, index);
+        INT32 value = OemFieldNumber((const BYTE *)oem + offset, field->kind);
+        if (slot >= 0 && value != slot)
+            return Refuse(verdict, SF_HELD, slot);
+    }
+    return TRUE;
 }
 
 UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, SettingRefusedProc fn, void *context)
@@ -987,6 +1068,9 @@ void FormatSettingVerdict(const SettingVerdict *verdict, LPSTR text, DWORD cb)
         lstrcpynA(text, "not an e-mail address: one @, neither first nor last, no quote or control character", (int)cb);
         break;
     case SF_APART: lstrcpynA(text, verdict->note, (int)cb); break;
+    case SF_HELD:
+        snprintf(text, cb, "not %d, the one value the driver gives it (no dialog sets it)", (int)verdict->lo);
+        break;
     default: lstrcpynA(text, "accepted", (int)cb); break;
     }
 }

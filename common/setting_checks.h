@@ -13,7 +13,7 @@
 
 // What a field's value is checked against.
 enum SettingCheckKind : BYTE {
-    SCK_ANY,          // whatever the field holds: kept by the driver itself, or read by nothing
+    SCK_ANY,          // whatever the field holds: derived by the entry's groups, fitted to a list, or read by nothing
     SCK_SWITCH,       // 0 or 1: a check box
     SCK_CHOICE,       // an id of a built-in choice table (`source`; `alt` when the model's flag is clear)
     SCK_MODEL_LIST,   // an id of one of the model's option lists (ModelInfo offset in `a`)
@@ -21,7 +21,7 @@ enum SettingCheckKind : BYTE {
     SCK_OUT_PAPER,    // an output paper the Basics page offers
     SCK_RANGE,        // from `a` to `b`: a dialog's fixed limits
     SCK_MODEL_RANGE,  // between two ModelInfo fields (offsets `a` and `b`, WORD; SCF_INT32: INT32)
-    SCK_DIALOG_RANGE, // the limits a dialog reads from the description (by the name `source`)
+    SCK_DIALOG_RANGE, // the limits a dialog reads from the description (DialogRange, by the name `source`)
     SCK_LENGTH,       // a length the driver derives from another setting: 1 to 32767 (0.1 mm)
     SCK_TEXT,         // any text that fits the field
     SCK_NAME,         // a text that fits the field and is not empty
@@ -30,6 +30,8 @@ enum SettingCheckKind : BYTE {
     SCK_RESOLUTION,   // a value of the column at `a` (SHORT) of one of the model's resolutions
     SCK_EMAIL,        // an e-mail address as the e-mail dialog takes it, or none
     SCK_PAGE_LIST,    // a page list as its dialog stores it (normalised; pages 1 to `a`, at most `b` named), or none
+    SCK_HELD,         // the template's value alone: no dialog sets the field and the description gives it none
+    SCK_TRAY,         // a tray slot's number: the model's tray of that slot (automatic tray left out), 0 past them
     SCK_next
 };
 
@@ -37,7 +39,8 @@ enum SettingCheckKind : BYTE {
 #define SCF_TEMPLATE 0x01   // the template's value passes too: the driver writes it into a slot it does not use
 #define SCF_INT32 0x02      // SCK_MODEL_RANGE: the two ModelInfo fields are INT32
 // The inch twins: the limits of the length converted to the twin's unit as a derived twin is, to
-// the nearest (a twin the user shows is held to the limits rounded inward by setting_groups.h).
+// the nearest (a twin the user shows is held to the limits rounded inward by setting_groups.h);
+// a refusal tells those the dialog shows.
 #define SCF_TWIN 0x04       // the 1/1000-inch twin of a length in 0.1 mm
 #define SCF_TWIN_MM 0x08    // the 1/100-inch twin of a length in whole millimetres
 #define SCF_TWIN_PAPER 0x40 // the user paper's twin: 1/1000 inch on a model of "MFP" paper figures, else 1/100
@@ -65,28 +68,22 @@ enum SettingFault : BYTE {
     SF_CONTROL,         // a text with a control character (a line break, a tab ...), which no edit field takes
     SF_NOT_PAGE_LIST,   // not a page list as its dialog stores it (lo: the highest page, hi: the most pages)
     SF_APART,           // fields the dialogs keep together that disagree: the note says which and why
+    SF_HELD,            // not lo, the one value the driver gives a field no dialog sets
     SF_next
 };
 
 #define SETTING_NOTE_CHARS 200
 typedef struct SettingVerdict {
     SettingFault fault;
-    INT32 lo, hi;       // SF_OUT_OF_RANGE
+    INT32 lo, hi;       // SF_OUT_OF_RANGE; SF_HELD: lo
     char note[SETTING_NOTE_CHARS] = {};   // SF_APART: the keys that disagree and what the user may give
 } SettingVerdict;
-
-// The limits a dialog reads from the description itself, by the name of their section
-// ("BindShift_Front", "ImgShiftMFP_FrontH", "DivideFinish", "NumberingStart"), in the unit of the
-// field the range is named for (whole millimetres, 0.1 mm, a count); FALSE when the
-// caller does not know it (the row then passes).
-typedef BOOL (*SettingRangeProc)(LPCSTR name, INT32 *lo, INT32 *hi);
 
 // Where the checks find what the dialogs offer.
 typedef struct SettingCheckSources {
     const ModelInfo *model;                 // null: the process's model
     const PaperListEntry *papers;           // the Basics page's paper list; null: the model's papers
     const PaperListEntry *outPapers;        // its output papers; null: the model's output papers
-    SettingRangeProc dialogRange;           // null: SCK_DIALOG_RANGE rows pass
     const WMInfo *watermarks = NULL;        // the printer's watermarks in the order of wWmkListPos; null: none known
     DWORD watermarkCount = 0;
 } SettingCheckSources;

@@ -4,6 +4,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include "length_ranges.h"
 #include "length_units.h"
 #include "model_defaults.h"
 #include "model_info.h"
@@ -149,8 +150,7 @@ BOOL TwinField(const Run &r, const Twin &t, NumericField *field)
         // A description without the range leaves both limits 0: nothing to hold the value to.
         return field->nMin || field->nMax;
     }
-    SettingRangeProc range = r.sources ? r.sources->dialogRange : NULL;
-    return range && range(t.range, &field->nMin, &field->nMax);
+    return DialogRange(t.range, &field->nMin, &field->nMax);
 }
 
 // The limits in the unit the dialog shows: the stored unit's, or the inch limits rounded inward.
@@ -184,6 +184,17 @@ INT32 MmOfTwin(const Twin &t, const NumericField &field, bool limited, INT32 inc
 }
 
 const char *UnitWords(int unit) { return unit ? "inches" : "millimetres"; }
+
+// Whether a twin's value shown in one unit is the one derived from its length in the other, a
+// length the dialog could show there.
+bool IsTwinOfOther(const Run &r, const Twin &t, const NumericField &field, bool inch, INT32 value)
+{
+    INT32 other = r.Get(inch ? t.mm : t.inch), lo, hi;
+    ShownTwinLimits(t, field, !inch, &lo, &hi);
+    if (other < lo || other > hi)
+        return false;
+    return value == (inch ? InchOfTwin(t, field, other) : MmOfTwin(t, field, true, other));
+}
 
 bool KeepTwinGroup(Run &r, const TwinGroup &g)
 {
@@ -227,7 +238,12 @@ bool KeepTwinGroup(Run &r, const TwinGroup &g)
         if (limited) {
             INT32 lo, hi;
             ShownTwinLimits(t, field, inch, &lo, &hi);
-            if (value < lo || value > hi) {
+            if ((value < lo || value > hi) && !r.Given(shown) && IsTwinOfOther(r, t, field, inch, value)) {
+                // The twin the driver derived from a length in the other unit, now shown: the
+                // dialog clamps it to the limits of the unit shown when the unit changes.
+                value = value < lo ? lo : hi;
+                r.Set(shown, value);
+            } else if (value < lo || value > hi) {
                 if (r.mode == SGM_REFUSE)
                     return r.RefuseRange(shown, lo, hi);
                 // What an application's record brings that no dialog gives: the model's default.

@@ -4,8 +4,10 @@
 // binding margin's back side while it is the front's; the paper sizes that follow the paper
 // codes; the chosen watermark's copy of its list entry; the image shift left to the printer.
 // Each group's rule checks the field the user chose, derives the others as the dialog's OK does,
-// and refuses, naming the keys, only where the user's choice is not clear. The whole record is
-// checked after it (setting_checks.h).
+// and refuses, naming the keys, only where the user's choice is not clear. A twin the driver
+// derived from its length, shown once the unit byte changed, is held to the limits of the unit
+// shown as the dialog holds it when its unit changes. The whole record is checked after it
+// (setting_checks.h).
 #pragma once
 
 #include <windows.h>
@@ -34,8 +36,8 @@ typedef struct SettingGroupRefusal {
 // fields disagree in a way only the user can settle (never in SGM_FIT), the record then
 // partly derived: a caller that refuses keeps its own copy.
 // `sources` give the model, the papers the Basics page offers with their sizes (custom papers and
-// the printer's forms among them; null lists: the model's papers only), the dialogs' ranges and
-// the printer's watermarks.
+// the printer's forms among them; null lists: the model's papers only) and the printer's
+// watermarks; the dialogs' ranges are the process's (DialogRange).
 BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const char *const *given, UINT givenCount,
                        SettingGroupMode mode, SettingGroupRefusal *refusal, UINT *changed);
 // Whether the watermark's rule would start from a list entry: the caller that reads the printer's

@@ -33,7 +33,8 @@ void TakeDefault(OEMDEV *oem, UINT offset, UINT size)
 }
 
 // One refused field of a record the renderer prints: an id the model does not list, a choice the
-// dialogs do not offer, a number outside the dialogs' range or a text no dialog stores becomes the
+// dialogs do not offer, a number outside the dialogs' range, another value than the one the driver
+// gives a field no dialog sets, or a text no dialog stores becomes the
 // model's default, when that passes (a number of the chosen watermark's record too); copies
 // outside the range the nearest count. A paper the printer does not offer (a custom paper or form
 // it does not hold among them) prints as the model's default paper with its sizes. TRUE when the
@@ -53,7 +54,7 @@ bool FitRefusedField(OEMDEV *oem, const SettingCheck *row, UINT index, const Set
     bool text = verdict->fault == SF_EMPTY || verdict->fault == SF_BREAKS_RULE || verdict->fault == SF_CONTROL ||
                 verdict->fault == SF_NOT_PAGE_LIST || verdict->fault == SF_NOT_ADDRESS;
     if (verdict->fault != SF_NOT_LISTED && verdict->fault != SF_NOT_OFFERED && verdict->fault != SF_OUT_OF_RANGE &&
-        !(text && !IsWmInfoCheck(row)))
+        verdict->fault != SF_HELD && !(text && !IsWmInfoCheck(row)))
         return false;
     SettingVerdict own;
     if (!CheckOemDevField(&g_DefaultOemDev, row, index, sources, &own))
@@ -90,10 +91,11 @@ UINT KeepGroups(EntryRun *run, UINT *changed)
     SettingGroupMode mode = e->kind == SEK_INTAKE ? SGM_FIT : SGM_REFUSE;
     if (KeepSettingGroups(run->oem, e->sources, e->given, e->givenCount, mode, &refusal, changed))
         return 0;
-    static const SettingCheck kUnnamed = {"", SCK_ANY, 0, NULL, NULL, 0, 0};
-    // The row the refusal names: of the record, of its record-only fields or of the chosen watermark.
+    // The row the refusal names: of the record, of its record-only fields or of the chosen watermark;
+    // a key of no row is named all the same.
     const SettingCheck *row = FindSettingCheck(refusal.key);
-    if (!OnRefused(run, row ? row : &kUnnamed, 0, &refusal.verdict))
+    const SettingCheck named = {refusal.key, SCK_ANY, 0, NULL, NULL, 0, 0};
+    if (!OnRefused(run, row ? row : &named, 0, &refusal.verdict))
         run->stopped = true;
     return 1;
 }

@@ -24,7 +24,7 @@ enum SettingsEntryKind : BYTE {
 // What an entry hands in beside the record.
 typedef struct SettingsEntry {
     SettingsEntryKind kind;
-    const SettingCheckSources *sources;   // the model, the papers offered, the dialogs' ranges; null: the model's
+    const SettingCheckSources *sources;   // the model, the papers offered, the watermarks; null: the model's
     // Called for each refused field, in table order, until it returns FALSE; null: none told.
     // SEK_INTAKE fits the field after the call.
     SettingRefusedProc refused;

@@ -9,7 +9,6 @@
 #include "model_defaults.h"
 #include "model_info.h"
 #include "printer_queries.h"
-#include "setting_dialog_ranges.h"
 #include "setting_groups.h"
 #include "sheet_session.h"
 #include "ui_startup.h"
@@ -43,8 +42,7 @@ void Normalise(PageContext *context, OEMDEV *settings)
     // the entry's checks: nothing is refused, the fields that follow are derived); the watermark's
     // copy follows the sheet's own order below.
     SheetWorkArea *ws = GetSheetWorkArea(context);
-    SettingCheckSources sources = {g_pModelInfo, ws ? ws->pPaperSizeList : NULL, ws ? ws->pOutPaperSizeList : NULL,
-                                   DialogSettingRange};
+    SettingCheckSources sources = {g_pModelInfo, ws ? ws->pPaperSizeList : NULL, ws ? ws->pOutPaperSizeList : NULL};
     KeepSettingGroups(settings, &sources, NULL, 0, SGM_REFUSE, NULL, NULL);
     NormalizeOEMDevCopy(context, settings);
     WmSyncOEMDevCopy(context, settings);

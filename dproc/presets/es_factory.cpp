@@ -7,7 +7,6 @@
 #include <string.h>
 #include <winspool.h>
 #include "model_defaults.h"
-#include "setting_dialog_ranges.h"
 #include "settings_entry.h"
 #include "pdd_reader.h"
 #include "ui_utils.h"
@@ -342,7 +341,7 @@ EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD c
     }
     {
         // A preset holding a value no dialog gives would be offered and then print something else.
-        const SettingCheckSources sources = {g_pModelInfo, NULL, NULL, DialogSettingRange};
+        const SettingCheckSources sources = {g_pModelInfo, NULL, NULL};
         FactoryRefusal note = {settings, refused, cbRefused};
         const SettingsEntry entry = {SEK_FACTORY_PRESET, &sources, NoteFactoryRefusal, &note};
         if (EnterSettingsRecord(settings, &entry))

@@ -189,7 +189,8 @@ void SdocKeyW(int mode, IniDoc *doc, LPCWSTR section, LPCWSTR wkey, void *field,
         if (fault == SDF_TOO_WIDE && kind <= OFK_I32) {
             check->refusal.verdict = {SF_OUT_OF_RANGE, kHolds[kind][0], kHolds[kind][1]};
             // Where the key's row refuses the number, the limits are the dialogs' (nCopies=-1:
-            // "outside the range 1 to 9999"), not the field's storage.
+            // "outside the range 1 to 9999"), not the field's storage, whatever the number: one
+            // beyond what 32 bits hold is checked as the nearest that they do.
             char narrow[64];
             const SettingCheck *row = NULL;
             SettingVerdict verdict;

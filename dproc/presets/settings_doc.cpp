@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include "printer_queries.h"
 #include "private_devmode.h"
-#include "setting_dialog_ranges.h"
 #include "user_registry.h"
 #include "watermark_store.h"
 
@@ -291,7 +290,7 @@ SdocOfferedPapers::~SdocOfferedPapers()
 
 SettingCheckSources SdocOfferedPapers::Sources() const
 {
-    return {g_pModelInfo, papers, outPapers, DialogSettingRange, watermarks, watermarkCount};
+    return {g_pModelInfo, papers, outPapers, watermarks, watermarkCount};
 }
 
 BOOL SdocCheckValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, const BYTE *restore,

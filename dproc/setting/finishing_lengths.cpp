@@ -6,7 +6,6 @@
 #include "message_table.h"
 #include "model_info.h"
 #include "option_texts.h"
-#include "setting_dialog_ranges.h"
 #include "ui_utils.h"
 
 namespace {
@@ -15,7 +14,7 @@ namespace {
 void FieldFromRange(LPCSTR section, NumericField *field)
 {
     INT32 lo = 0, hi = 0;
-    DialogSettingRange(section, &lo, &hi);
+    DialogRange(section, &lo, &hi);
     field->nMin = lo;
     field->nMax = hi;
     field->stored = STORED_TENTH_MM;
@@ -110,8 +109,7 @@ void BuildLengthRangeMessage(int mmSlot, int inchSlot, const NumericField *field
 void GetDivisionRange(INT32 *minimum, INT32 *maximum)
 {
     INT32 low = 0, high = 0;
-    BOOL found = GetOptionRange("DivideFinish", &low, &high);
-    DivisionLimits(found, low, high, &low, &high);
+    DialogRange("DivideFinish", &low, &high);
     if (minimum)
         *minimum = low;
     if (maximum)
@@ -120,7 +118,7 @@ void GetDivisionRange(INT32 *minimum, INT32 *maximum)
 
 void GetNumberingStartLimits(INT32 *lo, INT32 *hi)
 {
-    ModelDialogRange(NULL, g_pModelInfo, "NumberingStart", lo, hi);
+    DialogRange("NumberingStart", lo, hi);
 }
 
 void FormatNumberingRangeLabel(LPCWSTR format, INT32 lo, INT32 hi, LPWSTR buffer, DWORD cch)

@@ -5,7 +5,6 @@
 #include "devmode_merge.h"
 #include "length_ranges.h"
 #include "option_texts.h"
-#include "setting_dialog_ranges.h"
 #include "ui_utils.h"
 
 namespace {
@@ -69,7 +68,7 @@ INT NupBorderCell(INT effectiveOrientation, INT32 kind)
 NumericField BindShiftField(BOOL back)
 {
     NumericField field = {0, BIND_SHIFT_MAX_DEFAULT, STORED_WHOLE_MM, SHOWN_INCH_100};
-    DialogSettingRange(back ? "BindShift_Back" : "BindShift_Front", &field.nMin, &field.nMax);
+    DialogRange(back ? "BindShift_Back" : "BindShift_Front", &field.nMin, &field.nMax);
     return field;
 }
 
@@ -158,7 +157,7 @@ void ImgShiftLimits(int distance, INT32 *lo, INT32 *hi)
     *lo = 0;
     *hi = IMG_SHIFT_MAX_DEFAULT;
     if (distance >= 0 && distance < IMG_SHIFT_DISTANCES)
-        DialogSettingRange(kImgShiftRanges[distance], lo, hi);
+        DialogRange(kImgShiftRanges[distance], lo, hi);
 }
 
 void ImgShiftShownLimits(int distance, BOOL inch, INT32 *lo, INT32 *hi)

@@ -21,18 +21,6 @@ namespace {
 #define KEY_WORK_BYTES 128
 #define GREY_COLOUR 0x808080u
 
-struct RangeRow {
-    LPCSTR section;
-    BYTE scale;
-    INT32 minimum, maximum;
-};
-// The ranges that are no lengths (the lengths' are the one table of length_ranges.cpp).
-RangeRow g_Ranges[] = {
-    {"DivideFinish", 1, 0, 0},
-    {"PIFInsertPage", 1, 0, 0},
-    {"PIBInsertPage", 1, 0, 0},
-};
-
 // A record's key cut to the 128-byte work buffer.
 void ReadKey(PddFile *file, DWORD offset, char key[KEY_WORK_BYTES])
 {
@@ -108,18 +96,6 @@ void Order(PddFile *file, LPCSTR section, LPCSTR table)
     OptionTable *t = Table(table);
     if (t && t->entries)
         ReorderOptionTable(file, section, t->entries, t->entrySize);
-}
-
-void Range(PddFile *file, LPCSTR section)
-{
-    for (RangeRow &row : g_Ranges)
-        if (!strcmp(row.section, section)) {
-            INT32 minimum, maximum;
-            if (ReadOptionRange(file, section, &minimum, &maximum)) {
-                row.minimum = minimum * row.scale;
-                row.maximum = maximum * row.scale;
-            }
-        }
 }
 
 // The names of one table copied by keyword into another.
@@ -299,7 +275,7 @@ void Watermarks(PddFile *file, const ModelInfo *model)
 
 void ResetTexts(void)
 {
-    LoadDescriptionLengthRanges(NULL);
+    LoadDialogRanges(NULL, NULL);
     lstrcpynW(g_NoOverlayName, L"<None>", NONE_ITEM_UNITS);
     lstrcpynW(g_NoWatermarkName, L"<None>", NONE_ITEM_UNITS);
     memset(g_WatermarkFonts, 0, sizeof g_WatermarkFonts);
@@ -310,8 +286,6 @@ void ResetTexts(void)
     g_ConsumablesShopFlag = 1;   // the shop is offered unless the description turns it off
     memset(g_ConsumablesShopUrl, 0, sizeof g_ConsumablesShopUrl);
     memset(g_DownloadToolFile, 0, sizeof g_DownloadToolFile);
-    for (RangeRow &row : g_Ranges)
-        row.minimum = row.maximum = 0;
 }
 
 }  // namespace
@@ -351,23 +325,6 @@ BOOL ReorderOptionTable(PddFile *file, LPCSTR section, BYTE *table, DWORD entryS
     memset(table, 0, (SIZE_T)(m + 1) * entrySize);
     memcpy(table, work, (SIZE_T)(m + 1) * entrySize);
     HeapFree(GetProcessHeap(), 0, work);
-    return TRUE;
-}
-
-BOOL ReadOptionRange(PddFile *file, LPCSTR section, INT32 *minimum, INT32 *maximum)
-{
-    DWORD at = PddFindSection(file, section);
-    if (!at)
-        return FALSE;
-    PddCountBlock counts = {};
-    PddReadCountBlock(file, at + PDD_COUNT_BLOCK_AT, &counts);
-    INT32 low = 0, high = 0, value = 0;
-    if (!PddReadRange(file, at + PDD_SECTION_BODY_AT, &high, &low, &value))
-        return FALSE;
-    if (minimum)
-        *minimum = low;
-    if (maximum)
-        *maximum = high;
     return TRUE;
 }
 
@@ -434,27 +391,6 @@ void FillPositionVariants(ModelInfo *model)
             }
 }
 
-BOOL GetOptionRange(LPCSTR section, INT32 *minimum, INT32 *maximum)
-{
-    INT32 lo = 0, hi = 0;
-    if (LoadedLengthRange(section, &lo, &hi)) {
-        if (minimum)
-            *minimum = lo;
-        if (maximum)
-            *maximum = hi;
-        return TRUE;
-    }
-    for (const RangeRow &row : g_Ranges)
-        if (section && !strcmp(row.section, section)) {
-            if (minimum)
-                *minimum = row.minimum;
-            if (maximum)
-                *maximum = row.maximum;
-            return TRUE;
-        }
-    return FALSE;
-}
-
 void LoadShopSettings(PddFile *file)
 {
     PddCountBlock counts = {};
@@ -473,7 +409,7 @@ void LoadShopSettings(PddFile *file)
 void LoadOptionTexts(PddFile *file, ModelInfo *model)
 {
     ResetTexts();
-    LoadDescriptionLengthRanges(file);
+    LoadDialogRanges(file, model);
     InitOptionTables();
     SelectCoverOptionRows(model);
     if (!file || !model)
@@ -488,15 +424,12 @@ void LoadOptionTexts(PddFile *file, ModelInfo *model)
     TextsIntoModel(file, "Folding", model->FoldingList, sizeof(TextOptionEntry));
     TextsIntoModel(file, "Combination", model->CombinationList, sizeof(TextOptionEntry));
     TextsIntoModel(file, "OutputOrder", model->OutputOrderList, sizeof(TextOptionEntry));
-    Range(file, "DivideFinish");
     Texts(file, "PBCoverMode", "PBCoverMode");
     Texts(file, "PBCoverTray", "PBCoverTray");
     for (LPCSTR table : {"FrontCover_op", "FrontCover_PJL"})
         Texts(file, "FrontCover", table);
     for (LPCSTR table : {"BackCover_op", "BackCover_PJL"})
         Texts(file, "BackCover", table);
-    Range(file, "PIFInsertPage");
-    Range(file, "PIBInsertPage");
     Texts(file, "SeparatePage", "SeparatePage_op");
     Texts(file, "PerPageSetting", "PerPageListTable");
     for (LPCSTR section : {"PerPageListStapleEnd", "PerPageListHolePunch", "PerPageListTabPaper"})

@@ -22,18 +22,12 @@ BOOL ApplyOptionTexts(PddFile *file, LPCSTR section, BYTE *table, DWORD entrySiz
 // Keeps the entries the section names, in its order, with its texts, then an empty entry; TRUE
 // and the table unchanged when memory runs out. FALSE when the section is missing.
 BOOL ReorderOptionTable(PddFile *file, LPCSTR section, BYTE *table, DWORD entrySize);
-// The minimum and maximum of the section's range record. FALSE when the section is missing.
-BOOL ReadOptionRange(PddFile *file, LPCSTR section, INT32 *minimum, INT32 *maximum);
 // Rebuilds an object's destination-profile list (kind 1 text, 2 image, 4 graphics) from its
 // section. FALSE for another kind, a missing section or when memory runs out.
 BOOL LoadDestinationProfiles(PddFile *file, INT kind);
 // The built-in staple and punch position variants into the model's StapleList and
 // HolePunchList entries of the same keywords; nothing when the model binds by edge.
 void FillPositionVariants(ModelInfo *model);
-
-// The dialogs' limits read at start-up, by section name ("BindShift_Front", "PBSpinWidth" ...);
-// the image-shift limits are stored x 10. FALSE for a name that is not one of them.
-BOOL GetOptionRange(LPCSTR section, INT32 *minimum, INT32 *maximum);
 
 // Names of the items for no overlay and no watermark ("<None>" until the data file names them).
 extern WCHAR g_NoOverlayName[NONE_ITEM_UNITS];

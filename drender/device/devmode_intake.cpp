@@ -134,7 +134,7 @@ const PaperSizeEntry *ListedPaper(INT32 code)
 
 // What the job's record is checked against: the model's lists and the dialogs' ranges, the
 // lengths' as the description gives them.
-const SettingCheckSources kIntakeSources = {NULL, NULL, NULL, DescriptionLengthRange};
+const SettingCheckSources kIntakeSources = {NULL, NULL, NULL};
 
 }  // namespace
 

@@ -141,7 +141,7 @@ BOOL BuildRendererModel()
     // built with the model and read-only while it is loaded.
     InitDefaultRecords();
     CompleteDefaultOemDev(file, model, paperKey, NULL, NULL);
-    LoadDescriptionLengthRanges(file);
+    LoadDialogRanges(file, model);
     DeviceOptionDef *defs = BuildDevOptionDefs(file);
     if (!defs) {
         g_pModelInfo = NULL;

@@ -157,7 +157,7 @@ TEST_F(IntakeTest, LengthsNoDialogAllowsBecomeTheDefaults)
 {
     PddFile *file = PddOpen(WP(DriverFileW("TQDRLAVD.ZPD")));
     ASSERT_NE(nullptr, file);
-    LoadDescriptionLengthRanges(file);
+    LoadDialogRanges(file, g_pModelInfo);
     PddClose(file);
     // The model's defaults as the renderer's model load begins them: the settings template.
     struct Restore {

@@ -29,7 +29,7 @@ struct Sample {
         g_pModelInfo = model.get();
         InitDefaultRecords();
         CompleteDefaultOemDev(file.get(), model.get(), NULL, NULL, NULL);
-        LoadDescriptionLengthRanges(file.get());
+        LoadDialogRanges(file.get(), model.get());
         // A custom paper of 100 x 150 mm, as the printer's paper lists offer it.
         PaperListEntry custom = {};
         custom.dwSize = sizeof custom;
@@ -46,10 +46,10 @@ struct Sample {
             w.crColor = 0x808080;
             marks.push_back(w);
         }
-        sources = {model.get(), papers.data(), papers.data(), DescriptionLengthRange, marks.data(),
+        sources = {model.get(), papers.data(), papers.data(), marks.data(),
                    (DWORD)marks.size()};
     }
-    ~Sample() { LoadDescriptionLengthRanges(NULL); }
+    ~Sample() { LoadDialogRanges(NULL, NULL); }
 };
 
 LONG Get(const OEMDEV &oem, const char *key)
@@ -179,6 +179,19 @@ TEST(SettingGroups, TwinsFollowTheTwinTheUnitNames)
         {"the spine width in millimetres", {{"nPBSpinWidth", 300}}, {"nPBSpinWidth"}, nullptr, "",
          {{"nPBSpinWidth_Inch", 1181}}},
         {"a unit no dialog offers", {{"byPBUnit", 2}}, {}, "byPBUnit", "not one of the choices", {}},
+        // A twin derived from a length at its limit, shown once the unit changed: the dialog's
+        // limit in the unit shown, the length derived back.
+        {"50 mm shown in inches", {{"byBindingUnit", 1}, {"nBindingUp", 50}, {"nBindingUp_Inch", 197}}, {}, nullptr,
+         "", {{"nBindingUp_Inch", 196}, {"nBindingUp", 50}}},
+        {"the spine width's minimum shown in inches",
+         {{"byPBUnit", 1}, {"nPBSpinWidth", 10}, {"nPBSpinWidth_Inch", 39}}, {}, nullptr, "",
+         {{"nPBSpinWidth_Inch", 40}, {"nPBSpinWidth", 10}}},
+        {"the unit given alone",
+         {{"byImageShiftUnit", 1}, {"ImgShiftFronSide.nX", 500}, {"ImgShiftFronSide.nX_Inch", 1969}},
+         {"byImageShiftUnit"}, nullptr, "", {{"ImgShiftFronSide.nX_Inch", 1968}, {"ImgShiftFronSide.nX", 500}}},
+        {"the twin past the limit given",
+         {{"byImageShiftUnit", 1}, {"ImgShiftFronSide.nX", 500}, {"ImgShiftFronSide.nX_Inch", 1969}},
+         {"ImgShiftFronSide.nX_Inch"}, "ImgShiftFronSide.nX_Inch", "outside the range -1968 to 1968", {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -356,20 +369,21 @@ TEST(SettingGroups, ThePrintersImageShiftOnlyWhereTheModelOffersIt)
 }
 
 // The whole record's check holds a twin to the limits a derived twin can take, in the twin's own
-// unit: never one range that takes both inch units.
+// unit: never one range that takes both inch units. A refusal tells the limits the dialog shows in
+// that unit (rounded inward), as the twin's group holds a twin the user gives.
 TEST(SettingGroups, TheRecordsCheckHoldsTwinsInTheirOwnUnit)
 {
     Sample s;
     ASSERT_TRUE(s.model);
     const struct {
         const SettingCheck *row;
-        INT32 lo, hi;
+        INT32 lo, hi, toldLo, toldHi;
     } cases[] = {
-        {FindSettingCheck("sizInUserDefPaperIN.cx"), 3543, 12598},
-        {FindSettingCheck("nBindingUp_Inch"), 0, 197},
-        {FindSettingCheck("ImgShiftFronSide.nX_Inch"), -1969, 1969},
-        {&g_RecordOnlyChecks[1], 39, 1181},    // the spine width's twin
-        {&g_RecordOnlyChecks[3], 394, 591},    // the tab image shift's twin
+        {FindSettingCheck("sizInUserDefPaperIN.cx"), 3543, 12598, 3544, 12598},
+        {FindSettingCheck("nBindingUp_Inch"), 0, 197, 0, 196},
+        {FindSettingCheck("ImgShiftFronSide.nX_Inch"), -1969, 1969, -1968, 1968},
+        {FindSettingCheck("nPBSpinWidth_Inch"), 39, 1181, 40, 1181},
+        {FindSettingCheck("nTabImageShift_Inch"), 394, 591, 394, 590},
     };
     for (const auto &c : cases) {
         ASSERT_NE(nullptr, c.row);
@@ -378,8 +392,9 @@ TEST(SettingGroups, TheRecordsCheckHoldsTwinsInTheirOwnUnit)
         EXPECT_TRUE(CheckSettingNumber(c.row, c.lo, &s.sources, &v));
         EXPECT_TRUE(CheckSettingNumber(c.row, c.hi, &s.sources, &v));
         EXPECT_FALSE(CheckSettingNumber(c.row, c.lo - 1, &s.sources, &v));
-        EXPECT_EQ(c.lo, v.lo);
-        EXPECT_EQ(c.hi, v.hi);
+        EXPECT_EQ(c.toldLo, v.lo);
+        EXPECT_EQ(c.toldHi, v.hi);
+        EXPECT_FALSE(CheckSettingNumber(c.row, c.hi + 1, &s.sources, &v));
     }
 }
 

@@ -72,6 +72,13 @@ std::string ReadText(const std::string &path)
     return std::string(bytes.begin(), bytes.end());
 }
 
+std::string ExportedSettings(const std::string &state, const std::string &doc)
+{
+    PrintRun exported = RunDrvprint("--state " + state + " --export-settings " + doc);
+    EXPECT_EQ(0, exported.status) << exported.said;
+    return ReadText(doc);
+}
+
 std::string WithValues(std::string text, const std::vector<std::pair<std::string, std::string>> &values)
 {
     for (const auto &kv : values) {

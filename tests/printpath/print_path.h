@@ -43,6 +43,9 @@ std::string ComparableJob(std::string job);
 
 // A file's bytes as text.
 std::string ReadText(const std::string &path);
+// The settings of the printer kept in `state`, as the print command exports them into `doc`; the
+// test fails when the export does.
+std::string ExportedSettings(const std::string &state, const std::string &doc);
 // A settings document with the values of some keys replaced; each key must be there.
 std::string WithValues(std::string text, const std::vector<std::pair<std::string, std::string>> &values);
 

@@ -3,13 +3,23 @@
 // a settings document's chapter list and custom paper names held to their rules, and a factory
 // preset holding a value no dialog gives left out and named.
 #include <gtest/gtest.h>
+#include <plat/platform.h>
 #include <plat/registry.h>
 #include <plat/spooler.h>
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
+#include "devmode_check.h"
 #include "install.h"
+#include "job_block_layout.h"
+#include "oemdev_table.h"
+#include "private_escapes.h"
 #include "print_job.h"
 #include "print_path.h"
+#include "scripted_user.h"
 #include "setting_domains.h"
 #include "test_support.h"
 
@@ -36,21 +46,128 @@ std::vector<std::pair<std::string, std::string>> OemdevLines(const std::string &
     return lines;
 }
 
+// The [OEMDEV] keys of an export with a watermark chosen, as the export writes them, and the
+// settings record's fields by their names (each element of an array): the keys the entries take.
+std::vector<std::string> RecordKeys(const std::vector<std::pair<std::string, std::string>> &exported)
+{
+    std::vector<std::string> keys;
+    std::set<std::string> seen;
+    for (const auto &line : exported)
+        if (seen.insert(line.first).second)
+            keys.push_back(line.first);
+    for (UINT i = 0; i < g_OemDevFieldCount; i++) {
+        std::string name = g_OemDevFields[i].name;
+        size_t pct = name.find("%d");
+        for (UINT index = 0; index < g_OemDevFields[i].count; index++) {
+            std::string key = name;
+            if (pct != std::string::npos)
+                key.replace(pct, 2, std::to_string(index));
+            if (seen.insert(key).second)
+                keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+// What a refusal says after its key and value ("outside the range 1 to 999"), without what the
+// print command puts around the import's words.
+std::string Why(std::string said, const std::string &key)
+{
+    static const std::string kAround = "); the printer's settings are unchanged";
+    if (said.size() > kAround.size() && said.compare(said.size() - kAround.size(), std::string::npos, kAround) == 0)
+        said.resize(said.size() - kAround.size());
+    size_t at = said.find(key);
+    if (at == std::string::npos)
+        return "(key not named)";
+    at += key.size();
+    if (at < said.size() && said[at] == '=')
+        at = said[at + 1] == '"' ? said.find("\": ", at) + 1 : said.find(": ", at);
+    return at + 2 <= said.size() ? said.substr(at + 2) : "";
+}
+
+// The job's settings record as the renderer took it in: the record of a printer DC made with `dm`.
+bool IntakeRecord(const std::string &printer, const std::vector<BYTE> &dm, OEMDEV *oem)
+{
+    std::u16string name = PrinterNameW(printer);
+    HDC hdc = CreateDCW(L"WINSPOOL", (LPCWSTR)name.c_str(), nullptr, (const DEVMODEW *)dm.data());
+    if (!hdc)
+        return false;
+    std::vector<BYTE> block(JOB_BLOCK_SIZE);
+    bool read = ExtEscape(hdc, ESC_READ_PDEV, 0, nullptr, JOB_BLOCK_SIZE, (LPSTR)block.data()) > 0;
+    DeleteDC(hdc);
+    if (read)
+        memcpy(oem, block.data() + JOB_BLOCK_OEMDEV, sizeof *oem);
+    return read;
+}
+
+// The record's fields by name where two records differ: "nCopies 1 -> 9999".
+std::string Differences(const OEMDEV &a, const OEMDEV &b)
+{
+    std::string said;
+    for (UINT i = 0; i < g_OemDevFieldCount; i++) {
+        const OemDevField &f = g_OemDevFields[i];
+        for (UINT index = 0; index < f.count; index++) {
+            UINT at = f.offset + index * f.stride;
+            if (f.kind == OFK_HANDLE64 || !memcmp((const BYTE *)&a + at, (const BYTE *)&b + at, f.size))
+                continue;
+            said += std::string(said.empty() ? "" : ", ") + f.name;
+            if (f.kind <= OFK_I32)
+                said += " " + std::to_string(OemDevGetNumber(&a, &f, at)) + " -> " +
+                        std::to_string(OemDevGetNumber(&b, &f, at));
+        }
+    }
+    return said;
+}
+
+// A number or a text written into a copy of the record's field as an application would.
+std::vector<BYTE> WithField(std::vector<BYTE> dm, const std::string &key, const std::string &value)
+{
+    OEMDEV *oem = FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());
+    const OemDevField *found;
+    UINT offset, size;
+    OemFieldKind kind;
+    const SettingCheck *row = FindSettingCheck(key.c_str());
+    if (key.compare(0, 8, "WmkInfo.") == 0 && row && SettingFieldOf(row, 0, &offset, &size))
+        kind = SettingFieldKind(row);   // a field of the chosen watermark's record
+    else if (OemDevFindField(key.c_str(), &found, &offset))
+        size = found->size, kind = found->kind;
+    else
+        return std::vector<BYTE>();
+    if (!oem)
+        return std::vector<BYTE>();
+    BYTE *at = (BYTE *)oem + offset;
+    if (kind == OFK_CHARS || kind == OFK_WCHARS) {
+        const size_t unit = kind == OFK_WCHARS ? 2 : 1;
+        memset(at, 0, size);
+        for (size_t i = 0; i < value.size() && (i + 1) * unit < size; i++)
+            at[i * unit] = (BYTE)value[i];
+    } else {
+        // As much of the number as the field holds: one beyond its storage is its nearest.
+        static const long long kHolds[][2] = {{0, 0xFF}, {-0x80, 0x7F}, {0, 0xFFFF}, {-0x8000, 0x7FFF},
+                                              {0, 0xFFFFFFFFLL}, {INT_MIN, INT_MAX}};
+        long long v = std::min(std::max(std::stoll(value), kHolds[kind][0]), kHolds[kind][1]);
+        OemDevField field = {key.c_str(), (WORD)offset, (WORD)size, kind, 1, (WORD)size, 0};
+        OemDevSetNumber(oem, &field, offset, (LONG)v);
+    }
+    UpdateOEMDevChecksum(oem);
+    return dm;
+}
+
 }  // namespace
 
-// Every [OEMDEV] key given by --set a value outside its domain, and every number "0x10", is
-// refused naming the key, through the print command's own steps (its DEVMODE made in this process
-// as the command makes it). The keys exempt are those of setting_domains.h, with their reasons.
-TEST(EntryChecks, SetRefusesEveryRecordKeyOutsideItsDomain)
+// Every key of the settings record, from an export (a watermark chosen, so that its record's keys
+// are checked too) and from the record's own field list, has a row or a stated reason
+// (setting_domains.h). Each row's value outside its domain, from that one table, is refused by the
+// import and by --set naming the key with the same reason and limits, nothing stored changing, and
+// taken in by the renderer through a printer DC as the model's default, the record printed as the
+// default one.
+TEST(EntryChecks, EveryRecordKeyIsRefusedOutsideItsDomainAtEveryEntry)
 {
     Workspace w;
-    PrintRun exported = RunDrvprint("--export-settings " + (w / "doc.ini"));
-    ASSERT_EQ(0, exported.status) << exported.said;
-    const std::vector<std::pair<std::string, std::string>> lines = OemdevLines(ReadText(w / "doc.ini"));
-    ASSERT_GT(lines.size(), 500u);
-
     PlatRegistryReset();
     PlatSpoolerReset();
+    const std::string spool = MakeTempDir("entry-spool");
+    PlatSetConfig("WINPLAT_SPOOL_DIR", spool.c_str());
     PrinterFiles files;
     files.printer = "TQDRLAV Printer";
     files.driverDir = TQ_DRIVER_DIR;
@@ -58,36 +175,163 @@ TEST(EntryChecks, SetRefusesEveryRecordKeyOutsideItsDomain)
     std::string error;
     ASSERT_TRUE(AddDriverPrinter(files, &error)) << error;
     InitializePrinter(files.printer, files.driverDir, files.config);
-    size_t tried = 0;
-    for (const auto &line : lines) {
-        const std::string &key = line.first;
-        bool text = !line.second.empty() && line.second[0] == '"';
-        if (ExemptRecordKey(key, false) || ExemptRecordKey(key, true))
-            continue;
+    // The model's defaults, which the renderer takes for a refused field.
+    std::vector<BYTE> dm;
+    bool badOption = false;
+    ASSERT_TRUE(MakeJobDevMode(files, {}, &dm, &error, &badOption)) << error;
+    const OEMDEV defaults = *FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());
+
+    // The printer's settings with a watermark of its own chosen, as a document imports them.
+    ASSERT_TRUE(ExportSettings(files.printer, files.driverDir, w / "plain.ini", "plain.ini", &error)) << error;
+    const std::string base =
+        WithValues(ReadText(w / "plain.ini"),
+                   {{"bWmk", "1"}, {"WmkInfo.szWmkTitle", "\"Draft\""}, {"WmkInfo.szWmkStr", "\"DRAFT\""},
+                    {"WmkInfo.szFontName", "\"Arial\""}, {"WmkInfo.nStyle", "1"}, {"WmkInfo.wSize", "72"},
+                    {"WmkInfo.crColor", "255"}, {"WmkInfo.wFrame", "1"}});
+    ASSERT_TRUE(WriteAll(w / "base.ini", std::vector<BYTE>(base.begin(), base.end())));
+    ASSERT_TRUE(ImportSettings(files.printer, files.driverDir, w / "base.ini", &error, nullptr)) << error;
+    ASSERT_TRUE(ExportSettings(files.printer, files.driverDir, w / "stored.ini", "stored.ini", &error)) << error;
+    const std::string stored = ReadText(w / "stored.ini");
+    const std::vector<std::pair<std::string, std::string>> lines = OemdevLines(stored);
+    ASSERT_GT(lines.size(), 500u);
+    std::map<std::string, std::string> exported(lines.begin(), lines.end());
+
+    // The record the renderer takes in when nothing is refused.
+    ASSERT_TRUE(MakeJobDevMode(files, {}, &dm, &error, &badOption)) << error;
+    OEMDEV taken;
+    ASSERT_TRUE(IntakeRecord(files.printer, dm, &taken));
+
+    size_t tried[3] = {};
+    for (const std::string &key : RecordKeys(lines)) {
         const SettingCheck *row = FindSettingCheck(key.c_str());
-        ASSERT_TRUE(row != nullptr) << key << ": no row and not exempt";
-        std::vector<std::string> values;
+        const char *reason = ExemptRecordKey(key, false);
+        if (reason)
+            continue;
+        ASSERT_TRUE(row != nullptr) << key << ": neither a row nor a stated reason";
+        ASSERT_NE(SCK_ANY, row->kind) << key << ": a row that checks nothing, without a stated reason";
+        const auto line = exported.find(key);
+        const bool text = SettingFieldKind(row) == OFK_CHARS || SettingFieldKind(row) == OFK_WCHARS;
+        std::string value = ValueOutsideRow(row, text);
+        ASSERT_FALSE(value.empty()) << key;
+        const std::string bare = text ? value.substr(1, value.size() - 2) : value;
+        SCOPED_TRACE(key + "=" + value);
+
+        // --set: refused naming the key, as is a number that is no decimal one.
+        std::vector<BYTE> set;
+        std::vector<std::string> givens = {bare};
         if (!text)
-            values.push_back("0x10");
-        std::string outside = ValueOutsideRow(row, text);
-        if (outside.size() >= 2 && outside.front() == '"')
-            outside = outside.substr(1, outside.size() - 2);
-        if (!outside.empty())
-            values.push_back(outside);
-        for (const std::string &value : values) {
-            SCOPED_TRACE(key + "=" + value);
-            std::vector<BYTE> dm;
-            bool badOption = false;
+            givens.insert(givens.begin(), "0x10");
+        for (const std::string &given : givens) {
             error.clear();
-            EXPECT_FALSE(MakeJobDevMode(files, {{key, value}}, &dm, &error, &badOption));
+            EXPECT_FALSE(MakeJobDevMode(files, {{key, given}}, &set, &error, &badOption)) << given;
             EXPECT_TRUE(badOption);
             EXPECT_NE(std::string::npos, error.find("--set " + key)) << error;
-            tried++;
         }
+        const std::string setWhy = Why(error, "--set " + key);
+        tried[0]++;
+
+        // The import, where a document carries the key (and reads it as it stands): the same
+        // reason; the printer's settings as they were.
+        if (line != exported.end() && !ExemptRecordKey(key, true)) {
+            const std::string edited = WithValues(stored, {{key, value}});
+            ASSERT_TRUE(WriteAll(w / "case.ini", std::vector<BYTE>(edited.begin(), edited.end())));
+            EXPECT_FALSE(ImportSettings(files.printer, files.driverDir, w / "case.ini", &error, nullptr));
+            // (A text refused is not repeated: only a number follows its key.)
+            EXPECT_NE(std::string::npos, error.find("[OEMDEV] " + key + (text ? ":" : "="))) << error;
+            EXPECT_EQ(setWhy, Why(error, "[OEMDEV] " + key)) << error;
+            ASSERT_TRUE(ExportSettings(files.printer, files.driverDir, w / "after.ini", "after.ini", &error));
+            EXPECT_TRUE(ReadText(w / "after.ini") == stored) << "the stored settings changed";
+            tried[1]++;
+        }
+
+        // The renderer's intake: the field becomes the model's default (a number of the chosen
+        // watermark too); a text of the watermark stays with its record.
+        const std::vector<BYTE> raw = WithField(dm, key, bare);
+        ASSERT_FALSE(raw.empty());
+        if (key == "nSecretPrintPassLen" || key == "nAuthUserPassLen" || key == "nDepartmentPassLen" ||
+            key == "bEmailNotify" || key == "szEmailAddress") {
+            // What the job start holds to its own rules first: a password of a length no
+            // enciphered form has, a notification switched on without its address, an address
+            // that is none. The job is refused, the user told, before the renderer takes anything.
+            ScriptedUser user({IDOK});
+            OEMDEV none;
+            EXPECT_FALSE(IntakeRecord(files.printer, raw, &none));
+            ASSERT_EQ(1u, user.Boxes().size());
+            tried[2]++;
+            continue;
+        }
+        OEMDEV intake;
+        ASSERT_TRUE(IntakeRecord(files.printer, raw, &intake));
+        OEMDEV expected = taken;
+        UINT offset, size;
+        const size_t bracket = key.find('[');
+        const UINT index = bracket == std::string::npos ? 0 : (UINT)std::stoi(key.substr(bracket + 1));
+        ASSERT_TRUE(SettingFieldOf(row, index, &offset, &size));
+        const OEMDEV *given = FindOEMDevPtrInBuffer((DEVMODEW *)raw.data(), raw.size());
+        const bool kept = text && key.compare(0, 8, "WmkInfo.") == 0;
+        memcpy((BYTE *)&expected + offset, (const BYTE *)(kept ? given : &defaults) + offset, size);
+        EXPECT_EQ("", Differences(expected, intake));
+        tried[2]++;
     }
-    EXPECT_GT(tried, 400u);
+    EXPECT_GT(tried[0], 450u);
+    EXPECT_GT(tried[1], 400u);
+    EXPECT_EQ(tried[0], tried[2]);
     PlatSpoolerReset();
     PlatRegistryReset();
+    PlatSetConfig("WINPLAT_SPOOL_DIR", nullptr);
+    EXPECT_EQ(0, system(("rm -rf '" + spool + "'").c_str()));
+}
+
+// The limits a refusal tells are the dialog's, whatever the number, the same at the import and at
+// --set (the field's storage only where no dialog limits it); a refusal of a group's unit byte
+// names its key.
+TEST(EntryChecks, TheLimitsToldAreTheDialogsAtTheImportAndAtSet)
+{
+    Workspace w;
+    const std::string state = w / "state.reg", doc = w / "doc.ini";
+    const std::string text = ExportedSettings(state, doc);
+    ASSERT_FALSE(text.empty());
+    const struct {
+        std::vector<std::pair<std::string, std::string>> values;   // the last one is refused
+        const char *said;
+    } cases[] = {
+        {{{"nPageLoopNum", "99999999"}}, "nPageLoopNum=99999999: outside the range 1 to 999"},
+        {{{"nPageLoopNum", "0"}}, "nPageLoopNum=0: outside the range 1 to 999"},
+        {{{"nNumberingStartNum", "10000"}}, "nNumberingStartNum=10000: outside the range 1 to 9999"},
+        // The inch limits the Binding Margin dialog shows for 0 to 50 mm: 0.00 to 1.96.
+        {{{"byBindingUnit", "1"}, {"bBindingSame", "0"}, {"nBindingDown_Inch", "197"}},
+         "nBindingDown_Inch=197: outside the range 0 to 196"},
+        {{{"byBindingUnit", "1"}, {"bBindingSame", "0"}, {"nBindingDown_Inch", "99999"}},
+         "nBindingDown_Inch=99999: outside the range 0 to 196"},
+        {{{"nCopies", "4294967296"}}, "nCopies=4294967296: outside the range 1 to 9999"},
+        {{{"nCopies", "-1"}}, "nCopies=-1: outside the range 1 to 9999"},
+        {{{"bHFE_Digit", "77"}}, "bHFE_Digit=77: not 1, the one value the driver gives it (no dialog sets it)"},
+        {{{"nLowDensity", "300"}}, "nLowDensity=300: a number its field cannot hold (0 to 255)"},
+    };
+    for (const auto &c : cases) {
+        std::string args;
+        for (const auto &v : c.values)
+            args += " --set " + v.first + "=" + v.second;
+        SCOPED_TRACE(args);
+        const std::string edited = WithValues(text, c.values);
+        ASSERT_TRUE(WriteAll(doc, std::vector<BYTE>(edited.begin(), edited.end())));
+        PrintRun imported = RunDrvprint("--state " + state + " --settings " + doc);
+        EXPECT_EQ(1, WEXITSTATUS(imported.status)) << imported.said;
+        EXPECT_NE(std::string::npos, imported.said.find("[OEMDEV] " + std::string(c.said))) << imported.said;
+        PrintRun set = RunDrvprint("--state " + state + args);
+        EXPECT_EQ(2, WEXITSTATUS(set.status)) << set.said;
+        // (--set tells a number no field holds in words of its own, with the same limits.)
+        const bool storage = c.values.back().first == "nLowDensity";
+        EXPECT_NE(std::string::npos, set.said.find(storage ? "0 to 255" : "--set " + std::string(c.said))) << set.said;
+        EXPECT_FALSE(set.wroteFile);
+    }
+    // A unit byte no dialog offers is refused naming its key, whatever group it leads.
+    for (const char *key : {"byPBUnit", "byTabImageShiftUnit", "byBindingUnit", "byImageShiftUnit"}) {
+        PrintRun run = RunDrvprint("--set " + std::string(key) + "=9");
+        EXPECT_EQ(2, WEXITSTATUS(run.status)) << run.said;
+        EXPECT_NE(std::string::npos, run.said.find("--set " + std::string(key) + "=9: not one of the choices"))
+            << run.said;
+    }
 }
 
 // Numbers are read at every option as the import reads a document's: decimal (a leading zero is
@@ -209,9 +453,8 @@ TEST(EntryChecks, TheImportHoldsChapterListsAndPaperNamesToTheirRules)
 {
     Workspace w;
     const std::string state = w / "state.reg", doc = w / "doc.ini";
-    PrintRun exported = RunDrvprint("--state " + state + " --export-settings " + doc);
-    ASSERT_EQ(0, exported.status) << exported.said;
-    const std::string text = ReadText(doc);
+    const std::string text = ExportedSettings(state, doc);
+    ASSERT_FALSE(text.empty());
     // A custom paper the Custom Paper Setting dialog makes, then its name edited.
     const std::string paper = "[CustomPaper]\r\nPaperCount=1\r\nname1=\"NAME\"\r\nwidth1=100000\r\nlength1=148000\r\n"
                               "image1.left=4000\r\nimage1.top=4000\r\nimage1.right=96000\r\nimage1.bottom=144000\r\n"

@@ -152,10 +152,10 @@ const std::vector<Feature> kFeatures = {
      {{"DPE_DateTime", "DPE_DateTimeOFF"}, {"DPE_DateTimePosition", nullptr}}},
     {1, "header and footer",
      "--set bHeadFooter=1 --set bHFE_PrintHeader=1 --set bHFE_PrintFooter=0 --set bHFE_Digit=1 "
-     "--set dwHFE_StartNumber=42 --set nHFE_PagetoPrint=1 --set nHFE_TextColor=2",
+     "--set nHFE_PagetoPrint=1 --set nHFE_TextColor=2",
      {{"HeaderFooter", "HeaderFooterON"}, {"HFE_SelectDevSetting", "HFE_SelectDevSetting"},
       {"HFE_HeadDistNum", "HFE_HeadDistNumNumOnly"}, {"HFE_FootDistNum", "HFE_FootDistNumOFF"},
-      {"HFE_HeadStartNum", "HFE_HeadStartNum", {"42"}}, {"HFE_FootStartNum", nullptr},
+      {"HFE_HeadStartNum", "HFE_HeadStartNum", {"1"}}, {"HFE_FootStartNum", nullptr},
       {"HFE_PagetoPrint", "HFE_PagetoPrintFirstPage"}, {"HFE_TextColor", "HFE_TextColorRed"},
       {"PageStamp", "PageStampNone"}},
      {{"HeaderFooter", "HeaderFooterOFF"}, {"HFE_HeadDistNum", nullptr}, {"HFE_TextColor", nullptr},

@@ -307,4 +307,56 @@ TEST(KeptTogether, ATabPapersSizesAreThoseOfItsSize)
     }
 }
 
+// A twin the driver derived from a length at its limit, shown after only the unit byte changed:
+// taken at the limit of the unit shown, as the dialog clamps it when the unit changes, at the
+// import (a document the driver exported) and at the renderer's intake (an application's record).
+TEST(KeptTogether, AUnitSwitchedAtALimitTakesTheLimitOfTheUnitShown)
+{
+    Workspace w;
+    const std::string state = w / "state.reg", doc = w / "doc.ini", back = w / "back.ini";
+    const struct {
+        const char *what;
+        Values lengths;       // the lengths at their limits, with the twins the driver derives
+        const char *unit;     // then only this unit byte set to inches
+        Values taken;         // what the export then holds
+    } cases[] = {
+        {"an image shift of 50 mm",
+         {{"bImgShift", "1"}, {"ImgShiftFronSide.nX", "500"}, {"ImgShiftFronSide.nX_Inch", "1969"}},
+         "byImageShiftUnit", {{"ImgShiftFronSide.nX_Inch", "1968"}, {"ImgShiftFronSide.nX", "500"}}},
+        {"binding margins of 50 mm",
+         {{"bBinding", "1"}, {"nDuplex", "2"}, {"bBindingSame", "0"}, {"nBindingUp", "50"}, {"nBindingUp_Inch", "197"},
+          {"nBindingDown", "50"}, {"nBindingDown_Inch", "197"}},
+         "byBindingUnit", {{"nBindingUp_Inch", "196"}, {"nBindingDown_Inch", "196"}, {"nBindingUp", "50"}}},
+        {"a user paper of 90 x 139 mm",
+         {{"nPaperSize", "256"}, {"sizInUserDefPaperMM.cx", "900"}, {"sizInUserDefPaperMM.cy", "1390"},
+          {"sizInUserDefPaperIN.cx", "3543"}, {"sizInUserDefPaperIN.cy", "5472"}},
+         "byUnitInUserDefPaper", {{"sizInUserDefPaperIN.cx", "3544"}, {"sizInUserDefPaperIN.cy", "5473"},
+                                  {"sizInUserDefPaperMM.cx", "900"}, {"sizInUserDefPaperMM.cy", "1390"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = WithValues(ExportedSettings(state, doc), c.lengths);
+        ASSERT_TRUE(WriteAll(doc, std::vector<BYTE>(text.begin(), text.end())));
+        PrintRun derived = RunDrvprint("--state " + state + " --settings " + doc + " --export-settings " + back);
+        ASSERT_EQ(0, derived.status) << derived.said;
+        // The driver's own export, its unit byte changed.
+        text = WithValues(ReadText(back), {{c.unit, "1"}});
+        for (const auto &v : c.lengths)
+            ASSERT_NE(std::string::npos, text.find("\r\n" + v.first + "=" + v.second + "\r\n")) << v.first;
+        ASSERT_TRUE(WriteAll(doc, std::vector<BYTE>(text.begin(), text.end())));
+        PrintRun run = RunDrvprint("--state " + state + " --settings " + doc + " --export-settings " + back);
+        ASSERT_EQ(0, run.status) << run.said;
+        const std::string taken = ReadText(back);
+        for (const auto &v : c.taken)
+            EXPECT_NE(std::string::npos, taken.find("\r\n" + v.first + "=" + v.second + "\r\n")) << v.first;
+        EXPECT_EQ(0, system(("rm -f '" + state + "'").c_str()));
+    }
+    // An application's record of a 15 mm tab image shift, its twin derived, shown in inches: the
+    // 0.590 inch the dialog shows, 15.0 mm printed (the model's default would be 12.5 mm).
+    PrintRun tab = PrintRawRecord(TQ_DRIVER_DIR, {}, {{"bTabImageShift", 1}, {"nTabImageShift", 150},
+                                                      {"nTabImageShift_Inch", 591}, {"byTabImageShiftUnit", 1}});
+    ASSERT_EQ(0, tab.status) << tab.said;
+    EXPECT_EQ("150", PjlValue(tab.job, "TABIMAGESHIFTWIDTH"));
+}
+
 }  // namespace

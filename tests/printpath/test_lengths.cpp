@@ -232,9 +232,8 @@ TEST(Lengths, TheImportHoldsEachLengthToItsDialogsRange)
 {
     Workspace w;
     const std::string state = w / "state.reg", doc = w / "lengths.ini";
-    PrintRun exported = RunDrvprint("--state " + state + " --export-settings " + doc);
-    ASSERT_EQ(0, exported.status) << exported.said;
-    const std::string text = ReadText(doc);
+    const std::string text = ExportedSettings(state, doc);
+    ASSERT_FALSE(text.empty());
 
     const Values binding = {{"bBindingSame", "0"}}, bindingInch = {{"bBindingSame", "0"}, {"byBindingUnit", "1"}};
     const Values shiftInch = {{"byImageShiftUnit", "1"}};

@@ -428,20 +428,26 @@ TEST(PasswordsOnTheCommandLine, SecurePrintPasswordReachesTheDevice)
 }
 
 // A kept password that does not decipher with the printer's key (here a length that no
-// enciphered form has) fails the print and names the field.
+// enciphered form has) fails the print and names the field; a length no enciphered form of the
+// field can have is refused where it is given, naming its key.
 TEST(PasswordsOnTheCommandLine, AnUndecipherablePasswordIsRefused)
 {
     const struct {
         const char *args, *said;
+        int status;
     } cases[] = {
         {"--set nOutputMethod=3 --set szSecretPrintPass=2468 --set nSecretPrintPassLen=5",
-         "the stored secure-print password (szSecretPrintPass) cannot be deciphered with this printer's key"},
+         "the stored secure-print password (szSecretPrintPass) cannot be deciphered with this printer's key", 1},
+        {"--set szDepartmentPass=12 --set nDepartmentPassLen=5",
+         "the stored department password (szDepartmentPass) cannot be deciphered", 1},
         {"--set szDepartmentPass=12 --set nDepartmentPassLen=-3",
-         "the stored department password (szDepartmentPass) cannot be deciphered"},
+         "--set nDepartmentPassLen=-3: outside the range 0 to 73", 2},
+        {"--set nOutputMethod=3 --set szSecretPrintPass=2468 --set nSecretPrintPassLen=-1",
+         "--set nSecretPrintPassLen=-1: outside the range 0 to 73", 2},
     };
     for (const auto &c : cases) {
         PrintRun run = RunDrvprint(c.args);
-        EXPECT_EQ(1, WEXITSTATUS(run.status)) << c.args;
+        EXPECT_EQ(c.status, WEXITSTATUS(run.status)) << c.args;
         EXPECT_NE(std::string::npos, run.said.find(c.said)) << c.args << ": " << run.said;
         EXPECT_FALSE(run.wroteFile) << c.args;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 #include <plat/platform.h>
 #include "ermsg.h"
+#include "length_ranges.h"
 #include "model_build.h"
 #include "model_defaults.h"
 #include "ui_startup.h"
@@ -162,11 +163,12 @@ end
                   {"BindShift_Front", 0, 0}};
     for (const auto &k : ranges) {
         INT32 minimum = 1, maximum = 1;
-        ASSERT_TRUE(GetOptionRange(k.section, &minimum, &maximum)) << k.section;
+        ASSERT_TRUE(LoadedLengthRange(k.section, &minimum, &maximum)) << k.section;
         EXPECT_EQ(k.minimum, minimum) << k.section;
         EXPECT_EQ(k.maximum, maximum) << k.section;
     }
-    EXPECT_FALSE(GetOptionRange("Nup", NULL, NULL));
+    INT32 lo, hi;
+    EXPECT_FALSE(LoadedLengthRange("Nup", &lo, &hi));
 }
 
 TEST(OptionTexts, ReorderKeepsTheNamedEntries)

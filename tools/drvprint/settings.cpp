@@ -28,15 +28,6 @@
 
 namespace {
 
-// The description of the DriverModel that lives (under its lock): the length ranges a record's
-// field is held to, as the driver's dialogs read them (the lengths, the divided output, the numbering).
-PddFile *g_modelFile = nullptr;
-
-BOOL ModelLengthRange(LPCSTR name, INT32 *lo, INT32 *hi)
-{
-    return ModelDialogRange(g_modelFile, g_pModelInfo, name, lo, hi);
-}
-
 // "--set nCopies=0: outside the range 1 to 9999": a refused option or key as every refusal of the
 // driver tells one (the value repeated only where it is a number).
 std::string Refusal(const std::string &key, const std::string *value, const std::string &why)
@@ -278,7 +269,7 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
             // A number the field cannot hold is told with the limits its row gives where the row
             // refuses it (nCopies=4294967296: "outside the range 1 to 9999"), else with the field's.
             SettingVerdict verdict;
-            SettingCheckSources sources = {g_pModelInfo, nullptr, nullptr, ModelLengthRange};
+            SettingCheckSources sources = {g_pModelInfo, nullptr, nullptr};
             INT32 clamped = (INT32)(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
             char why[SETTING_NOTE_CHARS + 40];
             if (field.check && !CheckSettingNumber(field.check, clamped, &sources, &verdict))
@@ -367,7 +358,7 @@ bool EnterRecord(std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::
     DWORD watermarkCount = WantsWatermarkEntry(oem, names.data(), (UINT)names.size())
                                ? WmLoadPrinterList(hPrinter, &watermarks)
                                : 0;
-    SettingCheckSources sources = {g_pModelInfo, papers, outPapers, ModelLengthRange, watermarks, watermarkCount};
+    SettingCheckSources sources = {g_pModelInfo, papers, outPapers, watermarks, watermarkCount};
     const SettingsEntry entry = {
         SEK_COMMAND, &sources,
         [](void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict) {
@@ -471,12 +462,13 @@ DriverModel::DriverModel(const std::string &driverDir) : lock_(g_modelLock), dir
     saved_ = g_pModelInfo;
     if (model_)
         g_pModelInfo = model_;
-    g_modelFile = file_;
+    // The limits the dialogs of this description hold a record's fields to.
+    LoadDialogRanges(file_, model_);
 }
 
 DriverModel::~DriverModel()
 {
-    g_modelFile = nullptr;
+    LoadDialogRanges(nullptr, nullptr);
     if (file_)
         FreeEditRules();
     g_pModelInfo = saved_;
@@ -647,7 +639,7 @@ bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::stri
         long long n = 0;
         WholeNumberFault read = ReadOptionNumber(value, &n);
         SettingVerdict verdict;
-        SettingCheckSources sources = {g_pModelInfo, nullptr, nullptr, ModelLengthRange};
+        SettingCheckSources sources = {g_pModelInfo, nullptr, nullptr};
         INT32 clamped = (INT32)(n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : n);
         if (read == WN_NOT_NUMBER) {
             *error = Refusal("--copies", nullptr, "not a whole decimal number");
