@@ -121,9 +121,10 @@ BOOL EsClampSheetListIndexes(PageContext *context, OEMDEV *settings);
 // ES_REFUSED_VALUE then names each one left out, its file and key, a line each.
 BOOL EsInstallFactoryPresets(HANDLE hPrinter, HMODULE module);
 #define ES_REFUSED_VALUE L"EasySetRefused"
-// One factory file as a preset, or null; a value its settings entry refuses is told in `refused`
+// One factory file as a preset for the printer `hPrinter` (its papers and watermarks are the ones
+// a preset may choose), or null; a value its settings entry refuses is told in `refused`
 // ("nCopies=0: outside the range 1 to 9999"; empty for any other failure).
-EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD count, LPCSTR key,
+EsPreset *EsBuildFactoryPreset(HANDLE hPrinter, LPCWSTR path, const EsFactoryName *names, DWORD count, LPCSTR key,
                                LPSTR refused = NULL, DWORD cbRefused = 0);
 void EsLocaliseWatermark(OEMDEV *settings);
 void EsRebuildFontSubstitution(OEMDEV *settings);
