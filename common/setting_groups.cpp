@@ -31,18 +31,16 @@ struct Key {
     }
 };
 
-// A table made once, on its first read (thread-safe): its rows in order.
+// The rows of a table.
 template <class Row> struct Rows {
     const Row *first;
     size_t count;
     const Row *begin() const { return first; }
     const Row *end() const { return first + count; }
 };
-#define ROWS(type, ...)                                  \
-    static const type rows[] = {__VA_ARGS__};             \
-    return Rows<type>{rows, sizeof rows / sizeof rows[0]}
 
-// The fields of a table of names, found once.
+// The fields of a table of names, found once: each table is made on its first read (a function's
+// static, thread-safe) and only read after that.
 template <size_t N> struct KeyTable {
     Key keys[N];
     explicit KeyTable(const char *const (&names)[N])
@@ -96,6 +94,9 @@ struct Run {
     }
     bool Given(const Key &key) const { return Given(key.name); }
     int Get(const Key &key) const { return key.f ? (int)OemDevGetNumber(oem, key.f, key.offset) : 0; }
+    // A field is read and written through a key of the tables, never found by its name at each use.
+    int Get(const char *name) const = delete;
+    void Set(const char *name, LONG value) = delete;
     void Set(const Key &key, LONG value)
     {
         if (!key.f || OemDevGetNumber(oem, key.f, key.offset) == value)
@@ -164,21 +165,23 @@ struct TwinGroup {
 
 Rows<TwinGroup> TwinGroups()
 {
-    ROWS(TwinGroup,
-         {"byBindingUnit",
-          {{"nBindingUp", "nBindingUp_Inch", "BindShift_Front", TWIN_BINDING},
-           {"nBindingDown", "nBindingDown_Inch", "BindShift_Back", TWIN_BINDING}}},
-         {"byImageShiftUnit",
-          {SHIFT_SIDE("FronSide", "FrontH", "FrontV", "FrontI", "FrontO"),
-           SHIFT_SIDE("BackSide", "BackH", "BackV", "BackI", "BackO")}},
-         {"byUnitInUserDefPaper",
-          {{"sizInUserDefPaperMM.cx", "sizInUserDefPaperIN.cx", NULL, TWIN_PAPER_WIDTH},
-           {"sizInUserDefPaperMM.cy", "sizInUserDefPaperIN.cy", NULL, TWIN_PAPER_LENGTH}}},
-         {"byUnitOutUserDefPaper",
-          {{"sizOutUserDefPaperMM.cx", "sizOutUserDefPaperIN.cx", NULL, TWIN_PAPER_WIDTH},
-           {"sizOutUserDefPaperMM.cy", "sizOutUserDefPaperIN.cy", NULL, TWIN_PAPER_LENGTH}}},
-         {"byTabImageShiftUnit", {{"nTabImageShift", "nTabImageShift_Inch", "TABImageShift", TWIN_SHIFT}}},
-         {"byPBUnit", {{"nPBSpinWidth", "nPBSpinWidth_Inch", "PBSpinWidth", TWIN_SHIFT}}});
+    static const TwinGroup groups[] = {
+        {"byBindingUnit",
+         {{"nBindingUp", "nBindingUp_Inch", "BindShift_Front", TWIN_BINDING},
+          {"nBindingDown", "nBindingDown_Inch", "BindShift_Back", TWIN_BINDING}}},
+        {"byImageShiftUnit",
+         {SHIFT_SIDE("FronSide", "FrontH", "FrontV", "FrontI", "FrontO"),
+          SHIFT_SIDE("BackSide", "BackH", "BackV", "BackI", "BackO")}},
+        {"byUnitInUserDefPaper",
+         {{"sizInUserDefPaperMM.cx", "sizInUserDefPaperIN.cx", NULL, TWIN_PAPER_WIDTH},
+          {"sizInUserDefPaperMM.cy", "sizInUserDefPaperIN.cy", NULL, TWIN_PAPER_LENGTH}}},
+        {"byUnitOutUserDefPaper",
+         {{"sizOutUserDefPaperMM.cx", "sizOutUserDefPaperIN.cx", NULL, TWIN_PAPER_WIDTH},
+          {"sizOutUserDefPaperMM.cy", "sizOutUserDefPaperIN.cy", NULL, TWIN_PAPER_LENGTH}}},
+        {"byTabImageShiftUnit", {{"nTabImageShift", "nTabImageShift_Inch", "TABImageShift", TWIN_SHIFT}}},
+        {"byPBUnit", {{"nPBSpinWidth", "nPBSpinWidth_Inch", "PBSpinWidth", TWIN_SHIFT}}},
+    };
+    return {groups, ARRAYSIZE(groups)};
 }
 #undef SHIFT_SIDE
 
