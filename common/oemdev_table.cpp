@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <initializer_list>
+#include "key_index.h"
 #include "oemdev_fields.h"
 #include "pdd_reader.h"
 
@@ -34,20 +35,6 @@ OEMDEV_FIELDS(CHECK_F, CHECK_A)
 #undef CHECK_F
 #undef CHECK_A
 
-// Field names are ASCII: compared letter by letter without case (PddKeyEqual for whole names), as
-// the settings documents and the print command write them (a locale's compare converts both
-// texts on every call, and can take a ligature or accented letter for two ASCII ones).
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
-
-// The first n characters of both names are the same letters; a name shorter than n is not.
-bool PrefixEqualNoCase(const char *a, const char *b, size_t n)
-{
-    for (size_t i = 0; i < n; i++)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]) || !a[i])
-            return false;
-    return true;
-}
-
 }  // namespace
 
 #define ROW_F(member, name, off, kind, tmpl) \
@@ -59,41 +46,75 @@ const OemDevField g_OemDevFields[] = {OEMDEV_FIELDS(ROW_F, ROW_A)};
 #undef ROW_A
 const UINT g_OemDevFieldCount = ARRAYSIZE(g_OemDevFields);
 
+namespace {
+
+#define FIELD_COUNT ARRAYSIZE(g_OemDevFields)
+
+// The fields by their names ("PTInfoEach[%d].szKey" for an array's elements), made once on the
+// first look-up and only read after that: a settings document or a settings record's checks look
+// up hundreds of names, each with one comparison instead of one with each field. Names are ASCII,
+// compared without case letter by letter (PddKeyEqual), as the settings documents and the print
+// command write them (a locale's compare converts both texts on every call, and can take a
+// ligature or accented letter for two ASCII ones).
+const KeyIndex<FIELD_COUNT> &FieldIndex()
+{
+    static const KeyIndex<FIELD_COUNT> index = [] {
+        struct Name {
+            LPCSTR key;
+        } names[FIELD_COUNT];
+        for (size_t i = 0; i < FIELD_COUNT; i++)
+            names[i].key = g_OemDevFields[i].name;
+        return KeyIndex<FIELD_COUNT>(names);
+    }();
+    return index;
+}
+
+// The name's array index (up to three digits after its first '[') as "%d": the name of the array
+// field in the table, and the index; FALSE for a name without one.
+bool ArrayPattern(LPCSTR name, char *pattern, size_t cb, unsigned *index)
+{
+    const char *open = strchr(name, '[');
+    if (!open || open[1] < '0' || open[1] > '9')
+        return false;
+    const char *digits = open + 1, *end = digits;
+    unsigned n = 0;
+    while (*end >= '0' && *end <= '9' && end - digits < 4)
+        n = n * 10 + (unsigned)(*end++ - '0');
+    if (end - digits > 3)
+        return false;
+    int made = snprintf(pattern, cb, "%.*s%%d%s", (int)(digits - name), name, end);
+    *index = n;
+    return made > 0 && (size_t)made < cb;
+}
+
+}  // namespace
+
 BOOL OemDevFindField(LPCSTR name, const OemDevField **field, UINT *offset)
 {
     if (!name || !field || !offset) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    for (UINT i = 0; i < g_OemDevFieldCount; i++) {
-        const OemDevField &f = g_OemDevFields[i];
-        if (f.count == 1) {
-            if (PddKeyEqual(f.name, name)) {
-                *field = &f;
-                *offset = f.offset;
-                return TRUE;
-            }
-            continue;
+    const KeyIndex<FIELD_COUNT> &index = FieldIndex();
+    for (WORD i = index.First(name); i != index.kNone; i = index.Next(i))
+        if (g_OemDevFields[i].count == 1) {
+            *field = &g_OemDevFields[i];
+            *offset = g_OemDevFields[i].offset;
+            return TRUE;
         }
-        // "Prefix[%d]Suffix": match the prefix and suffix around a decimal index.
-        const char *pct = strstr(f.name, "%d");
-        size_t pre = (size_t)(pct - f.name);
-        if (!PrefixEqualNoCase(name, f.name, pre))
-            continue;
-        const char *p = name + pre;
-        if (*p < '0' || *p > '9')
-            continue;
-        char *end;
-        unsigned long index = strtoul(p, &end, 10);
-        if (end - p > 3 || !PddKeyEqual(end, pct + 2))
-            continue;
-        if (index >= f.count) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
+    char pattern[96];
+    unsigned element;
+    if (ArrayPattern(name, pattern, sizeof pattern, &element)) {
+        for (WORD i = index.First(pattern); i != index.kNone; i = index.Next(i)) {
+            const OemDevField &f = g_OemDevFields[i];
+            if (f.count == 1)
+                continue;
+            if (element >= f.count)
+                break;
+            *field = &f;
+            *offset = f.offset + element * f.stride;
+            return TRUE;
         }
-        *field = &f;
-        *offset = f.offset + (UINT)index * f.stride;
-        return TRUE;
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

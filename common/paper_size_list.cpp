@@ -212,28 +212,6 @@ INT BuildOutPaperSizeList(const CustomPaperData *custom, const PaperListEntry *d
 
 PaperListsAttachProc g_pfnAttachPaperLists;
 
-BOOL BuildPrinterPaperLists(HANDLE hPrinter, PaperListEntry **papers, PaperListEntry **outPapers)
-{
-    *papers = *outPapers = NULL;
-    if (!hPrinter || hPrinter == INVALID_HANDLE_VALUE)
-        return FALSE;
-    CustomPaperData custom = {};
-    DeviceOption option = {};
-    LoadCustomPaperData(hPrinter, &custom);
-    if (GetDeviceOptionBlock(hPrinter, &option) != 0)
-        memset(&option, 0, sizeof option);
-    WCHAR printer[PRINTER_NAME_UNITS] = {};
-    GetPrinterNameText(hPrinter, printer, ARRAYSIZE(printer));
-    BuildPaperSizeList(printer[0] ? printer : NULL, &custom, option.UseServerForm, papers);
-    if (*papers)
-        BuildOutPaperSizeList(&custom, *papers, outPapers);
-    if (*outPapers)
-        return TRUE;
-    LocalFree(*papers);
-    *papers = NULL;
-    return FALSE;
-}
-
 BOOL BuildPaperSizeLists(PageContext *context)
 {
     SheetWorkArea *ws = GetSheetWorkArea(context);

@@ -51,11 +51,6 @@ INT BuildPaperSizeList(LPCWSTR printerName, const CustomPaperData *custom, BOOL 
 // list that lie within the user-size range.
 INT BuildOutPaperSizeList(const CustomPaperData *custom, const PaperListEntry *docList, PaperListEntry **out);
 
-// The papers a printer offers as the Basics page lists them: its custom papers ("CustomPaperData"),
-// and its forms when its device record uses the server's forms. Both lists LocalAlloc'ed (the
-// caller frees them); FALSE with both null when they cannot be made.
-BOOL BuildPrinterPaperLists(HANDLE hPrinter, PaperListEntry **papers, PaperListEntry **outPapers);
-
 // Told of a sheet's lists when they are built (both lists) and freed (two nulls), so that the
 // code keeping the PaperSize and OutPaperSize constraint items can offer them; null: nobody.
 typedef void (*PaperListsAttachProc)(OptionEntry *paperList, OptionEntry *outPaperList);

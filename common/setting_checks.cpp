@@ -581,6 +581,17 @@ bool InPaperList(const PaperListEntry *list, INT32 id)
     return false;
 }
 
+// A verdict of no fault. Only the note's first character is cleared: every field of a record is
+// checked with one verdict, and clearing all of its note each time was most of a check's cost.
+void ClearVerdict(SettingVerdict *verdict)
+{
+    if (!verdict)
+        return;
+    verdict->fault = SF_NONE;
+    verdict->lo = verdict->hi = 0;
+    verdict->note[0] = 0;
+}
+
 BOOL Refuse(SettingVerdict *verdict, SettingFault fault, INT32 lo = 0, INT32 hi = 0)
 {
     if (verdict) {
@@ -631,16 +642,15 @@ const SettingCheck *FindWmInfoCheck(LPCSTR field)
     return field ? FindRow(g_WmInfoChecks, field) : NULL;
 }
 
-BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheckSources *sources,
-                        SettingVerdict *verdict)
+namespace {
+
+// A number against its row, the row resolved; the verdict cleared by the caller.
+BOOL CheckNumber(const SettingCheck *row, const ResolvedRow &resolved, INT32 value, const SettingCheckSources *sources,
+                 SettingVerdict *verdict)
 {
-    if (verdict)
-        *verdict = SettingVerdict();
-    if (!row || IsTextKind(row->kind))
+    if (IsTextKind(row->kind))
         return TRUE;
     const ModelInfo *model = sources && sources->model ? sources->model : g_pModelInfo;
-    ResolvedRow own;
-    const ResolvedRow &resolved = Resolved(row, &own);
     // The template value of a field passes on the rows whose unused slots keep it.
     if ((row->flags & SCF_TEMPLATE) && resolved.field && resolved.field->templ == value)
         return TRUE;
@@ -727,6 +737,18 @@ BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheck
     return value >= lo && value <= hi ? TRUE : Refuse(verdict, SF_OUT_OF_RANGE, toldLo, toldHi);
 }
 
+}  // namespace
+
+BOOL CheckSettingNumber(const SettingCheck *row, INT32 value, const SettingCheckSources *sources,
+                        SettingVerdict *verdict)
+{
+    ClearVerdict(verdict);
+    if (!row)
+        return TRUE;
+    ResolvedRow own;
+    return CheckNumber(row, Resolved(row, &own), value, sources, verdict);
+}
+
 BOOL CheckRuleText(LPCSTR rule, LPCWSTR text, int maxLength, SettingVerdict *verdict)
 {
     INT32 lo = 0, hi = 0;
@@ -754,8 +776,7 @@ BOOL CheckRuleText(LPCSTR rule, LPCWSTR text, int maxLength, SettingVerdict *ver
 
 BOOL CheckSettingText(const SettingCheck *row, LPCWSTR text, SettingVerdict *verdict)
 {
-    if (verdict)
-        *verdict = SettingVerdict();
+    ClearVerdict(verdict);
     if (!row || !text || !IsTextKind(row->kind))
         return TRUE;
     if (row->kind == SCK_NAME && !text[0])
@@ -820,7 +841,8 @@ const WmField kWmFields[] = {
 };
 #undef WMF
 
-BOOL CheckField(const BYTE *p, UINT size, OemFieldKind kind, const SettingCheck *row,
+// A field's bytes against its row (`resolved`: the row's resolution, or null to find it).
+BOOL CheckField(const BYTE *p, UINT size, OemFieldKind kind, const SettingCheck *row, const ResolvedRow *resolved,
                 const SettingCheckSources *sources, SettingVerdict *verdict)
 {
     if (kind == OFK_CHARS || kind == OFK_WCHARS) {
@@ -830,7 +852,10 @@ BOOL CheckField(const BYTE *p, UINT size, OemFieldKind kind, const SettingCheck 
         FieldText(p, size, kind, text, ARRAYSIZE(text));
         return CheckSettingText(row, text, verdict);
     }
-    return CheckSettingNumber(row, OemFieldNumber(p, kind), sources, verdict);
+    if (!resolved)
+        return CheckSettingNumber(row, OemFieldNumber(p, kind), sources, verdict);
+    ClearVerdict(verdict);
+    return CheckNumber(row, *resolved, OemFieldNumber(p, kind), sources, verdict);
 }
 
 bool IsEmptyRecord(const void *p, size_t size)
@@ -846,11 +871,10 @@ bool IsEmptyRecord(const void *p, size_t size)
 BOOL CheckSettingBytes(const SettingCheck *row, const void *field, UINT size, OemFieldKind kind,
                        const SettingCheckSources *sources, SettingVerdict *verdict)
 {
-    if (verdict)
-        *verdict = SettingVerdict();
+    ClearVerdict(verdict);
     if (!row || !field || kind >= OFK_next)
         return TRUE;
-    return CheckField((const BYTE *)field, size, kind, row, sources, verdict);
+    return CheckField((const BYTE *)field, size, kind, row, NULL, sources, verdict);
 }
 
 const SettingCheck *FindSectionCheck(const SettingCheck *table, LPCSTR key)
@@ -860,13 +884,12 @@ const SettingCheck *FindSectionCheck(const SettingCheck *table, LPCSTR key)
 
 BOOL CheckWmInfoField(const WMInfo *wm, const SettingCheck *row, SettingVerdict *verdict)
 {
-    if (verdict)
-        *verdict = SettingVerdict();
+    ClearVerdict(verdict);
     if (!wm || !row)
         return TRUE;
     ResolvedRow own;
     const WmField *f = Resolved(row, &own).wmField;
-    return f ? CheckField((const BYTE *)wm + f->offset, f->size, f->kind, row, NULL, verdict) : TRUE;
+    return f ? CheckField((const BYTE *)wm + f->offset, f->size, f->kind, row, NULL, NULL, verdict) : TRUE;
 }
 
 namespace {
@@ -988,11 +1011,31 @@ OemFieldKind SettingFieldKind(const SettingCheck *row)
     return field ? field->kind : OFK_next;
 }
 
+namespace {
+
+// Element `index` of a record's field (at `offset`, `size` bytes) checked by its row; a tray's
+// number is its slot's too, as the job finds a tray's media by its number.
+BOOL CheckRecordField(const OEMDEV *oem, UINT offset, UINT size, UINT index, const OemDevField *field,
+                      const SettingCheck *row, const ResolvedRow *resolved, const SettingCheckSources *sources,
+                      SettingVerdict *verdict)
+{
+    if (!CheckField((const BYTE *)oem + offset, size, field->kind, row, resolved, sources, verdict))
+        return FALSE;
+    if (row->kind == SCK_TRAY) {
+        INT32 slot = SlotTrayId(sources && sources->model ? sources->model : g_pModelInfo, index);
+        INT32 value = OemFieldNumber((const BYTE *)oem + offset, field->kind);
+        if (slot >= 0 && value != slot)
+            return Refuse(verdict, SF_HELD, slot);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
 BOOL CheckOemDevField(const OEMDEV *oem, const SettingCheck *row, UINT index, const SettingCheckSources *sources,
                       SettingVerdict *verdict)
 {
-    if (verdict)
-        *verdict = SettingVerdict();
+    ClearVerdict(verdict);
     if (!oem || !row)
         return TRUE;
     if (IsWmInfoRow(row))
@@ -1001,16 +1044,7 @@ BOOL CheckOemDevField(const OEMDEV *oem, const SettingCheck *row, UINT index, co
     const OemDevField *field = RowField(row);
     if (!field || !SettingFieldOf(row, index, &offset, &size))
         return TRUE;
-    if (!CheckField((const BYTE *)oem + offset, size, field->kind, row, sources, verdict))
-        return FALSE;
-    if (row->kind == SCK_TRAY) {
-        // A tray's record is the one of its slot: the job finds a tray's media by its number.
-        INT32 slot = SlotTrayId(sources && sources->model ? sources->model : g_pModelInfo, index);
-        INT32 value = OemFieldNumber((const BYTE *)oem + offset, field->kind);
-        if (slot >= 0 && value != slot)
-            return Refuse(verdict, SF_HELD, slot);
-    }
-    return TRUE;
+    return CheckRecordField(oem, offset, size, index, field, row, NULL, sources, verdict);
 }
 
 UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, SettingRefusedProc fn, void *context)
@@ -1021,9 +1055,15 @@ UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, Se
         return 0;
     for (const SettingCheck *table : {g_SettingChecks, g_RecordOnlyChecks})
         for (const SettingCheck *row = table; row->key; row++) {
-            const OemDevField *field = RowField(row);
+            // Each row resolved once for all its elements (CheckOemDevField's work, without finding
+            // the row's resolution for each element and each step).
+            ResolvedRow own;
+            const ResolvedRow &resolved = Resolved(row, &own);
+            const OemDevField *field = resolved.field;
             for (UINT i = 0; field && i < field->count; i++) {
-                if (CheckOemDevField(oem, row, i, sources, &v))
+                UINT offset = field->offset + i * field->stride;
+                if (offset + field->size > sizeof(OEMDEV) ||
+                    CheckRecordField(oem, offset, field->size, i, field, row, &resolved, sources, &v))
                     continue;
                 refused++;
                 if (fn && !fn(context, row, i, &v))

@@ -14,20 +14,67 @@
 
 namespace {
 
-// ---- fields by their document names
+// ---- fields by their document names, found once
 
-struct Field {
+// A field of the record by its document name, and where it lies. The rules run for every record
+// that enters (each print among them): their tables name fields, each found once when its table
+// is first read, never at each rule that reads it. A name the record does not have is found by
+// SettingGroupKeysUnknown, which a table test holds to none.
+struct Key {
+    const char *name = NULL;
     const OemDevField *f = NULL;
     UINT offset = 0;
+    Key() = default;
+    Key(const char *key) : name(key)
+    {
+        if (!OemDevFindField(key, &f, &offset))
+            f = NULL;
+    }
 };
 
-Field FieldOf(const char *key)
-{
-    Field field;
-    if (!OemDevFindField(key, &field.f, &field.offset))
-        field.f = NULL;
-    return field;
-}
+// The rows of a table.
+template <class Row> struct Rows {
+    const Row *first;
+    size_t count;
+    const Row *begin() const { return first; }
+    const Row *end() const { return first + count; }
+};
+
+// The fields of a table of names, found once: each table is made on its first read (a function's
+// static, thread-safe) and only read after that.
+template <size_t N> struct KeyTable {
+    Key keys[N];
+    explicit KeyTable(const char *const (&names)[N])
+    {
+        for (size_t i = 0; i < N; i++)
+            keys[i] = Key(names[i]);
+    }
+    const Key &operator[](size_t i) const { return keys[i]; }
+    Rows<Key> All() const { return {keys, N}; }
+};
+#define KEY_TABLE(names)                                  \
+    static const KeyTable<ARRAYSIZE(names)> table(names); \
+    return table
+
+// The fields the rules name one by one; the tables below name the others.
+#define RULE_FIELDS(F)                                                                                         \
+    F(BINDING_SAME, "bBindingSame") F(BINDING_UP, "nBindingUp") F(BINDING_UP_INCH, "nBindingUp_Inch")            \
+    F(BINDING_DOWN, "nBindingDown") F(BINDING_DOWN_INCH, "nBindingDown_Inch")                                    \
+    F(BACK_AUTO, "bImgShiftBackAuto") F(SHIFT_UNIT, "byImageShiftUnit") F(SHIFT_SETTING, "nImgShiftSetting")     \
+    F(PAPER, "nPaperSize") F(OUT_PAPER, "nOutPaperSize") F(WMK_POS, "wWmkListPos") F(SCALE, "nScale")             \
+    F(SCALE_AUTO, "bScaleAuto")
+enum RuleField : BYTE {
+#define F(id, name) RF_##id,
+    RULE_FIELDS(F)
+#undef F
+};
+const char *const kRuleFields[] = {
+#define F(id, name) name,
+    RULE_FIELDS(F)
+#undef F
+};
+
+const KeyTable<ARRAYSIZE(kRuleFields)> &RuleFields() { KEY_TABLE(kRuleFields); }
 
 // The rules' state: the record, what they read, the keys the user gave and what they did.
 struct Run {
@@ -47,19 +94,22 @@ struct Run {
                 return true;
         return false;
     }
-    int Get(const char *key) const
+    bool Given(const Key &key) const { return Given(key.name); }
+    int Get(const Key &key) const { return key.f ? (int)OemDevGetNumber(oem, key.f, key.offset) : 0; }
+    // A field is read and written through a key of the tables, never found by its name at each use.
+    int Get(const char *name) const = delete;
+    void Set(const char *name, LONG value) = delete;
+    void Set(const Key &key, LONG value)
     {
-        Field field = FieldOf(key);
-        return field.f ? (int)OemDevGetNumber(oem, field.f, field.offset) : 0;
-    }
-    void Set(const char *key, LONG value)
-    {
-        Field field = FieldOf(key);
-        if (!field.f || OemDevGetNumber(oem, field.f, field.offset) == value)
+        if (!key.f || OemDevGetNumber(oem, key.f, key.offset) == value)
             return;
-        OemDevSetNumber(oem, field.f, field.offset, value);
+        OemDevSetNumber(oem, key.f, key.offset, value);
         changed++;
     }
+    const Key &Of(RuleField f) const { return RuleFields()[f]; }
+    bool Given(RuleField f) const { return Given(Of(f)); }
+    int Get(RuleField f) const { return Get(Of(f)); }
+    void Set(RuleField f, LONG value) { Set(Of(f), value); }
     // Refuses with `key` and the reason (printf-style): the fields disagree; always false.
     bool Refuse(const char *key, const char *format, ...) __attribute__((format(printf, 3, 4)))
     {
@@ -98,14 +148,14 @@ enum TwinKind : BYTE {
 };
 
 struct Twin {
-    const char *mm, *inch;
+    Key mm, inch;
     const char *range;   // the dialog's range by its name; null for the user paper
     TwinKind kind;
 };
 
 #define GROUP_TWINS 8
 struct TwinGroup {
-    const char *unit;   // the unit byte: 0 millimetres, 1 inch
+    Key unit;   // the unit byte: 0 millimetres, 1 inch
     Twin twins[GROUP_TWINS];
 };
 
@@ -115,22 +165,26 @@ struct TwinGroup {
         {"ImgShift" side ".nInterval", "ImgShift" side ".nInterval_Inch", "ImgShiftMFP_" i, TWIN_SHIFT}, \
         {"ImgShift" side ".nOffset", "ImgShift" side ".nOffset_Inch", "ImgShiftMFP_" o, TWIN_SHIFT}
 
-const TwinGroup kTwinGroups[] = {
-    {"byBindingUnit",
-     {{"nBindingUp", "nBindingUp_Inch", "BindShift_Front", TWIN_BINDING},
-      {"nBindingDown", "nBindingDown_Inch", "BindShift_Back", TWIN_BINDING}}},
-    {"byImageShiftUnit",
-     {SHIFT_SIDE("FronSide", "FrontH", "FrontV", "FrontI", "FrontO"),
-      SHIFT_SIDE("BackSide", "BackH", "BackV", "BackI", "BackO")}},
-    {"byUnitInUserDefPaper",
-     {{"sizInUserDefPaperMM.cx", "sizInUserDefPaperIN.cx", NULL, TWIN_PAPER_WIDTH},
-      {"sizInUserDefPaperMM.cy", "sizInUserDefPaperIN.cy", NULL, TWIN_PAPER_LENGTH}}},
-    {"byUnitOutUserDefPaper",
-     {{"sizOutUserDefPaperMM.cx", "sizOutUserDefPaperIN.cx", NULL, TWIN_PAPER_WIDTH},
-      {"sizOutUserDefPaperMM.cy", "sizOutUserDefPaperIN.cy", NULL, TWIN_PAPER_LENGTH}}},
-    {"byTabImageShiftUnit", {{"nTabImageShift", "nTabImageShift_Inch", "TABImageShift", TWIN_SHIFT}}},
-    {"byPBUnit", {{"nPBSpinWidth", "nPBSpinWidth_Inch", "PBSpinWidth", TWIN_SHIFT}}},
-};
+Rows<TwinGroup> TwinGroups()
+{
+    static const TwinGroup groups[] = {
+        {"byBindingUnit",
+         {{"nBindingUp", "nBindingUp_Inch", "BindShift_Front", TWIN_BINDING},
+          {"nBindingDown", "nBindingDown_Inch", "BindShift_Back", TWIN_BINDING}}},
+        {"byImageShiftUnit",
+         {SHIFT_SIDE("FronSide", "FrontH", "FrontV", "FrontI", "FrontO"),
+          SHIFT_SIDE("BackSide", "BackH", "BackV", "BackI", "BackO")}},
+        {"byUnitInUserDefPaper",
+         {{"sizInUserDefPaperMM.cx", "sizInUserDefPaperIN.cx", NULL, TWIN_PAPER_WIDTH},
+          {"sizInUserDefPaperMM.cy", "sizInUserDefPaperIN.cy", NULL, TWIN_PAPER_LENGTH}}},
+        {"byUnitOutUserDefPaper",
+         {{"sizOutUserDefPaperMM.cx", "sizOutUserDefPaperIN.cx", NULL, TWIN_PAPER_WIDTH},
+          {"sizOutUserDefPaperMM.cy", "sizOutUserDefPaperIN.cy", NULL, TWIN_PAPER_LENGTH}}},
+        {"byTabImageShiftUnit", {{"nTabImageShift", "nTabImageShift_Inch", "TABImageShift", TWIN_SHIFT}}},
+        {"byPBUnit", {{"nPBSpinWidth", "nPBSpinWidth_Inch", "PBSpinWidth", TWIN_SHIFT}}},
+    };
+    return {groups, ARRAYSIZE(groups)};
+}
 #undef SHIFT_SIDE
 
 // A twin as the dialog's numeric field: its limits in the stored millimetre unit and its inch
@@ -202,14 +256,14 @@ bool KeepTwinGroup(Run &r, const TwinGroup &g)
     const bool unitGiven = r.Given(g.unit);
     const char *mmGiven = NULL, *inchGiven = NULL;
     for (const Twin &t : g.twins) {
-        if (t.mm && !mmGiven && r.Given(t.mm))
-            mmGiven = t.mm;
-        if (t.mm && !inchGiven && r.Given(t.inch))
-            inchGiven = t.inch;
+        if (t.mm.name && !mmGiven && r.Given(t.mm))
+            mmGiven = t.mm.name;
+        if (t.mm.name && !inchGiven && r.Given(t.inch))
+            inchGiven = t.inch.name;
     }
     if (unit != 0 && unit != 1) {
         if (r.mode == SGM_REFUSE)
-            return r.RefuseAs(g.unit, SF_NOT_OFFERED);
+            return r.RefuseAs(g.unit.name, SF_NOT_OFFERED);
         unit = 0;
         r.Set(g.unit, unit);
     }
@@ -219,18 +273,19 @@ bool KeepTwinGroup(Run &r, const TwinGroup &g)
         r.Set(g.unit, unit);
     }
     for (const Twin &t : g.twins) {
-        if (!t.mm)
+        if (!t.mm.name)
             break;
         const bool inch = unit == 1;
-        const char *shown = inch ? t.inch : t.mm, *other = inch ? t.mm : t.inch;
+        const Key &shown = inch ? t.inch : t.mm, &other = inch ? t.mm : t.inch;
         const bool otherGiven = r.Given(other);
         if (otherGiven && !r.Given(shown)) {
             if (unitGiven)
-                return r.Refuse(other, "%s=%d shows %s, not %s: give %s, or %s=%d with %s", g.unit, unit, shown,
-                                other, shown, g.unit, 1 - unit, other);
-            return r.Refuse(other, "%s is in %s and %s in %s, while the dialog shows them in one unit (%s): give both "
-                                   "in millimetres or both in inches",
-                            other, UnitWords(!unit), inch ? inchGiven : mmGiven, UnitWords(unit), g.unit);
+                return r.Refuse(other.name, "%s=%d shows %s, not %s: give %s, or %s=%d with %s", g.unit.name, unit,
+                                shown.name, other.name, shown.name, g.unit.name, 1 - unit, other.name);
+            return r.Refuse(other.name,
+                            "%s is in %s and %s in %s, while the dialog shows them in one unit (%s): give both "
+                            "in millimetres or both in inches",
+                            other.name, UnitWords(!unit), inch ? inchGiven : mmGiven, UnitWords(unit), g.unit.name);
         }
         NumericField field;
         const bool limited = TwinField(r, t, &field) != FALSE;
@@ -245,10 +300,9 @@ bool KeepTwinGroup(Run &r, const TwinGroup &g)
                 r.Set(shown, value);
             } else if (value < lo || value > hi) {
                 if (r.mode == SGM_REFUSE)
-                    return r.RefuseRange(shown, lo, hi);
+                    return r.RefuseRange(shown.name, lo, hi);
                 // What an application's record brings that no dialog gives: the model's default.
-                Field mm = FieldOf(t.mm);
-                INT32 fallback = mm.f ? OemDevGetNumber(&g_DefaultOemDev, mm.f, mm.offset) : 0;
+                INT32 fallback = t.mm.f ? OemDevGetNumber(&g_DefaultOemDev, t.mm.f, t.mm.offset) : 0;
                 fallback = fallback < field.nMin ? field.nMin : fallback > field.nMax ? field.nMax : fallback;
                 value = inch ? InchOfTwin(t, field, fallback) : fallback;
                 r.Set(shown, value);
@@ -256,8 +310,8 @@ bool KeepTwinGroup(Run &r, const TwinGroup &g)
         }
         INT32 derived = inch ? MmOfTwin(t, field, limited, value) : InchOfTwin(t, field, value);
         if (otherGiven && r.Get(other) != derived)
-            return r.Refuse(other, "not %s=%d in %s (%d): give one of the two", shown, (int)value, UnitWords(!unit),
-                            (int)derived);
+            return r.Refuse(other.name, "not %s=%d in %s (%d): give one of the two", shown.name, (int)value,
+                            UnitWords(!unit), (int)derived);
         r.Set(other, derived);
     }
     return true;
@@ -267,27 +321,27 @@ bool KeepTwinGroup(Run &r, const TwinGroup &g)
 
 bool KeepBindingSides(Run &r, bool after)
 {
-    int same = r.Get("bBindingSame");
-    if (!after && (r.Given("nBindingDown") || r.Given("nBindingDown_Inch")) && same == 1) {
+    int same = r.Get(RF_BINDING_SAME);
+    if (!after && (r.Given(RF_BINDING_DOWN) || r.Given(RF_BINDING_DOWN_INCH)) && same == 1) {
         const char *differs = NULL;
-        if (r.Given("nBindingDown") && r.Get("nBindingDown") != r.Get("nBindingUp"))
-            differs = "nBindingDown";
-        else if (r.Given("nBindingDown_Inch") && r.Get("nBindingDown_Inch") != r.Get("nBindingUp_Inch"))
-            differs = "nBindingDown_Inch";
+        if (r.Given(RF_BINDING_DOWN) && r.Get(RF_BINDING_DOWN) != r.Get(RF_BINDING_UP))
+            differs = r.Of(RF_BINDING_DOWN).name;
+        else if (r.Given(RF_BINDING_DOWN_INCH) && r.Get(RF_BINDING_DOWN_INCH) != r.Get(RF_BINDING_UP_INCH))
+            differs = r.Of(RF_BINDING_DOWN_INCH).name;
         // A back side of its own, given alone, is the user's choice of one; given beside the switch
         // that makes it the front's, it is not clear which the user meant.
-        if (differs && r.Given("bBindingSame"))
+        if (differs && r.Given(RF_BINDING_SAME))
             return r.Refuse(differs, "bBindingSame=1 gives the back side the front's margin: leave out %s, or set "
                                      "bBindingSame=0",
                             differs);
         if (differs) {
-            r.Set("bBindingSame", 0);
+            r.Set(RF_BINDING_SAME, 0);
             same = 0;
         }
     }
     if (same == 1) {
-        r.Set("nBindingDown", r.Get("nBindingUp"));
-        r.Set("nBindingDown_Inch", r.Get("nBindingUp_Inch"));
+        r.Set(RF_BINDING_DOWN, r.Get(RF_BINDING_UP));
+        r.Set(RF_BINDING_DOWN_INCH, r.Get(RF_BINDING_UP_INCH));
     }
     return true;
 }
@@ -298,26 +352,27 @@ const char *const kBackShiftKeys[] = {"ImgShiftBackSide.nX", "ImgShiftBackSide.n
                                       "ImgShiftBackSide.nY_Inch", "ImgShiftBackSide.byHShift",
                                       "ImgShiftBackSide.byVShift"};
 
+const KeyTable<ARRAYSIZE(kBackShiftKeys)> &BackShiftKeys() { KEY_TABLE(kBackShiftKeys); }
+
 bool KeepImageShiftSides(Run &r, bool after)
 {
-    if (r.Get("bImgShiftBackAuto") != 1)
+    if (r.Get(RF_BACK_AUTO) != 1)
         return true;
-    const bool inch = r.Get("byImageShiftUnit") == 1;
+    const bool inch = r.Get(RF_SHIFT_UNIT) == 1;
     if (!after) {
         // A back side given that following would change: one of the user's own, or, beside the
         // switch given too, a wish that is not clear.
         OEMDEV followed = *r.oem;
         FollowFrontImgShift(&followed, inch, IMG_FOLLOW_ALL);
-        for (const char *key : kBackShiftKeys) {
-            Field field = FieldOf(key);
-            if (!r.Given(key) || !field.f ||
-                OemDevGetNumber(&followed, field.f, field.offset) == OemDevGetNumber(r.oem, field.f, field.offset))
+        for (const Key &key : BackShiftKeys().All()) {
+            if (!r.Given(key) || !key.f ||
+                OemDevGetNumber(&followed, key.f, key.offset) == OemDevGetNumber(r.oem, key.f, key.offset))
                 continue;
-            if (r.Given("bImgShiftBackAuto"))
-                return r.Refuse(key, "bImgShiftBackAuto=1 makes the back side follow the front: leave out %s, or "
-                                     "set bImgShiftBackAuto=0",
-                                key);
-            r.Set("bImgShiftBackAuto", 0);
+            if (r.Given(RF_BACK_AUTO))
+                return r.Refuse(key.name, "bImgShiftBackAuto=1 makes the back side follow the front: leave out %s, "
+                                          "or set bImgShiftBackAuto=0",
+                                key.name);
+            r.Set(RF_BACK_AUTO, 0);
             return true;
         }
     }
@@ -340,31 +395,35 @@ const char *const kPaperExtents[] = {
     "rcMargin.bottom",   "sizOutPaper.cx",  "sizOutPaper.cy",    "sizServerPaper.cx", "sizServerPaper.cy",
 };
 
+const KeyTable<ARRAYSIZE(kPaperExtents)> &PaperExtents() { KEY_TABLE(kPaperExtents); }
+
 bool KeepPapers(Run &r)
 {
     const PaperListEntry *papers = r.sources ? r.sources->papers : NULL;
     const PaperListEntry *outPapers = r.sources ? r.sources->outPapers : NULL;
     OEMDEV *oem = r.oem;
+    const auto &extents = PaperExtents();
     int before[ARRAYSIZE(kPaperExtents)];
     for (size_t i = 0; i < ARRAYSIZE(kPaperExtents); i++)
-        before[i] = r.Get(kPaperExtents[i]);
+        before[i] = r.Get(extents[i]);
     // A custom paper or form that the printer holds has its entry's size; one it does not hold
     // is refused by the whole record's check, or printed as the model's default paper.
     if (IsCustomOrFormCode(oem->nPaperSize) && !SetServerPaperFromList(oem, oem->nPaperSize, papers, (DWORD)-1) &&
         r.mode == SGM_FIT)
-        r.Set("nPaperSize", g_DefaultOemDev.nPaperSize);
+        r.Set(RF_PAPER, g_DefaultOemDev.nPaperSize);
     if (IsCustomOrFormCode(oem->nOutPaperSize) && oem->nOutPaperSize != PAPER_CODE_OUT_IMAGE &&
         !FindPaperListEntry(outPapers, (DWORD)-1, oem->nOutPaperSize) && r.mode == SGM_FIT)
-        r.Set("nOutPaperSize", g_DefaultOemDev.nOutPaperSize);
+        r.Set(RF_OUT_PAPER, g_DefaultOemDev.nOutPaperSize);
     SyncRecordPaperExtents(oem, outPapers, (DWORD)-1);
     for (size_t i = 0; i < ARRAYSIZE(kPaperExtents); i++) {
-        int now = r.Get(kPaperExtents[i]);
+        const Key &key = extents[i];
+        int now = r.Get(key);
         if (now == before[i])
             continue;
         r.changed++;
-        if (r.Given(kPaperExtents[i])) {
-            r.Set(kPaperExtents[i], before[i]);
-            return r.Refuse(kPaperExtents[i], "the papers' sizes follow nPaperSize and nOutPaperSize (%d here)", now);
+        if (r.Given(key)) {
+            r.Set(key, before[i]);
+            return r.Refuse(key.name, "the papers' sizes follow nPaperSize and nOutPaperSize (%d here)", now);
         }
     }
     return true;
@@ -401,7 +460,7 @@ bool KeepWatermark(Run &r)
 {
     OEMDEV *oem = r.oem;
     WMInfo &w = oem->WmkInfo;
-    if (!StartsFromEntry(oem, r.Given("wWmkListPos"), r.Given("WmkInfo.szWmkTitle")))
+    if (!StartsFromEntry(oem, r.Given(RF_WMK_POS), r.Given("WmkInfo.szWmkTitle")))
         return true;
     const WMInfo *list = r.sources ? r.sources->watermarks : NULL;
     DWORD count = list ? r.sources->watermarkCount : 0;
@@ -409,8 +468,8 @@ bool KeepWatermark(Run &r)
         return true;   // nothing to start from: the whole record's check names what is missing
     if (oem->wWmkListPos >= count) {
         if (r.mode == SGM_REFUSE)
-            return r.RefuseRange("wWmkListPos", 0, (INT32)count - 1);
-        r.Set("wWmkListPos", 0);
+            return r.RefuseRange(r.Of(RF_WMK_POS).name, 0, (INT32)count - 1);
+        r.Set(RF_WMK_POS, 0);
     }
     const WMInfo mine = w;
     w = list[oem->wWmkListPos];
@@ -438,8 +497,8 @@ bool KeepWatermark(Run &r)
 // bScaleAuto=1, it is kept as the dialog keeps the scale while the page is fitted.
 bool KeepScale(Run &r)
 {
-    if (r.Given("nScale") && !r.Given("bScaleAuto"))
-        r.Set("bScaleAuto", 0);
+    if (r.Given(RF_SCALE) && !r.Given(RF_SCALE_AUTO))
+        r.Set(RF_SCALE_AUTO, 0);
     return true;
 }
 
@@ -447,12 +506,12 @@ bool KeepScale(Run &r)
 
 bool KeepImageShiftSetting(Run &r)
 {
-    if (r.Get("nImgShiftSetting") != 1 || !r.model || r.model->ImageShift_SwitchSetup)
+    if (r.Get(RF_SHIFT_SETTING) != 1 || !r.model || r.model->ImageShift_SwitchSetup)
         return true;
     if (r.mode == SGM_REFUSE)
-        return r.Refuse("nImgShiftSetting", "1 (the printer's own image shift) is no choice on this model: its Image "
+        return r.Refuse(r.Of(RF_SHIFT_SETTING).name, "1 (the printer's own image shift) is no choice on this model: its Image "
                                             "Shift dialog has no such switch");
-    r.Set("nImgShiftSetting", 0);
+    r.Set(RF_SHIFT_SETTING, 0);
     return true;
 }
 
@@ -470,7 +529,7 @@ BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const ch
     Run r = {oem, sources, sources && sources->model ? sources->model : g_pModelInfo,
              given, given ? givenCount : 0, mode, refusal, 0};
     bool kept = KeepImageShiftSetting(r) && KeepScale(r) && KeepBindingSides(r, false) && KeepImageShiftSides(r, false);
-    for (const TwinGroup &g : kTwinGroups)
+    for (const TwinGroup &g : TwinGroups())
         kept = kept && KeepTwinGroup(r, g);
     kept = kept && KeepBindingSides(r, true) && KeepImageShiftSides(r, true) && KeepPapers(r) && KeepWatermark(r);
     if (changed)
@@ -481,7 +540,34 @@ BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const ch
 BOOL WantsWatermarkEntry(const OEMDEV *oem, const char *const *given, UINT givenCount)
 {
     Run r = {NULL, NULL, NULL, given, given ? givenCount : 0, SGM_REFUSE, NULL, 0};
-    return oem && StartsFromEntry(oem, r.Given("wWmkListPos"), r.Given("WmkInfo.szWmkTitle"));
+    return oem && StartsFromEntry(oem, r.Given(RF_WMK_POS), r.Given("WmkInfo.szWmkTitle"));
+}
+
+UINT SettingGroupKeysUnknown(void (*fn)(void *context, const char *key), void *context)
+{
+    UINT unknown = 0;
+    auto see = [&](const Key &key) {
+        if (key.f)
+            return;
+        unknown++;
+        if (fn)
+            fn(context, key.name ? key.name : "");
+    };
+    for (const Key &key : RuleFields().All())
+        see(key);
+    for (const TwinGroup &g : TwinGroups()) {
+        see(g.unit);
+        for (const Twin &t : g.twins)
+            if (t.mm.name || t.inch.name) {
+                see(t.mm);
+                see(t.inch);
+            }
+    }
+    for (const Key &key : BackShiftKeys().All())
+        see(key);
+    for (const Key &key : PaperExtents().All())
+        see(key);
+    return unknown;
 }
 
 DWORD FollowFrontImgShift(OEMDEV *oem, BOOL inch, DWORD parts)

@@ -44,6 +44,11 @@ BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const ch
 // watermarks only for it need not read them otherwise.
 BOOL WantsWatermarkEntry(const OEMDEV *oem, const char *const *given, UINT givenCount);
 
+// The record keys the rules above name that the record does not have: fn(context, key) for each
+// (may be null), the count of them. Each key is found once; one the record lacks would turn its
+// rule off, and a table test holds them to none.
+UINT SettingGroupKeysUnknown(void (*fn)(void *context, const char *key), void *context);
+
 // The Image Shift dialog's back side following the front: what it changes.
 #define IMG_FOLLOW_X 0x01
 #define IMG_FOLLOW_Y 0x02

@@ -9,6 +9,7 @@
 #include "model_defaults.h"
 #include "settings_entry.h"
 #include "pdd_reader.h"
+#include "printer_offers.h"
 #include "ui_utils.h"
 #include "watermark_store.h"
 
@@ -299,8 +300,8 @@ void EsRebuildFontSubstitution(OEMDEV *settings)
     settings->SubFontEntryNum = (WORD)kept;
 }
 
-EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD count, LPCSTR key, LPSTR refused,
-                               DWORD cbRefused)
+EsPreset *EsBuildFactoryPreset(HANDLE hPrinter, LPCWSTR path, const EsFactoryName *names, DWORD count, LPCSTR key,
+                               LPSTR refused, DWORD cbRefused)
 {
     CHAR ownText[8];
     if (!refused || !cbRefused) {
@@ -340,8 +341,10 @@ EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD c
         EsRebuildFontSubstitution(settings);
     }
     {
-        // A preset holding a value no dialog gives would be offered and then print something else.
-        const SettingCheckSources sources = {g_pModelInfo, NULL, NULL};
+        // A preset holding a value no dialog gives would be offered and then print something else:
+        // its papers and watermark are the printer's.
+        const PrinterOffers offers(hPrinter, settings);
+        const SettingCheckSources sources = offers.Sources();
         FactoryRefusal note = {settings, refused, cbRefused};
         const SettingsEntry entry = {SEK_FACTORY_PRESET, &sources, NoteFactoryRefusal, &note};
         if (EnterSettingsRecord(settings, &entry))
@@ -454,7 +457,7 @@ BOOL EsInstallFactoryPresets(HANDLE hPrinter, HMODULE module)
                 continue;
             }
             CHAR why[300];
-            EsPreset *preset = EsBuildFactoryPreset(path, names, nameCount, key, why, sizeof why);
+            EsPreset *preset = EsBuildFactoryPreset(hPrinter, path, names, nameCount, key, why, sizeof why);
             if (!preset) {
                 NoteRefusedPreset(&refusedPresets, fileName, why[0] ? why : "refused");
                 continue;

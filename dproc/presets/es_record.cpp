@@ -9,6 +9,8 @@
 #include "model_defaults.h"
 #include "model_info.h"
 #include "per_page_model.h"
+#include "printer_offers.h"
+#include "setting_dialog_ranges.h"
 #include "ui_startup.h"
 #include "ui_utils.h"
 
@@ -226,8 +228,8 @@ IniDoc *ReadUsablePresetFile(LPCWSTR path, EsPresetHeader *h, HANDLE hPrinter)
         ok = SdocPreset(SDOC_READ, doc, NULL, data);
         data->check = NULL;
         if (ok) {
-            SdocOfferedPapers offered(hPrinter);
-            SettingCheckSources sources = offered.Sources();
+            const PrinterOffers offered(hPrinter);
+            const SettingCheckSources sources = offered.Sources();
             ok = SdocCheckValues(doc, data, FALSE, data->header.byRestore, &sources, &check.refusal);
         }
     } else if (!data || !scratch) {

@@ -122,9 +122,10 @@ BOOL EsClampSheetListIndexes(PageContext *context, OEMDEV *settings);
 // ES_REFUSED_VALUE then names each one left out, its file and why, a line each.
 BOOL EsInstallFactoryPresets(HANDLE hPrinter, HMODULE module);
 #define ES_REFUSED_VALUE L"EasySetRefused"
-// One factory file as a preset, or null with why in `refused`: the key refused ("nCopies=0:
-// outside the range 1 to 9999", "line 40, [OEMDEV] nCopies: not a whole number"), or what failed.
-EsPreset *EsBuildFactoryPreset(LPCWSTR path, const EsFactoryName *names, DWORD count, LPCSTR key,
+// One factory file as a preset for the printer `hPrinter` (its papers and watermarks are the ones
+// a preset may choose), or null with why in `refused`: the key refused ("nCopies=0: outside the
+// range 1 to 9999", "line 40, [OEMDEV] nCopies: not a whole number"), or what failed.
+EsPreset *EsBuildFactoryPreset(HANDLE hPrinter, LPCWSTR path, const EsFactoryName *names, DWORD count, LPCSTR key,
                                LPSTR refused = NULL, DWORD cbRefused = 0);
 void EsLocaliseWatermark(OEMDEV *settings);
 void EsRebuildFontSubstitution(OEMDEV *settings);

@@ -6,7 +6,6 @@
 #include "printer_queries.h"
 #include "private_devmode.h"
 #include "user_registry.h"
-#include "watermark_store.h"
 
 namespace {
 
@@ -259,38 +258,6 @@ IniDoc *SdocReadWholeFile(LPCWSTR path, SdocRefusal *refusal)
     IniFreeFileBytes(bytes);
     SetLastError(err);
     return doc;
-}
-
-SdocOfferedPapers::SdocOfferedPapers(LPCWSTR printer, const CustomPaperData *custom, const DeviceOption *option)
-{
-    BuildPaperSizeList(printer, custom, option && option->UseServerForm, &papers);
-    if (papers)
-        BuildOutPaperSizeList(custom, papers, &outPapers);
-}
-
-SdocOfferedPapers::SdocOfferedPapers(HANDLE hPrinter)
-{
-    BuildPrinterPaperLists(hPrinter, &papers, &outPapers);
-    LoadWatermarks(hPrinter);
-}
-
-void SdocOfferedPapers::LoadWatermarks(HANDLE hPrinter)
-{
-    LocalFree(watermarks);
-    watermarks = NULL;
-    watermarkCount = hPrinter && hPrinter != INVALID_HANDLE_VALUE ? WmLoadPrinterList(hPrinter, &watermarks) : 0;
-}
-
-SdocOfferedPapers::~SdocOfferedPapers()
-{
-    LocalFree(papers);
-    LocalFree(outPapers);
-    LocalFree(watermarks);
-}
-
-SettingCheckSources SdocOfferedPapers::Sources() const
-{
-    return {g_pModelInfo, papers, outPapers, watermarks, watermarkCount};
 }
 
 BOOL SdocCheckValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, const BYTE *restore,

@@ -82,24 +82,6 @@ IniDoc *SdocReadWholeFile(LPCWSTR path, SdocRefusal *refusal = NULL);
 // The same checks of a text already in memory (cch UTF-16 units).
 IniDoc *SdocParseWholeText(LPCWSTR text, size_t cch, SdocRefusal *refusal = NULL);
 
-// The papers the Basics page offers a printer with these custom papers and device record (the
-// model's, the custom papers, the server forms when the record uses them), and the checks' sources
-// with them and the dialogs' description limits; freed with the object. `printer` null: no forms.
-struct SdocOfferedPapers {
-    PaperListEntry *papers = NULL, *outPapers = NULL;
-    SdocOfferedPapers(LPCWSTR printer, const CustomPaperData *custom, const DeviceOption *option);
-    // The printer's own custom papers and device record.
-    explicit SdocOfferedPapers(HANDLE hPrinter);
-    // The printer's watermarks, which a watermark chosen by its list position copies.
-    void LoadWatermarks(HANDLE hPrinter);
-    WMInfo *watermarks = NULL;
-    DWORD watermarkCount = 0;
-    ~SdocOfferedPapers();
-    SdocOfferedPapers(const SdocOfferedPapers &) = delete;
-    SdocOfferedPapers &operator=(const SdocOfferedPapers &) = delete;
-    SettingCheckSources Sources() const;
-};
-
 // The values a read of a document from outside took, checked as the dialogs would hold them: the
 // [OEMDEV] keys the document holds (read with these restore flags and full-document flag), the
 // watermark records of its lists, and the device options' values. FALSE with the first refused

@@ -16,7 +16,9 @@
 #include "form_list.h"
 #include "model_info.h"
 #include "per_page_model.h"
+#include "printer_offers.h"
 #include "printer_queries.h"
+#include "setting_dialog_ranges.h"
 #include "ui_startup.h"
 #include "ui_utils.h"
 #include "user_registry.h"
@@ -135,10 +137,9 @@ int ReadDocument(const OpenedPrinter &p, LPCWSTR path, DocRecord *rec, const Cus
     int result = read ? CheckSettingsDocHeader(p.handle, &rec->data) : SPRINST_RESULT_BAD_DOCUMENT;
     if (result == SPRINST_RESULT_OK) {
         static const BYTE kAll[ES_RESTORE_FLAGS] = {1, 1, 1, 1, 1, 1, 1, 1};
-        SdocOfferedPapers offered(p.printer, custom ? custom : &rec->data.customPaper,
-                                  option ? option : &rec->data.devOption);
-        offered.LoadWatermarks(p.handle);
-        SettingCheckSources sources = offered.Sources();
+        const PrinterOffers offered(p.handle, NULL, NULL, 0, custom ? custom : &rec->data.customPaper,
+                                    option ? option : &rec->data.devOption);
+        const SettingCheckSources sources = offered.Sources();
         if (!SdocCheckValues(rec->doc, &rec->data, TRUE, kAll, &sources, &check.refusal))
             result = SPRINST_RESULT_BAD_DOCUMENT;
     }

@@ -14,12 +14,12 @@
 #include "paper_extent.h"
 #include "paper_geometry.h"
 #include "printer_info2.h"
+#include "printer_offers.h"
 #include "private_devmode.h"
 #include "device/renderer_model.h"
 #include "paper_size_list.h"
 #include "setting_checks.h"
 #include "setting_groups.h"
-#include "watermark_store.h"
 #include "settings_entry.h"
 #include "settings_queries.h"
 
@@ -132,10 +132,6 @@ const PaperSizeEntry *ListedPaper(INT32 code)
     return model ? (const PaperSizeEntry *)OptionListFindOwnId(model->PaperSizeList, code) : NULL;
 }
 
-// What the job's record is checked against: the model's lists and the dialogs' ranges, the
-// lengths' as the description gives them.
-const SettingCheckSources kIntakeSources = {NULL, NULL, NULL};
-
 }  // namespace
 
 BOOL KeepListedResolution(OEMDEV *oem)
@@ -166,24 +162,13 @@ UINT KeepOfferedValues(OEMDEV *oem, HANDLE hPrinter)
     const PaperSizeEntry *paper = ListedPaper(oem->nPaperSize);
     UINT changed = paper && SetListedPaperExtents(oem, paper) ? 1 : 0;
     // A custom paper or form prints at the size of the printer's entry, a watermark chosen by its
-    // list position as the printer's entry: both read only for a record that needs them.
-    SettingCheckSources sources = kIntakeSources;
-    PaperListEntry *papers = NULL, *outPapers = NULL;
-    WMInfo *watermarks = NULL;
-    if (IsUserOrCustomPaper(oem->nPaperSize) || IsUserOrCustomPaper(oem->nOutPaperSize))
-        BuildPrinterPaperLists(hPrinter, &papers, &outPapers);
-    if (hPrinter && WantsWatermarkEntry(oem, NULL, 0))
-        sources.watermarkCount = WmLoadPrinterList(hPrinter, &watermarks);
-    sources.papers = papers;
-    sources.outPapers = outPapers;
-    sources.watermarks = watermarks;
+    // list position as the printer's entry: both read only for a record that needs them. The
+    // lengths' limits are the description's.
+    const PrinterOffers offers(hPrinter, oem);
+    const SettingCheckSources sources = offers.Sources();
     // Every other field as every entry checks it; a refused one becomes the model's default.
     const SettingsEntry entry = {SEK_INTAKE, &sources, NULL, NULL};
-    changed += EnterSettingsRecord(oem, &entry);
-    LocalFree(papers);
-    LocalFree(outPapers);
-    LocalFree(watermarks);
-    return changed;
+    return changed + EnterSettingsRecord(oem, &entry);
 }
 
 void FillBuiltInDevmode(DevModeWorkBlock *block)

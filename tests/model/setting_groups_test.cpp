@@ -398,4 +398,22 @@ TEST(SettingGroups, TheRecordsCheckHoldsTwinsInTheirOwnUnit)
     }
 }
 
+// Every key the rules and the check rows name is a field of the record, each found once: a name
+// the record lacks would read 0 and write nothing, turning its rule or its check off unseen.
+TEST(SettingGroups, EveryKeyTheRulesAndRowsNameIsAFieldOfTheRecord)
+{
+    std::vector<std::string> unknown;
+    EXPECT_EQ(0u, SettingGroupKeysUnknown(
+                      [](void *context, const char *key) { ((std::vector<std::string> *)context)->push_back(key); },
+                      &unknown));
+    for (const std::string &key : unknown)
+        ADD_FAILURE() << "the rules name " << key << ", which the record does not have";
+    for (const SettingCheck *table : {g_SettingChecks, g_RecordOnlyChecks, g_WmInfoChecks})
+        for (const SettingCheck *row = table; row->key; row++) {
+            UINT offset, size;
+            EXPECT_TRUE(SettingFieldOf(row, 0, &offset, &size)) << row->key << ": no field of the record";
+            EXPECT_NE(OFK_next, SettingFieldKind(row)) << row->key;
+        }
+}
+
 }  // namespace

@@ -499,23 +499,39 @@ TEST(EntryChecks, TheImportHoldsChapterListsAndPaperNamesToTheirRules)
 
 // A factory preset holding a value no dialog gives, in a driver directory whose file list was
 // made to match it, is left out and named with its file and key in the command's status; the
-// other presets are installed and the job prints.
+// other presets are installed and the job prints. Its paper and its watermark are held to the
+// printer's lists, as a preset the user applies would be.
 TEST(EntryChecks, AFactoryPresetWithAValueNoDialogGivesIsNamed)
 {
-    std::string dir = CopyDriverDir("factory-preset");
-    ASSERT_FALSE(dir.empty());
-    std::string preset = ReadText(dir + "/TQDRLAV1.ZSF");
-    size_t at = preset.find("\r\nnCopies=");
-    ASSERT_NE(std::string::npos, at);
-    preset.replace(at, preset.find("\r\n", at + 2) - at, "\r\nnCopies=0");
-    ASSERT_TRUE(WriteAll(dir + "/TQDRLAV1.ZSF", std::vector<BYTE>(preset.begin(), preset.end())));
-    ASSERT_TRUE(RelistDriverDir(dir));
-    PrintRun run = RunDrvprint("--driver-dir " + dir);
-    EXPECT_EQ(0, run.status) << run.said;
-    EXPECT_TRUE(run.wroteFile);
-    EXPECT_NE(std::string::npos,
-              run.said.find("the factory preset TQDRLAV1.ZSF was not installed (nCopies=0: outside the range 1 to 9999)"))
-        << run.said;
-    EXPECT_EQ(std::string::npos, run.said.find("TQDRLAV2.ZSF")) << run.said;
-    EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
+    const struct {
+        std::vector<std::pair<const char *, const char *>> lines;
+        const char *said;
+    } cases[] = {
+        {{{"nCopies", "0"}}, "(nCopies=0: outside the range 1 to 9999)"},
+        // A form the printer does not hold.
+        {{{"nPaperSize", "4105"}}, "(nPaperSize=4105: not in the model's list)"},
+        // The watermark chosen by a position past the printer's list.
+        {{{"bWmk", "1"}, {"wWmkListPos", "99"}}, "(wWmkListPos=99: outside the range 0 to "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        std::string dir = CopyDriverDir("factory-preset");
+        ASSERT_FALSE(dir.empty());
+        std::string preset = ReadText(dir + "/TQDRLAV1.ZSF");
+        for (const auto &line : c.lines) {
+            size_t at = preset.find("\r\n" + std::string(line.first) + "=");
+            ASSERT_NE(std::string::npos, at) << line.first;
+            preset.replace(at, preset.find("\r\n", at + 2) - at, "\r\n" + std::string(line.first) + "=" + line.second);
+        }
+        ASSERT_TRUE(WriteAll(dir + "/TQDRLAV1.ZSF", std::vector<BYTE>(preset.begin(), preset.end())));
+        ASSERT_TRUE(RelistDriverDir(dir));
+        PrintRun run = RunDrvprint("--driver-dir " + dir);
+        EXPECT_EQ(0, run.status) << run.said;
+        EXPECT_TRUE(run.wroteFile);
+        EXPECT_NE(std::string::npos,
+                  run.said.find("the factory preset TQDRLAV1.ZSF was not installed " + std::string(c.said)))
+            << run.said;
+        EXPECT_EQ(std::string::npos, run.said.find("TQDRLAV2.ZSF")) << run.said;
+        EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
+    }
 }

@@ -49,6 +49,7 @@ TEST(OemDevTableTest, LookupByDocumentName)
         {"PTInfoEach[3].nPaperType2", 167 + 3 * 43 + 36, 2},
         {"ptinfoeach[3].NPAPERTYPE2", 167 + 3 * 43 + 36, 2},
         {"PTInfoEach[9].szKey", 167 + 9 * 43, 32},
+        {"PTInfoEach[009].szKey", 167 + 9 * 43, 32},
         {"ColorAdjustMFP.OthersAll.nSmoothing", 2188, 1},
         {"ColorAdjustMFP.EachPhoto.Match.nType", 2200, 1},
         {"SubPrnFontName[26]", 4559 + 26 * 32, 32},
@@ -67,7 +68,8 @@ TEST(OemDevTableTest, LookupByDocumentName)
     const OemDevField *f;
     UINT off;
     for (const char *bad : {"PTInfoEach[10].szKey", "PTInfoEach[].szKey", "nPaperSizeX", "", "SubPrnFontName[-1]",
-                            "nPaperSiz", "PTInfoEach[3]", "PTInfoEach[3].szKe", "n\xC3\xA4perSize"}) {
+                            "nPaperSiz", "PTInfoEach[3]", "PTInfoEach[3].szKe", "n\xC3\xA4perSize",
+                            "PTInfoEach[%d].szKey", "PTInfoEach[0003].szKey"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(OemDevFindField(bad, &f, &off));
     }

@@ -59,7 +59,7 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
     *dm = DefaultDevMode(printer, (LPCWSTR)name.c_str(), files.driverDir);
     const short paper = ((const DEVMODEW *)dm->data())->dmPaperSize;
     // The options are checked against the model of the driver directory's description, read
-    // when options are given: some 10 ms of a print.
+    // when an option needs it (a paper, a field of the record): under 1 % of a print's work.
     std::unique_ptr<DriverModel> model;
     // Passwords are kept and checked with the printer's own cipher, as the driver keeps them.
     CipherInUse cipherInUse(files.driverDir);

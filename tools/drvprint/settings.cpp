@@ -19,12 +19,11 @@
 #include "paper_extent.h"
 #include "pdd_reader.h"
 #include "paper_size_list.h"
+#include "printer_offers.h"
 #include "setting_checks.h"
-#include "setting_groups.h"
 #include "settings_entry.h"
 #include "settings_queries.h"
 #include "ui_utils.h"
-#include "watermark_store.h"
 
 namespace {
 
@@ -351,14 +350,8 @@ bool EnterRecord(std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::
     // choices and ranges, the input rules, and kept together as the dialogs keep them. A refusal
     // names the key and why; a number it repeats, a text never (it may be a password or a key).
     // The papers and the watermarks as the printer offers them.
-    PaperListEntry *papers = NULL, *outPapers = NULL;
-    if (IsUserOrCustomPaper(oem->nPaperSize) || IsUserOrCustomPaper(oem->nOutPaperSize))
-        BuildPrinterPaperLists(hPrinter, &papers, &outPapers);
-    WMInfo *watermarks = NULL;
-    DWORD watermarkCount = WantsWatermarkEntry(oem, names.data(), (UINT)names.size())
-                               ? WmLoadPrinterList(hPrinter, &watermarks)
-                               : 0;
-    SettingCheckSources sources = {g_pModelInfo, papers, outPapers, watermarks, watermarkCount};
+    const PrinterOffers offers(hPrinter, oem, names.data(), (UINT)names.size());
+    const SettingCheckSources sources = offers.Sources();
     const SettingsEntry entry = {
         SEK_COMMAND, &sources,
         [](void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict) {
@@ -370,9 +363,6 @@ bool EnterRecord(std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::
         },
         &first, names.data(), (UINT)names.size()};
     UINT refused = EnterSettingsRecord(oem, &entry);
-    LocalFree(papers);
-    LocalFree(outPapers);
-    LocalFree(watermarks);
     if (refused) {
         *error = first.text;
         return false;
