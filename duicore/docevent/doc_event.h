@@ -9,7 +9,8 @@
 #include "form_header.h"
 
 // Runs the steps of one event (DOCUMENTEVENT_* code) on hdc: 1, or -1 when the watermark
-// bracket of ENDPAGE failed or a form could not take its name at ENDDOCPOST. pvIn is the event's input as DrvDocumentEvent received it.
+// bracket of ENDPAGE failed or a form could not take its name at ENDDOCPOST (the reason then the
+// last error). pvIn is the event's input as DrvDocumentEvent received it.
 int DocEventDispatch(HANDLE hPrinter, HDC hdc, int event, PVOID pvIn);
 
 // Cancels spool job jobId of the printer through a handle of its own. FALSE with the error when
