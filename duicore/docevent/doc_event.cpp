@@ -272,7 +272,10 @@ int DocEventDispatch(HANDLE hPrinter, HDC hdc, int event, PVOID pvIn)
         TabSheetStep(hPrinter, hdc, DOCUMENTEVENT_ENDDOC);
         return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_ENDDOCPOST:
-        FinishOverlayFormFile(hPrinter, hdc);
+        if (DWORD error = FinishOverlayFormFile(hPrinter, hdc)) {
+            SetLastError(error);
+            return DOCUMENTEVENT_FAILURE;
+        }
         return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_DELETEDC:
         ExtEscape(hdc, ESC_FREE_INTER_SHEET_LIST, 0, NULL, 0, NULL);
@@ -286,8 +289,10 @@ int DocEventDispatch(HANDLE hPrinter, HDC hdc, int event, PVOID pvIn)
     }
 }
 
-// DrvDocumentEvent: -1 only refuses a DEVMODE before a device context is made or reset; every
-// other event, handled or not and whatever its steps did, answers 1.
+// DrvDocumentEvent: -1 refuses a DEVMODE before a device context is made or reset, and tells, with
+// the reason as the last error, of a form that could not take its file's name after the job's end
+// (GDI's EndDoc has answered by then); every other event, handled or not and whatever its steps
+// did, answers 1.
 extern "C" TQ_EXPORT int WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG cbIn, PVOID pvIn,
                                                  ULONG cbOut, PVOID pvOut)
 {
@@ -297,6 +302,6 @@ extern "C" TQ_EXPORT int WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int i
     if ((event == DOCUMENTEVENT_CREATEDCPRE || event == DOCUMENTEVENT_RESETDCPRE) &&
         ValidityAnswer(hPrinter, event, cbIn, pvIn) == DOCUMENTEVENT_FAILURE)
         return DOCUMENTEVENT_FAILURE;
-    DocEventDispatch(hPrinter, hdc, event, pvIn);
-    return DOCUMENTEVENT_SUCCESS;
+    int answer = DocEventDispatch(hPrinter, hdc, event, pvIn);
+    return event == DOCUMENTEVENT_ENDDOCPOST ? answer : DOCUMENTEVENT_SUCCESS;
 }

@@ -9,7 +9,8 @@
 #include "form_header.h"
 
 // Runs the steps of one event (DOCUMENTEVENT_* code) on hdc: 1, or -1 when the watermark
-// bracket of ENDPAGE failed. pvIn is the event's input as DrvDocumentEvent received it.
+// bracket of ENDPAGE failed or a form could not take its name at ENDDOCPOST (the reason then the
+// last error). pvIn is the event's input as DrvDocumentEvent received it.
 int DocEventDispatch(HANDLE hPrinter, HDC hdc, int event, PVOID pvIn);
 
 // Cancels spool job jobId of the printer through a handle of its own. FALSE with the error when
@@ -21,10 +22,12 @@ BOOL CancelSpoolJob(HANDLE hPrinter, DWORD jobId);
 // behind its header and handed to the renderer (once). At ENDDOCPOST: when the renderer wrote its
 // body whole, it replaces the file named, which enters the user's form list; else it is removed
 // and the form and the list stay as they were. A file that cannot be made or headed is told to
-// the renderer (ESC_FORM_FILE_FAILED), whose job end then fails with the reason.
+// the renderer (ESC_FORM_FILE_FAILED), whose job end then fails with the reason. A whole form
+// that cannot replace the file named fails ENDDOCPOST instead: FinishOverlayFormFile returns
+// why (ERROR_SUCCESS when there was no form or it took its name).
 void CreateOverlayFormFile(HANDLE hPrinter, HDC hdc, const OEMDEV* oemdev);
 void HandOverOverlayFormFile(HDC hdc, const BYTE* jobBlock);
-void FinishOverlayFormFile(HANDLE hPrinter, HDC hdc);
+DWORD FinishOverlayFormFile(HANDLE hPrinter, HDC hdc);
 // Removes the new file of a device context that goes away (its job ended, aborted or not, and the
 // renderer gave the file back at its end).
 void ForgetOverlayFormFile(HDC hdc);

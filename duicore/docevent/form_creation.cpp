@@ -208,17 +208,20 @@ void HandOverOverlayFormFile(HDC hdc, const BYTE* jobBlock)
         CloseHandle(file);
 }
 
-void FinishOverlayFormFile(HANDLE hPrinter, HDC hdc)
+DWORD FinishOverlayFormFile(HANDLE hPrinter, HDC hdc)
 {
     PendingForm* pending = FindPending(hdc);
     if (!pending)
-        return;
+        return ERROR_SUCCESS;
     BYTE* block = ReadJobBlock(hdc);
     BOOL written = block && JobBlockU32(block, JOB_BLOCK_FORM_WRITTEN) == 1;
     if (block)
         FreeJobBlock(block);
     WCHAR printer[UI_PRINTER_NAME_UNITS], driver[DRIVER_NAME_UNITS];
     // Only a whole form takes the name and enters the list; the list keeps valid form files only.
+    // A form that cannot take the name (the file named is in use, say) is removed, and its
+    // reason returned: the renderer's job end has already succeeded.
+    DWORD error = ERROR_SUCCESS;
     if (written && MoveFileExW(pending->partial, pending->form, MOVEFILE_REPLACE_EXISTING)) {
         pending->partial[0] = 0;
         HKEY key = NULL;
@@ -227,8 +230,11 @@ void FinishOverlayFormFile(HANDLE hPrinter, HDC hdc)
             OvlRegisterFormFile(key, pending->form);
             RegCloseKey(key);
         }
+    } else if (written) {
+        error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
     }
     DropPending(pending);
+    return error;
 }
 
 void ForgetOverlayFormFile(HDC hdc)

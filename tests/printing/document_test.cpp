@@ -179,6 +179,25 @@ TEST_F(PrintEnv, AbortDocAndDeletingADCInADocumentDropTheJob)
     }
 }
 
+// GDI does not report a failed ENDDOCPOST: EndDoc answers for the document the driver ended, and
+// the failure is kept for the DC until its next document starts.
+TEST_F(PrintEnv, AFailedEndDocPostLeavesEndDocsAnswerAndIsKeptForTheDc)
+{
+    HDC hdc = Create();
+    ASSERT_TRUE(hdc != nullptr);
+    for (const char16_t *name : {u"Busy at its end", u"Fine"}) {
+        DOCINFOW di = {sizeof di, (LPCWSTR)name, nullptr, nullptr, 0};
+        int job = StartDocW(hdc, &di);
+        ASSERT_GT(job, 0);
+        EXPECT_EQ(0u, PlatGetEndDocPostError(hdc));
+        ASSERT_GT(StartPage(hdc), 0);
+        EXPECT_EQ(1, EndDoc(hdc)) << U8((LPCWSTR)name);
+        EXPECT_EQ((DWORD)JOB_STATUS_PRINTED, Finished((DWORD)job).status);
+        EXPECT_EQ(name[0] == u'B' ? (DWORD)ERROR_BUSY : 0u, PlatGetEndDocPostError(hdc)) << U8((LPCWSTR)name);
+    }
+    EXPECT_TRUE(DeleteDC(hdc));
+}
+
 TEST_F(PrintEnv, DocumentCallsOutOfOrderFail)
 {
     HDC hdc = Create();

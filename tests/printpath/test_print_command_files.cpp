@@ -238,6 +238,15 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "$D --set bCreateForm=1 --form-file f.zfo -o j.prn >/dev/null", 0, "", "[ $(stat -c %u:%g:%a f.zfo) = 65534:65534:640 ]"},
         {"--form-file a new file under umask 077", Anyone, "", "umask 077; $D --set bCreateForm=1 --form-file f.zfo -o j.prn >/dev/null",
          0, "", "[ $(stat -c %a f.zfo) = 600 ]"},
+        // A whole form that cannot take its name (here: a file mounted over it) is removed, and
+        // fails the run after the driver's end of the job, which succeeded.
+        {"--form-file that a new form cannot replace, as root", Root,
+         "cp $B/base.reg s.reg && echo old >f.zfo && grep -E '^\"Form(Count|[0-9]+)\"=' s.reg >list.before; "
+         "mount --bind f.zfo f.zfo 2>/dev/null || { echo 'no file can be mounted over another here'; exit 77; }",
+         "$D --state s.reg --set bCreateForm=1 --form-file f.zfo -o j.prn; s=$?; umount f.zfo; exit $s", 1,
+         "cannot write the form file 'f.zfo': Device or resource busy",
+         "[ \"$(cat f.zfo)\" = old ] && grep -E '^\"Form(Count|[0-9]+)\"=' s.reg | cmp -s - list.before && "
+         "! test -e j.prn"},
         {"--form-file a file of two names", Anyone, "echo old >f.zfo && ln f.zfo other.zfo",
          "$D --set bCreateForm=1 --form-file f.zfo -o j.prn", 1, "cannot write the form file 'f.zfo': it has 2 names",
          "[ \"$(cat other.zfo)\" = old ]"},
@@ -289,8 +298,11 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
             }
         }
         Shell setup = f.Run(c.setup, fixtures, c.who == User);
-        if (setup.status == 77)
+        if (setup.status == 77) {
+            if (!setup.said.empty())
+                printf("row '%s' left out: %s", c.what, setup.said.c_str());
             continue;
+        }
         ASSERT_EQ(0, setup.status) << setup.said;
         Shell r = f.Run(c.run, fixtures, c.who == User);
         EXPECT_EQ(c.status, r.status) << r.said;

@@ -520,16 +520,17 @@ int Print(const Options &o, const PrinterFiles &files, OutFile *file, const std:
         if (j.jobId == (DWORD)job) f = j;
     if (!done.ok) {
         // The message names the file whose write failed: the job file's own, the form file a
-        // form-creation job writes at its end, or else the recorded pages in the temporary folder.
+        // form-creation job writes at its end (or that its whole form could not replace), or else
+        // the recorded pages in the temporary folder.
         const OEMDEV *oem = FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());
         std::string failed;
         if (f.writeError) {
             failed = WriteFailure(*file, f.writeError);
-        } else if (oem && oem->bCreateForm && !o.formFile.empty() && done.failedAtEnd) {
+        } else if (oem && oem->bCreateForm && !o.formFile.empty() && (done.failedAtEnd || done.failedAfterEnd)) {
             OutFile form;
             form.role = FileRole::Form;
             form.name = o.formFile;
-            failed = WriteFailure(form, done.error);
+            failed = done.failedAfterEnd ? ReplaceFailure(form, done.error) : WriteFailure(form, done.error);
         } else {
             failed = RecordedPagesFailure(done.error);
         }

@@ -138,6 +138,10 @@ PrintedDocument PrintTestDocument(const std::string &printer, const std::vector<
         ok = false;
         done.error = GetLastError();
         done.failedAtEnd = true;
+    } else if (DWORD late = job > 0 ? PlatGetEndDocPostError(hdc) : 0) {
+        ok = false;
+        done.error = late;
+        done.failedAfterEnd = true;
     }
     DeleteDC(hdc);
     done.ok = ok;

@@ -46,6 +46,8 @@ struct PrintedDocument {
     bool ok = false;          // every page was printed and the document ended
     DWORD error = 0;          // the last error when something failed
     bool failedAtEnd = false; // every page was printed, and the document's end failed
+    bool failedAfterEnd = false; // the document ended, and then the driver failed it: a form
+                                 // that could not take its file's name (`error` tells why)
     int jobId = 0;            // StartDocW's job id, 0 when the document did not start
 };
 

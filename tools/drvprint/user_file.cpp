@@ -286,6 +286,7 @@ std::string SystemReason(DWORD error)
     case ERROR_WRITE_FAULT: return strerror(EIO);
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND: return strerror(ENOENT);
+    case ERROR_BUSY: return strerror(EBUSY);
     default: return "";
     }
 }
@@ -308,6 +309,13 @@ std::string WriteFailure(const OutFile &f, DWORD error)
     std::string why = WriteReason(error), message;
     if (!why.empty())
         Fail(f.role, f.name, f.direct ? WaitsInTempDir(why) : why, &message);
+    return message;
+}
+
+std::string ReplaceFailure(const OutFile &f, DWORD error)
+{
+    std::string why = SystemReason(error), message;
+    Fail(f.role, f.name, why.empty() ? "error " + std::to_string(error) : why, &message);
     return message;
 }
 

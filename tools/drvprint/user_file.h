@@ -64,6 +64,10 @@ bool CheckDistinctFiles(const std::vector<NamedFile> &files, std::string *error)
 // system's reason when the error is the file's ("No space left on device"), else empty.
 std::string WriteFailure(const OutFile &file, DWORD error);
 
+// The message for a whole file that could not take its name (the file named in use, say): the
+// file and the system's reason.
+std::string ReplaceFailure(const OutFile &file, DWORD error);
+
 // The message for a recorded job whose pages could not be written into the temporary folder,
 // where they wait until the job's end: the folder and the system's reason, else empty.
 std::string RecordedPagesFailure(DWORD error);

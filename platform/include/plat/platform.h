@@ -91,6 +91,12 @@ typedef struct PlatPrintCall {
 typedef void (*PLAT_PRINT_OBSERVER)(const PlatPrintCall *call);
 void PlatSetPrintObserver(PLAT_PRINT_OBSERVER observer);
 
+// What the configuration library said of a printer DC's last document after GDI's EndDoc had
+// answered: the last error with which it failed DOCUMENTEVENT_ENDDOCPOST (ERROR_GEN_FAILURE when
+// it set none), which EndDoc does not report, as on Windows; 0 when it did not fail, or for a DC
+// with no document ended since its last StartDoc.
+DWORD PlatGetEndDocPostError(HDC hdc);
+
 #ifdef __cplusplus
 }
 #endif

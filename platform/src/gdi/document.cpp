@@ -74,6 +74,7 @@ int WINAPI StartDocW(HDC hdc, const DOCINFOW *lpdi)
     d->docOpen = true;
     d->pageOpen = false;
     d->jobId = job;
+    d->endDocPostError = 0;
     LONG id = (LONG)job;
     RaiseEvent(dc, DOCUMENTEVENT_STARTDOCPOST, sizeof id, &id, 0, NULL);
     return (int)job;
@@ -126,8 +127,13 @@ int WINAPI EndDoc(HDC hdc)
     DWORD err = GetLastError();
     d->docOpen = false;
     BOOL spooled = EndDocPrinter(d->hPrinter);
-    RaiseEvent(dc, DOCUMENTEVENT_ENDDOCPOST, 0, NULL, 0, NULL);
-    if (!ended) SetLastError(err);
+    // GDI does not report the configuration library's failure of ENDDOCPOST: EndDoc answers for
+    // the document as the driver ended it. The failure is kept for PlatGetEndDocPostError.
+    DWORD spoolErr = GetLastError();
+    SetLastError(ERROR_SUCCESS);
+    if (RaiseEvent(dc, DOCUMENTEVENT_ENDDOCPOST, 0, NULL, 0, NULL) == DOCUMENTEVENT_FAILURE)
+        d->endDocPostError = GetLastError() ? GetLastError() : ERROR_GEN_FAILURE;
+    SetLastError(ended ? spoolErr : err);
     return ok && ended && spooled ? 1 : SP_ERROR;
 }
 
@@ -176,6 +182,12 @@ int WINAPI Escape(HDC hdc, int iEscape, int cjIn, LPCSTR pvIn, LPVOID pvOut)
         if (code == QUERYESCSUPPORT) return GetDC(hdc) ? 1 : -1;
     }
     return ExtEscape(hdc, iEscape, cjIn, pvIn, 0, (LPSTR)pvOut);
+}
+
+DWORD PlatGetEndDocPostError(HDC hdc)
+{
+    DC *dc = GetDC(hdc);
+    return dc && dc->drv ? dc->drv->endDocPostError : 0;
 }
 
 }  // extern "C"

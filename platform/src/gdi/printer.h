@@ -37,6 +37,7 @@ struct Driver {
     bool docOpen = false;
     bool pageOpen = false;
     DWORD jobId = 0;
+    DWORD endDocPostError = 0;          // how the configuration library failed the last ENDDOCPOST, or 0
 };
 
 // A hook of the renderer's table, or NULL.

@@ -1,6 +1,7 @@
 // A test configuration library: DrvDocumentEvent records each event with what its buffers
-// hold, refuses a DEVMODE with no copies at CREATEDCPRE (as a driver's validity check does), and
-// hands the renderer a job text with a private escape at STARTDOC.
+// hold, refuses a DEVMODE with no copies at CREATEDCPRE (as a driver's validity check does),
+// hands the renderer a job text with a private escape at STARTDOC, and fails ENDDOCPOST with
+// ERROR_BUSY for a document named "Busy at its end".
 #include <windows.h>
 #include <winddiui.h>
 #include <cstdio>
@@ -11,6 +12,7 @@ namespace {
 
 std::string g_log;
 int g_depth;   // events raised while another one runs (the escapes it sends)
+bool g_busyAtEnd;   // the document started is "Busy at its end"
 
 const char *const kNames[] = {"?",         "CREATEDCPRE", "CREATEDCPOST", "RESETDCPRE", "RESETDCPOST",
                               "STARTDOC",  "STARTPAGE",   "ENDPAGE",      "ENDDOC",     "ABORTDOC",
@@ -87,10 +89,16 @@ TQ_EXPORT int WINAPI DrvDocumentEvent(HANDLE hPrinter, HDC hdc, int iEsc, ULONG 
         if (pre && pre->pdm && pre->pdm->dmCopies == 0) return DOCUMENTEVENT_FAILURE;
     }
     if (esc == DOCUMENTEVENT_STARTDOC) {
+        const DOCINFOW *di = cbIn >= sizeof(DOCINFOW *) && pvIn ? *(const DOCINFOW **)pvIn : NULL;
+        g_busyAtEnd = di && U8(di->lpszDocName) == "Busy at its end";
         static const char kJob[] = "JOB-0001";
         g_depth++;
         ExtEscape(hdc, 0x30007, sizeof kJob, kJob, 0, NULL);
         g_depth--;
+    }
+    if (esc == DOCUMENTEVENT_ENDDOCPOST && g_busyAtEnd) {
+        SetLastError(ERROR_BUSY);
+        return DOCUMENTEVENT_FAILURE;
     }
     return DOCUMENTEVENT_SUCCESS;
 }
