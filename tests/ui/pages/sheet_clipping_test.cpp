@@ -778,7 +778,7 @@ struct HiddenRowsWay {
 void PrintTo(const HiddenRowsWay &way, std::ostream *out) { *out << way.name; }
 const int kPrinterSheet = -1;
 // Consumables the device reports: ten rows, the last two without a row, which a refresh may show.
-const char kConsumablesDevice[] = "connection = network\naddress = 10.0.0.9\n"
+const char kConsumablesDevice[] = "connection = network\naddress = 10.0.0.9\nws-flag = 1\n"
                                   "consumable 1 = 1,80,0\nconsumable 2 = 1,70,0\nconsumable 3 = 1,60,0\n"
                                   "consumable 4 = 1,50,0\nconsumable 5 = 1,40,0\nconsumable 6 = 1,30,0\n"
                                   "consumable 7 = 1,20,0\nconsumable 8 = 1,10,0\nconsumable 9 = 2,4,0\n"
@@ -874,13 +874,9 @@ TEST_P(HiddenRows, LeaveNoBlankBand)
         PrinterPropertiesFn properties = (PrinterPropertiesFn)(void (*)(void))GetProcAddress(driver, "PrinterProperties");
         ASSERT_TRUE(properties);
         ui::OnDialog(ui::kPropertySheet, [&](HWND sheet) {
-            // The Configure page finds the device without acquiring from it, as its own tests have it:
-            // an acquisition reads the address again from the port's monitor, which the tests'
-            // spooler has none of for this port.
+            // The Configure page finds the device and acquires from it as it opens; the device takes
+            // the sheet's login.
             HWND page = PropSheet_GetCurrentPageHwnd(sheet);
-            GetDevOptionPtr((PageContext *)GetWindowLongPtrW(page, DWLP_USER))->AutoAcquisition = 0;
-            ui::Notify(page, 0, PSN_SETACTIVE);
-            ui::Pump();
             open(page, 0);
             SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
             ui::Pump();
