@@ -10,7 +10,6 @@
 #include "model_info.h"
 #include "per_page_model.h"
 #include "printer_offers.h"
-#include "setting_dialog_ranges.h"
 #include "ui_startup.h"
 #include "ui_utils.h"
 

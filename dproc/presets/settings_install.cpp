@@ -18,7 +18,6 @@
 #include "per_page_model.h"
 #include "printer_offers.h"
 #include "printer_queries.h"
-#include "setting_dialog_ranges.h"
 #include "ui_startup.h"
 #include "ui_utils.h"
 #include "user_registry.h"
