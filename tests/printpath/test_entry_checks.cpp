@@ -22,6 +22,7 @@
 #include "scripted_user.h"
 #include "setting_domains.h"
 #include "test_support.h"
+#include "watermark_store.h"
 
 namespace {
 
@@ -159,7 +160,8 @@ std::vector<BYTE> WithField(std::vector<BYTE> dm, const std::string &key, const 
 // are checked too) and from the record's own field list, has a row or a stated reason
 // (setting_domains.h). Each row's value outside its domain, from that one table, is refused by the
 // import and by --set naming the key with the same reason and limits, nothing stored changing, and
-// taken in by the renderer through a printer DC as the model's default, the record printed as the
+// taken in by the renderer through a printer DC as the model's default (a field of the chosen
+// watermark as the printer's watermark at its list position has it), the record printed as the
 // default one.
 TEST(EntryChecks, EveryRecordKeyIsRefusedOutsideItsDomainAtEveryEntry)
 {
@@ -196,10 +198,24 @@ TEST(EntryChecks, EveryRecordKeyIsRefusedOutsideItsDomainAtEveryEntry)
     ASSERT_GT(lines.size(), 500u);
     std::map<std::string, std::string> exported(lines.begin(), lines.end());
 
-    // The record the renderer takes in when nothing is refused.
+    // The record the renderer takes in when nothing is refused, and the printer's watermark at its
+    // list position, which gives a refused field of the chosen one.
     ASSERT_TRUE(MakeJobDevMode(files, {}, &dm, &error, &badOption)) << error;
     OEMDEV taken;
     ASSERT_TRUE(IntakeRecord(files.printer, dm, &taken));
+    WMInfo listed = {};
+    {
+        std::u16string name = PrinterNameW(files.printer);
+        HANDLE printer = NULL;
+        ASSERT_TRUE(OpenPrinterW((LPWSTR)name.c_str(), &printer, nullptr));
+        WMInfo *list = nullptr;
+        DWORD count = WmLoadPrinterList(printer, &list);
+        ClosePrinter(printer);
+        ASSERT_LT((DWORD)taken.wWmkListPos, count);
+        listed = list[taken.wWmkListPos];
+        LocalFree(list);
+        ASSERT_NE(0, memcmp(&listed, &taken.WmkInfo, sizeof listed)) << "the entry must differ from the chosen copy";
+    }
 
     size_t tried[3] = {};
     for (const std::string &key : RecordKeys(lines)) {
@@ -244,8 +260,8 @@ TEST(EntryChecks, EveryRecordKeyIsRefusedOutsideItsDomainAtEveryEntry)
             tried[1]++;
         }
 
-        // The renderer's intake: the field becomes the model's default (a number of the chosen
-        // watermark too); a text of the watermark stays with its record.
+        // The renderer's intake: the field becomes the model's default, or for the chosen
+        // watermark the printer's entry's (which passes its row).
         const std::vector<BYTE> raw = WithField(dm, key, bare);
         ASSERT_FALSE(raw.empty());
         if (key == "nSecretPrintPassLen" || key == "nAuthUserPassLen" || key == "nDepartmentPassLen" ||
@@ -267,9 +283,13 @@ TEST(EntryChecks, EveryRecordKeyIsRefusedOutsideItsDomainAtEveryEntry)
         const size_t bracket = key.find('[');
         const UINT index = bracket == std::string::npos ? 0 : (UINT)std::stoi(key.substr(bracket + 1));
         ASSERT_TRUE(SettingFieldOf(row, index, &offset, &size));
-        const OEMDEV *given = FindOEMDevPtrInBuffer((DEVMODEW *)raw.data(), raw.size());
-        const bool kept = text && key.compare(0, 8, "WmkInfo.") == 0;
-        memcpy((BYTE *)&expected + offset, (const BYTE *)(kept ? given : &defaults) + offset, size);
+        if (IsWmInfoCheck(row)) {
+            SettingVerdict v;
+            ASSERT_TRUE(CheckWmInfoField(&listed, row, &v));
+            memcpy((BYTE *)&expected + offset, (const BYTE *)&listed + (offset - offsetof(OEMDEV, WmkInfo)), size);
+        } else {
+            memcpy((BYTE *)&expected + offset, (const BYTE *)&defaults + offset, size);
+        }
         EXPECT_EQ("", Differences(expected, intake));
         tried[2]++;
     }
