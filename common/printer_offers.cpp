@@ -7,6 +7,21 @@
 #include "setting_groups.h"
 #include "watermark_store.h"
 
+namespace {
+
+// Whether a field of the record's chosen watermark is refused: the printer's entry at its list
+// position then gives the value the dialogs would show (settings_entry.h).
+bool ChosenWatermarkRefused(const OEMDEV *oem)
+{
+    SettingVerdict verdict;
+    for (const SettingCheck *row = g_WmInfoChecks; row->key; row++)
+        if (!CheckOemDevField(oem, row, 0, NULL, &verdict))
+            return true;
+    return false;
+}
+
+}  // namespace
+
 PrinterOffers::PrinterOffers(HANDLE hPrinter, const OEMDEV *oem, const char *const *given, UINT givenCount,
                              const CustomPaperData *custom, const DeviceOption *option)
 {
@@ -34,7 +49,7 @@ PrinterOffers::PrinterOffers(HANDLE hPrinter, const OEMDEV *oem, const char *con
             papers = NULL;
         }
     }
-    if (!oem || WantsWatermarkEntry(oem, given, givenCount))
+    if (!oem || WantsWatermarkEntry(oem, given, givenCount) || ChosenWatermarkRefused(oem))
         watermarkCount = WmLoadPrinterList(hPrinter, &watermarks);
 }
 

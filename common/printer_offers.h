@@ -21,8 +21,9 @@ struct PrinterOffers {
     // The lists of the printer `hPrinter` (null or invalid: none). `oem` null: both read; else only
     // what that record asks for: the papers for a custom paper or a form, the watermarks for a
     // watermark started from its list entry (`given` names the record's keys set one by one, as
-    // for KeepSettingGroups). The papers follow `custom` and `option` where given (an import that
-    // stores its own), else the printer's own custom papers and device record.
+    // for KeepSettingGroups) or one with a field its row refuses. The papers follow `custom` and
+    // `option` where given (an import that stores its own), else the printer's own custom papers
+    // and device record.
     explicit PrinterOffers(HANDLE hPrinter, const OEMDEV *oem = NULL, const char *const *given = NULL,
                            UINT givenCount = 0, const CustomPaperData *custom = NULL,
                            const DeviceOption *option = NULL);

@@ -5,6 +5,7 @@
 #include <string.h>
 #include "entered_text.h"
 #include "model_defaults.h"
+#include "oemdev_table.h"
 #include "paper_extent.h"
 #include "setting_groups.h"
 
@@ -32,29 +33,64 @@ void TakeDefault(OEMDEV *oem, UINT offset, UINT size)
     memcpy((BYTE *)oem + offset, (const BYTE *)&g_DefaultOemDev + offset, size);
 }
 
+// A number outside its row's range set to the nearer limit, as a count typed past an up-down
+// control's end takes that end.
+void TakeNearestLimit(OEMDEV *oem, const SettingCheck *row, UINT offset, UINT size, const SettingVerdict *verdict)
+{
+    const OemFieldKind kind = SettingFieldKind(row);
+    const OemDevField field = {row->key, (WORD)offset, (WORD)size, kind, 1, (WORD)size, 0};
+    OemDevSetNumber(oem, &field, offset, OemDevGetNumber(oem, &field, offset) < verdict->lo ? verdict->lo : verdict->hi);
+}
+
+// A refused field of the chosen watermark becomes that of the printer's watermark at
+// wWmkListPos, where it passes: the entry the dialogs show at that position. Without one, a
+// number outside its range takes the nearer limit; any other value leaves no watermark the
+// dialogs could have chosen, and the job prints without one, as the default record.
+void FitWatermarkField(OEMDEV *oem, const SettingCheck *row, UINT offset, UINT size, const SettingVerdict *verdict,
+                       const SettingCheckSources *sources)
+{
+    const WMInfo *list = sources ? sources->watermarks : NULL;
+    SettingVerdict own;
+    if (list && oem->wWmkListPos < sources->watermarkCount &&
+        CheckWmInfoField(&list[oem->wWmkListPos], row, &own)) {
+        memcpy((BYTE *)oem + offset, (const BYTE *)&list[oem->wWmkListPos] + (offset - offsetof(OEMDEV, WmkInfo)),
+               size);
+        return;
+    }
+    if (verdict->fault == SF_OUT_OF_RANGE && SettingFieldKind(row) <= OFK_I32) {
+        TakeNearestLimit(oem, row, offset, size, verdict);
+        return;
+    }
+    oem->bWmk = 0;
+    memset(&oem->WmkInfo, 0, sizeof oem->WmkInfo);
+}
+
 // One refused field of a record the renderer prints: an id the model does not list, a choice the
 // dialogs do not offer, a number outside the dialogs' range, another value than the one the driver
-// gives a field no dialog sets, or a text no dialog stores becomes the
-// model's default, when that passes (a number of the chosen watermark's record too); copies
-// outside the range the nearest count. A paper the printer does not offer (a custom paper or form
-// it does not hold among them) prints as the model's default paper with its sizes. TRUE when the
-// field changed.
+// gives a field no dialog sets, or a text no dialog stores becomes the model's default, when that
+// passes; copies outside the range the nearest count; a field of the chosen watermark as
+// FitWatermarkField says. A paper the printer does not offer (a custom paper or form it does not
+// hold among them) prints as the model's default paper with its sizes. TRUE when the field changed.
 bool FitRefusedField(OEMDEV *oem, const SettingCheck *row, UINT index, const SettingVerdict *verdict,
                      const SettingCheckSources *sources)
 {
     UINT offset, size;
     if (!SettingFieldOf(row, index, &offset, &size))
         return false;
+    if (IsWmInfoCheck(row)) {
+        FitWatermarkField(oem, row, offset, size, verdict, sources);
+        return true;
+    }
     if (!strcmp(row->key, "nCopies") && verdict->fault == SF_OUT_OF_RANGE) {
-        oem->nCopies = (WORD)(oem->nCopies < verdict->lo ? verdict->lo : verdict->hi);
+        TakeNearestLimit(oem, row, offset, size, verdict);
         return true;
     }
     // A text no dialog stores (a page list it never writes, a line break, an address it refuses)
-    // becomes the default's too; the chosen watermark's texts stay with their record.
+    // becomes the default's too.
     bool text = verdict->fault == SF_EMPTY || verdict->fault == SF_BREAKS_RULE || verdict->fault == SF_CONTROL ||
                 verdict->fault == SF_NOT_PAGE_LIST || verdict->fault == SF_NOT_ADDRESS;
     if (verdict->fault != SF_NOT_LISTED && verdict->fault != SF_NOT_OFFERED && verdict->fault != SF_OUT_OF_RANGE &&
-        verdict->fault != SF_HELD && !(text && !IsWmInfoCheck(row)))
+        verdict->fault != SF_HELD && !text)
         return false;
     SettingVerdict own;
     if (!CheckOemDevField(&g_DefaultOemDev, row, index, sources, &own))

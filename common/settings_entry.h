@@ -37,8 +37,9 @@ typedef struct SettingsEntry {
 
 // The record as it enters: derived, checked field by field, then as a whole. The number of
 // fields refused (0: the record is one the dialogs could have made). SEK_INTAKE replaces each
-// refused field by the model's default where that passes (copies by the nearest count) and
-// answers the number of fields it changed.
+// refused field by the model's default where that passes (copies by the nearest count; a field of
+// the chosen watermark by the printer's entry at its list position, else the nearer limit, else
+// the watermark is turned off) and answers the number of fields it changed.
 UINT EnterSettingsRecord(OEMDEV *oem, const SettingsEntry *entry);
 
 // A refused row's key as the settings document writes it: "nCopies", "PTInfoEach[3].szKey",

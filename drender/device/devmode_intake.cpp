@@ -162,11 +162,12 @@ UINT KeepOfferedValues(OEMDEV *oem, HANDLE hPrinter)
     const PaperSizeEntry *paper = ListedPaper(oem->nPaperSize);
     UINT changed = paper && SetListedPaperExtents(oem, paper) ? 1 : 0;
     // A custom paper or form prints at the size of the printer's entry, a watermark chosen by its
-    // list position as the printer's entry: both read only for a record that needs them. The
-    // lengths' limits are the description's.
+    // list position (or one with a field no dialog gives) as the printer's entry: both read only
+    // for a record that needs them. The lengths' limits are the description's.
     const PrinterOffers offers(hPrinter, oem);
     const SettingCheckSources sources = offers.Sources();
-    // Every other field as every entry checks it; a refused one becomes the model's default.
+    // Every other field as every entry checks it; a refused one becomes the model's default (the
+    // chosen watermark's as settings_entry.h says).
     const SettingsEntry entry = {SEK_INTAKE, &sources, NULL, NULL};
     return changed + EnterSettingsRecord(oem, &entry);
 }

@@ -457,7 +457,8 @@ TEST_F(PageWatermark, ABoldStyleWithoutABoldFaceIsDrawnAroundThePoint)
 }
 
 // Through the public path: the configuration library's page-end event draws the job's watermark
-// on every page, or only on the first with its first-page choice.
+// on every page, or only on the first with its first-page choice. (A record as the Watermark
+// Setting dialog makes one: a title, a regular style.)
 TEST_F(PageWatermark, AJobsPagesCarryItsWatermark)
 {
     for (BYTE firstOnly : {0, 1}) {
@@ -465,9 +466,10 @@ TEST_F(PageWatermark, AJobsPagesCarryItsWatermark)
         DRVDEVMODE dm = ListDevmode();
         dm.oem.CoverMFP.bUsePerPageSet = 0;
         dm.oem.bWmk = 1;
+        lstrcpynW(dm.oem.WmkInfo.szWmkTitle, L"WM", ARRAYSIZE(dm.oem.WmkInfo.szWmkTitle));
         lstrcpynW(dm.oem.WmkInfo.szWmkStr, L"WM", ARRAYSIZE(dm.oem.WmkInfo.szWmkStr));
         lstrcpynW(dm.oem.WmkInfo.szFontName, L"Arial", ARRAYSIZE(dm.oem.WmkInfo.szFontName));
-        dm.oem.WmkInfo.nStyle = 0;
+        dm.oem.WmkInfo.nStyle = 1;
         dm.oem.WmkInfo.wSize = 48;
         dm.oem.WmkInfo.nAngle = 45;
         dm.oem.WmkInfo.wFrame = WM_FRAME_BOX;

@@ -22,6 +22,7 @@
 #include "test_support.h"
 #include "auth_registry.h"
 #include "ui_utils.h"
+#include "watermark_store.h"
 
 namespace {
 
@@ -191,10 +192,12 @@ TEST_F(DocEvents, AFirstPageWatermarkIsBracketedOnTheFirstSideOnly)
 {
     DRVDEVMODE dm = JobDevmode();
     dm.oem.bWmk = 1;
+    dm.oem.WmkInfo = g_BuiltinWatermarks[0];
     dm.oem.WmkInfo.bFstPg = 1;
     UpdateOEMDevChecksum(&dm.oem);
     std::string log = PrintJob(dm, 2);
-    EXPECT_NE(std::string::npos, log.find("| 7: 10001 20001 20001 20001 10001 20002 20002 | 6: 20010 10001 10001 10001 20002 20002 | "
+    // (The bracket opened and closed once: the record is drawn whole.)
+    EXPECT_NE(std::string::npos, log.find("| 7: 10001 20001 20001 10001 20002 20002 | 6: 20010 10001 10001 10001 20002 20002 | "
                                                "7: 10001 10001 20002 20002 | 8:")) << log;
 }
 

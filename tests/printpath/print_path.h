@@ -8,6 +8,7 @@
 #include <vector>
 #include <windows.h>
 #include "devmode_check.h"
+#include "oemdev_table.h"
 #include "variant_driver.h"
 
 // A driver DEVMODE of the settings template, its checksum set.
@@ -28,6 +29,9 @@ PrintRun RunDrvprint(const std::string &args);
 
 // Record fields by their settings-document names, with the numbers to write into them as they are.
 typedef std::vector<std::pair<std::string, LONG>> RawFields;
+// Where a record field named as the settings document names it lies ("nCopies",
+// "PTInfoEach[3].szKey", "WmkInfo.wSize": the chosen watermark's), and what it holds.
+bool RecordFieldAt(const std::string &key, UINT *offset, UINT *size, OemFieldKind *kind);
 // A job printed in this process as an application prints it with a record of its own: the print
 // command's DEVMODE for `options` (as named options and --set give them) on a printer of the
 // driver directory `driverDir`, then `fields` written into its record unchecked, the test page

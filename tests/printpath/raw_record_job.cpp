@@ -12,7 +12,21 @@
 #include "oemdev_table.h"
 #include "print_job.h"
 #include "print_path.h"
+#include "setting_checks.h"
 #include "test_support.h"
+
+bool RecordFieldAt(const std::string &key, UINT *offset, UINT *size, OemFieldKind *kind)
+{
+    const SettingCheck *row = key.compare(0, 8, "WmkInfo.") == 0 ? FindSettingCheck(key.c_str()) : nullptr;
+    if (row)
+        return SettingFieldOf(row, 0, offset, size) && (*kind = SettingFieldKind(row)) != OFK_next;
+    const OemDevField *found;
+    if (!OemDevFindField(key.c_str(), &found, offset))
+        return false;
+    *size = found->size;
+    *kind = found->kind;
+    return true;
+}
 
 PrintRun PrintRawRecord(const std::string &driverDir, const JobOptions &options, const RawFields &fields, int pages,
                         const std::function<void(HANDLE)> &prepare)
@@ -46,13 +60,14 @@ PrintRun PrintRawRecord(const std::string &driverDir, const JobOptions &options,
     if (!oem)
         return run;
     for (const auto &f : fields) {
-        const OemDevField *field;
-        UINT offset;
-        if (!OemDevFindField(f.first.c_str(), &field, &offset)) {
-            run.said = "no field " + f.first;
+        UINT offset, size;
+        OemFieldKind kind;
+        if (!RecordFieldAt(f.first, &offset, &size, &kind) || kind > OFK_I32) {
+            run.said = "no number field " + f.first;
             return run;
         }
-        OemDevSetNumber(oem, field, offset, f.second);
+        const OemDevField field = {f.first.c_str(), (WORD)offset, (WORD)size, kind, 1, (WORD)size, 0};
+        OemDevSetNumber(oem, &field, offset, f.second);
     }
     UpdateOEMDevChecksum(oem);
     std::string dir = MakeTempDir("rawrecord"), out = dir + "/job.prn";

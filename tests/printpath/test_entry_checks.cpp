@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "scripted_user.h"
 #include "setting_domains.h"
 #include "test_support.h"
+#include "watermark_store.h"
 
 namespace {
 
@@ -123,17 +125,9 @@ std::string Differences(const OEMDEV &a, const OEMDEV &b)
 std::vector<BYTE> WithField(std::vector<BYTE> dm, const std::string &key, const std::string &value)
 {
     OEMDEV *oem = FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());
-    const OemDevField *found;
     UINT offset, size;
     OemFieldKind kind;
-    const SettingCheck *row = FindSettingCheck(key.c_str());
-    if (key.compare(0, 8, "WmkInfo.") == 0 && row && SettingFieldOf(row, 0, &offset, &size))
-        kind = SettingFieldKind(row);   // a field of the chosen watermark's record
-    else if (OemDevFindField(key.c_str(), &found, &offset))
-        size = found->size, kind = found->kind;
-    else
-        return std::vector<BYTE>();
-    if (!oem)
+    if (!oem || !RecordFieldAt(key, &offset, &size, &kind))
         return std::vector<BYTE>();
     BYTE *at = (BYTE *)oem + offset;
     if (kind == OFK_CHARS || kind == OFK_WCHARS) {
@@ -159,7 +153,8 @@ std::vector<BYTE> WithField(std::vector<BYTE> dm, const std::string &key, const 
 // are checked too) and from the record's own field list, has a row or a stated reason
 // (setting_domains.h). Each row's value outside its domain, from that one table, is refused by the
 // import and by --set naming the key with the same reason and limits, nothing stored changing, and
-// taken in by the renderer through a printer DC as the model's default, the record printed as the
+// taken in by the renderer through a printer DC as the model's default (a field of the chosen
+// watermark as the printer's watermark at its list position has it), the record printed as the
 // default one.
 TEST(EntryChecks, EveryRecordKeyIsRefusedOutsideItsDomainAtEveryEntry)
 {
@@ -196,10 +191,24 @@ TEST(EntryChecks, EveryRecordKeyIsRefusedOutsideItsDomainAtEveryEntry)
     ASSERT_GT(lines.size(), 500u);
     std::map<std::string, std::string> exported(lines.begin(), lines.end());
 
-    // The record the renderer takes in when nothing is refused.
+    // The record the renderer takes in when nothing is refused, and the printer's watermark at its
+    // list position, which gives a refused field of the chosen one.
     ASSERT_TRUE(MakeJobDevMode(files, {}, &dm, &error, &badOption)) << error;
     OEMDEV taken;
     ASSERT_TRUE(IntakeRecord(files.printer, dm, &taken));
+    WMInfo listed = {};
+    {
+        std::u16string name = PrinterNameW(files.printer);
+        HANDLE printer = NULL;
+        ASSERT_TRUE(OpenPrinterW((LPWSTR)name.c_str(), &printer, nullptr));
+        WMInfo *list = nullptr;
+        DWORD count = WmLoadPrinterList(printer, &list);
+        ClosePrinter(printer);
+        ASSERT_LT((DWORD)taken.wWmkListPos, count);
+        listed = list[taken.wWmkListPos];
+        LocalFree(list);
+        ASSERT_NE(0, memcmp(&listed, &taken.WmkInfo, sizeof listed)) << "the entry must differ from the chosen copy";
+    }
 
     size_t tried[3] = {};
     for (const std::string &key : RecordKeys(lines)) {
@@ -244,8 +253,8 @@ TEST(EntryChecks, EveryRecordKeyIsRefusedOutsideItsDomainAtEveryEntry)
             tried[1]++;
         }
 
-        // The renderer's intake: the field becomes the model's default (a number of the chosen
-        // watermark too); a text of the watermark stays with its record.
+        // The renderer's intake: the field becomes the model's default, or for the chosen
+        // watermark the printer's entry's (which passes its row).
         const std::vector<BYTE> raw = WithField(dm, key, bare);
         ASSERT_FALSE(raw.empty());
         if (key == "nSecretPrintPassLen" || key == "nAuthUserPassLen" || key == "nDepartmentPassLen" ||
@@ -267,9 +276,13 @@ TEST(EntryChecks, EveryRecordKeyIsRefusedOutsideItsDomainAtEveryEntry)
         const size_t bracket = key.find('[');
         const UINT index = bracket == std::string::npos ? 0 : (UINT)std::stoi(key.substr(bracket + 1));
         ASSERT_TRUE(SettingFieldOf(row, index, &offset, &size));
-        const OEMDEV *given = FindOEMDevPtrInBuffer((DEVMODEW *)raw.data(), raw.size());
-        const bool kept = text && key.compare(0, 8, "WmkInfo.") == 0;
-        memcpy((BYTE *)&expected + offset, (const BYTE *)(kept ? given : &defaults) + offset, size);
+        if (IsWmInfoCheck(row)) {
+            SettingVerdict v;
+            ASSERT_TRUE(CheckWmInfoField(&listed, row, &v));
+            memcpy((BYTE *)&expected + offset, (const BYTE *)&listed + (offset - offsetof(OEMDEV, WmkInfo)), size);
+        } else {
+            memcpy((BYTE *)&expected + offset, (const BYTE *)&defaults + offset, size);
+        }
         EXPECT_EQ("", Differences(expected, intake));
         tried[2]++;
     }
@@ -280,6 +293,92 @@ TEST(EntryChecks, EveryRecordKeyIsRefusedOutsideItsDomainAtEveryEntry)
     PlatRegistryReset();
     PlatSetConfig("WINPLAT_SPOOL_DIR", nullptr);
     EXPECT_EQ(0, system(("rm -rf '" + spool + "'").c_str()));
+}
+
+// What a job prints: its job header's settings and its decoded operators, with the numbers a
+// process gives its downloaded fonts and patterns in the order it makes them blanked.
+std::string Comparable(const std::string &job)
+{
+    static const std::regex kNumbered("BP[0-9]{8}|(Pattern(Define|Select)ID=)[0-9]+");
+    std::string out;
+    for (const std::string &line : SettingLines(job))
+        out += line + "\n";
+    for (const std::string &line : DumpLines(job, ""))
+        out += std::regex_replace(line, kNumbered, "$1#") + "\n";
+    return out;
+}
+
+// An application's chosen watermark with a field its row refuses, printed through a printer DC:
+// the field as the printer's watermark at the list position has it, the other fields the
+// application's; without such an entry a number outside its range at the nearer limit, and any
+// other value leaves no watermark. Each job is the one printed with the record the dialogs
+// would have made, and the watermark's text is drawn at the size the dialog allows, or not at all.
+TEST(EntryChecks, AnApplicationsWatermarkPrintsAsTheDialogsWouldHaveIt)
+{
+    // The printer's fourth watermark, chosen: 48 points, bold, red, boxed, turned by -45 degrees,
+    // at (50, -50); an application's copy of it. Where the position is the entry's, the printer's
+    // entry repeats it over the page (the copy does not).
+    const std::vector<std::pair<std::string, std::string>> chosen = {{"bWmk", "1"}, {"wWmkListPos", "3"}};
+    auto repeated = [](HANDLE printer) {
+        WMInfo w = {};
+        DWORD type = 0, need = 0;
+        EXPECT_EQ((DWORD)ERROR_SUCCESS, GetPrinterDataW(printer, (LPWSTR)L"WaterMark4", &type, (LPBYTE)&w, sizeof w, &need));
+        w.bMultiStamp = 1;
+        EXPECT_EQ((DWORD)ERROR_SUCCESS, SetPrinterDataW(printer, (LPWSTR)L"WaterMark4", REG_BINARY, (LPBYTE)&w, sizeof w));
+    };
+    const RawFields beyond = {{"wWmkListPos", 99}};   // a position past the printer's list
+    auto with = [](RawFields fields, const RawFields &more) {
+        fields.insert(fields.end(), more.begin(), more.end());
+        return fields;
+    };
+    // The size of the watermark's text (the page's last font), "(none)" when no watermark is drawn.
+    const size_t plainTexts = DumpLines(PrintRawRecord(TQ_DRIVER_DIR, {}, {}).job, "Text ").size();
+    auto charSize = [&](const std::string &job) -> std::string {
+        std::vector<std::string> fonts = DumpLines(job, "SetFont ");
+        if (DumpLines(job, "Text ").size() == plainTexts || fonts.empty())
+            return "(none)";
+        return Attribute(fonts.back(), "CharSize");
+    };
+    const struct {
+        bool listed;          // the application's position is the printer's watermark's
+        RawFields refused;    // written into the record as the application hands it over
+        RawFields dialogs;    // the record the dialogs would have made; "bWmk" 0: none
+        const char *size;     // the watermark's CharSize at 600 dpi
+    } cases[] = {
+        {true, {{"WmkInfo.wSize", 601}}, {}, "400"},
+        {true, {{"WmkInfo.wSize", 0}}, {}, "400"},
+        {true, {{"WmkInfo.wSize", 200}, {"WmkInfo.nAngle", 181}}, {{"WmkInfo.wSize", 200}}, "1667"},
+        {true, {{"WmkInfo.crColor", 0x01000000}}, {}, "400"},
+        {true, {{"WmkInfo.nStyle", 0}, {"WmkInfo.wFrame", 9}}, {}, "400"},
+        {true, {{"WmkInfo.ptWmkPos.x", 101}, {"WmkInfo.ptWmkPos.y", -101}}, {}, "400"},
+        {true, {{"WmkInfo.bMultiStamp", 2}, {"WmkInfo.bFstPg", 7}}, {}, "400"},
+        {false, {{"WmkInfo.wSize", 601}}, {{"WmkInfo.wSize", 600}}, "5000"},
+        {false, {{"WmkInfo.wSize", 3}}, {{"WmkInfo.wSize", 7}}, "58"},
+        {false, {{"WmkInfo.nAngle", -200}}, {{"WmkInfo.nAngle", -180}}, "400"},
+        {false, {{"WmkInfo.ptWmkPos.y", 250}}, {{"WmkInfo.ptWmkPos.y", 100}}, "400"},
+        {false, {{"WmkInfo.bMultiStamp", 5}}, {{"WmkInfo.bMultiStamp", 1}}, "400"},
+        {false, {{"WmkInfo.nStyle", 0}}, {{"bWmk", 0}}, "(none)"},
+        {false, {{"WmkInfo.crColor", 0x01000000}}, {{"bWmk", 0}}, "(none)"},
+        {false, {{"WmkInfo.wFrame", 9}}, {{"bWmk", 0}}, "(none)"},
+    };
+    for (const auto &c : cases) {
+        std::string said;
+        for (const auto &f : c.refused)
+            said += f.first + "=" + std::to_string(f.second) + " ";
+        SCOPED_TRACE(said + (c.listed ? "(listed)" : "(past the list)"));
+        const RawFields at = c.listed ? RawFields() : beyond;
+        std::function<void(HANDLE)> prepare;
+        if (c.listed)
+            prepare = repeated;
+        PrintRun run = PrintRawRecord(TQ_DRIVER_DIR, chosen, with(at, c.refused), 1, prepare);
+        ASSERT_EQ(0, run.status) << run.said;
+        const bool none = !c.dialogs.empty() && c.dialogs[0].first == "bWmk";
+        PrintRun made = none ? PrintRawRecord(TQ_DRIVER_DIR, {}, {})
+                             : PrintRawRecord(TQ_DRIVER_DIR, chosen, with(at, c.dialogs), 1, prepare);
+        ASSERT_EQ(0, made.status) << made.said;
+        EXPECT_EQ(c.size, charSize(run.job));
+        EXPECT_TRUE(Comparable(made.job) == Comparable(run.job)) << "not the job of the dialogs' record";
+    }
 }
 
 // The limits a refusal tells are the dialog's, whatever the number, the same at the import and at
