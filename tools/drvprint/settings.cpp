@@ -569,6 +569,11 @@ void TakePublicFields(std::vector<BYTE> &dm, DWORD *pending, DWORD fields)
     DEVMODEW before = given;
     before.dmFields &= ~DM_DUPLEX;
     MergePublicFields(oem, &before, NULL);
+    // A duplex option given after a booklet wins over it, as every later option does: the booklet
+    // gives way before the merge, which keeps a booklet whatever dmDuplex says (an application's
+    // dmDuplex only follows the record it comes with).
+    if ((given.dmFields & DM_DUPLEX) && oem->nDuplex == DUPLEX_BOOKLET_CODE)
+        oem->nDuplex = DUPLEX_SIMPLEX_CODE;
     const bool twoSided = given.dmDuplex == DMDUP_VERTICAL || given.dmDuplex == DMDUP_HORIZONTAL;
     if ((given.dmFields & DM_DUPLEX) && twoSided && oem->nDuplex != DUPLEX_BOOKLET_CODE && !oem->bMusenToji &&
         (IsDuplexLongEdge(g_pModelInfo, oem->nOrientation, oem) != FALSE) != (given.dmDuplex == DMDUP_VERTICAL))

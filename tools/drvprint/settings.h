@@ -68,7 +68,9 @@ bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &
               std::string *error);
 
 // Takes the public fields `fields` among those pending into the settings record, as the driver's
-// intake takes them (in its order: the orientation before the duplex and its binding position).
+// intake takes them (in its order: the orientation before the duplex and its binding position),
+// but for the order of the options: a duplex given after a booklet wins over it, where the intake
+// of an application's DEVMODE keeps a booklet whatever dmDuplex says.
 void TakePublicFields(std::vector<BYTE> &dm, DWORD *pending, DWORD fields);
 
 // The settings record after every field of the command line is set, through the driver's entry
