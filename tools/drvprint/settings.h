@@ -59,9 +59,11 @@ std::string ShownText(const std::string &text);
 // driver's intake takes it (TakePublicFields): before a record field that follows it is set, and
 // once all options are set; `pending` holds the dmFields bits of those not taken in yet.
 //
-// Sets a field by name, for the model in force: a public DEVMODE field ("dmCopies") or a field of
+// Sets a field by name, for the model in force: a public DEVMODE field the driver reads ("dmCopies";
+// the others are refused, naming the record field that sets their setting) or a field of
 // the settings record by its settings-document name ("nDuplex", "PTInfoEach[2].szKey",
-// "WmkInfo.szWmkStr"), which must be one the driver's import takes. A record field that a public
+// "WmkInfo.szWmkStr"), which must be one the driver's import takes (a password's length is refused:
+// the password sets it). A record field that a public
 // field overrides at the driver's intake (nCopies: dmCopies) sets that public field too, so that
 // the job gets the value asked for. False with a message.
 bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, DWORD *pending,
