@@ -15,6 +15,7 @@
 #include "setting_ranges.h"
 #include "entered_text.h"
 #include "tray_keywords.h"
+#include "watermark_store.h"
 
 #define MI(field) ((INT32)offsetof(ModelInfo, field))
 
@@ -84,13 +85,15 @@ const SettingCheck g_SettingChecks[] = {
     CK_LIST("nMediaType", MediaTypeList),
     // The media of each tray, as the tray's media dialog sets it; an unused slot keeps the template.
     // szKey and nValue name the tray: the driver writes them from the model's trays, slot by slot
-    // (the automatic tray's record names none), and the job finds a tray's media by its number.
+    // (the automatic tray's record names none), and the job finds a tray's media by its number and
+    // a device's tray report by its keyword: each slot holds its own tray's.
     CK_TEXT("PTInfoAuto.szKey"), CK_HELD("PTInfoAuto.nValue"),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperType2", MediaTypeList),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperWeight", MediaWeightList),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperColor", MediaColorList),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperPrePunched", MediaPrePunchedList),
-    CK_TEXT("PTInfoEach[%d].szKey"), {"PTInfoEach[%d].nValue", SCK_TRAY, 0, NULL, NULL, 0, 0},
+    {"PTInfoEach[%d].szKey", SCK_TRAY_KEY, 0, NULL, NULL, 0, 0},
+    {"PTInfoEach[%d].nValue", SCK_TRAY, 0, NULL, NULL, 0, 0},
     CK_LIST_OR_UNUSED("PTInfoEach[%d].nPaperType2", MediaTypeList),
     CK_LIST_OR_UNUSED("PTInfoEach[%d].nPaperWeight", MediaWeightList),
     CK_LIST_OR_UNUSED("PTInfoEach[%d].nPaperColor", MediaColorList),
@@ -354,7 +357,7 @@ const SettingCheck g_SettingChecks[] = {
 // and a text, a font, and the dialog's choices and ranges. The colour is any RGB value, with the
 // flag the dialog marks a colour of its own with.
 const SettingCheck g_WmInfoChecks[] = {
-    CK_TEXT("szKey"),
+    {"szKey", SCK_WM_KEY, 0, NULL, NULL, 0, 0},
     CK_NAME("szWmkTitle"),
     CK_RULE("szWmkStr", "WM_String"),
     CK_NAME("szFontName"),
@@ -546,24 +549,64 @@ void TwinLimits(const SettingCheck *row, const ModelInfo *model, INT32 *lo, INT3
     *hi = InchTwinOf(*hi, &field);
 }
 
-// The number of the model's tray at a slot of the trays' records, as the driver fills them: the
-// model's trays in their order, the automatic tray left out; 0 past them. -1 without a list.
-INT32 SlotTrayId(const ModelInfo *model, UINT slot)
+// The model's tray at a slot of the trays' records, as the driver fills them: the model's trays
+// in their order, the automatic tray left out; null past them.
+const OptionEntry *SlotTray(const OptionEntry *list, UINT slot)
 {
-    const OptionEntry *list = model ? model->InTrayList : NULL;
-    if (!list)
-        return -1;
     const INT32 automatic = AutoTrayId();
     UINT at = 0;
     for (DWORD i = 0;; i++) {
         const OptionEntry *tray = OptionListAt(list, sizeof(InTrayEntry), i);
         if (!tray || !tray->szKeyword[0])
-            return 0;
+            return NULL;
         if (OptionEntryId(tray) == automatic)
             continue;
         if (at++ == slot)
-            return OptionEntryId(tray);
+            return tray;
     }
+}
+
+// The number of the model's tray at a slot; 0 past them, -1 without a list.
+INT32 SlotTrayId(const ModelInfo *model, UINT slot)
+{
+    const OptionEntry *list = model ? model->InTrayList : NULL;
+    const OptionEntry *tray = list ? SlotTray(list, slot) : NULL;
+    return !list ? -1 : tray ? OptionEntryId(tray) : 0;
+}
+
+// Whether a slot's keyword (`size` bytes, ended there or by a NUL) is the one the driver gives the
+// slot: its tray's keyword, none past the model's trays; any without a list. `told` gets that
+// keyword, for the refusal.
+bool IsSlotTrayKey(const ModelInfo *model, UINT slot, const BYTE *field, UINT size, char *told, size_t cb)
+{
+    const OptionEntry *list = model ? model->InTrayList : NULL;
+    if (!list)
+        return true;
+    const OptionEntry *tray = SlotTray(list, slot);
+    const char *keyword = tray ? tray->szKeyword : "";
+    const size_t n = strnlen(keyword, sizeof tray->szKeyword < size ? sizeof tray->szKeyword : size);
+    if (strnlen((const char *)field, size) == n && !memcmp(field, keyword, n))
+        return true;
+    if (told)
+        snprintf(told, cb, n ? "%.*s" : "an empty text", (int)n, keyword);
+    return false;
+}
+
+// Whether a text is a built-in watermark's key (compared exactly, as the order entries match
+// theirs); `told` gets the keys' span, for the refusal.
+bool IsBuiltinWatermarkKey(LPCWSTR text, char *told, size_t cb)
+{
+    for (int i = 0; i < WM_BUILTIN_COUNT; i++) {
+        const char *key = g_BuiltinWatermarks[i].szKey;
+        int n = 0;
+        while (key[n] && text[n] == (WCHAR)(BYTE)key[n])
+            n++;
+        if (!key[n] && !text[n])
+            return true;
+    }
+    if (told)
+        snprintf(told, cb, "%s to %s", g_BuiltinWatermarks[0].szKey, g_BuiltinWatermarks[WM_BUILTIN_COUNT - 1].szKey);
+    return false;
 }
 
 // Whether `id` is one of the model's trays other than the automatic one (0: a slot past them).
@@ -604,7 +647,8 @@ BOOL Refuse(SettingVerdict *verdict, SettingFault fault, INT32 lo = 0, INT32 hi 
 
 bool IsTextKind(SettingCheckKind kind)
 {
-    return kind == SCK_TEXT || kind == SCK_NAME || kind == SCK_RULE || kind == SCK_EMAIL || kind == SCK_PAGE_LIST;
+    return kind == SCK_TEXT || kind == SCK_NAME || kind == SCK_RULE || kind == SCK_EMAIL || kind == SCK_PAGE_LIST ||
+           kind == SCK_TRAY_KEY || kind == SCK_WM_KEY;
 }
 
 struct WmField;
@@ -793,6 +837,9 @@ BOOL CheckSettingText(const SettingCheck *row, LPCWSTR text, SettingVerdict *ver
         return Refuse(verdict, SF_NOT_ADDRESS);
     if (row->kind == SCK_PAGE_LIST && text[0] && !IsStoredPageList(text, (DWORD)row->a, (DWORD)row->b))
         return Refuse(verdict, SF_NOT_PAGE_LIST, row->a, row->b);
+    if (row->kind == SCK_WM_KEY && text[0] &&
+        !IsBuiltinWatermarkKey(text, verdict ? verdict->note : NULL, SETTING_NOTE_CHARS))
+        return Refuse(verdict, SF_NOT_KEY);
     return TRUE;
 }
 
@@ -1021,12 +1068,17 @@ BOOL CheckRecordField(const OEMDEV *oem, UINT offset, UINT size, UINT index, con
 {
     if (!CheckField((const BYTE *)oem + offset, size, field->kind, row, resolved, sources, verdict))
         return FALSE;
+    const ModelInfo *model = sources && sources->model ? sources->model : g_pModelInfo;
     if (row->kind == SCK_TRAY) {
-        INT32 slot = SlotTrayId(sources && sources->model ? sources->model : g_pModelInfo, index);
+        INT32 slot = SlotTrayId(model, index);
         INT32 value = OemFieldNumber((const BYTE *)oem + offset, field->kind);
         if (slot >= 0 && value != slot)
             return Refuse(verdict, SF_HELD, slot);
     }
+    char *note = verdict ? verdict->note : NULL;
+    if (row->kind == SCK_TRAY_KEY &&
+        !IsSlotTrayKey(model, index, (const BYTE *)oem + offset, size, note, SETTING_NOTE_CHARS))
+        return Refuse(verdict, SF_HELD);
     return TRUE;
 }
 
@@ -1109,7 +1161,14 @@ void FormatSettingVerdict(const SettingVerdict *verdict, LPSTR text, DWORD cb)
         break;
     case SF_APART: lstrcpynA(text, verdict->note, (int)cb); break;
     case SF_HELD:
-        snprintf(text, cb, "not %d, the one value the driver gives it (no dialog sets it)", (int)verdict->lo);
+        if (verdict->note[0])
+            snprintf(text, cb, "not %s, the one value the driver gives it (no dialog sets it)", verdict->note);
+        else
+            snprintf(text, cb, "not %d, the one value the driver gives it (no dialog sets it)", (int)verdict->lo);
+        break;
+    case SF_NOT_KEY:
+        snprintf(text, cb, "not the key of a built-in watermark (%s), nor empty (a watermark of one's own)",
+                 verdict->note);
         break;
     default: lstrcpynA(text, "accepted", (int)cb); break;
     }

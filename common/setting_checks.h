@@ -32,6 +32,8 @@ enum SettingCheckKind : BYTE {
     SCK_PAGE_LIST,    // a page list as its dialog stores it (normalised; pages 1 to `a`, at most `b` named), or none
     SCK_HELD,         // the template's value alone: no dialog sets the field and the description gives it none
     SCK_TRAY,         // a tray slot's number: the model's tray of that slot (automatic tray left out), 0 past them
+    SCK_TRAY_KEY,     // a tray slot's keyword: that of the model's tray of that slot, empty past them
+    SCK_WM_KEY,       // a watermark's key: a built-in watermark's, or empty (a watermark of the user's)
     SCK_next
 };
 
@@ -68,7 +70,8 @@ enum SettingFault : BYTE {
     SF_CONTROL,         // a text with a control character (a line break, a tab ...), which no edit field takes
     SF_NOT_PAGE_LIST,   // not a page list as its dialog stores it (lo: the highest page, hi: the most pages)
     SF_APART,           // fields the dialogs keep together that disagree: the note says which and why
-    SF_HELD,            // not lo, the one value the driver gives a field no dialog sets
+    SF_HELD,            // not lo (a text: the note), the one value the driver gives a field no dialog sets
+    SF_NOT_KEY,         // not the key of a built-in watermark (the note names them), nor empty
     SF_next
 };
 

@@ -67,7 +67,7 @@ TEST(Drvprint, PrintsTheTestPageThroughGdiIntoTheOutputFile)
     std::string dir = MakeTempDir("drvprint");
     std::string out = dir + "/page.prn", state = dir + "/registry.txt";
     CommandResult r = Drvprint(kTestDriver + " -o " + out + " --pages 2 --set dmPaperSize=8 --orientation landscape --copies 3 " +
-                     "--duplex long --set nDuplex=2 --set dmColor=1 --state " + state);
+                     "--duplex long --set nDuplex=2 --set dmPrintQuality=600 --state " + state);
     ASSERT_EQ(0, r.status) << r.output;
     EXPECT_NE(std::string::npos, r.output.find("2 page(s)")) << r.output;
     std::string job = ReadFile(out);

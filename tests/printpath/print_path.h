@@ -27,6 +27,11 @@ int RunShell(const std::string &line, std::string *said);
 // Runs the print command with `args` (shell words) and -o into a fresh directory.
 PrintRun RunDrvprint(const std::string &args);
 
+struct PrinterFiles;
+// The printer of the driver directory `driverDir` added in this process as the print command adds
+// it, into an empty registry and spooler, and its factory presets installed. False with the reason.
+bool AddFreshPrinter(const std::string &driverDir, PrinterFiles *files, std::string *error);
+
 // Record fields by their settings-document names, with the numbers to write into them as they are.
 typedef std::vector<std::pair<std::string, LONG>> RawFields;
 // Where a record field named as the settings document names it lies ("nCopies",

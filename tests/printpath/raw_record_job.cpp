@@ -28,21 +28,28 @@ bool RecordFieldAt(const std::string &key, UINT *offset, UINT *size, OemFieldKin
     return true;
 }
 
+bool AddFreshPrinter(const std::string &driverDir, PrinterFiles *files, std::string *error)
+{
+    PlatRegistryReset();
+    PlatSpoolerReset();
+    files->printer = "TQDRLAV Printer";
+    files->driverDir = driverDir;
+    files->dataFile = "TQDRLAVD.ZPD";
+    if (!AddDriverPrinter(*files, error))
+        return false;
+    InitializePrinter(files->printer, files->driverDir, files->config);
+    return true;
+}
+
 PrintRun PrintRawRecord(const std::string &driverDir, const JobOptions &options, const RawFields &fields, int pages,
                         const std::function<void(HANDLE)> &prepare)
 {
     PrintRun run;
-    PlatRegistryReset();
-    PlatSpoolerReset();
     PrinterFiles files;
-    files.printer = "TQDRLAV Printer";
-    files.driverDir = driverDir;
-    files.dataFile = "TQDRLAVD.ZPD";
     std::vector<BYTE> dm;
     bool badOption = false;
-    if (!AddDriverPrinter(files, &run.said))
+    if (!AddFreshPrinter(driverDir, &files, &run.said))
         return run;
-    InitializePrinter(files.printer, files.driverDir, files.config);
     if (prepare) {
         std::u16string name = PrinterNameW(files.printer);
         PRINTER_DEFAULTSW admin = {NULL, NULL, PRINTER_ALL_ACCESS};

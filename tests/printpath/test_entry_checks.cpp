@@ -159,17 +159,11 @@ std::vector<BYTE> WithField(std::vector<BYTE> dm, const std::string &key, const 
 TEST(EntryChecks, EveryRecordKeyIsRefusedOutsideItsDomainAtEveryEntry)
 {
     Workspace w;
-    PlatRegistryReset();
-    PlatSpoolerReset();
     const std::string spool = MakeTempDir("entry-spool");
     PlatSetConfig("WINPLAT_SPOOL_DIR", spool.c_str());
     PrinterFiles files;
-    files.printer = "TQDRLAV Printer";
-    files.driverDir = TQ_DRIVER_DIR;
-    files.dataFile = "TQDRLAVD.ZPD";
     std::string error;
-    ASSERT_TRUE(AddDriverPrinter(files, &error)) << error;
-    InitializePrinter(files.printer, files.driverDir, files.config);
+    ASSERT_TRUE(AddFreshPrinter(TQ_DRIVER_DIR, &files, &error)) << error;
     // The model's defaults, which the renderer takes for a refused field.
     std::vector<BYTE> dm;
     bool badOption = false;
@@ -516,7 +510,9 @@ TEST(EntryChecks, TheEmailAddressArrivesWholeOrIsRefused)
 
 // Texts with their input rules at --set, as the dialogs hold them: the watermark's text of 1 to
 // 63 characters, no line break in a list name or a user's key; a length only its record carries
-// (the perfect binding's spine) held to its dialog's range.
+// (the perfect binding's spine) held to its dialog's range. What --set refuses outright names what
+// sets the setting: a public field the driver does not read, a password's length; the keys the
+// driver writes itself hold its values alone (a tray slot's keyword, a watermark's key).
 TEST(EntryChecks, SetHoldsTextsToTheirRules)
 {
     const struct {
@@ -532,6 +528,20 @@ TEST(EntryChecks, SetHoldsTextsToTheirRules)
         // An unknown key names the nearest ones.
         {"--set nCopys=5",
          "unknown field 'nCopys' (neither a DEVMODE field nor a settings-record field); did you mean nCopies"},
+        {"--copies 3 --set dmCollate=1",
+         "--set dmCollate=1: the driver does not read dmCollate; bCollate sets collation\n"},
+        {"--set dmColor=1", "--set dmColor=1: the driver does not read dmColor; nColorMode sets colour or grayscale\n"},
+        {"--set dmScale=50", "--set dmScale=50: the driver does not read dmScale; nScale sets the scale\n"},
+        {"--set dmNup=2", "--set dmNup=2: the driver does not read dmNup; bNup and nNup set N-up\n"},
+        {"--set dmTTOption=1", "--set dmTTOption=1: the driver does not read dmTTOption; nTTFont sets how TrueType"},
+        {"--set dmDitherType=1", "--set dmDitherType=1: the driver does not read dmDitherType\n"},
+        {"--set 'PTInfoEach[0].szKey=InTray2'",
+         "--set PTInfoEach[0].szKey: not InTray1, the one value the driver gives it (no dialog sets it)\n"},
+        {"--set bWmk=1 --set WmkInfo.szKey=anything",
+         "--set WmkInfo.szKey: not the key of a built-in watermark (WM_001 to WM_006), nor empty"},
+        {"--set nOutputMethod=3 --set szSecretPrintID=4711 --set szSecretPrintPass=2468 --set nSecretPrintPassLen=40",
+         "--set nSecretPrintPassLen=40: the length the driver keeps with the enciphered password: --set "
+         "szSecretPrintPass sets both\n"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.args);
@@ -539,10 +549,18 @@ TEST(EntryChecks, SetHoldsTextsToTheirRules)
         EXPECT_EQ(2, WEXITSTATUS(run.status)) << run.said;
         EXPECT_NE(std::string::npos, run.said.find(c.said)) << run.said;
         EXPECT_EQ(std::string::npos, run.said.find(std::string(73, '7'))) << "no key's value repeated";
+        EXPECT_EQ(std::string::npos, run.said.find("anything")) << "no text repeated";
         EXPECT_FALSE(run.wroteFile);
     }
-    PrintRun taken = RunDrvprint("--set bWmk=1 --set WmkInfo.szWmkStr=" + std::string(63, 'x'));
-    EXPECT_EQ(0, taken.status) << taken.said;
+    // The values the dialogs and the driver store: a slot's own keyword, none past the model's
+    // trays; a built-in watermark's key, or none.
+    for (const std::string &args : {"--set bWmk=1 --set WmkInfo.szWmkStr=" + std::string(63, 'x'),
+                                     std::string("--set 'PTInfoEach[1].szKey=InTray2' --set 'PTInfoEach[9].szKey='"),
+                                     std::string("--set bWmk=1 --set WmkInfo.szKey=WM_003"),
+                                     std::string("--set bWmk=1 --set WmkInfo.szKey=")}) {
+        PrintRun taken = RunDrvprint(args);
+        EXPECT_EQ(0, taken.status) << args << "\n" << taken.said;
+    }
 }
 
 // A settings document's chapter list and custom paper names, imported by the print command: a

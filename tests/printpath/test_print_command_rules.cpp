@@ -4,6 +4,7 @@
 // no message writes a control character of the user's, or repeats a text of the user's.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,8 +14,9 @@
 namespace {
 
 // What a job shows of one setting: the copies its pages carry, the edge its two-sided sheets turn
-// on (the header's DUPLEX and the first page's duplex mode: 1 the long edge, 0 the short), or a
-// value of its PJL header.
+// on (the header's DUPLEX and the first page's duplex mode: 1 the long edge, 0 the short), the
+// sides it prints (DUPLEX, their count and, for four pages on four sides, how they turn; a booklet
+// prints four on two), or a value of its PJL header.
 std::string Shows(const PrintRun &run, const std::string &what)
 {
     if (what == "copies") {
@@ -25,14 +27,21 @@ std::string Shows(const PrintRun &run, const std::string &what)
         std::vector<std::string> pages = DumpLines(run.job, "BeginPage");
         return PjlValue(run.job, "DUPLEX") + "/" + (pages.empty() ? "(no page)" : Attribute(pages[0], "DuplexPageMode"));
     }
+    if (what == "sides") {
+        std::vector<std::string> pages = DumpLines(run.job, "BeginPage");
+        std::string mode = pages.empty() ? "(no page)" : Attribute(pages[0], "DuplexPageMode");
+        const char *turn = mode == "(none)" ? ", one-sided" : mode == "1" ? ", long edge" : ", short edge";
+        return PjlValue(run.job, "DUPLEX") + ", " + std::to_string(pages.size()) + " sides" +
+               (pages.size() < 4 ? "" : turn);
+    }
     return PjlValue(run.job, what);
 }
 
 }  // namespace
 
 // Two options that set one setting (a named option and a --set, a DEVMODE field and its record
-// field, one key twice, a duplex edge and a binding position of the other edge): the later wins,
-// in either order.
+// field, one key twice, a duplex edge and a binding position of the other edge, a duplex option
+// and a booklet): the later wins, in either order.
 TEST(PrintCommandRules, TheLaterOfTwoOptionsForOneSettingWins)
 {
     const struct {
@@ -52,11 +61,17 @@ TEST(PrintCommandRules, TheLaterOfTwoOptionsForOneSettingWins)
         // Binding positions 0 to 3 turn on the long edge, 6 on the short.
         {"--duplex short", "--set nBinding=2", "edge", "ON/0", "ON/1"},
         {"--duplex long", "--set nBinding=6", "edge", "ON/1", "ON/0"},
+        // A booklet prints four pages on the two sides of one sheet.
+        {"--set nDuplex=3", "--duplex none", "sides", "ON, 2 sides", "OFF, 4 sides, one-sided"},
+        {"--set nDuplex=3", "--set dmDuplex=1", "sides", "ON, 2 sides", "OFF, 4 sides, one-sided"},
+        {"--set nDuplex=3", "--duplex long", "sides", "ON, 2 sides", "ON, 4 sides, long edge"},
+        {"--set nDuplex=3", "--set dmDuplex=3", "sides", "ON, 2 sides", "ON, 4 sides, short edge"},
+        {"--set nDuplex=3", "--set nDuplex=1", "sides", "ON, 2 sides", "OFF, 4 sides, one-sided"},
     };
     for (const auto &c : cases) {
         for (bool forward : {true, false}) {
-            const std::string args = "--pages 2 " + std::string(forward ? c.first : c.second) + " " +
-                                     (forward ? c.second : c.first);
+            const std::string args = (strcmp(c.what, "sides") ? "--pages 2 " : "--pages 4 ") +
+                                     std::string(forward ? c.first : c.second) + " " + (forward ? c.second : c.first);
             SCOPED_TRACE(args);
             PrintRun run = RunDrvprint(args);
             ASSERT_EQ(0, run.status) << run.said;
@@ -82,6 +97,26 @@ TEST(PrintCommandRules, TheLaterOfTwoOptionsForOneSettingWins)
         for (const std::string &page : DumpLines(run.job, "BeginPage"))
             EXPECT_EQ("(none)", Attribute(page, "SimplexPageMode")) << page;
     }
+}
+
+// The printer's booklet, from a settings document, comes before every option: a duplex option
+// prints as it says, one-sided for none.
+TEST(PrintCommandRules, ADuplexOptionWinsOverADocumentsBooklet)
+{
+    const std::string dir = MakeTempDir("booklet-order");
+    ASSERT_FALSE(dir.empty());
+    const std::string state = dir + "/state.reg", doc = dir + "/booklet.ini";
+    const std::string text = WithValues(ExportedSettings(state, doc), {{"nDuplex", "3"}});
+    ASSERT_TRUE(WriteAll(doc, std::vector<BYTE>(text.begin(), text.end())));
+    for (const auto &c :
+         {std::make_pair("", "ON, 2 sides"), std::make_pair("--duplex none", "OFF, 4 sides, one-sided")}) {
+        const std::string args = "--pages 4 --state " + state + " --settings " + doc + " " + c.first;
+        SCOPED_TRACE(args);
+        PrintRun run = RunDrvprint(args);
+        ASSERT_EQ(0, run.status) << run.said;
+        EXPECT_EQ(c.second, Shows(run, "sides"));
+    }
+    EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
 }
 
 // Each rule of the print command with its result: a watermark field given with a title, or a

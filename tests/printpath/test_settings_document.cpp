@@ -10,7 +10,11 @@
 #include <utility>
 #include <vector>
 #include <plat/platform.h>
+#include <plat/registry.h>
+#include <plat/spooler.h>
+#include <winspool.h>
 #include "cipher.h"
+#include "print_job.h"
 #include "print_path.h"
 #include "pxldump.h"
 #include "test_support.h"
@@ -428,27 +432,52 @@ TEST(PasswordsOnTheCommandLine, SecurePrintPasswordReachesTheDevice)
 }
 
 // A kept password that does not decipher with the printer's key (here a length that no
-// enciphered form has) fails the print and names the field; a length no enciphered form of the
-// field can have is refused where it is given, naming its key.
+// enciphered form has) fails the print and names the field; a password's length, which the driver
+// sets with the password, is refused where it is given, naming the password.
 TEST(PasswordsOnTheCommandLine, AnUndecipherablePasswordIsRefused)
 {
     const struct {
         const char *args, *said;
-        int status;
     } cases[] = {
         {"--set nOutputMethod=3 --set szSecretPrintPass=2468 --set nSecretPrintPassLen=5",
-         "the stored secure-print password (szSecretPrintPass) cannot be deciphered with this printer's key", 1},
-        {"--set szDepartmentPass=12 --set nDepartmentPassLen=5",
-         "the stored department password (szDepartmentPass) cannot be deciphered", 1},
-        {"--set szDepartmentPass=12 --set nDepartmentPassLen=-3",
-         "--set nDepartmentPassLen=-3: outside the range 0 to 73", 2},
+         "--set nSecretPrintPassLen=5: the length the driver keeps with the enciphered password: --set "
+         "szSecretPrintPass sets both"},
+        {"--set szDepartmentPass=12 --set nDepartmentPassLen=5", "--set szDepartmentPass sets both"},
+        {"--set szDepartmentPass=12 --set nDepartmentPassLen=-3", "--set nDepartmentPassLen=-3: the length"},
         {"--set nOutputMethod=3 --set szSecretPrintPass=2468 --set nSecretPrintPassLen=-1",
-         "--set nSecretPrintPassLen=-1: outside the range 0 to 73", 2},
+         "--set nSecretPrintPassLen=-1: the length"},
     };
     for (const auto &c : cases) {
         PrintRun run = RunDrvprint(c.args);
-        EXPECT_EQ(c.status, WEXITSTATUS(run.status)) << c.args;
+        EXPECT_EQ(2, WEXITSTATUS(run.status)) << c.args;
         EXPECT_NE(std::string::npos, run.said.find(c.said)) << c.args << ": " << run.said;
         EXPECT_FALSE(run.wroteFile) << c.args;
     }
+
+    // The printer's own settings holding a password whose length no enciphered form has.
+    PrinterFiles files;
+    std::string error;
+    ASSERT_TRUE(AddFreshPrinter(TQ_DRIVER_DIR, &files, &error)) << error;
+    std::vector<BYTE> dm;
+    bool badOption = false;
+    ASSERT_TRUE(MakeJobDevMode(files, {{"nOutputMethod", "3"}, {"szSecretPrintPass", "2468"}}, &dm, &error, &badOption))
+        << error;
+    OEMDEV *oem = FindOEMDevPtrInBuffer((DEVMODEW *)dm.data(), dm.size());
+    ASSERT_NE(nullptr, oem);
+    oem->nSecretPrintPassLen = 5;
+    UpdateOEMDevChecksum(oem);
+    const std::u16string name = PrinterNameW(files.printer);
+    PRINTER_DEFAULTSW admin = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW((LPWSTR)name.c_str(), &h, &admin));
+    PRINTER_INFO_8W info = {(DEVMODEW *)dm.data()};
+    EXPECT_TRUE(SetPrinterW(h, 8, (LPBYTE)&info, 0)) << GetLastError();
+    ClosePrinter(h);
+    EXPECT_FALSE(MakeJobDevMode(files, {}, &dm, &error, &badOption));
+    EXPECT_FALSE(badOption);
+    EXPECT_NE(std::string::npos, error.find("the stored secure-print password (szSecretPrintPass) cannot be deciphered "
+                                            "with this printer's key"))
+        << error;
+    PlatSpoolerReset();
+    PlatRegistryReset();
 }

@@ -36,6 +36,8 @@ inline std::string ValueOutsideRow(const SettingCheck *row, bool text)
     case SCK_RULE:
     case SCK_EMAIL: return text ? "\"a\x01z\"" : "";
     case SCK_PAGE_LIST: return "\"5-2\"";
+    case SCK_TRAY_KEY:
+    case SCK_WM_KEY: return text ? "\"InTray99\"" : "";   // no tray's keyword nor a built-in watermark's key
     default: return "";
     }
 }

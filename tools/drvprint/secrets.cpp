@@ -19,10 +19,11 @@ struct SecretField {
     const char *key;
     const char *what;   // for the user
     size_t offset, size, lengthOffset;
+    const char *lengthKey;
 };
 
 #define SECRET(field, lengthField, what) \
-    {#field, what, offsetof(OEMDEV, field), sizeof(((OEMDEV *)0)->field), offsetof(OEMDEV, lengthField)}
+    {#field, what, offsetof(OEMDEV, field), sizeof(((OEMDEV *)0)->field), offsetof(OEMDEV, lengthField), #lengthField}
 const SecretField kSecrets[] = {
     SECRET(szSecretPrintPass, nSecretPrintPassLen, "secure-print password"),
     SECRET(szAuthUserPass, nAuthUserPassLen, "user password"),
@@ -145,6 +146,14 @@ CipherInUse::CipherInUse(const std::string &driverDir)
 }
 
 bool IsSecretField(const std::string &key) { return FindSecret(key) != nullptr; }
+
+std::string PasswordOfLength(const std::string &key)
+{
+    for (const SecretField &s : kSecrets)
+        if (!lstrcmpiA(s.lengthKey, key.c_str()))
+            return s.key;
+    return std::string();
+}
 
 bool SetSecret(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, const std::string &value,
                std::string *error)

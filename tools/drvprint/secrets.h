@@ -26,6 +26,9 @@ private:
 
 // Whether `key` names a password field of the settings record ("szSecretPrintPass" ...).
 bool IsSecretField(const std::string &key);
+// The password field whose enciphered form's length the record field `key` keeps
+// ("szSecretPrintPass" for "nSecretPrintPassLen"), or "".
+std::string PasswordOfLength(const std::string &key);
 
 // Enciphers `value` (UTF-8, taken in the ANSI code page) with the printer's cipher into the
 // password field `key` and sets its stored length; an empty value clears the field. False with a

@@ -20,6 +20,7 @@
 #include "pdd_reader.h"
 #include "paper_size_list.h"
 #include "printer_offers.h"
+#include "secrets.h"
 #include "setting_checks.h"
 #include "settings_entry.h"
 #include "settings_queries.h"
@@ -48,25 +49,73 @@ struct PublicField {
     DWORD flag;
 };
 
-// The public fields a job may set, all 16 bits wide but dmNup, dmMediaType and dmDitherType.
+// The public fields a job may set: those the driver's intake merges into its settings record
+// (MergePublicFields), all 16 bits wide but dmMediaType.
 const PublicField kPublic[] = {
     {"dmOrientation", offsetof(DEVMODEW, dmOrientation), DM_ORIENTATION},
     {"dmPaperSize", offsetof(DEVMODEW, dmPaperSize), DM_PAPERSIZE},
     {"dmPaperLength", offsetof(DEVMODEW, dmPaperLength), DM_PAPERLENGTH},
     {"dmPaperWidth", offsetof(DEVMODEW, dmPaperWidth), DM_PAPERWIDTH},
-    {"dmScale", offsetof(DEVMODEW, dmScale), DM_SCALE},
     {"dmCopies", offsetof(DEVMODEW, dmCopies), DM_COPIES},
     {"dmDefaultSource", offsetof(DEVMODEW, dmDefaultSource), DM_DEFAULTSOURCE},
     {"dmPrintQuality", offsetof(DEVMODEW, dmPrintQuality), DM_PRINTQUALITY},
-    {"dmColor", offsetof(DEVMODEW, dmColor), DM_COLOR},
     {"dmDuplex", offsetof(DEVMODEW, dmDuplex), DM_DUPLEX},
     {"dmYResolution", offsetof(DEVMODEW, dmYResolution), DM_YRESOLUTION},
-    {"dmTTOption", offsetof(DEVMODEW, dmTTOption), DM_TTOPTION},
-    {"dmCollate", offsetof(DEVMODEW, dmCollate), DM_COLLATE},
-    {"dmNup", offsetof(DEVMODEW, dmNup), DM_NUP},
     {"dmMediaType", offsetof(DEVMODEW, dmMediaType), DM_MEDIATYPE},
-    {"dmDitherType", offsetof(DEVMODEW, dmDitherType), DM_DITHERTYPE},
 };
+
+// The other fields of a DEVMODE, which the driver's intake leaves alone: a value given would print
+// nothing, so --set refuses it, naming what sets the setting where the driver has one. `own`: a
+// field of the DEVMODE's frame, which the print command fills.
+struct UnreadField {
+    const char *name, *instead;
+    bool own;
+};
+const UnreadField kUnread[] = {
+    {"dmDeviceName", "--printer names the printer", true},
+    {"dmSpecVersion", nullptr, true},
+    {"dmDriverVersion", nullptr, true},
+    {"dmSize", nullptr, true},
+    {"dmDriverExtra", nullptr, true},
+    {"dmFields", "each --set dm* sets its bit", true},
+    {"dmScale", "nScale sets the scale", false},
+    {"dmColor", "nColorMode sets colour or grayscale", false},
+    {"dmTTOption", "nTTFont sets how TrueType fonts print", false},
+    {"dmCollate", "bCollate sets collation", false},
+    {"dmFormName", "--paper or nPaperSize sets the paper", false},
+    {"dmLogPixels", nullptr, false},
+    {"dmBitsPerPel", nullptr, false},
+    {"dmPelsWidth", nullptr, false},
+    {"dmPelsHeight", nullptr, false},
+    {"dmDisplayFlags", nullptr, false},
+    {"dmNup", "bNup and nNup set N-up", false},
+    {"dmDisplayFrequency", nullptr, false},
+    {"dmICMMethod", "ColorICM.nMethod sets colour management", false},
+    {"dmICMIntent", "ColorICM.nIntent sets its intent", false},
+    {"dmDitherType", nullptr, false},
+    {"dmReserved1", nullptr, false},
+    {"dmReserved2", nullptr, false},
+    {"dmPanningWidth", nullptr, false},
+    {"dmPanningHeight", nullptr, false},
+    {"dmPosition", nullptr, false},
+    {"dmDisplayOrientation", nullptr, false},
+    {"dmDisplayFixedOutput", nullptr, false},
+};
+
+// Why --set refuses `key` outright, or "": a DEVMODE field the driver does not read, or a
+// password's length, which the driver sets with the password.
+std::string RefusedKey(const std::string &key)
+{
+    for (const UnreadField &f : kUnread)
+        if (!lstrcmpiA(f.name, key.c_str()))
+            return (f.own ? std::string(f.name) + " is the DEVMODE's own, which the print command fills"
+                          : "the driver does not read " + std::string(f.name)) +
+                   (f.instead ? "; " + std::string(f.instead) : "");
+    std::string password = PasswordOfLength(key);
+    if (!password.empty())
+        return "the length the driver keeps with the enciphered password: --set " + password + " sets both";
+    return "";
+}
 
 // A whole number as the driver's import reads one (ReadWholeNumber), within lo to hi.
 bool ParseLong(const std::string &s, long lo, long hi, long *out)
@@ -87,7 +136,7 @@ OEMDEV *Record(std::vector<BYTE> &dm) { return FindOEMDevPtrInBuffer(Public(dm),
 // (TakePublicFields) before a record field that follows it is set, and once all options are set.
 bool SetPublic(std::vector<BYTE> &dm, const PublicField &f, long v, DWORD *pending)
 {
-    bool wide = f.flag == DM_NUP || f.flag == DM_MEDIATYPE || f.flag == DM_DITHERTYPE;
+    bool wide = f.flag == DM_MEDIATYPE;
     if (f.offset + (wide ? 4 : 2) > Public(dm)->dmSize) return false;
     if (wide) {
         DWORD d = (DWORD)v;
@@ -220,6 +269,8 @@ std::string NearestKeys(const std::string &key)
             near.push_back({d, name});
     };
     for (const PublicField &f : kPublic)
+        consider(f.name);
+    for (const UnreadField &f : kUnread)
         consider(f.name);
     for (UINT i = 0; i < g_OemDevFieldCount; i++)
         consider(g_OemDevFields[i].name);
@@ -569,6 +620,11 @@ void TakePublicFields(std::vector<BYTE> &dm, DWORD *pending, DWORD fields)
     DEVMODEW before = given;
     before.dmFields &= ~DM_DUPLEX;
     MergePublicFields(oem, &before, NULL);
+    // A duplex option given after a booklet wins over it, as every later option does: the booklet
+    // gives way before the merge, which keeps a booklet whatever dmDuplex says (an application's
+    // dmDuplex only follows the record it comes with).
+    if ((given.dmFields & DM_DUPLEX) && oem->nDuplex == DUPLEX_BOOKLET_CODE)
+        oem->nDuplex = DUPLEX_SIMPLEX_CODE;
     const bool twoSided = given.dmDuplex == DMDUP_VERTICAL || given.dmDuplex == DMDUP_HORIZONTAL;
     if ((given.dmFields & DM_DUPLEX) && twoSided && oem->nDuplex != DUPLEX_BOOKLET_CODE && !oem->bMusenToji &&
         (IsDuplexLongEdge(g_pModelInfo, oem->nOrientation, oem) != FALSE) != (given.dmDuplex == DMDUP_VERTICAL))
@@ -581,9 +637,14 @@ void TakePublicFields(std::vector<BYTE> &dm, DWORD *pending, DWORD fields)
 bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, DWORD *pending,
               std::string *error)
 {
+    const std::string refused = RefusedKey(key);
+    if (!refused.empty()) {
+        *error = Refusal("--set " + key, &value, refused);
+        return false;
+    }
     for (const PublicField &f : kPublic)
         if (!lstrcmpiA(f.name, key.c_str())) {
-            long v, hi = f.flag == DM_NUP || f.flag == DM_MEDIATYPE || f.flag == DM_DITHERTYPE ? 2147483647L : 32767;
+            long v, hi = f.flag == DM_MEDIATYPE ? 2147483647L : 32767;
             if (!ParseLong(value, -32768, hi, &v)) {
                 long long n;
                 *error = Refusal("--set " + std::string(f.name), &value,

@@ -59,16 +59,20 @@ std::string ShownText(const std::string &text);
 // driver's intake takes it (TakePublicFields): before a record field that follows it is set, and
 // once all options are set; `pending` holds the dmFields bits of those not taken in yet.
 //
-// Sets a field by name, for the model in force: a public DEVMODE field ("dmCopies") or a field of
+// Sets a field by name, for the model in force: a public DEVMODE field the driver reads ("dmCopies";
+// the others are refused, naming the record field that sets their setting) or a field of
 // the settings record by its settings-document name ("nDuplex", "PTInfoEach[2].szKey",
-// "WmkInfo.szWmkStr"), which must be one the driver's import takes. A record field that a public
+// "WmkInfo.szWmkStr"), which must be one the driver's import takes (a password's length is refused:
+// the password sets it). A record field that a public
 // field overrides at the driver's intake (nCopies: dmCopies) sets that public field too, so that
 // the job gets the value asked for. False with a message.
 bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, DWORD *pending,
               std::string *error);
 
 // Takes the public fields `fields` among those pending into the settings record, as the driver's
-// intake takes them (in its order: the orientation before the duplex and its binding position).
+// intake takes them (in its order: the orientation before the duplex and its binding position),
+// but for the order of the options: a duplex given after a booklet wins over it, where the intake
+// of an application's DEVMODE keeps a booklet whatever dmDuplex says.
 void TakePublicFields(std::vector<BYTE> &dm, DWORD *pending, DWORD fields);
 
 // The settings record after every field of the command line is set, through the driver's entry
