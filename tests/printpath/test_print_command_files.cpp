@@ -337,6 +337,13 @@ TEST(PrintCommandFiles, ADamagedStateFileRefusesTheRun)
         {"its header line without its newline", "head -n 1 $B/base.reg | tr -d '\\n' >s.reg",
          "line 1 is not its whole header line"},
         {"without its end line", "head -n -1 $B/base.reg >s.reg", "is not its end line"},
+        // A damaged header tells neither the current form, which ends with its end line, nor the
+        // older one, which had none.
+        {"one character of its header changed", "sed -i '1s/registry/registrx/' s.reg", "line 1 is not understood"},
+        {"two printers, cut to the first third, one header character changed",
+         "$D --state s.reg --printer Second --export-settings /dev/null >/dev/null && "
+         "head -c $(($(wc -c <s.reg) / 3)) s.reg | sed '1s/winplat/winplaT/' >cut && mv cut s.reg",
+         "line 1 is not understood"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

@@ -21,8 +21,10 @@ namespace {
 
 // A file whose first line is kHeader is whole only when its last line is kEnd: a file cut short
 // by a failed copy is refused. Files of the older header, which had no end line, are read as
-// they are.
+// they are; a file that begins with any other line is refused, as a damaged header cannot tell
+// which of the two it was.
 const char kHeader[] = "; winplat registry: [key path], then its values; the last line is \"; end\"\n";
+const char kOlderHeader[] = "; winplat registry: [key path], then its values\n";
 const char kEnd[] = "; end";
 
 struct TypeName {
@@ -295,6 +297,10 @@ bool plat::RegParseFile(const std::string &text, const RegKeyPtr &hklm, const Re
     // A file cut inside its header line would otherwise read as a comment: an empty registry.
     if (!text.empty() && text.size() < sizeof kHeader - 1 && memcmp(kHeader, text.data(), text.size()) == 0) {
         error = "line 1 is not its whole header line: the file was cut short";
+        return false;
+    }
+    if (!text.empty() && !needsEnd && text.compare(0, sizeof kOlderHeader - 1, kOlderHeader) != 0) {
+        error = "line 1 is not understood (it is not the header line of a registry file)";
         return false;
     }
     bool ended = false;
