@@ -193,6 +193,10 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
         {"--state held by another run", Anyone, "cp $B/base.reg s.reg",
          "flock s.reg.lock sleep 1 & sleep 0.3; $D --state s.reg -o j.prn >/dev/null; wait", 0,
          "drvprint: waiting for the state file 's.reg', which another run is using", "test -s j.prn"},
+        // The lock made while the state had no write permission stays its maker's to open.
+        {"--state made under umask 277, then given 0600: its lock still its user's", User,
+         "umask 277; $D --state s.reg -o j0.prn >/dev/null && chmod 600 s.reg", "$D --state s.reg -o j.prn >/dev/null", 0,
+         "", "[ $(stat -c %a s.reg.lock) = 600 ] && test -s j.prn"},
         // The variable the stand-in reads is the state, with its checks.
         {"WINPLAT_REGISTRY_FILE a FIFO", Anyone, "mkfifo f", "WINPLAT_REGISTRY_FILE=f $D -o j.prn", 1,
          "cannot write the state file 'f': it is a FIFO, not a regular file", "test -p f && ! test -e j.prn"},

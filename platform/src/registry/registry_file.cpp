@@ -349,10 +349,11 @@ std::string g_lockPath;
 PLAT_REGISTRY_WAIT_NOTICE g_waitNotice;
 
 // The mode of a lock file: read and write for each class of users that may write the registry
-// file. Any other user who could open it could hold it and stall the file's writers.
+// file. Any other user who could open it could hold it and stall the file's writers. Its owner
+// keeps both whatever the file's mode, which may be given write permission later.
 mode_t LockMode(mode_t fileMode)
 {
-    mode_t lock = 0;
+    mode_t lock = S_IRUSR | S_IWUSR;
     for (mode_t write : {S_IWUSR, S_IWGRP, S_IWOTH})
         if (fileMode & write)
             lock |= write | (write << 1);   // the class's read bit is the one above its write bit
