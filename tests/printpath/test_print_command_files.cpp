@@ -225,6 +225,35 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          1, "cannot read the settings document 's.ini': Permission denied", "! test -e j.prn"},
         {"--settings an empty name", Anyone, "", "$D --settings '' -o j.prn", 2, "'--settings' needs a file name",
          "! test -e j.prn"},
+        // A document at a path the driver's settings functions cannot take (outside their code
+        // page, longer than they take) is exported and imported through a private copy.
+        {"--export-settings and --settings in a folder 'Téléchargements'", Anyone, "mkdir Téléchargements",
+         "cd Téléchargements && $D --settings $B/seven.ini --export-settings r.ini >/dev/null && "
+         "$D --settings r.ini --export-settings back.ini",
+         0, "", "cmp Téléchargements/r.ini $B/seven.ini && cmp Téléchargements/back.ini $B/seven.ini && "
+                "! ls -A Téléchargements | grep -q '^[.]'"},
+        {"--export-settings and --settings for 'café.ini'", Anyone, "",
+         "$D --settings $B/seven.ini --export-settings café.ini >/dev/null && $D --settings café.ini --export-settings back.ini",
+         0, "", "cmp café.ini $B/seven.ini && cmp back.ini $B/seven.ini"},
+        {"--export-settings and --settings at a path of 308 characters", Anyone,
+         "L=$(printf %0100d 0) && mkdir -p $L/$L/$L",
+         "L=$(printf %0100d 0) && $D --settings $B/seven.ini --export-settings $L/$L/$L/r.ini >/dev/null && "
+         "$D --settings $L/$L/$L/r.ini --export-settings back.ini",
+         0, "", "L=$(printf %0100d 0) && cmp $L/$L/$L/r.ini $B/seven.ini && cmp back.ini $B/seven.ini && "
+                "! ls -A $L/$L/$L | grep -q '^[.]'"},
+        // Neither the document's path nor the temporary folder's: the message names the document.
+        {"--export-settings where no path can be given to the driver", Anyone, "mkdir Téléchargements é",
+         "cd Téléchargements && TMPDIR=$PWD/../é $D --export-settings café.ini", 1,
+         "cannot write the settings document 'café.ini': the driver's settings functions take a path of at most 259 "
+         "characters in code page 932: a file beside it has a character outside that code page, and a copy in the "
+         "temporary folder '",
+         "! test -e Téléchargements/café.ini && ! ls -A Téléchargements é | grep -q '^[.]'"},
+        {"--settings where no path can be given to the driver", Anyone, "cp $B/seven.ini café.ini && mkdir é",
+         "TMPDIR=$PWD/é $D --settings café.ini -o j.prn", 1,
+         "cannot read the settings document 'café.ini': the driver's settings functions take a path of at most 259 "
+         "characters in code page 932: its path has a character outside that code page, and a copy in the temporary "
+         "folder '",
+         "! test -e j.prn && ! ls -A é | grep -q '^[.]'"},
         // --form-file
         {"--form-file a folder", Anyone, "mkdir d", "$D --set bCreateForm=1 --form-file d -o j.prn", 1,
          "cannot write the form file 'd': Is a directory", "! test -e j.prn"},

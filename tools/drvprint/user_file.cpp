@@ -70,9 +70,6 @@ std::string Named(FileRole role, const std::string &name, const char *variable)
     return std::string(Rule(role).what) + " '" + name + "'" + (variable ? std::string(" (") + variable + ")" : "");
 }
 
-namespace {
-
-// The partial file's content copied into the descriptor `to` (standard output, a FIFO, a device).
 bool CopyInto(int from, int to)
 {
     std::vector<char> buf(1 << 20);
@@ -94,6 +91,8 @@ const char *TempDir()
     const char *tmp = getenv("TMPDIR");
     return tmp && *tmp ? tmp : "/tmp";
 }
+
+namespace {
 
 std::string WaitsInTempDir(const std::string &why)
 {

@@ -81,3 +81,9 @@ std::string SystemReason(DWORD error);
 // A file as messages name it ("the state file 's.reg'"), with the environment variable that named
 // it, which the user may not know is set ("the state file 's.reg' (WINPLAT_REGISTRY_FILE)").
 std::string Named(FileRole role, const std::string &name, const char *variable = nullptr);
+
+// The temporary folder: $TMPDIR, else /tmp.
+const char *TempDir();
+
+// Copies what is left to read of the descriptor `from` into `to`. False with errno.
+bool CopyInto(int from, int to);
