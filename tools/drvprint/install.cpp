@@ -182,10 +182,8 @@ bool OpenDriverFile(const std::string &folder, std::string own, DriverFile *f, s
     }
     f->inTemp = true;
     std::string unfit = Unfit(std::string(TempDir()) + "/" + kDriverFilePrefix + "XXXXXX", &f->ansi);
-    if (unfit.empty() && plat::OpenKeptFile(TempDir(), kDriverFilePrefix, &f->kept)) {
-        Unfit(f->kept.partial, &f->ansi);
-        return true;
-    }
+    if (unfit.empty() && plat::OpenKeptFile(TempDir(), kDriverFilePrefix, &f->kept))
+        return Unfit(f->kept.partial, &f->ansi).empty();
     *why = NoDriverPath(own, unfit.empty() ? std::string("cannot be made: ") + strerror(errno) : unfit);
     return false;
 }
