@@ -190,9 +190,12 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "[ $(stat -c %u:%a s.reg.lock) = 65534:600 ] && [ $(stat -c %u:%a s.reg) = 65534:644 ]"},
         {"--state 0664, new: its lock 0660", Anyone, "cp $B/base.reg s.reg && chmod 664 s.reg",
          "$D --state s.reg -o j.prn >/dev/null", 0, "", "[ $(stat -c %a s.reg.lock) = 660 ] && [ $(stat -c %a s.reg) = 664 ]"},
+        // The other run holds the lock until this one says it waits (at most 30 s).
         {"--state held by another run", Anyone, "cp $B/base.reg s.reg",
-         "flock s.reg.lock sleep 1 & sleep 0.3; $D --state s.reg -o j.prn >/dev/null; wait", 0,
-         "drvprint: waiting for the state file 's.reg', which another run is using", "test -s j.prn"},
+         "flock s.reg.lock sh -c 'touch held; for i in $(seq 600); do grep -q waiting said 2>/dev/null && break; sleep 0.05; done' & "
+         "for i in $(seq 600); do test -e held && break; sleep 0.05; done; "
+         "$D --state s.reg -o j.prn >/dev/null 2>said; s=$?; wait; cat said; exit $s",
+         0, "drvprint: waiting for the state file 's.reg', which another run is using", "test -s j.prn"},
         // The lock made while the state had no write permission stays its maker's to open.
         {"--state made under umask 277, then given 0600: its lock still its user's", User,
          "umask 277; $D --state s.reg -o j0.prn >/dev/null && chmod 600 s.reg", "$D --state s.reg -o j.prn >/dev/null", 0,
