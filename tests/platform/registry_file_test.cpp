@@ -100,8 +100,8 @@ TEST_F(RegistryFileTest, FreshProcessLoadsEveryValueExactly)
 
 TEST_F(RegistryFileTest, DamagedFileIsReportedAndNeverOverwritten)
 {
-    const std::string damaged = "; winplat registry\n[HKEY_USERS\\S-1-5-21-9]\n\"Good\"=dword:00000001\n"
-                                "\"Bad\"=dword:12\n";
+    const std::string damaged = "; winplat registry: [key path], then its values\n[HKEY_USERS\\S-1-5-21-9]\n"
+                                "\"Good\"=dword:00000001\n\"Bad\"=dword:12\n";
     {
         std::ofstream out(file_, std::ios::binary);
         out << damaged;
@@ -183,7 +183,8 @@ TEST_F(RegistryFileTest, AProcessThatWritesOnSaveWritesOnlyThen)
 }  // namespace
 
 // A file this registry wrote ends with its end line: cut short anywhere before it, it is refused
-// with its last line and left as it is. A file of the older form, which had no end line, loads.
+// with its last line and left as it is. A file of the older form, which had no end line, loads;
+// one that begins with any other line, a damaged or shortened header, is refused at line 1.
 TEST_F(RegistryFileTest, AFileCutShortIsRefusedAndAnOlderFileLoads)
 {
     HKEY key;
@@ -202,8 +203,13 @@ TEST_F(RegistryFileTest, AFileCutShortIsRefusedAndAnOlderFileLoads)
         {whole + "[HKEY_LOCAL_MACHINE\\After]\n", "follows the end line"},
         {whole.substr(0, 20), "line 1 is not its whole header line"},
         {whole.substr(0, whole.find('\n')), "line 1 is not its whole header line"},
+        {"; winplat registry\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Old]\n", "line 1 is not understood"},
+        {"; winplat registry: [key path], then its value\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Old]\n", "line 1 is not understood"},
+        {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\Old]\n", "line 1 is not understood"},
+        {"\n" + whole, "line 1 is not understood"},
+        {"x" + whole.substr(1), "line 1 is not understood"},
         {"", ""},
-        {older, ""},
+        {older, ""},   // last: the key it holds is looked for below
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -219,6 +225,37 @@ TEST_F(RegistryFileTest, AFileCutShortIsRefusedAndAnOlderFileLoads)
     }
     EXPECT_EQ(ERROR_SUCCESS, RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Old", 0, KEY_READ, &key));
     RegCloseKey(key);
+}
+
+// Every change of one bit in the header line of a whole file is refused at line 1, the file left
+// as it is: none can be read as the older form, whose files have no end line.
+TEST_F(RegistryFileTest, EveryBitChangedInTheHeaderIsRefused)
+{
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", &key));
+    RegCloseKey(key);
+    const std::string whole = ReadFile();
+    const size_t header = whole.find('\n') + 1;
+    ASSERT_GT(header, 40u);
+    int taken = 0;
+    for (size_t at = 0; at < header; at++) {
+        for (int bit = 0; bit < 8; bit++) {
+            std::string text = whole;
+            text[at] = (char)(text[at] ^ (1 << bit));
+            PlatRegistryReset();
+            {
+                std::ofstream out(file_, std::ios::binary | std::ios::trunc);
+                out << text;
+            }
+            char said[256] = "";
+            if (PlatRegistryLoad(said, sizeof said) || std::string(said).find("line 1 ") == std::string::npos ||
+                ReadFile() != text) {
+                ADD_FAILURE() << "byte " << at << ", bit " << bit << ": " << said;
+                taken++;
+            }
+        }
+    }
+    EXPECT_EQ(0, taken);
 }
 
 // A process that loads the file with its lock, resets and loads it again does not wait for

@@ -190,15 +190,27 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "[ $(stat -c %u:%a s.reg.lock) = 65534:600 ] && [ $(stat -c %u:%a s.reg) = 65534:644 ]"},
         {"--state 0664, new: its lock 0660", Anyone, "cp $B/base.reg s.reg && chmod 664 s.reg",
          "$D --state s.reg -o j.prn >/dev/null", 0, "", "[ $(stat -c %a s.reg.lock) = 660 ] && [ $(stat -c %a s.reg) = 664 ]"},
+        // The other run holds the lock until this one says it waits (at most 30 s).
         {"--state held by another run", Anyone, "cp $B/base.reg s.reg",
-         "flock s.reg.lock sleep 1 & sleep 0.3; $D --state s.reg -o j.prn >/dev/null; wait", 0,
-         "drvprint: waiting for the state file 's.reg', which another run is using", "test -s j.prn"},
+         "flock s.reg.lock sh -c 'touch held; for i in $(seq 600); do grep -q waiting said 2>/dev/null && break; sleep 0.05; done' & "
+         "for i in $(seq 600); do test -e held && break; sleep 0.05; done; "
+         "$D --state s.reg -o j.prn >/dev/null 2>said; s=$?; wait; cat said; exit $s",
+         0, "drvprint: waiting for the state file 's.reg', which another run is using", "test -s j.prn"},
+        // The lock made while the state had no write permission stays its maker's to open.
+        {"--state made under umask 277, then given 0600: its lock still its user's", User,
+         "umask 277; $D --state s.reg -o j0.prn >/dev/null && chmod 600 s.reg", "$D --state s.reg -o j.prn >/dev/null", 0,
+         "", "[ $(stat -c %a s.reg.lock) = 600 ] && test -s j.prn"},
         // The variable the stand-in reads is the state, with its checks.
         {"WINPLAT_REGISTRY_FILE a FIFO", Anyone, "mkfifo f", "WINPLAT_REGISTRY_FILE=f $D -o j.prn", 1,
-         "cannot write the state file 'f': it is a FIFO, not a regular file", "test -p f && ! test -e j.prn"},
+         "cannot write the state file 'f' (WINPLAT_REGISTRY_FILE): it is a FIFO, not a regular file",
+         "test -p f && ! test -e j.prn"},
         {"WINPLAT_REGISTRY_FILE cut short", Anyone, "head -c 20 $B/base.reg >s.reg && cp s.reg before.reg",
-         "WINPLAT_REGISTRY_FILE=s.reg $D -o j.prn", 1, "cannot read the state file 's.reg': line 1 is not its whole header",
+         "WINPLAT_REGISTRY_FILE=s.reg $D -o j.prn", 1,
+         "cannot read the state file 's.reg' (WINPLAT_REGISTRY_FILE): line 1 is not its whole header",
          "cmp -s s.reg before.reg && ! test -e j.prn"},
+        {"WINPLAT_REGISTRY_FILE no registry file", Anyone, "printf 'x\\n' >b.reg", "WINPLAT_REGISTRY_FILE=b.reg $D -o j.prn",
+         1, "cannot read the state file 'b.reg' (WINPLAT_REGISTRY_FILE): line 1 is not understood",
+         "[ \"$(cat b.reg)\" = x ] && ! test -e j.prn"},
         {"WINPLAT_REGISTRY_FILE and -o", Anyone, "cp $B/base.reg s.reg", "WINPLAT_REGISTRY_FILE=s.reg $D -o s.reg", 1,
          "'s.reg' is named by both WINPLAT_REGISTRY_FILE and -o", "cmp -s s.reg $B/base.reg"},
         {"--state beyond the file-size limit", Anyone, "cp $B/base.reg s.reg",
@@ -216,6 +228,35 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          1, "cannot read the settings document 's.ini': Permission denied", "! test -e j.prn"},
         {"--settings an empty name", Anyone, "", "$D --settings '' -o j.prn", 2, "'--settings' needs a file name",
          "! test -e j.prn"},
+        // A document at a path the driver's settings functions cannot take (outside their code
+        // page, longer than they take) is exported and imported through a private copy.
+        {"--export-settings and --settings in a folder 'Téléchargements'", Anyone, "mkdir Téléchargements",
+         "cd Téléchargements && $D --settings $B/seven.ini --export-settings r.ini >/dev/null && "
+         "$D --settings r.ini --export-settings back.ini",
+         0, "", "cmp Téléchargements/r.ini $B/seven.ini && cmp Téléchargements/back.ini $B/seven.ini && "
+                "! ls -A Téléchargements | grep -q '^[.]'"},
+        {"--export-settings and --settings for 'café.ini'", Anyone, "",
+         "$D --settings $B/seven.ini --export-settings café.ini >/dev/null && $D --settings café.ini --export-settings back.ini",
+         0, "", "cmp café.ini $B/seven.ini && cmp back.ini $B/seven.ini"},
+        {"--export-settings and --settings at a path of 308 characters", Anyone,
+         "L=$(printf %0100d 0) && mkdir -p $L/$L/$L",
+         "L=$(printf %0100d 0) && $D --settings $B/seven.ini --export-settings $L/$L/$L/r.ini >/dev/null && "
+         "$D --settings $L/$L/$L/r.ini --export-settings back.ini",
+         0, "", "L=$(printf %0100d 0) && cmp $L/$L/$L/r.ini $B/seven.ini && cmp back.ini $B/seven.ini && "
+                "! ls -A $L/$L/$L | grep -q '^[.]'"},
+        // Neither the document's path nor the temporary folder's: the message names the document.
+        {"--export-settings where no path can be given to the driver", Anyone, "mkdir Téléchargements é",
+         "cd Téléchargements && TMPDIR=$PWD/../é $D --export-settings café.ini", 1,
+         "cannot write the settings document 'café.ini': the driver's settings functions take a path of at most 259 "
+         "characters in code page 932: a file beside it has a character outside that code page, and a copy in the "
+         "temporary folder '",
+         "! test -e Téléchargements/café.ini && ! ls -A Téléchargements é | grep -q '^[.]'"},
+        {"--settings where no path can be given to the driver", Anyone, "cp $B/seven.ini café.ini && mkdir é",
+         "TMPDIR=$PWD/é $D --settings café.ini -o j.prn", 1,
+         "cannot read the settings document 'café.ini': the driver's settings functions take a path of at most 259 "
+         "characters in code page 932: its path has a character outside that code page, and a copy in the temporary "
+         "folder '",
+         "! test -e j.prn && ! ls -A é | grep -q '^[.]'"},
         // --form-file
         {"--form-file a folder", Anyone, "mkdir d", "$D --set bCreateForm=1 --form-file d -o j.prn", 1,
          "cannot write the form file 'd': Is a directory", "! test -e j.prn"},
@@ -269,6 +310,22 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "are named by both --export-settings and -o", "! test -s out"},
         {"--settings read, then exported over itself", Anyone, "cp $B/seven.ini s.ini",
          "$D --settings s.ini --export-settings s.ini", 0, "", "cmp -s s.ini $B/seven.ini"},
+        // The state's lock, held while the run lasts, in every role.
+        {"-o the state's lock", Anyone, "cp $B/base.reg s.reg", "$D --state s.reg -o s.reg.lock", 1,
+         "'s.reg.lock', named by -o, is the lock file of the state file 's.reg' named by --state",
+         "cmp -s s.reg $B/base.reg && ! test -e s.reg.lock"},
+        {"--export-settings the state's lock", Anyone, "cp $B/base.reg s.reg && : >s.reg.lock",
+         "$D --state s.reg --export-settings s.reg.lock", 1,
+         "'s.reg.lock', named by --export-settings, is the lock file of the state file 's.reg' named by --state",
+         "cmp -s s.reg $B/base.reg && ! test -s s.reg.lock"},
+        {"--settings the state's lock through a link", Anyone, "cp $B/base.reg s.reg && : >s.reg.lock && ln -s s.reg.lock l",
+         "$D --state s.reg --settings l -o j.prn", 1,
+         "'l', named by --settings, is the lock file of the state file 's.reg' named by --state", "! test -e j.prn"},
+        {"--form-file the lock of a state named through a link by WINPLAT_REGISTRY_FILE", Anyone,
+         "cp $B/base.reg s.reg && ln -s s.reg l.reg",
+         "WINPLAT_REGISTRY_FILE=l.reg $D --set bCreateForm=1 --form-file s.reg.lock -o j.prn", 1,
+         "'s.reg.lock', named by --form-file, is the lock file of the state file 'l.reg' named by WINPLAT_REGISTRY_FILE",
+         "cmp -s s.reg $B/base.reg && ! test -e s.reg.lock && ! test -e j.prn"},
         // A run ended part-way: the job not kept, the state whole, as it was (it is written at the
         // run's end).
         {"SIGTERM part-way", Anyone, "echo old >j.prn && cp $B/base.reg s.reg",
@@ -337,6 +394,13 @@ TEST(PrintCommandFiles, ADamagedStateFileRefusesTheRun)
         {"its header line without its newline", "head -n 1 $B/base.reg | tr -d '\\n' >s.reg",
          "line 1 is not its whole header line"},
         {"without its end line", "head -n -1 $B/base.reg >s.reg", "is not its end line"},
+        // A damaged header tells neither the current form, which ends with its end line, nor the
+        // older one, which had none.
+        {"one character of its header changed", "sed -i '1s/registry/registrx/' s.reg", "line 1 is not understood"},
+        {"two printers, cut to the first third, one header character changed",
+         "$D --state s.reg --printer Second --export-settings /dev/null >/dev/null && "
+         "head -c $(($(wc -c <s.reg) / 3)) s.reg | sed '1s/winplat/winplaT/' >cut && mv cut s.reg",
+         "line 1 is not understood"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

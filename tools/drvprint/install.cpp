@@ -6,9 +6,14 @@
 #include <windows.h>
 #include <winspool.h>
 #include <winddiui.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+#include <plat/kept_file.h>
 #include <plat/platform.h>
 #include "user_file.h"
 
@@ -77,18 +82,14 @@ const char *const kResults[] = {
     "the document's version is not 1",
 };
 
-// Calls the settings function `name` of the user-interface library: its result (0 done), or -1
-// when it cannot be called; a message beside any other. `notes`, when given, receives what the
-// driver says beside a result of 0 (the overlay rows an import left out).
+// Calls the settings function `name` of the user-interface library with the document's path as
+// it takes it (`ansiPath`): its result (0 done), or -1 when it cannot be called; a message beside
+// any other. `notes`, when given, receives what the driver says beside a result of 0 (the overlay
+// rows an import left out).
 int CallSettings(const char *name, const std::string &printer, const std::string &driverDir,
-                  const std::string &file, std::string *error, std::string *notes = nullptr)
+                 const std::string &ansiPath, std::string *error, std::string *notes = nullptr)
 {
-    std::vector<WCHAR> path;
-    std::string ansiPrinter, ansiPath;
-    if (!WindowsPath(file, &path) || !Ansi(path.data(), &ansiPath)) {
-        *error = "the path '" + file + "' cannot be given to the driver";
-        return -1;
-    }
+    std::string ansiPrinter;
     if (!Ansi(Wide(printer).data(), &ansiPrinter)) {
         *error = "the printer name cannot be given to the driver's settings functions";
         return -1;
@@ -126,6 +127,73 @@ int CallSettings(const char *name, const std::string &printer, const std::string
     return result;
 }
 
+// The settings functions take a document's path in the ANSI code page and convert it into at most
+// MAX_PATH characters. "" with *ansi the path of `file` as they take it, else why they cannot.
+std::string Unfit(const std::string &file, std::string *ansi)
+{
+    std::vector<WCHAR> path;
+    if (!WindowsPath(file, &path))
+        return std::string("cannot be resolved (") + strerror(errno) + ")";
+    int chars = lstrlenW(path.data());
+    if (chars >= MAX_PATH)
+        return "has " + std::to_string(chars) + " characters";
+    return Ansi(path.data(), ansi) ? "" : "has a character outside that code page";
+}
+
+// What the settings functions take, and why neither a document's own path (`own`: "its path has
+// 305 characters") nor a copy's in the temporary folder (`copy`) is such a path.
+std::string NoDriverPath(const std::string &own, const std::string &copy)
+{
+    return "the driver's settings functions take a path of at most " + std::to_string(MAX_PATH - 1) +
+           " characters in code page " + std::to_string(GetACP()) + ": " + own + ", and a copy in the temporary "
+           "folder '" + TempDir() + "' (TMPDIR) " + copy;
+}
+
+// A private file (plat/kept_file.h: removed by the signals that end the run) whose path the
+// settings functions take: in `folder` (the document's) when they take a path there, else in the
+// temporary folder. A file of its own, never the print command's partial file: the driver may put
+// a new file in the place of the one it is given.
+struct DriverFile {
+    plat::KeptFile kept;
+    std::string ansi;
+    bool inTemp = false;
+    DriverFile() = default;
+    DriverFile(const DriverFile &) = delete;
+    DriverFile &operator=(const DriverFile &) = delete;
+    ~DriverFile() { plat::DropKeptFile(&kept); }
+};
+
+const char kDriverFilePrefix[] = ".drvprint-";
+
+// `folder` "": the document's own path cannot be given, and `own` says why ("its path has 305
+// characters"); else `own` names the file beside it ("a file beside it"). False with why.
+bool OpenDriverFile(const std::string &folder, std::string own, DriverFile *f, std::string *why)
+{
+    if (!folder.empty()) {
+        std::string unfit = Unfit(folder + "/" + kDriverFilePrefix + "XXXXXX", &f->ansi);
+        if (unfit.empty()) {
+            // Its six random characters keep the path the pattern's length, in the code page.
+            if (plat::OpenKeptFile(folder, kDriverFilePrefix, &f->kept))
+                return Unfit(f->kept.partial, &f->ansi).empty();
+            *why = strerror(errno);
+            return false;
+        }
+        own += " " + unfit;
+    }
+    f->inTemp = true;
+    std::string unfit = Unfit(std::string(TempDir()) + "/" + kDriverFilePrefix + "XXXXXX", &f->ansi);
+    if (unfit.empty() && plat::OpenKeptFile(TempDir(), kDriverFilePrefix, &f->kept))
+        return Unfit(f->kept.partial, &f->ansi).empty();
+    *why = NoDriverPath(own, unfit.empty() ? std::string("cannot be made: ") + strerror(errno) : unfit);
+    return false;
+}
+
+std::string DirName(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace
 
 bool WindowsPath(const std::string &path, std::vector<WCHAR> *out)
@@ -134,7 +202,7 @@ bool WindowsPath(const std::string &path, std::vector<WCHAR> *out)
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     char abs[PATH_MAX];
-    out->assign(MAX_PATH * 2, 0);
+    out->assign(PATH_MAX + 3, 0);   // "Z:", the path and its end
     return !name.empty() && realpath(dir.c_str(), abs) &&
            PlatToWindowsPath((std::string(abs) + "/" + name).c_str(), out->data(), (DWORD)out->size());
 }
@@ -203,8 +271,25 @@ std::vector<std::string> InitializePrinter(const std::string &printer, const std
 bool ImportSettings(const std::string &printer, const std::string &driverDir, const std::string &file,
                     std::string *error, std::string *notes)
 {
-    std::string why;
-    int result = CallSettings("SPRINST_SettingImport", printer, driverDir, file, &why, notes);
+    // A document whose own path the driver cannot take is given to it as a private copy.
+    std::string ansi, why, own = Unfit(file, &ansi);
+    DriverFile copy;
+    if (!own.empty()) {
+        int from = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        bool copied = false;
+        if (from < 0)
+            why = strerror(errno);
+        else if (OpenDriverFile("", "its path " + own, &copy, &why) && !(copied = CopyInto(from, copy.kept.fd)))
+            why = std::string("its copy for the driver cannot be written: ") + strerror(errno);
+        if (from >= 0)
+            close(from);
+        if (!copied) {
+            *error = "cannot read the settings document '" + file + "': " + why + "; the printer's settings are unchanged";
+            return false;
+        }
+        ansi = copy.ansi;
+    }
+    int result = CallSettings("SPRINST_SettingImport", printer, driverDir, ansi, &why, notes);
     if (result == 0)
         return true;
     // Only a failure to store comes after the import has stored something.
@@ -217,9 +302,33 @@ bool ImportSettings(const std::string &printer, const std::string &driverDir, co
 bool ExportSettings(const std::string &printer, const std::string &driverDir, const std::string &file,
                     const std::string &shown, std::string *error)
 {
+    // The driver writes a file of its own beside the document (or, where it cannot take a path
+    // there, in the temporary folder), which is then copied into `file`.
+    DriverFile written;
     std::string why;
-    if (CallSettings("SPRINST_SettingExport", printer, driverDir, file, &why) == 0)
-        return true;
-    *error = "cannot write the settings document '" + shown + "': " + why + "; the file is left as it was";
-    return false;
+    bool ok = OpenDriverFile(DirName(file), "a file beside it", &written, &why);
+    if (ok && CallSettings("SPRINST_SettingExport", printer, driverDir, written.ansi, &why) != 0) {
+        if (written.inTemp)
+            why = "it is written first into the temporary folder '" + std::string(TempDir()) +
+                  "' (TMPDIR), and cannot be written there: " + why;
+        ok = false;
+    }
+    if (ok) {
+        // Read by its name: the driver may have put a new file in its place.
+        int from = open(written.kept.partial.c_str(), O_RDONLY | O_CLOEXEC);
+        int to = from < 0 ? -1 : open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+        ok = to >= 0 && CopyInto(from, to);
+        int err = errno;
+        if (to >= 0 && close(to) != 0 && ok) {
+            ok = false;
+            err = errno;
+        }
+        if (from >= 0)
+            close(from);
+        if (!ok)
+            why = strerror(err);
+    }
+    if (!ok)
+        *error = "cannot write the settings document '" + shown + "': " + why + "; the file is left as it was";
+    return ok;
 }

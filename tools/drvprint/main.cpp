@@ -110,9 +110,10 @@ const char kUsage[] =
     "\n"
     "Environment:\n"
     "  TMPDIR                 the folder of temporary files (default /tmp): a job for standard\n"
-    "                         output, a FIFO or a device waits there until it is whole; the\n"
-    "                         driver's temporary files and the platform's Windows folder\n"
-    "                         (winplat/) are there\n"
+    "                         output, a FIFO or a device waits there until it is whole; a\n"
+    "                         settings document at a path the driver cannot take is copied\n"
+    "                         there for it; the driver's temporary files and the platform's\n"
+    "                         Windows folder (winplat/) are there\n"
     "  XDG_CACHE_HOME, HOME   the install check's cache is $XDG_CACHE_HOME/drvprint/checked-files\n"
     "                         (an absolute path), else $HOME/.cache/drvprint/checked-files\n"
     "  DRVPRINT_NO_CACHE      when set and not empty, the cache is neither read nor written: every\n"
@@ -182,6 +183,8 @@ struct Options {
     std::string renderer, config;   // "": the file list's
     std::string state;
     const char *stateOption = "--state";   // or the environment variable that named the state
+    // The environment variable that named the state, or null.
+    const char *StateVariable() const { return strcmp(stateOption, "--state") == 0 ? nullptr : stateOption; }
     std::string settings, exportSettings, formFile;
 };
 
@@ -569,8 +572,8 @@ bool CheckNamedFiles(const Options &o, OutFile *job, OutFile *exported, OutFile 
     };
     if (!CheckDistinctFiles(named, error) ||
         (!o.settings.empty() && !CheckInFile(FileRole::Settings, o.settings, error)) ||
-        (!o.state.empty() &&
-         (!CheckOutFile(FileRole::State, o.state, state, error) || !CheckInFile(FileRole::State, o.state, error))) ||
+        (!o.state.empty() && (!CheckOutFile(FileRole::State, o.state, state, error, o.StateVariable()) ||
+                              !CheckInFile(FileRole::State, o.state, error, o.StateVariable()))) ||
         (!o.formFile.empty() && !CheckOutFile(FileRole::Form, o.formFile, form, error)))
         return false;
     if (!o.output.empty() && !OpenOutFile(FileRole::Job, o.output, job, error))
@@ -647,7 +650,7 @@ int main(int argc, char **argv)
         PlatSetConfig("WINPLAT_REGISTRY_FILE", state.target.c_str());
         char why[1024];
         if (!PlatRegistryLoad(why, sizeof why))
-            return dropAndFail("cannot read the state file '" + o.state + "': " + why +
+            return dropAndFail("cannot read " + Named(FileRole::State, o.state, o.StateVariable()) + ": " + why +
                                "; nothing was printed, and the file is left as it was");
     }
     int rc = 0;
@@ -689,7 +692,7 @@ int main(int argc, char **argv)
     // The printer's state is kept whether the job printed or not; not kept, it fails the run.
     char why[1024];
     if (!o.state.empty() && !PlatRegistrySave(why, sizeof why))
-        rc = Fail("cannot write the state file '" + o.state + "': " + why + "; the printer's changes of this run are "
-                  "not kept, and the file is left as it was");
+        rc = Fail("cannot write " + Named(FileRole::State, o.state, o.StateVariable()) + ": " + why +
+                  "; the printer's changes of this run are not kept, and the file is left as it was");
     return rc;
 }

@@ -51,19 +51,25 @@ std::string Kind(const struct stat &st)
                                   : "not a regular file";
 }
 
-bool Fail(FileRole role, const std::string &name, const std::string &why, std::string *error)
+bool Fail(const OutFile &f, const std::string &why, std::string *error)
 {
-    *error = std::string("cannot write ") + Rule(role).what + " '" + name + "': " + why;
+    *error = "cannot write " + Named(f.role, f.name, f.variable) + ": " + why;
     return false;
 }
 
-bool FailRead(FileRole role, const std::string &name, const std::string &why, std::string *error)
+bool FailRead(FileRole role, const std::string &name, const char *variable, const std::string &why, std::string *error)
 {
-    *error = std::string("cannot read ") + Rule(role).what + " '" + name + "': " + why;
+    *error = "cannot read " + Named(role, name, variable) + ": " + why;
     return false;
 }
 
-// The partial file's content copied into the descriptor `to` (standard output, a FIFO, a device).
+}  // namespace
+
+std::string Named(FileRole role, const std::string &name, const char *variable)
+{
+    return std::string(Rule(role).what) + " '" + name + "'" + (variable ? std::string(" (") + variable + ")" : "");
+}
+
 bool CopyInto(int from, int to)
 {
     std::vector<char> buf(1 << 20);
@@ -85,6 +91,8 @@ const char *TempDir()
     const char *tmp = getenv("TMPDIR");
     return tmp && *tmp ? tmp : "/tmp";
 }
+
+namespace {
 
 std::string WaitsInTempDir(const std::string &why)
 {
@@ -118,18 +126,19 @@ bool KeyOf(const NamedFile &f, FileKey *key)
 
 }  // namespace
 
-bool CheckOutFile(FileRole role, const std::string &name, OutFile *f, std::string *error)
+bool CheckOutFile(FileRole role, const std::string &name, OutFile *f, std::string *error, const char *variable)
 {
     *f = OutFile();
     f->role = role;
     f->name = name;
+    f->variable = variable;
     f->kept.mode = plat::UmaskMode();
     const RoleRule &rule = Rule(role);
     if (name.empty())
-        return Fail(role, name, "the name is empty", error);
+        return Fail(*f, "the name is empty", error);
     if (name == "-") {
         if (!rule.stream)
-            return Fail(role, name, "standard output cannot keep it: name a regular file", error);
+            return Fail(*f, "standard output cannot keep it: name a regular file", error);
         f->direct = true;
         return true;
     }
@@ -137,18 +146,18 @@ bool CheckOutFile(FileRole role, const std::string &name, OutFile *f, std::strin
     struct stat st, out;
     if (stat(name.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
-            return Fail(role, name, strerror(EISDIR), error);
+            return Fail(*f, strerror(EISDIR), error);
         // The file standard output already writes (/dev/stdout, or a name given twice) is
         // written through standard output.
         bool isStdout = rule.stream && fstat(STDOUT_FILENO, &out) == 0 && out.st_dev == st.st_dev &&
                         out.st_ino == st.st_ino;
         if (isStdout || !S_ISREG(st.st_mode)) {
             if (!rule.stream)
-                return Fail(role, name, "it is " + Kind(st) + ", not a regular file" +
-                                            (role == FileRole::State ? " (the next run reads the state back)" : ""),
+                return Fail(*f, "it is " + Kind(st) + ", not a regular file" +
+                                    (role == FileRole::State ? " (the next run reads the state back)" : ""),
                             error);
             if (!isStdout && access(name.c_str(), W_OK) != 0)
-                return Fail(role, name, strerror(errno), error);
+                return Fail(*f, strerror(errno), error);
             f->direct = true;
             f->target = isStdout ? "" : name;
             return true;
@@ -156,23 +165,23 @@ bool CheckOutFile(FileRole role, const std::string &name, OutFile *f, std::strin
         // A link's target is replaced, beside itself; the link stays a link.
         char real[PATH_MAX];
         if (!realpath(name.c_str(), real))
-            return Fail(role, name, strerror(errno), error);
+            return Fail(*f, strerror(errno), error);
         f->target = real;
         if (access(real, W_OK) != 0)
-            return Fail(role, name, strerror(errno), error);
+            return Fail(*f, strerror(errno), error);
         f->kept.mode = st.st_mode & 0777;
         dir = DirName(f->target);
         // The driver too replaces the form file with a new one once it is whole.
         if (st.st_nlink > 1)
-            return Fail(role, name, "it has " + std::to_string((unsigned long)st.st_nlink) +
-                                        " names (hard links), which a new file in its place would part",
+            return Fail(*f, "it has " + std::to_string((unsigned long)st.st_nlink) +
+                                " names (hard links), which a new file in its place would part",
                         error);
         if (st.st_uid != geteuid() || st.st_gid != getegid()) {
             // Root gives the new file the old one's owner; another user could not, and would take
             // the file from its owner.
             if (st.st_uid != geteuid() && geteuid() != 0)
-                return Fail(role, name, "it belongs to another user, and a file written in its place would be "
-                                        "yours (" + std::string(strerror(EPERM)) + ")",
+                return Fail(*f, "it belongs to another user, and a file written in its place would be "
+                                "yours (" + std::string(strerror(EPERM)) + ")",
                             error);
             f->kept.keepOwner = true;
             f->kept.uid = st.st_uid;
@@ -181,16 +190,16 @@ bool CheckOutFile(FileRole role, const std::string &name, OutFile *f, std::strin
     } else {
         // A new file, or a link to one.
         if (errno != ENOENT || !plat::FollowLinks(name, &f->target))
-            return Fail(role, name, strerror(errno), error);
+            return Fail(*f, strerror(errno), error);
         dir = DirName(f->target);
         struct stat ds;
         int err = stat(dir.c_str(), &ds) != 0 ? errno : S_ISDIR(ds.st_mode) ? 0 : ENOTDIR;
         if (err)
-            return Fail(role, name, "its folder '" + dir + "': " + strerror(err), error);
+            return Fail(*f, "its folder '" + dir + "': " + strerror(err), error);
     }
     // The new file is made in the folder (the job's partial file, the new state file).
     if (access(dir.c_str(), W_OK | X_OK) != 0)
-        return Fail(role, name, "its folder '" + dir + "': " + strerror(errno), error);
+        return Fail(*f, "its folder '" + dir + "': " + strerror(errno), error);
     return true;
 }
 
@@ -206,7 +215,7 @@ bool OpenOutFile(FileRole role, const std::string &name, OutFile *f, std::string
     if (plat::OpenKeptFile(dir, ".drvprint-", &f->kept))
         return true;
     std::string why = strerror(errno);
-    return Fail(role, name, f->direct ? WaitsInTempDir(why) : why, error);
+    return Fail(*f, f->direct ? WaitsInTempDir(why) : why, error);
 }
 
 bool FinishOutFile(OutFile *f, std::string *error)
@@ -214,7 +223,7 @@ bool FinishOutFile(OutFile *f, std::string *error)
     if (!f->direct) {
         if (plat::FinishKeptFile(&f->kept))
             return true;
-        return Fail(f->role, f->name, strerror(errno), error);
+        return Fail(*f, strerror(errno), error);
     }
     int to = f->target.empty() ? STDOUT_FILENO : open(f->target.c_str(), O_WRONLY | O_CLOEXEC);
     bool ok = to >= 0 && lseek(f->kept.fd, 0, SEEK_SET) == 0 && CopyInto(f->kept.fd, to);
@@ -224,22 +233,22 @@ bool FinishOutFile(OutFile *f, std::string *error)
         err = errno;
     }
     DropOutFile(f);
-    return ok || Fail(f->role, f->name, strerror(err ? err : EIO), error);
+    return ok || Fail(*f, strerror(err ? err : EIO), error);
 }
 
 void DropOutFile(OutFile *f) { plat::DropKeptFile(&f->kept); }
 
-bool CheckInFile(FileRole role, const std::string &name, std::string *error)
+bool CheckInFile(FileRole role, const std::string &name, std::string *error, const char *variable)
 {
     if (name.empty())
-        return FailRead(role, name, "the name is empty", error);
+        return FailRead(role, name, variable, "the name is empty", error);
     // Not blocking: a FIFO must not hang the run.
     int fd = open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         // The state of a printer not kept before starts here.
         if (errno == ENOENT && role == FileRole::State)
             return true;
-        return FailRead(role, name, strerror(errno), error);
+        return FailRead(role, name, variable, strerror(errno), error);
     }
     struct stat st;
     std::string why = fstat(fd, &st) != 0       ? strerror(errno)
@@ -250,7 +259,7 @@ bool CheckInFile(FileRole role, const std::string &name, std::string *error)
                                 Rule(role).what + " holds"
                           : "";
     close(fd);
-    return why.empty() || FailRead(role, name, why, error);
+    return why.empty() || FailRead(role, name, variable, why, error);
 }
 
 bool CheckDistinctFiles(const std::vector<NamedFile> &files, std::string *error)
@@ -273,6 +282,23 @@ bool CheckDistinctFiles(const std::vector<NamedFile> &files, std::string *error)
             return false;
         }
         keyed.push_back({&f, key});
+    }
+    // The state's lock (FILE.lock beside the state, its links followed) is held by every run that
+    // shares the state: no other role may write or read it.
+    for (const NamedFile &state : files) {
+        std::string target;
+        FileKey lock;
+        if (state.role != FileRole::State || state.name.empty() || !plat::FollowLinks(state.name, &target) ||
+            !KeyOf({FileRole::State, state.option, target + ".lock"}, &lock))
+            continue;
+        for (const auto &k : keyed) {
+            if (!(k.second == lock))
+                continue;
+            *error = "'" + k.first->name + "', named by " + k.first->option + ", is the lock file of " +
+                     Named(FileRole::State, state.name) + " named by " + state.option + ": one file cannot be " +
+                     Rule(k.first->role).what + " and the state file's lock (name another file)";
+            return false;
+        }
     }
     return true;
 }
@@ -308,14 +334,14 @@ std::string WriteFailure(const OutFile &f, DWORD error)
 {
     std::string why = WriteReason(error), message;
     if (!why.empty())
-        Fail(f.role, f.name, f.direct ? WaitsInTempDir(why) : why, &message);
+        Fail(f, f.direct ? WaitsInTempDir(why) : why, &message);
     return message;
 }
 
 std::string ReplaceFailure(const OutFile &f, DWORD error)
 {
     std::string why = SystemReason(error), message;
-    Fail(f.role, f.name, why.empty() ? "error " + std::to_string(error) : why, &message);
+    Fail(f, why.empty() ? "error " + std::to_string(error) : why, &message);
     return message;
 }
 

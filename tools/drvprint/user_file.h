@@ -22,6 +22,7 @@ enum class FileRole { Job, Export, State, Settings, Form };
 struct OutFile {
     FileRole role = FileRole::Job;
     std::string name;      // as the user gave it
+    const char *variable = nullptr;   // the environment variable that named it, said in messages
     std::string target;    // the file written at last, links followed ("" for standard output)
     bool direct = false;   // standard output, a FIFO or a device: the bytes are copied there
     // The partial file the content is written into (kept.partial, a Linux path) and what the file
@@ -32,8 +33,10 @@ struct OutFile {
 };
 
 // Checks a file the run will write by the rule of its role, before anything is written; *file
-// tells where it goes. False with a message naming the file and the reason.
-bool CheckOutFile(FileRole role, const std::string &name, OutFile *file, std::string *error);
+// tells where it goes. False with a message naming the file (and `variable`, the environment
+// variable that named it) and the reason.
+bool CheckOutFile(FileRole role, const std::string &name, OutFile *file, std::string *error,
+                  const char *variable = nullptr);
 
 // CheckOutFile, then makes the partial file (plat/kept_file.h): private from its creation, and
 // removed by SIGINT, SIGTERM, SIGHUP and SIGPIPE before they end the process.
@@ -48,7 +51,7 @@ void DropOutFile(OutFile *file);
 
 // Checks a file the run will read: a regular file of a bounded size that the user may read (a
 // state file that is not there yet is a new one). False with a message naming the file and why.
-bool CheckInFile(FileRole role, const std::string &name, std::string *error);
+bool CheckInFile(FileRole role, const std::string &name, std::string *error, const char *variable = nullptr);
 
 // The files of the command line by role, with the option that named each ("" not named).
 struct NamedFile {
@@ -74,3 +77,13 @@ std::string RecordedPagesFailure(DWORD error);
 
 // The system's text of a Windows error that a file operation gives, or empty.
 std::string SystemReason(DWORD error);
+
+// A file as messages name it ("the state file 's.reg'"), with the environment variable that named
+// it, which the user may not know is set ("the state file 's.reg' (WINPLAT_REGISTRY_FILE)").
+std::string Named(FileRole role, const std::string &name, const char *variable = nullptr);
+
+// The temporary folder: $TMPDIR, else /tmp.
+const char *TempDir();
+
+// Copies what is left to read of the descriptor `from` into `to`. False with errno.
+bool CopyInto(int from, int to);

@@ -21,8 +21,10 @@ namespace {
 
 // A file whose first line is kHeader is whole only when its last line is kEnd: a file cut short
 // by a failed copy is refused. Files of the older header, which had no end line, are read as
-// they are.
+// they are; a file that begins with any other line is refused, as a damaged header cannot tell
+// which of the two it was.
 const char kHeader[] = "; winplat registry: [key path], then its values; the last line is \"; end\"\n";
+const char kOlderHeader[] = "; winplat registry: [key path], then its values\n";
 const char kEnd[] = "; end";
 
 struct TypeName {
@@ -297,6 +299,10 @@ bool plat::RegParseFile(const std::string &text, const RegKeyPtr &hklm, const Re
         error = "line 1 is not its whole header line: the file was cut short";
         return false;
     }
+    if (!text.empty() && !needsEnd && text.compare(0, sizeof kOlderHeader - 1, kOlderHeader) != 0) {
+        error = "line 1 is not understood (it is not the header line of a registry file)";
+        return false;
+    }
     bool ended = false;
     int lineNo = 1;
     for (; start < text.size(); lineNo++) {
@@ -343,10 +349,11 @@ std::string g_lockPath;
 PLAT_REGISTRY_WAIT_NOTICE g_waitNotice;
 
 // The mode of a lock file: read and write for each class of users that may write the registry
-// file. Any other user who could open it could hold it and stall the file's writers.
+// file. Any other user who could open it could hold it and stall the file's writers. Its owner
+// keeps both whatever the file's mode, which may be given write permission later.
 mode_t LockMode(mode_t fileMode)
 {
-    mode_t lock = 0;
+    mode_t lock = S_IRUSR | S_IWUSR;
     for (mode_t write : {S_IWUSR, S_IWGRP, S_IWOTH})
         if (fileMode & write)
             lock |= write | (write << 1);   // the class's read bit is the one above its write bit
