@@ -412,3 +412,43 @@ TEST_F(PrintEnv, FontMetricsExtentsAndDataFollowTheRealizedFont)
     DeleteObject(cell);
     EXPECT_TRUE(DeleteDC(hdc));
 }
+
+// A face without an italic file is slanted by the engine in the glyph's own frame: on a baseline
+// turned to run up the page the bar '|' leans forward along that baseline, its top (on the left)
+// higher than its foot.
+TEST_F(PrintEnv, SimulatedItalicSlantsAlongATurnedBaseline)
+{
+    MemoryBitmap b(200, 200);
+    ASSERT_TRUE(b.bm && b.bits);
+    memset(b.bits, 0xFF, 200 * 200 * 3);   // white
+    LOGFONTW lf = {};
+    lf.lfHeight = -100;
+    lf.lfItalic = TRUE;
+    lf.lfEscapement = lf.lfOrientation = 900;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lstrcpynW(lf.lfFaceName, L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF", LF_FACESIZE);   // ＭＳ ゴシック
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(b.dc, font);
+    ASSERT_TRUE(TextOutW(b.dc, 100, 150, L"|", 1));
+    SelectObject(b.dc, old);
+    DeleteObject(font);
+    // The middle of the ink of a column.
+    auto middle = [&](LONG x) {
+        double sum = 0;
+        int n = 0;
+        for (LONG y = 0; y < 200; y++)
+            if (b.px(x, y) != RGB(255, 255, 255)) {
+                sum += y;
+                n++;
+            }
+        return n ? sum / n : -1;
+    };
+    LONG left = 200, right = -1;
+    for (LONG x = 0; x < 200; x++)
+        if (middle(x) >= 0) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    ASSERT_GT(right - left, 40) << "the bar lies along the row";
+    EXPECT_LT(middle(left + 2), middle(right - 2) - 5) << "its top leans up the baseline";
+}

@@ -48,6 +48,7 @@ struct Font {
     BYTE charSet;
     LONG escapement;                 // tenths of a degree, within one turn
     bool turned;                     // the baseline is not horizontal
+    FT_Matrix turn;                  // the escapement's turn in FreeType's space (y up)
     XFORMOBJ *xform;
     std::vector<BYTE> ifi;
     std::vector<BYTE> glyphset;
@@ -128,14 +129,18 @@ GlyphEntry *FontGlyph(FONTOBJ *pfo, HGLYPH hg, bool wantPath)
     if (!f || hg >= (HGLYPH)f->face->num_glyphs) return NULL;
     auto it = f->glyphs.find(hg);
     if (it != f->glyphs.end() && (!wantPath || it->second.path)) return &it->second;
-    if (FT_Load_Glyph(f->face, hg, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO)) return NULL;
+    // A glyph that is turned needs its outline, not a bitmap of the font.
+    FT_Int32 load = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | (f->turned ? FT_LOAD_NO_BITMAP : 0);
+    if (FT_Load_Glyph(f->face, hg, load)) return NULL;
     FT_GlyphSlot slot = f->face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // Simulated styles in the glyph's own upright frame, then the turn.
         if (pfo->flFontType & FO_SIM_BOLD) FT_Outline_Embolden(&slot->outline, (FT_Pos)std::max<ULONG>(64, f->ppem * 64 / 24));
         if (pfo->flFontType & FO_SIM_ITALIC) {
             FT_Matrix shear = {0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
             FT_Outline_Transform(&slot->outline, &shear);
         }
+        if (f->turned) FT_Outline_Transform(&slot->outline, &f->turn);
     }
     GlyphEntry &e = f->glyphs[hg];
     if (wantPath && !e.path && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -180,7 +185,7 @@ GlyphEntry *FontGlyph(FONTOBJ *pfo, HGLYPH hg, bool wantPath)
         gd.ptqD.x.LowPart = (DWORD)((adv & 63) << 26);
         if (f->turned) {
             // The advance along the turned baseline; its length stays the glyph's advance.
-            FT_Pos ax = slot->advance.x, ay = -slot->advance.y;
+            FT_Pos ax = FT_MulFix(adv, f->turn.xx), ay = -FT_MulFix(adv, f->turn.yx);
             gd.fxD = (FIX)(slot->metrics.horiAdvance / 4);
             gd.ptqD.x.HighPart = (LONG)(ax >> 6);
             gd.ptqD.x.LowPart = (DWORD)((ax & 63) << 26);
@@ -576,13 +581,10 @@ static Font *MakeFont(FT_Library lib, std::shared_ptr<const FontFile> data, ULON
     double turn = escapement * 3.14159265358979323846 / 1800.0;
     FLOATL c = escapement ? (FLOATL)std::cos(turn) : 1, n = escapement ? (FLOATL)std::sin(turn) : 0;
     XFORML m = {s * c, -s * n, s * n, s * c, 0, 0};
-    if (escapement) {
-        // FreeType's space has y growing upward: the same turn is counter-clockwise there.
-        FT_Matrix ft = {(FT_Fixed)std::lround(c * 65536.0), (FT_Fixed)std::lround(-n * 65536.0),
-                        (FT_Fixed)std::lround(n * 65536.0), (FT_Fixed)std::lround(c * 65536.0)};
-        FT_Set_Transform(f->face, &ft, NULL);
-        f->turned = true;
-    }
+    // FreeType's space has y growing upward: the same turn is counter-clockwise there.
+    f->turn = {(FT_Fixed)std::lround(c * 65536.0), (FT_Fixed)std::lround(-n * 65536.0),
+               (FT_Fixed)std::lround(n * 65536.0), (FT_Fixed)std::lround(c * 65536.0)};
+    f->turned = escapement != 0;
     f->xform = PlatDdiCreateXform(&m);
     BuildIfi(f, charSet);
     return f;
