@@ -412,3 +412,128 @@ TEST_F(PrintEnv, FontMetricsExtentsAndDataFollowTheRealizedFont)
     DeleteObject(cell);
     EXPECT_TRUE(DeleteDC(hdc));
 }
+
+// Each Japanese face is listed with its vertical face, "@" and its name, right after it; a Latin
+// face has none. On a baseline that runs down (escapement 2700) a vertical face stands the
+// full-width characters upright an em apart, and lays the half-width ones turned clockwise at
+// their own advance, as the horizontal face turned so lays them.
+TEST_F(PrintEnv, VerticalFacesStandFullWidthCharactersUpright)
+{
+    MemoryBitmap b(200, 400);
+    ASSERT_TRUE(b.bm && b.bits);
+    std::vector<std::pair<std::string, BYTE>> faces;
+    LOGFONTW any = {};
+    any.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(
+        b.dc, &any,
+        [](const LOGFONTW *lf, const TEXTMETRICW *, DWORD, LPARAM p) {
+            auto *list = (std::vector<std::pair<std::string, BYTE>> *)p;
+            if (list->empty() || list->back().first != U8(lf->lfFaceName)) list->push_back({U8(lf->lfFaceName), lf->lfCharSet});
+            return 1;
+        },
+        (LPARAM)&faces, 0);
+    int vertical = 0;
+    for (size_t i = 0; i < faces.size(); i++) {
+        const std::string &face = faces[i].first;
+        if (face[0] == '@') {
+            vertical++;
+            continue;
+        }
+        bool japanese = faces[i].second == SHIFTJIS_CHARSET;
+        bool listed = i + 1 < faces.size() && faces[i + 1] == std::make_pair("@" + face, faces[i].second);
+        EXPECT_EQ(japanese, listed) << face;
+    }
+    EXPECT_GT(vertical, 0);
+
+    // "一-L" down a column from (100, 10), 100 pixels an em.
+    LOGFONTW lf = {};
+    lf.lfHeight = -100;
+    lf.lfEscapement = lf.lfOrientation = 2700;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    LPCWSTR vface = L"@\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF";   // @ＭＳ ゴシック
+    lstrcpynW(lf.lfFaceName, vface, LF_FACESIZE);
+    HFONT font = CreateFontIndirectW(&lf);
+    lstrcpynW(lf.lfFaceName, vface + 1, LF_FACESIZE);
+    HFONT level = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(b.dc, level);
+    SIZE dash, one, two;
+    ASSERT_TRUE(GetTextExtentPoint32W(b.dc, L"-", 1, &dash));
+    SelectObject(b.dc, font);
+    ASSERT_TRUE(GetTextExtentPoint32W(b.dc, L"\x4E00", 1, &one));
+    ASSERT_TRUE(GetTextExtentPoint32W(b.dc, L"\x4E00-", 2, &two));
+    EXPECT_EQ(100, one.cx) << "a full-width character: an em";
+    EXPECT_EQ(dash.cx, two.cx - one.cx) << "a half-width character: its own advance";
+    memset(b.bits, 0xFF, 200 * 400 * 3);   // white
+    SetTextAlign(b.dc, TA_TOP | TA_LEFT);
+    ASSERT_TRUE(TextOutW(b.dc, 100, 10, L"\x4E00-L", 3));
+    SelectObject(b.dc, old);
+    DeleteObject(font);
+    DeleteObject(level);
+    // The ink of each character's stretch of the column.
+    auto ink = [&](LONG from, LONG to) {
+        RECT r = {200, 400, -1, -1};
+        for (LONG y = from; y < to; y++)
+            for (LONG x = 0; x < 200; x++)
+                if (b.px(x, y) != RGB(255, 255, 255)) {
+                    r.left = std::min(r.left, x);
+                    r.top = std::min(r.top, y);
+                    r.right = std::max(r.right, x + 1);
+                    r.bottom = std::max(r.bottom, y + 1);
+                }
+        return r;
+    };
+    LONG at[4] = {10, 10 + one.cx, 10 + two.cx, 400};
+    RECT kanji = ink(at[0], at[1]), minus = ink(at[1], at[2]), ell = ink(at[2], at[3]);
+    EXPECT_GE(kanji.right - kanji.left, 2 * (kanji.bottom - kanji.top)) << "一 upright, level";
+    EXPECT_GT(minus.bottom - minus.top, minus.right - minus.left) << "- turned, standing";
+    // L turned clockwise: its stem along the top, its foot down the left.
+    auto inked = [&](LONG y, LONG from, LONG to) {
+        int n = 0;
+        for (LONG x = from; x < to; x++) n += b.px(x, y) != RGB(255, 255, 255);
+        return n;
+    };
+    ASSERT_GT(ell.bottom - ell.top, 10);
+    LONG mid = (ell.left + ell.right) / 2;
+    EXPECT_GT(inked(ell.top + 1, mid, ell.right), 0) << "the stem reaches right along the top";
+    EXPECT_EQ(0, inked(ell.bottom - 2, mid, ell.right)) << "the foot stays on the left";
+}
+
+// A face without an italic file is slanted by the engine in the glyph's own frame: on a baseline
+// turned to run up the page the bar '|' leans forward along that baseline, its top (on the left)
+// higher than its foot.
+TEST_F(PrintEnv, SimulatedItalicSlantsAlongATurnedBaseline)
+{
+    MemoryBitmap b(200, 200);
+    ASSERT_TRUE(b.bm && b.bits);
+    memset(b.bits, 0xFF, 200 * 200 * 3);   // white
+    LOGFONTW lf = {};
+    lf.lfHeight = -100;
+    lf.lfItalic = TRUE;
+    lf.lfEscapement = lf.lfOrientation = 900;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lstrcpynW(lf.lfFaceName, L"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF", LF_FACESIZE);   // ＭＳ ゴシック
+    HFONT font = CreateFontIndirectW(&lf);
+    HGDIOBJ old = SelectObject(b.dc, font);
+    ASSERT_TRUE(TextOutW(b.dc, 100, 150, L"|", 1));
+    SelectObject(b.dc, old);
+    DeleteObject(font);
+    // The middle of the ink of a column.
+    auto middle = [&](LONG x) {
+        double sum = 0;
+        int n = 0;
+        for (LONG y = 0; y < 200; y++)
+            if (b.px(x, y) != RGB(255, 255, 255)) {
+                sum += y;
+                n++;
+            }
+        return n ? sum / n : -1;
+    };
+    LONG left = 200, right = -1;
+    for (LONG x = 0; x < 200; x++)
+        if (middle(x) >= 0) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    ASSERT_GT(right - left, 40) << "the bar lies along the row";
+    EXPECT_LT(middle(left + 2), middle(right - 2) - 5) << "its top leans up the baseline";
+}

@@ -40,7 +40,9 @@ VOID PlatDdiSetBrushTarget(BRUSHOBJ *pbo, SURFOBJ *psoTarget);
 VOID PlatDdiDeleteBrush(BRUSHOBJ *pbo);
 
 // Fonts: a TrueType file (Linux path) realized at emPixels pixels per em; flSim adds FO_SIM_BOLD,
-// FO_SIM_ITALIC and the like to flFontType; charSet becomes the IFIMETRICS jWinCharSet.
+// FO_SIM_ITALIC and the like to flFontType; charSet becomes the IFIMETRICS jWinCharSet. With
+// FO_VERT_FACE the font is the file's vertical face ("@" and its family): its full-width
+// characters in their vertical forms, turned a quarter counter-clockwise with an em's advance.
 FONTOBJ *PlatDdiCreateFont(const char *fontFile, ULONG emPixels, FLONG flSim, BYTE charSet);
 // The same with its baseline turned `escapement` tenths of a degree counter-clockwise on the
 // device: the glyph bitmaps and outlines come turned, the font's transform carries the turn and

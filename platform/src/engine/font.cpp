@@ -20,15 +20,27 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 #include "engine.h"
 
 namespace eng {
+
+// What a vertical face of a file draws otherwise than its horizontal face: the glyphs it stands
+// upright (turned a quarter counter-clockwise, so that on a baseline that runs down the page they
+// stand upright) and the vertical form of each full-width character's glyph.
+struct VerticalForms {
+    std::vector<bool> upright;
+    std::vector<FT_UInt> form;   // 0: the glyph is its own vertical form
+};
 
 // A font file mapped into memory, read-only: only the pages FreeType and the driver read become
 // the process's memory.
 struct FontFile {
     const BYTE *data = nullptr;
     size_t size = 0;
+    // Found by the first vertical face made from the file.
+    mutable std::once_flag verticalOnce;
+    mutable VerticalForms vertical;
     FontFile() = default;
     FontFile(const FontFile &) = delete;
     FontFile &operator=(const FontFile &) = delete;
@@ -48,6 +60,9 @@ struct Font {
     BYTE charSet;
     LONG escapement;                 // tenths of a degree, within one turn
     bool turned;                     // the baseline is not horizontal
+    FT_Matrix turn;                  // the escapement's turn in FreeType's space (y up)
+    const VerticalForms *vertical = nullptr;   // a vertical face's forms; NULL for a horizontal face
+    FT_Pos emTop = 0;                // 26.6 pixels: the top of the em box above the baseline
     XFORMOBJ *xform;
     std::vector<BYTE> ifi;
     std::vector<BYTE> glyphset;
@@ -122,20 +137,48 @@ static int OlCubic(const FT_Vector *c1, const FT_Vector *c2, const FT_Vector *to
     return 0;
 }
 
+// Turns a loaded outline as the font draws it: by the escapement's turn, and in a vertical face an
+// upright glyph first a quarter counter-clockwise about the middle of its em box, which then lies
+// along the baseline from the pen on (turned by the escapement to run down the page, the glyph
+// stands upright below the one before it). The em box spans the glyph's advance across and
+// emTop down to emTop less the em along. Returns the offset across the baseline of the upright
+// glyph's turned origin (26.6 pixels).
+static FT_Pos TurnOutline(Font *f, FT_GlyphSlot slot, bool upright)
+{
+    if (!upright) {
+        if (f->turned) FT_Outline_Transform(&slot->outline, &f->turn);
+        return 0;
+    }
+    FT_Pos em = (FT_Pos)f->ppem * 64, across = f->emTop - em / 2 - slot->advance.x / 2;
+    // The quarter turn (x, y) -> (-y, x), then the escapement's turn.
+    FT_Matrix m = {f->turn.xy, -f->turn.xx, f->turn.yy, -f->turn.yx};
+    FT_Vector d = {FT_MulFix(f->emTop, f->turn.xx) + FT_MulFix(across, f->turn.xy),
+                   FT_MulFix(f->emTop, f->turn.yx) + FT_MulFix(across, f->turn.yy)};
+    FT_Outline_Transform(&slot->outline, &m);
+    FT_Outline_Translate(&slot->outline, d.x, d.y);
+    return across;
+}
+
 GlyphEntry *FontGlyph(FONTOBJ *pfo, HGLYPH hg, bool wantPath)
 {
     Font *f = FontOf(pfo);
     if (!f || hg >= (HGLYPH)f->face->num_glyphs) return NULL;
     auto it = f->glyphs.find(hg);
     if (it != f->glyphs.end() && (!wantPath || it->second.path)) return &it->second;
-    if (FT_Load_Glyph(f->face, hg, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO)) return NULL;
+    // A glyph that is turned needs its outline, not a bitmap of the font.
+    bool upright = f->vertical && hg < f->vertical->upright.size() && f->vertical->upright[hg];
+    FT_Int32 load = FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO | (f->turned || upright ? FT_LOAD_NO_BITMAP : 0);
+    if (FT_Load_Glyph(f->face, hg, load)) return NULL;
     FT_GlyphSlot slot = f->face->glyph;
+    FT_Pos across = 0;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // Simulated styles in the glyph's own upright frame, then the turns.
         if (pfo->flFontType & FO_SIM_BOLD) FT_Outline_Embolden(&slot->outline, (FT_Pos)std::max<ULONG>(64, f->ppem * 64 / 24));
         if (pfo->flFontType & FO_SIM_ITALIC) {
             FT_Matrix shear = {0x10000, 0x0366A, 0, 0x10000};  // about 12 degrees
             FT_Outline_Transform(&slot->outline, &shear);
         }
+        across = TurnOutline(f, slot, upright);
     }
     GlyphEntry &e = f->glyphs[hg];
     if (wantPath && !e.path && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
@@ -170,23 +213,30 @@ GlyphEntry *FontGlyph(FONTOBJ *pfo, HGLYPH hg, bool wantPath)
         }
         GLYPHDATA &gd = e.gd;
         gd.hg = hg;
-        gd.fxD = (FIX)(adv / 4);
-        gd.fxA = (FIX)(slot->metrics.horiBearingX / 4);
-        gd.fxAB = (FIX)((slot->metrics.horiBearingX + slot->metrics.width) / 4);
-        gd.fxInkTop = (FIX)(slot->metrics.horiBearingY / 4);
-        gd.fxInkBottom = (FIX)((slot->metrics.horiBearingY - slot->metrics.height) / 4);
-        gd.rclInk = {gb->ptlOrigin.x, gb->ptlOrigin.y, gb->ptlOrigin.x + bw, gb->ptlOrigin.y + bh};
-        gd.ptqD.x.HighPart = (LONG)(adv >> 6);
-        gd.ptqD.x.LowPart = (DWORD)((adv & 63) << 26);
-        if (f->turned) {
-            // The advance along the turned baseline; its length stays the glyph's advance.
-            FT_Pos ax = slot->advance.x, ay = -slot->advance.y;
-            gd.fxD = (FIX)(slot->metrics.horiAdvance / 4);
-            gd.ptqD.x.HighPart = (LONG)(ax >> 6);
-            gd.ptqD.x.LowPart = (DWORD)((ax & 63) << 26);
-            gd.ptqD.y.HighPart = (LONG)(ay >> 6);
-            gd.ptqD.y.LowPart = (DWORD)((ay & 63) << 26);
+        // The advance: its length along the baseline (on a turned baseline the glyph's advance),
+        // and as a vector of the device, whose y grows downward.
+        const FT_Glyph_Metrics &gm = slot->metrics;
+        FT_Pos length = f->turned ? gm.horiAdvance : adv;
+        FT_Vector step = {FT_MulFix(adv, f->turn.xx), -FT_MulFix(adv, f->turn.yx)};
+        gd.fxA = (FIX)(gm.horiBearingX / 4);
+        gd.fxAB = (FIX)((gm.horiBearingX + gm.width) / 4);
+        gd.fxInkTop = (FIX)(gm.horiBearingY / 4);
+        gd.fxInkBottom = (FIX)((gm.horiBearingY - gm.height) / 4);
+        if (upright) {
+            // An em along the baseline; the ink turned with the glyph.
+            length = (FT_Pos)f->ppem * 64;
+            step = {FT_MulFix(length, f->turn.xx), -FT_MulFix(length, f->turn.yx)};
+            gd.fxA = (FIX)((f->emTop - gm.horiBearingY) / 4);
+            gd.fxAB = gd.fxA + (FIX)(gm.height / 4);
+            gd.fxInkBottom = (FIX)((gm.horiBearingX + across) / 4);
+            gd.fxInkTop = gd.fxInkBottom + (FIX)(gm.width / 4);
         }
+        gd.fxD = (FIX)(length / 4);
+        gd.rclInk = {gb->ptlOrigin.x, gb->ptlOrigin.y, gb->ptlOrigin.x + bw, gb->ptlOrigin.y + bh};
+        gd.ptqD.x.HighPart = (LONG)(step.x >> 6);
+        gd.ptqD.x.LowPart = (DWORD)((step.x & 63) << 26);
+        gd.ptqD.y.HighPart = (LONG)(step.y >> 6);
+        gd.ptqD.y.LowPart = (DWORD)((step.y & 63) << 26);
     }
     return &e;
 }
@@ -198,7 +248,8 @@ static void BuildIfi(Font *f, BYTE charSet)
     TT_OS2 *os2 = (TT_OS2 *)FT_Get_Sfnt_Table(face, FT_SFNT_OS2);
     TT_HoriHeader *hhea = (TT_HoriHeader *)FT_Get_Sfnt_Table(face, FT_SFNT_HHEA);
     TT_Postscript *post = (TT_Postscript *)FT_Get_Sfnt_Table(face, FT_SFNT_POST);
-    std::string family = face->family_name ? face->family_name : "";
+    // A vertical face is named as the platform names it: "@" and the family.
+    std::string family = std::string(f->vertical ? "@" : "") + (face->family_name ? face->family_name : "");
     std::string style = face->style_name ? face->style_name : "";
     std::string faceName = style.empty() || style == "Regular" ? family : family + " " + style;
     std::string unique = faceName + ";" + std::to_string(face->num_glyphs);
@@ -550,6 +601,117 @@ static void KeepIdleFont(Font *f)
     if (evicted) FreeFont(evicted);
 }
 
+// A character a Japanese system sets full width: two bytes in code page 932, or, where the code
+// page lacks it, one of the wide East Asian ranges.
+static bool FullWidth(FT_ULong c)
+{
+    if (c >= 0xD800 && c <= 0xDFFF) return false;
+    if (c <= 0xFFFF) {
+        WCHAR w = (WCHAR)c;
+        char mb[2];
+        BOOL lacking = FALSE;
+        int n = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, &w, 1, mb, 2, NULL, &lacking);
+        if (n > 0 && !lacking) return n == 2;
+    }
+    static const FT_ULong kWide[][2] = {
+        {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF},  {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},
+        {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFF60}, {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD},
+    };
+    for (const auto &r : kWide)
+        if (c >= r[0] && c <= r[1]) return true;
+    return false;
+}
+
+// Big-endian numbers of a font table; what lies past its end reads as 0.
+struct TableBytes {
+    std::vector<FT_Byte> b;
+    unsigned U16(size_t at) const { return at + 2 <= b.size() ? (unsigned)(b[at] << 8 | b[at + 1]) : 0; }
+    size_t U32(size_t at) const { return (size_t)U16(at) << 16 | U16(at + 2); }
+    bool Holds(size_t at, size_t count, size_t size) const { return at <= b.size() && count * size <= b.size() - at; }
+};
+
+// The single substitutions of one lookup of the GSUB table at `lookup` (extension subtables
+// followed), into `sub`: a glyph the lookup's first covering subtable replaces gets its
+// replacement.
+static void SingleSubstitutions(const TableBytes &t, size_t lookup, std::vector<FT_UInt> *sub)
+{
+    unsigned type = t.U16(lookup), count = t.U16(lookup + 4);
+    if (!t.Holds(lookup + 6, count, 2)) return;
+    for (unsigned i = 0; i < count; i++) {
+        size_t at = lookup + t.U16(lookup + 6 + 2 * i);
+        unsigned kind = type;
+        if (kind == 7 && t.U16(at) == 1) {   // an extension: the real subtable further on
+            kind = t.U16(at + 2);
+            at += t.U32(at + 4);
+        }
+        unsigned format = t.U16(at);
+        if (kind != 1 || (format != 1 && format != 2)) continue;
+        size_t cover = at + t.U16(at + 2);
+        int delta = (int16_t)t.U16(at + 4);
+        unsigned substitutes = t.U16(at + 4);
+        auto put = [&](unsigned glyph, unsigned index) {
+            if (glyph >= sub->size() || (*sub)[glyph]) return;
+            unsigned to = format == 1 ? (unsigned)(glyph + delta) & 0xFFFF : index < substitutes ? t.U16(at + 6 + 2 * index) : 0;
+            if (to && to < sub->size()) (*sub)[glyph] = to;
+        };
+        unsigned coverFormat = t.U16(cover), n = t.U16(cover + 2);
+        if (coverFormat == 1 && t.Holds(cover + 4, n, 2)) {
+            for (unsigned k = 0; k < n; k++) put(t.U16(cover + 4 + 2 * k), k);
+        } else if (coverFormat == 2 && t.Holds(cover + 4, n, 6)) {
+            for (unsigned r = 0; r < n; r++) {
+                size_t range = cover + 4 + 6 * r;
+                unsigned first = t.U16(range), last = t.U16(range + 2), index = t.U16(range + 4);
+                for (unsigned g = first; g <= last && g < sub->size(); g++) put(g, index + g - first);
+            }
+        }
+    }
+}
+
+// The vertical forms of a file: every full-width character's glyph stands upright, in the form
+// the font's vertical substitutions ("vert", "vrt2") give it, their lookups taken in the font's
+// order, each on what the one before gave.
+static void FindVerticalForms(FT_Face face, VerticalForms *forms)
+{
+    size_t glyphs = face->num_glyphs > 0 ? (size_t)face->num_glyphs : 0;
+    forms->upright.assign(glyphs, false);
+    forms->form.assign(glyphs, 0);
+    TableBytes t;
+    FT_ULong length = 0;
+    if (!FT_Load_Sfnt_Table(face, TTAG_GSUB, 0, NULL, &length) && length) {
+        t.b.resize(length);
+        if (FT_Load_Sfnt_Table(face, TTAG_GSUB, 0, t.b.data(), &length)) t.b.clear();
+    }
+    std::vector<unsigned> lookups;
+    size_t features = t.U16(6), lookupList = t.U16(8);
+    unsigned featureCount = t.U16(features);
+    for (unsigned i = 0; t.Holds(features + 2, featureCount, 6) && i < featureCount; i++) {
+        size_t rec = features + 2 + 6 * i;
+        if (t.U32(rec) != FT_MAKE_TAG('v', 'e', 'r', 't') && t.U32(rec) != FT_MAKE_TAG('v', 'r', 't', '2')) continue;
+        size_t feature = features + t.U16(rec + 4);
+        unsigned n = t.U16(feature + 2);
+        for (unsigned k = 0; t.Holds(feature + 4, n, 2) && k < n; k++) lookups.push_back(t.U16(feature + 4 + 2 * k));
+    }
+    std::sort(lookups.begin(), lookups.end());
+    lookups.erase(std::unique(lookups.begin(), lookups.end()), lookups.end());
+    std::vector<std::vector<FT_UInt>> subs;
+    for (unsigned l : lookups) {
+        if (l >= t.U16(lookupList) || !t.Holds(lookupList + 2, l + 1, 2)) continue;
+        subs.emplace_back(glyphs, 0);
+        SingleSubstitutions(t, lookupList + t.U16(lookupList + 2 + 2 * l), &subs.back());
+    }
+    FT_UInt gi = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &gi); gi; c = FT_Get_Next_Char(face, c, &gi)) {
+        if (gi >= glyphs || !FullWidth(c)) continue;
+        forms->upright[gi] = true;
+        FT_UInt g = gi;
+        for (const std::vector<FT_UInt> &sub : subs) g = sub[g] ? sub[g] : g;
+        if (g != gi) {
+            forms->form[gi] = g;
+            forms->upright[g] = true;
+        }
+    }
+}
+
 static Font *MakeFont(FT_Library lib, std::shared_ptr<const FontFile> data, ULONG emPixels, FLONG flSim, BYTE charSet,
                       LONG escapement)
 {
@@ -576,12 +738,16 @@ static Font *MakeFont(FT_Library lib, std::shared_ptr<const FontFile> data, ULON
     double turn = escapement * 3.14159265358979323846 / 1800.0;
     FLOATL c = escapement ? (FLOATL)std::cos(turn) : 1, n = escapement ? (FLOATL)std::sin(turn) : 0;
     XFORML m = {s * c, -s * n, s * n, s * c, 0, 0};
-    if (escapement) {
-        // FreeType's space has y growing upward: the same turn is counter-clockwise there.
-        FT_Matrix ft = {(FT_Fixed)std::lround(c * 65536.0), (FT_Fixed)std::lround(-n * 65536.0),
-                        (FT_Fixed)std::lround(n * 65536.0), (FT_Fixed)std::lround(c * 65536.0)};
-        FT_Set_Transform(f->face, &ft, NULL);
-        f->turned = true;
+    // FreeType's space has y growing upward: the same turn is counter-clockwise there.
+    f->turn = {(FT_Fixed)std::lround(c * 65536.0), (FT_Fixed)std::lround(-n * 65536.0),
+               (FT_Fixed)std::lround(n * 65536.0), (FT_Fixed)std::lround(c * 65536.0)};
+    f->turned = escapement != 0;
+    if (flSim & FO_VERT_FACE) {
+        const FontFile &file = *f->file;
+        std::call_once(file.verticalOnce, [&] { FindVerticalForms(f->face, &file.vertical); });
+        f->vertical = &file.vertical;
+        TT_OS2 *os2 = (TT_OS2 *)FT_Get_Sfnt_Table(f->face, FT_SFNT_OS2);
+        f->emTop = FT_MulFix(os2 ? os2->sTypoAscender : f->face->ascender, f->face->size->metrics.y_scale);
     }
     f->xform = PlatDdiCreateXform(&m);
     BuildIfi(f, charSet);
@@ -639,6 +805,9 @@ STROBJ *PlatDdiCreateString(FONTOBJ *pfo, LPCWSTR text, ULONG cch, LONG x, LONG 
     LONG pen = x;
     for (ULONG i = 0; i < cch; i++) {
         HGLYPH hg = (flAccel & SO_GLYPHINDEX_TEXTOUT) ? (HGLYPH)text[i] : (HGLYPH)FT_Get_Char_Index(f->face, text[i]);
+        // A vertical face draws a character in its vertical form; glyph indices are the caller's.
+        if (f->vertical && !(flAccel & SO_GLYPHINDEX_TEXTOUT) && hg < f->vertical->form.size() && f->vertical->form[hg])
+            hg = f->vertical->form[hg];
         GlyphEntry *e = FontGlyph(pfo, hg, false);
         GLYPHPOS gp = {hg, e ? &e->def : NULL, {pen, y}};
         if (e) e->def.pgb = (GLYPHBITS *)e->bits.data();

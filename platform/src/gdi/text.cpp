@@ -79,6 +79,9 @@ static BYTE FamilyCharSet(Family fam)
     return fam == FAM_GOTHIC || fam == FAM_PGOTHIC ? SHIFTJIS_CHARSET : ANSI_CHARSET;
 }
 
+// A Japanese face has a vertical face too: "@" and its name.
+static bool HasVerticalFace(Family fam) { return FamilyCharSet(fam) == SHIFTJIS_CHARSET; }
+
 // The file of a family in the style a logical font asks for, and the styles the engine must
 // simulate where the family has no file of that style; NULL when the family has no file.
 static const char *StyleFile(Family fam, const LOGFONTW &lf, FLONG *sim)
@@ -94,14 +97,19 @@ static const char *StyleFile(Family fam, const LOGFONTW &lf, FLONG *sim)
 }
 
 // The file of a logical font, its family and the styles the engine must simulate; NULL when none
-// exists.
+// exists. "@" and a name is the vertical face of the Japanese face the name gives (FO_VERT_FACE).
 static const char *PickFile(const LOGFONTW &lf, Family *family, FLONG *sim, BYTE *charSet)
 {
-    Family fam = PickFamily(lf);
+    bool at = lf.lfFaceName[0] == L'@';
+    LOGFONTW named = lf;
+    if (at) lstrcpynW(named.lfFaceName, lf.lfFaceName + 1, LF_FACESIZE);
+    Family fam = PickFamily(named);
     if (!Exists(kFiles[fam][0]) && fam != FAM_SANS) fam = FAM_SANS;
     *family = fam;
     *charSet = lf.lfCharSet != DEFAULT_CHARSET ? lf.lfCharSet : FamilyCharSet(fam);
-    return StyleFile(fam, lf, sim);
+    const char *file = StyleFile(fam, lf, sim);
+    if (at && HasVerticalFace(fam)) *sim |= FO_VERT_FACE;
+    return file;
 }
 
 // ---- realization
@@ -176,6 +184,7 @@ static FONTOBJ *LinkedFont(DC *dc, int k)
         Family fam = kLinks[dc->pfoFamily][k];
         FLONG sim = 0;
         const char *file = fam != FAM_COUNT ? StyleFile(fam, lf, &sim) : NULL;
+        sim |= dc->pfo->flFontType & FO_VERT_FACE;   // a vertical face's links are vertical too
         if (file) dc->pfoLinks[k] = PlatDdiCreateFontTurned(file, dc->pfoEm, sim, FamilyCharSet(fam), lf.lfEscapement);
     }
     return dc->pfoLinks[k];
@@ -657,8 +666,14 @@ int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpPr
         return 0;
     }
     int result = 1;
-    for (const auto &f : kFaces) {
-        if (lpLogfont->lfFaceName[0] && lstrcmpiW(lpLogfont->lfFaceName, (LPCWSTR)f.face)) continue;
+    // Each face, and after each Japanese face its vertical face: "@" and its name.
+    for (int row = 0; row < 2 * (int)ARRAYSIZE(kFaces); row++) {
+        const auto &f = kFaces[row / 2];
+        bool vertical = row % 2 != 0;
+        if (vertical && !HasVerticalFace(f.family)) continue;
+        WCHAR name[LF_FACESIZE] = L"@";
+        lstrcpynW(name + (vertical ? 1 : 0), (LPCWSTR)f.face, LF_FACESIZE - (vertical ? 1 : 0));
+        if (lpLogfont->lfFaceName[0] && lstrcmpiW(lpLogfont->lfFaceName, name)) continue;
         if (!Exists(kFiles[f.family][0])) continue;
         BYTE charSet = FamilyCharSet(f.family);
         if (lpLogfont->lfCharSet != DEFAULT_CHARSET && lpLogfont->lfCharSet != charSet) continue;
@@ -675,8 +690,8 @@ int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpPr
             lf.lfQuality = DRAFT_QUALITY;
             lf.lfPitchAndFamily = (f.family == FAM_MONO || f.family == FAM_GOTHIC ? FIXED_PITCH : VARIABLE_PITCH) |
                                   (f.family == FAM_SERIF ? FF_ROMAN : f.family == FAM_MONO ? FF_MODERN : FF_SWISS);
-            lstrcpynW(lf.lfFaceName, (LPCWSTR)f.face, LF_FACESIZE);
-            lstrcpynW(elf.elfFullName, (LPCWSTR)f.face, LF_FULLFACESIZE);
+            lstrcpynW(lf.lfFaceName, name, LF_FACESIZE);
+            lstrcpynW(elf.elfFullName, name, LF_FULLFACESIZE);
             lstrcpynW(elf.elfStyle, italic ? L"Italic" : L"Regular", LF_FACESIZE);
             NEWTEXTMETRICEXW ntm = {};
             ntm.ntmTm.tm.tmHeight = lf.lfHeight;
