@@ -44,6 +44,14 @@ PendingForm* FindPending(HDC hdc)
     return NULL;
 }
 
+PendingForm* FreePending()
+{
+    for (PendingForm& p : g_pending)
+        if (!p.hdc)
+            return &p;
+    return NULL;
+}
+
 // Removes a pending form's new file and forgets it: the form file stays as it was.
 void DropPending(PendingForm* p)
 {
@@ -58,7 +66,7 @@ PendingForm* KeepPending(HDC hdc, LPCWSTR partial, LPCWSTR form)
     if (slot)
         DropPending(slot);
     else
-        slot = FindPending(NULL);
+        slot = FreePending();
     if (!slot) {
         // Every slot taken by device contexts that never ended a job: the oldest gives way.
         slot = &g_pending[g_nextSlot];

@@ -513,6 +513,34 @@ TEST_F(DocEvents, ChoosingARegisteredFormKeepsTheListAndFillsThatFile)
     EXPECT_EQ(old, Bytes("three.zfo"));
 }
 
+// A thread keeps the forms of its device contexts apart: a form job waiting for its first page
+// keeps its file while more form jobs than the thread has room for come and go on other DCs.
+TEST_F(DocEvents, AFormJobKeepsItsFileWhileOtherFormJobsComeAndGo)
+{
+    DRVDEVMODE dm = FormDevmode();
+    HDC first = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic);
+    ASSERT_TRUE(first != nullptr) << GetLastError();
+    g_chooser.path = FilePath("first.zfo");
+    g_chooser.name = u"First";
+    DOCINFOW di = {sizeof di, L"Doc", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(first, &di), 0);
+    for (int i = 0; i < 9; i++) {
+        std::string name = "other" + std::to_string(i) + ".zfo";
+        g_chooser.path = FilePath(name.c_str());
+        g_chooser.name = u"Other";
+        PrintJob(FormDevmode(), 1);
+        EXPECT_GT(Bytes(name.c_str()).size(), (size_t)FORM_HEADER_V2_SIZE) << name;
+    }
+    EXPECT_GT(StartPage(first), 0);
+    Rectangle(first, 100, 100, 400, 300);
+    EXPECT_GT(EndPage(first), 0);
+    EXPECT_GT(EndDoc(first), 0) << GetLastError();
+    DeleteDC(first);
+    std::vector<BYTE> file = Bytes("first.zfo");
+    ASSERT_GT(file.size(), (size_t)FORM_HEADER_V2_SIZE);
+    EXPECT_STREQ("First", (const char *)file.data() + 16);
+}
+
 // A cancelled chooser: no file, no list, no hand-over.
 TEST_F(DocEvents, ACancelledChooserChangesNothing)
 {
