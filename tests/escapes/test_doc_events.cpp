@@ -541,6 +541,42 @@ TEST_F(DocEvents, AFormJobKeepsItsFileWhileOtherFormJobsComeAndGo)
     EXPECT_STREQ("First", (const char *)file.data() + 16);
 }
 
+// Nine form jobs at once on one thread, one more than it keeps: one gives way, and its end fails
+// with the reason instead of succeeding without its form; the others fill their forms.
+TEST_F(DocEvents, AFormJobThatGivesWayFailsItsEnd)
+{
+    const int kJobs = 9;
+    DRVDEVMODE dm = FormDevmode();
+    HDC dcs[kJobs];
+    DOCINFOW di = {sizeof di, L"Doc", nullptr, nullptr, 0};
+    for (int i = 0; i < kJobs; i++) {
+        dcs[i] = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic);
+        ASSERT_TRUE(dcs[i] != nullptr) << GetLastError();
+        g_chooser.path = FilePath(("at-once" + std::to_string(i) + ".zfo").c_str());
+        g_chooser.name = u"At once";
+        ASSERT_GT(StartDocW(dcs[i], &di), 0);
+    }
+    int failed = 0;
+    for (int i = 0; i < kJobs; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(StartPage(dcs[i]), 0);
+        Rectangle(dcs[i], 100, 100, 400, 300);
+        EXPECT_GT(EndPage(dcs[i]), 0);
+        SetLastError(0);
+        bool ended = EndDoc(dcs[i]) > 0;
+        DeleteDC(dcs[i]);
+        size_t size = Bytes(("at-once" + std::to_string(i) + ".zfo").c_str()).size();
+        if (ended) {
+            EXPECT_GT(size, (size_t)FORM_HEADER_V2_SIZE);
+        } else {
+            failed++;
+            EXPECT_EQ((DWORD)ERROR_TOO_MANY_OPEN_FILES, GetLastError());
+            EXPECT_EQ(0u, size);
+        }
+    }
+    EXPECT_EQ(1, failed);
+}
+
 // A cancelled chooser: no file, no list, no hand-over.
 TEST_F(DocEvents, ACancelledChooserChangesNothing)
 {
