@@ -218,7 +218,11 @@ struct JobPageState
     void* pSavedPageBuffer;
     WORD  wCopyOverride;           // set by the PJL header; non-zero replaces PageCopies
     char  szJobIdentifier[27];     // escape 0x30007
-    BYTE  abReserved26805[3];
+    // Set by this job's own start (escapes 0x30007 and 0x2000F) until its PJL header is written:
+    // those values are the job's, whatever the owner's key shared with other jobs holds by then.
+    BYTE  bJobIdentifierGiven;
+    BYTE  bCredentialsGiven;
+    BYTE  abReserved26807[1];
     DWORD dwOverlayDefined;
     DWORD dwDiscardOutput;         // escape 0x40002: every further byte is dropped
     DWORD dwFormWritten;           // 1 once the form file's body is written whole at the job's end
@@ -327,7 +331,8 @@ static_assert(offsetof(PDEV, dwPagesStarted) == 18784 && offsetof(PDEV, job) == 
                   offsetof(PDEV, job.dwLastTab) == 26736 && offsetof(PDEV, job.pInterSheetList) == 26744 &&
                   offsetof(PDEV, job.dwTabImageWanted) == 26752 && offsetof(PDEV, job.dwTabImageReady) == 26756 &&
                   offsetof(PDEV, job.pSavedPageBuffer) == 26768 && offsetof(PDEV, job.wCopyOverride) == 26776 &&
-                  offsetof(PDEV, job.szJobIdentifier) == 26778 && offsetof(PDEV, job.dwOverlayDefined) == 26808 &&
+                  offsetof(PDEV, job.szJobIdentifier) == 26778 && offsetof(PDEV, job.bJobIdentifierGiven) == 26805 &&
+                  offsetof(PDEV, job.dwOverlayDefined) == 26808 &&
                   offsetof(PDEV, job.dwDiscardOutput) == 26812 && offsetof(PDEV, job.hFormFile) == 26824 &&
                   offsetof(PDEV, job.szDateText) == 26832 && offsetof(PDEV, wSignature2) == 27816,
               "PDEV exchanged fields");

@@ -158,6 +158,7 @@ ULONG StoreCredentials(PDEV* pdev, ULONG cjIn, const void* pvIn)
     memcpy(&auth, in, sizeof auth);
     CopyAuthCredentials(&pdev->dmBlock.dm.oem, &auth);
     CryptoWipe(&auth, sizeof auth);
+    pdev->job.bCredentialsGiven = 1;
     return 1;
 }
 
@@ -294,7 +295,10 @@ ULONG PrivateEscape(PDEV* pdev, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut,
         PrintTabSheet(pdev);
         return 1;
     case ESC_JOB_IDENTIFIER:
-        return StoreText(job.szJobIdentifier, sizeof job.szJobIdentifier, cjIn, pvIn);
+        if (!StoreText(job.szJobIdentifier, sizeof job.szJobIdentifier, cjIn, pvIn))
+            return 0;
+        job.bJobIdentifierGiven = 1;
+        return 1;
     case 0x30008:
     case 0x30009:
     case 0x3000A:

@@ -354,19 +354,23 @@ BOOL SheetLayoutDiffers(const OEMDEV* a, const OEMDEV* b)
 
 void CopyJobCredentials(const PDEV* pOld, PDEV* pNew)
 {
-    // The job's authentication and account-track values, kept when the owner was verified.
+    // The job's authentication and account-track values, kept when the owner was verified, and
+    // those the job's start gave until its header carries them (with the device input controls).
     static const struct { WORD offset, size; } kRanges[] = {
         {5673, 1}, {5674, 162}, {5836, 81}, {5918, 2}, {5920, 8}, {5928, 1}, {5929, 73},
         {6002, 2}, {1072, 2}, {1074, 81}, {1155, 8}, {1163, 1}, {1164, 73}, {1238, 2},
     };
     WORD verified;
     memcpy(&verified, (const BYTE*)&pOld->dmBlock.priv.devOption + 964, sizeof verified);
-    if (!verified)
+    const bool fromJobStart = pOld->job.bCredentialsGiven != 0;
+    if (!verified && !fromJobStart)
         return;
     const BYTE* from = (const BYTE*)&pOld->dmBlock.dm.oem;
     BYTE* to = (BYTE*)&pNew->dmBlock.dm.oem;
     for (const auto& r : kRanges)
         memcpy(to + r.offset, from + r.offset, r.size);
+    if (fromJobStart)
+        pNew->dmBlock.dm.oem.MiddleServerInput = pOld->dmBlock.dm.oem.MiddleServerInput;
 }
 
 namespace {
@@ -443,6 +447,8 @@ void CarryJobFields(const JobPageState& from, JobPageState& to)
     to.wCopyOverride = from.wCopyOverride;
     to.dwLastTab = from.dwLastTab;
     memcpy(to.szJobIdentifier, from.szJobIdentifier, sizeof to.szJobIdentifier);
+    to.bJobIdentifierGiven = from.bJobIdentifierGiven;
+    to.bCredentialsGiven = from.bCredentialsGiven;
     to.dwDiscardOutput = from.dwDiscardOutput;
 }
 

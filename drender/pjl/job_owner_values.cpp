@@ -34,10 +34,21 @@ void ApplyUserAuthRecord(OEMDEV *oem, const UserAuthRecord *r)
     oem->nExpensePassLen = r->nExpensePassLen;
 }
 
+namespace {
+
+// The owner's key is one for every job of the user and the printer: a job started meanwhile has
+// written its own values there. What this job's start gave by escape is the job's; the key stands
+// in only for what no escape gave (a job start that ran in another process).
+bool JobStartGaveAll(const PDEV *pdev) { return pdev->job.bJobIdentifierGiven && pdev->job.bCredentialsGiven; }
+
+}  // namespace
+
 DWORD LoadJobOwnerValuesFor(PDEV *pdev, LPCWSTR vendorWord)
 {
     if (!pdev || !vendorWord)
         return ERROR_INVALID_PARAMETER;
+    if (JobStartGaveAll(pdev))
+        return ERROR_SUCCESS;
     HANDLE hPrinter = pdev->handles.hPrinter;
     WCHAR printer[PRINTER_KEY_NAME_CHARS] = {}, driver[DRIVER_NAME_UNITS] = {};
     WCHAR qualified[PRINTER_KEY_NAME_CHARS] = {};
@@ -65,7 +76,8 @@ DWORD LoadJobOwnerValuesFor(PDEV *pdev, LPCWSTR vendorWord)
         return ERROR_SUCCESS;
     OEMDEV *oem = &pdev->dmBlock.dm.oem;
     DWORD type = 0, set = 0, size = sizeof set;
-    if (RegQueryValueExW(key, L"UserAuthSet", nullptr, &type, (LPBYTE)&set, &size) == ERROR_SUCCESS && set) {
+    if (!pdev->job.bCredentialsGiven &&
+        RegQueryValueExW(key, L"UserAuthSet", nullptr, &type, (LPBYTE)&set, &size) == ERROR_SUCCESS && set) {
         UserAuthRecord record = {};
         size = sizeof record;
         if (RegQueryValueExW(key, L"UserAuth", nullptr, &type, (LPBYTE)&record, &size) == ERROR_SUCCESS)
@@ -79,12 +91,14 @@ DWORD LoadJobOwnerValuesFor(PDEV *pdev, LPCWSTR vendorWord)
             memcpy(&oem->MiddleServerInput, &input, sizeof input);
         CryptoWipe(&input, sizeof input);
     }
-    char jobId[DRIVER_JOB_ID_SIZE] = {};
-    size = sizeof jobId;
-    memset(pdev->job.szJobIdentifier, 0, sizeof pdev->job.szJobIdentifier);
-    if (RegQueryValueExW(key, L"DriverJobId", nullptr, &type, (LPBYTE)jobId, &size) == ERROR_SUCCESS) {
-        jobId[DRIVER_JOB_ID_SIZE - 1] = 0;
-        memcpy(pdev->job.szJobIdentifier, jobId, sizeof jobId);
+    if (!pdev->job.bJobIdentifierGiven) {
+        char jobId[DRIVER_JOB_ID_SIZE] = {};
+        size = sizeof jobId;
+        memset(pdev->job.szJobIdentifier, 0, sizeof pdev->job.szJobIdentifier);
+        if (RegQueryValueExW(key, L"DriverJobId", nullptr, &type, (LPBYTE)jobId, &size) == ERROR_SUCCESS) {
+            jobId[DRIVER_JOB_ID_SIZE - 1] = 0;
+            memcpy(pdev->job.szJobIdentifier, jobId, sizeof jobId);
+        }
     }
     RegCloseKey(key);
     return ERROR_SUCCESS;
@@ -94,6 +108,10 @@ DWORD LoadJobOwnerValuesFor(PDEV *pdev, LPCWSTR vendorWord)
 // and the application escapes: kept to the end of the process, its tables were never freed.
 DWORD LoadJobOwnerValues(PDEV *pdev)
 {
+    if (!pdev)
+        return ERROR_INVALID_PARAMETER;
+    if (JobStartGaveAll(pdev))
+        return ERROR_SUCCESS;
     WCHAR path[PDD_PATH_LEN];
     HMODULE ui;
     if (!PddCompanionPath(g_hModule, L"TQDRLAVU.DLL", path) || (ui = LoadLibraryW(path)) == NULL)

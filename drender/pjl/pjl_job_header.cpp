@@ -661,6 +661,8 @@ BOOL WritePjlJobHeader(PDEV *pdev)
     h.colorRow = FindColorRow(pdev);
     h.v1 = g_pModelInfo && g_pModelInfo->VZPJLVer == 1;
     LoadJobOwnerValues(pdev);
+    // The job start's values stand for its own header alone.
+    pdev->job.bJobIdentifierGiven = pdev->job.bCredentialsGiven = 0;
     const PjlCommandEntry *table = pdev->commands.pStart;
     for (DWORD i = 0; table && table[i].szName[0]; i++)
         ApplyEntry(h, &table[i]);

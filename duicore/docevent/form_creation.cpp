@@ -44,6 +44,14 @@ PendingForm* FindPending(HDC hdc)
     return NULL;
 }
 
+PendingForm* FreePending()
+{
+    for (PendingForm& p : g_pending)
+        if (!p.hdc)
+            return &p;
+    return NULL;
+}
+
 // Removes a pending form's new file and forgets it: the form file stays as it was.
 void DropPending(PendingForm* p)
 {
@@ -52,17 +60,21 @@ void DropPending(PendingForm* p)
     memset(p, 0, sizeof *p);
 }
 
+void SendFormFailure(HDC hdc, DWORD error);
+
 PendingForm* KeepPending(HDC hdc, LPCWSTR partial, LPCWSTR form)
 {
     PendingForm* slot = FindPending(hdc);
     if (slot)
         DropPending(slot);
     else
-        slot = FindPending(NULL);
+        slot = FreePending();
     if (!slot) {
-        // Every slot taken by device contexts that never ended a job: the oldest gives way.
+        // Every slot taken by device contexts that never ended a job: the oldest gives way, and
+        // its job ends failed rather than without its form. Its DC is this thread's.
         slot = &g_pending[g_nextSlot];
         g_nextSlot = (g_nextSlot + 1) % PENDING_FORM_SLOTS;
+        SendFormFailure(slot->hdc, ERROR_TOO_MANY_OPEN_FILES);
         DropPending(slot);
     }
     slot->hdc = hdc;

@@ -2,7 +2,8 @@
 // its own printer and DEVMODE (the DEVMODEs made at once as well, a password enciphered among
 // them), round after round (in the last the driver's data files and font
 // library seem to change all the while, so that the tables the jobs share are replaced under
-// them): every job holds the bytes the same job holds printed alone, and every job its own
+// them); and the jobs of one printer from 32 threads at once, as a server renders one busy
+// queue: every job holds the bytes the same job holds printed alone, and every job its own
 // identifier.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -120,9 +121,18 @@ protected:
     std::string Print(int i, int round)
     {
         std::string path = dir_ + "/job" + std::to_string(i) + "-" + std::to_string(round) + ".prn";
-        if (!PrintServerJob(i, devmodes_[i], path))
-            return std::string();
+        return PrintServerJob(i, devmodes_[i], path) ? Bytes(path) : std::string();
+    }
+    // A small job of `pages` pages on `printer` into the file `name` of the test's directory.
+    std::string PrintSmall(const char *printer, int pages, const std::vector<BYTE> &dm, const std::string &name)
+    {
+        std::string path = dir_ + "/" + name + ".prn";
+        return PrintSmallJob(printer, pages, dm, path) ? Bytes(path) : std::string();
+    }
+    static std::string Bytes(const std::string &path)
+    {
         std::vector<BYTE> bytes = ReadAll(path);
+        std::remove(path.c_str());
         return std::string(bytes.begin(), bytes.end());
     }
 
@@ -162,6 +172,54 @@ TEST_F(ConcurrentJobs, EightPrintersAtOncePrintWhatEachPrintsAlone)
         }
     }
     EXPECT_EQ((size_t)kServerJobCount * (kRounds + 1), ids.size());
+}
+
+// One printer's jobs from 32 threads at once, round after round, their settings made at once too:
+// jobs of one user and printer share the job owner's key, which each job start writes. The
+// settings are those of the eight printers' jobs, the first's replaced by none (no option given,
+// so no model read); the document is a small one, so that many jobs fit the suite's time.
+TEST_F(ConcurrentJobs, OnePrintersJobsAtOnceKeepTheirOwnIdentifiers)
+{
+    const int kJobs = 32, kOneRounds = 3;
+    const char *printer = kServerJobs[0].printer;
+    auto kind = [](int i) { return i % kServerJobCount; };
+    auto pages = [&](int i) { return kind(i) ? kServerJobs[kind(i)].pages : 1; };
+    std::vector<JobOptions> options(kJobs);
+    for (int i = 0; i < kJobs; i++)
+        if (kind(i))
+            options[i] = kServerJobs[kind(i)].options;
+    std::vector<std::vector<BYTE>> devmodes;
+    std::string error;
+    ASSERT_TRUE(MakeJobsAtOnce(driverDir_, printer, options, &devmodes, &error)) << error;
+
+    std::vector<Job> alone;
+    std::set<std::string> ids;
+    for (int k = 0; k < kServerJobCount; k++) {
+        SCOPED_TRACE("alone, job " + std::to_string(k));
+        EXPECT_EQ(devmodes[k], devmodes[k + kServerJobCount]) << "the settings made at once differ";
+        std::string bytes = PrintSmall(printer, pages(k), devmodes[k], "alone" + std::to_string(k));
+        ASSERT_FALSE(bytes.empty());
+        alone.push_back(Normalized(bytes));
+        ids.insert(alone.back().id);
+    }
+    for (int round = 1; round <= kOneRounds; round++) {
+        std::vector<std::string> printed(kJobs);
+        AtOnce(kJobs, [&](int i) {
+            printed[i] = PrintSmall(printer, pages(i), devmodes[i], "one" + std::to_string(i) + "-" + std::to_string(round));
+        });
+        for (int i = 0; i < kJobs; i++) {
+            SCOPED_TRACE("job " + std::to_string(i) + ", round " + std::to_string(round));
+            ASSERT_FALSE(printed[i].empty());
+            Job job = Normalized(printed[i]);
+            EXPECT_EQ(26u, job.id.size());
+            EXPECT_TRUE(ids.insert(job.id).second) << "a second job with the identifier " << job.id;
+            const Job &same = alone[kind(i)];
+            size_t at = FirstDifference(same.bytes, job.bytes);
+            EXPECT_EQ(std::string::npos, at) << "differs from the job printed alone at byte " << at << " of "
+                                             << job.bytes.size() << " (alone: " << same.bytes.size() << ")";
+        }
+    }
+    EXPECT_EQ((size_t)kServerJobCount + kJobs * kOneRounds, ids.size());
 }
 
 }  // namespace

@@ -78,11 +78,55 @@ bool SetUpServerPrinters(const std::string &driverDir, std::vector<std::vector<B
     return true;
 }
 
+bool MakeJobsAtOnce(const std::string &driverDir, const char *printer, const std::vector<JobOptions> &options,
+                    std::vector<std::vector<BYTE>> *devmodes, std::string *error)
+{
+    PrinterFiles files;
+    files.printer = printer;
+    files.driverDir = driverDir;
+    const int count = (int)options.size();
+    devmodes->assign(count, std::vector<BYTE>());
+    std::vector<std::string> errors(count);
+    AtOnce(count, [&](int i) {
+        bool badOption = false;
+        if (!MakeJobDevMode(files, options[i], &(*devmodes)[i], &errors[i], &badOption))
+            errors[i] = "job " + std::to_string(i) + ": " + errors[i];
+    });
+    for (const std::string &e : errors)
+        if (!e.empty()) {
+            *error = e;
+            return false;
+        }
+    return true;
+}
+
 bool PrintServerJob(int i, const std::vector<BYTE> &dm, const std::string &path)
 {
     WCHAR output[MAX_PATH * 2];
     return PlatToWindowsPath(path.c_str(), output, ARRAYSIZE(output)) &&
            PrintTestDocument(kServerJobs[i].printer, dm, kServerJobs[i].pages, output).ok;
+}
+
+bool PrintSmallJob(const char *printer, int pages, const std::vector<BYTE> &dm, const std::string &path)
+{
+    WCHAR output[MAX_PATH * 2];
+    if (!PlatToWindowsPath(path.c_str(), output, ARRAYSIZE(output)))
+        return false;
+    std::u16string name = PrinterNameW(printer);
+    HDC hdc = CreateDCW(L"WINSPOOL", (LPCWSTR)name.c_str(), NULL, (const DEVMODEW *)dm.data());
+    if (!hdc)
+        return false;
+    DOCINFOW di = {sizeof di, L"Small document", output, NULL, 0};
+    bool ok = StartDocW(hdc, &di) > 0;
+    for (int p = 1; ok && p <= pages; p++) {
+        WCHAR text[32];
+        int n = wsprintfW(text, L"Page %d", p);
+        ok = StartPage(hdc) > 0 && Rectangle(hdc, 200, 200, 1400, 900) && TextOutW(hdc, 300, 400, text, n) &&
+             EndPage(hdc) > 0;
+    }
+    ok = ok ? EndDoc(hdc) > 0 : (AbortDoc(hdc), false);
+    DeleteDC(hdc);
+    return ok;
 }
 
 void AtOnce(int count, const std::function<void(int)> &fn)

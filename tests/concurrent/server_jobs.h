@@ -24,8 +24,18 @@ extern const int kServerJobCount;
 bool SetUpServerPrinters(const std::string &driverDir, std::vector<std::vector<BYTE>> *devmodes,
                          std::string *error);
 
+// Makes the DEVMODEs of jobs of one printer of the driver directory `driverDir`, job `i` with
+// the options `options[i]` (none for some), each on a thread of its own, all at once. False with a
+// message.
+bool MakeJobsAtOnce(const std::string &driverDir, const char *printer, const std::vector<JobOptions> &options,
+                    std::vector<std::vector<BYTE>> *devmodes, std::string *error);
+
 // Prints job `i` with its DEVMODE into the file `path` (Linux path); false when printing failed.
 bool PrintServerJob(int i, const std::vector<BYTE> &dm, const std::string &path);
+// Prints `pages` pages of a small document (a frame and a line of text on each) on `printer` with
+// the DEVMODE `dm` into the file `path` (Linux path), as an application prints it; false when
+// printing failed.
+bool PrintSmallJob(const char *printer, int pages, const std::vector<BYTE> &dm, const std::string &path);
 
 // Calls fn(0) to fn(count - 1), each on a thread of its own, the threads starting together so
 // that their calls overlap from the first; returns when all are done.

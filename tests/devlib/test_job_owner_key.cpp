@@ -2,7 +2,9 @@
 // rendering computer both spell it, and a value written for a job on the client read by the
 // renderer on the server.
 #include <plat/platform.h>
+#include <plat/prompt.h>
 #include <strsafe.h>
+#include <winddiui.h>
 #include <winspool.h>
 
 #include "job_owner_key.h"
@@ -19,9 +21,14 @@ protected:
     void TearDown() override
     {
         PlatSetConfig("WINPLAT_COMPUTER", nullptr);
+        PlatClearExportStandIns();
         RendererPrinter::TearDown();
     }
 };
+
+// The client's document events run in the client's process: a renderer on the server is given
+// nothing by escape.
+int WINAPI EventsElsewhere(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID) { return DOCUMENTEVENT_SUCCESS; }
 
 }  // namespace
 
@@ -69,6 +76,7 @@ TEST_F(JobOwnerKey, ValueWrittenForAClientsJobIsReadOnTheServer)
 {
     const char kJobId[] = "4D2A7C0E91B3F5A8D6C4E2B0A9";
     PlatSetConfig("WINPLAT_COMPUTER", "CL");
+    ASSERT_TRUE(PlatSetExportStandIn(L"TQDRLAVC.DLL", "DrvDocumentEvent", (FARPROC)EventsElsewhere));
     HDC hdc = CreateDCW(L"WINSPOOL", L"P1", nullptr, nullptr);
     ASSERT_TRUE(hdc != nullptr) << GetLastError();
     DOCINFOW di = {sizeof di, L"From the client", nullptr, nullptr, 0};

@@ -513,6 +513,70 @@ TEST_F(DocEvents, ChoosingARegisteredFormKeepsTheListAndFillsThatFile)
     EXPECT_EQ(old, Bytes("three.zfo"));
 }
 
+// A thread keeps the forms of its device contexts apart: a form job waiting for its first page
+// keeps its file while more form jobs than the thread has room for come and go on other DCs.
+TEST_F(DocEvents, AFormJobKeepsItsFileWhileOtherFormJobsComeAndGo)
+{
+    DRVDEVMODE dm = FormDevmode();
+    HDC first = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic);
+    ASSERT_TRUE(first != nullptr) << GetLastError();
+    g_chooser.path = FilePath("first.zfo");
+    g_chooser.name = u"First";
+    DOCINFOW di = {sizeof di, L"Doc", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(first, &di), 0);
+    for (int i = 0; i < 9; i++) {
+        std::string name = "other" + std::to_string(i) + ".zfo";
+        g_chooser.path = FilePath(name.c_str());
+        g_chooser.name = u"Other";
+        PrintJob(FormDevmode(), 1);
+        EXPECT_GT(Bytes(name.c_str()).size(), (size_t)FORM_HEADER_V2_SIZE) << name;
+    }
+    EXPECT_GT(StartPage(first), 0);
+    Rectangle(first, 100, 100, 400, 300);
+    EXPECT_GT(EndPage(first), 0);
+    EXPECT_GT(EndDoc(first), 0) << GetLastError();
+    DeleteDC(first);
+    std::vector<BYTE> file = Bytes("first.zfo");
+    ASSERT_GT(file.size(), (size_t)FORM_HEADER_V2_SIZE);
+    EXPECT_STREQ("First", (const char *)file.data() + 16);
+}
+
+// Nine form jobs at once on one thread, one more than it keeps: one gives way, and its end fails
+// with the reason instead of succeeding without its form; the others fill their forms.
+TEST_F(DocEvents, AFormJobThatGivesWayFailsItsEnd)
+{
+    const int kJobs = 9;
+    DRVDEVMODE dm = FormDevmode();
+    HDC dcs[kJobs];
+    DOCINFOW di = {sizeof di, L"Doc", nullptr, nullptr, 0};
+    for (int i = 0; i < kJobs; i++) {
+        dcs[i] = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic);
+        ASSERT_TRUE(dcs[i] != nullptr) << GetLastError();
+        g_chooser.path = FilePath(("at-once" + std::to_string(i) + ".zfo").c_str());
+        g_chooser.name = u"At once";
+        ASSERT_GT(StartDocW(dcs[i], &di), 0);
+    }
+    int failed = 0;
+    for (int i = 0; i < kJobs; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(StartPage(dcs[i]), 0);
+        Rectangle(dcs[i], 100, 100, 400, 300);
+        EXPECT_GT(EndPage(dcs[i]), 0);
+        SetLastError(0);
+        bool ended = EndDoc(dcs[i]) > 0;
+        DeleteDC(dcs[i]);
+        size_t size = Bytes(("at-once" + std::to_string(i) + ".zfo").c_str()).size();
+        if (ended) {
+            EXPECT_GT(size, (size_t)FORM_HEADER_V2_SIZE);
+        } else {
+            failed++;
+            EXPECT_EQ((DWORD)ERROR_TOO_MANY_OPEN_FILES, GetLastError());
+            EXPECT_EQ(0u, size);
+        }
+    }
+    EXPECT_EQ(1, failed);
+}
+
 // A cancelled chooser: no file, no list, no hand-over.
 TEST_F(DocEvents, ACancelledChooserChangesNothing)
 {

@@ -4,7 +4,9 @@
 #include <set>
 #include "job_start_fixture.h"
 #include "asan_poison.h"
+#include "devmode_check.h"
 #include "docevent/job_block.h"
+#include "oemdev_table.h"
 #include "job_owner_key.h"
 #include "ui_utils.h"
 #include "user_registry.h"
@@ -169,6 +171,92 @@ TEST_F(JobIdentity, TheJobHeaderCarriesWhatTheJobStartGave)
     EXPECT_EQ(LocalDate(), QuotedValue(job, "@PJL SET JOBDATE=\""));
     EXPECT_EQ("0042", QuotedValue(job, "@PJL SET DEPARTMENT=\""));
     EXPECT_EQ("alice", QuotedValue(job, "@PJL SET AUTHUSERNAME=\""));
+}
+
+// A job's settings with its own user and department, as an application hands them to CreateDC.
+DRVDEVMODE JobOf(LPCWSTR user, const char *department)
+{
+    DRVDEVMODE dm;
+    memset(&dm, 0, sizeof dm);
+    DrvDevModeSetHeader(&dm);
+    OemDevFillTemplate(&dm.oem);
+    dm.dmPublic.dmFields = DM_COPIES;
+    dm.dmPublic.dmCopies = 1;
+    dm.oem.byUserType = 1;
+    lstrcpynW(dm.oem.szAuthUserName, user, ARRAYSIZE(dm.oem.szAuthUserName));
+    lstrcpynA(dm.oem.szDepartmentName, department, sizeof dm.oem.szDepartmentName);
+    UpdateOEMDevChecksum(&dm.oem);
+    return dm;
+}
+
+class JobsAtOnce : public JobIdentity {
+protected:
+    void SetUp() override
+    {
+        JobIdentity::SetUp();
+        StoredOptions options;
+        options.userAuth = "DevUserAuthentic_Engin";
+        options.accountTrack = "DevAccountTrack_Ena";
+        StoreOptions(options);
+    }
+    HDC MakeDC(const DRVDEVMODE &dm)
+    {
+        HDC hdc = CreateDCW(L"WINSPOOL", PrinterName(), nullptr, &dm.dmPublic);
+        EXPECT_TRUE(hdc != nullptr) << GetLastError();
+        if (hdc)
+            dcs_.push_back(hdc);
+        return hdc;
+    }
+    // Starts the document on `hdc`; the identifier its job start gave the renderer.
+    std::string Start(HDC hdc)
+    {
+        DOCINFOW di = {sizeof di, L"Doc", nullptr, nullptr, 0};
+        EXPECT_GT(StartDocW(hdc, &di), 0);
+        return Pdev(State(hdc)).job.szJobIdentifier;
+    }
+    // One page, and the job's bytes.
+    std::string Finish(HDC hdc)
+    {
+        EXPECT_GT(StartPage(hdc), 0);
+        Rectangle(hdc, 100, 100, 300, 200);
+        EXPECT_GT(EndPage(hdc), 0);
+        EXPECT_GT(EndDoc(hdc), 0) << GetLastError();
+        return LastJob();
+    }
+};
+
+// The job owner's key is one for every job of the user and the printer: a job started after
+// another, before the other's first page, leaves the other its identifier and credentials.
+TEST_F(JobsAtOnce, EachJobKeepsTheIdentifierAndCredentialsItsStartGave)
+{
+    HDC a = MakeDC(JobOf(L"alice", "0042")), b = MakeDC(JobOf(L"bob", "0077"));
+    ASSERT_TRUE(a && b);
+    std::string idA = Start(a), idB = Start(b);
+    ASSERT_EQ(26u, idA.size());
+    ASSERT_EQ(26u, idB.size());
+    ASSERT_NE(idA, idB);
+    std::string jobA = Finish(a), jobB = Finish(b);
+    EXPECT_EQ(idA, QuotedValue(jobA, "@PJL SET DRIVERJOBID=\""));
+    EXPECT_EQ("alice", QuotedValue(jobA, "@PJL SET AUTHUSERNAME=\""));
+    EXPECT_EQ("0042", QuotedValue(jobA, "@PJL SET DEPARTMENT=\""));
+    EXPECT_EQ(idB, QuotedValue(jobB, "@PJL SET DRIVERJOBID=\""));
+    EXPECT_EQ("bob", QuotedValue(jobB, "@PJL SET AUTHUSERNAME=\""));
+    EXPECT_EQ("0077", QuotedValue(jobB, "@PJL SET DEPARTMENT=\""));
+}
+
+// Settings reset before the first page change the page, not whose job it is: the job keeps the
+// identifier and the credentials its start gave, as it did when it read them back from the key.
+TEST_F(JobsAtOnce, ASettingsResetBeforeTheFirstPageKeepsTheJobStartsValues)
+{
+    HDC a = MakeDC(JobOf(L"alice", "0042"));
+    ASSERT_TRUE(a);
+    std::string id = Start(a);
+    DRVDEVMODE other = JobOf(L"carol", "0099");
+    ASSERT_TRUE(ResetDCW(a, &other.dmPublic));
+    std::string job = Finish(a);
+    EXPECT_EQ(id, QuotedValue(job, "@PJL SET DRIVERJOBID=\""));
+    EXPECT_EQ("alice", QuotedValue(job, "@PJL SET AUTHUSERNAME=\""));
+    EXPECT_EQ("0042", QuotedValue(job, "@PJL SET DEPARTMENT=\""));
 }
 
 // Each step's copy of the job block is the renderer's state when the step reads it, also when it

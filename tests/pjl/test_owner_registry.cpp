@@ -6,6 +6,7 @@
 
 #include "pjl/job_owner_values.h"
 #include "pjl/owner_registry.h"
+#include "pjl/pjl_resolver.h"
 #include "pjl_job_fixture.h"
 #include "ui_utils.h"
 
@@ -245,6 +246,47 @@ TEST_F(OwnerRegistryTest, OwnerValuesForTheHeader)
     EXPECT_EQ("\xe4\xbd\x90\xe8\x97\xa4", U8(Oem().szAuthUserName));
     EXPECT_EQ("DEPT1234", std::string(Oem().szDepartmentName));
     EXPECT_EQ(3, V(Oem().nAuthServer));
+}
+
+// The key is one for every job of the user and the printer: what the job's own start gave by
+// escape stands, and the key gives only what no escape gave (a job start in another process).
+TEST_F(OwnerRegistryTest, WhatTheJobStartGaveStandsOverTheKey)
+{
+    const WCHAR key[] = L"Software\\QUILLON RASTEK\\Render Test Driver\\PJL Office";
+    BYTE record[sizeof(UserAuthRecord)] = {};
+    record[0] = 1;
+    memcpy(record + 1, L"bob", 8);
+    DWORD set = 1;
+    MiddleServerInputRec input = {};
+    memcpy((BYTE *)&input + INPUT_SCREEN_ID_AT, "SCREEN-B", 9);
+    SetUserValue(key, L"UserAuthSet", REG_DWORD, &set, sizeof set);
+    SetUserValue(key, L"UserAuth", REG_BINARY, record, sizeof record);
+    SetUserValue(key, L"UserAuth_MiddleServer", REG_BINARY, &input, sizeof input);
+    SetUserValue(key, L"DriverJobId", REG_BINARY, "JOB-B", 6);
+
+    const struct {
+        BYTE idGiven, credentialsGiven;
+        const char *id, *user, *screen;
+    } cases[] = {
+        {1, 1, "JOB-A", "alice", "SCREEN-A"},
+        {1, 0, "JOB-A", "bob", "SCREEN-B"},
+        {0, 1, "JOB-B", "alice", "SCREEN-A"},
+        {0, 0, "JOB-B", "bob", "SCREEN-B"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.idGiven) + " " + std::to_string(c.credentialsGiven));
+        lstrcpynA(pdev_->job.szJobIdentifier, "JOB-A", sizeof pdev_->job.szJobIdentifier);
+        Oem().byUserType = 0;
+        lstrcpynW(Oem().szAuthUserName, L"alice", ARRAYSIZE(Oem().szAuthUserName));
+        memcpy((BYTE *)&Oem().MiddleServerInput + INPUT_SCREEN_ID_AT, "SCREEN-A", 9);
+        pdev_->job.bJobIdentifierGiven = c.idGiven;
+        pdev_->job.bCredentialsGiven = c.credentialsGiven;
+        EXPECT_EQ((DWORD)ERROR_SUCCESS, LoadJobOwnerValuesFor(pdev_.get(), L"QUILLON RASTEK"));
+        EXPECT_EQ(c.id, std::string(pdev_->job.szJobIdentifier));
+        EXPECT_EQ(c.user, U8(Oem().szAuthUserName));
+        EXPECT_EQ(c.credentialsGiven ? 0 : 1, V(Oem().byUserType));
+        EXPECT_STREQ(c.screen, (const char *)&Oem().MiddleServerInput + INPUT_SCREEN_ID_AT);
+    }
 }
 
 TEST_F(OwnerRegistryTest, PrinterInfoItemsAndConversions)

@@ -70,23 +70,25 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
     for (const auto &opt : options) {
         bool named = opt.first == "paper" || opt.first == "orientation" || opt.first == "copies" ||
                      opt.first == "duplex";
-        bool ok = named ? SetOption(*dm, opt.first, opt.second, &pending, error)
+        bool ok = named ? SetOption(*model, *dm, opt.first, opt.second, &pending, error)
                   : IsSecretField(opt.first)
                       ? cipher ? SetSecret(printer, *dm, opt.first, opt.second, error)
                                : (*error = "the printer description holds no cipher settings for " + opt.first, false)
-                      : SetField(*dm, opt.first, opt.second, &pending, error);
+                      : SetField(*model, *dm, opt.first, opt.second, &pending, error);
         if (!ok) {
             ClosePrinter(printer);
             *badOption = true;
             return false;
         }
     }
-    TakePublicFields(*dm, &pending, ~(DWORD)0);
+    // Only an option leaves a public field pending.
+    if (model)
+        TakePublicFields(*model, *dm, &pending, ~(DWORD)0);
     // The record as the driver's entry step takes it, checked once all fields are set.
     std::vector<std::string> given;
     for (const auto &opt : options)
         given.push_back(opt.first);
-    if (model && !EnterRecord(*dm, printer, given, error)) {
+    if (model && !EnterRecord(*model, *dm, printer, given, error)) {
         ClosePrinter(printer);
         *badOption = true;
         return false;
@@ -95,7 +97,7 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
     if (((const DEVMODEW *)dm->data())->dmPaperSize != paper) {
         if (!model)
             model.reset(new DriverModel(files.driverDir));
-        NameForm(*dm);
+        NameForm(*model, *dm);
     }
     // A password that does not decipher would go out as the value of an empty one.
     std::string why;

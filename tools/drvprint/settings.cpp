@@ -286,8 +286,8 @@ std::string NearestKeys(const std::string &key)
     return names;
 }
 
-bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, DWORD *pending,
-                    std::string *error)
+bool SetRecordField(const DriverModel &model, std::vector<BYTE> &dm, const std::string &key, const std::string &value,
+                    DWORD *pending, std::string *error)
 {
     RecordField field;
     if (!FindRecordField(key, &field)) {
@@ -304,7 +304,7 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
     // A public field given before and followed by this key is taken in first: the later wins.
     const DWORD follows = FollowingField(field.key);
     if (follows)
-        TakePublicFields(dm, pending, MergedWith(follows));
+        TakePublicFields(model, dm, pending, MergedWith(follows));
     BYTE *at = (BYTE *)oem + field.offset;
     if (field.kind <= OFK_I32) {
         static const long long kHolds[][2] = {{0, 255}, {-128, 127}, {0, 65535}, {-32768, 32767}, {0, 4294967295LL},
@@ -319,7 +319,7 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
             // A number the field cannot hold is told with the limits its row gives where the row
             // refuses it (nCopies=4294967296: "outside the range 1 to 9999"), else with the field's.
             SettingVerdict verdict;
-            SettingCheckSources sources = {g_pModelInfo, nullptr, nullptr};
+            SettingCheckSources sources = {model.Model(), nullptr, nullptr};
             INT32 clamped = (INT32)(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
             char why[SETTING_NOTE_CHARS + 40];
             if (field.check && !CheckSettingNumber(field.check, clamped, &sources, &verdict))
@@ -378,7 +378,8 @@ bool SetRecordField(std::vector<BYTE> &dm, const std::string &key, const std::st
 
 }  // namespace
 
-bool EnterRecord(std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::string> &given, std::string *error)
+bool EnterRecord(const DriverModel &model, std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::string> &given,
+                 std::string *error)
 {
     OEMDEV *oem = Record(dm);
     if (!oem)
@@ -402,7 +403,8 @@ bool EnterRecord(std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::
     // names the key and why; a number it repeats, a text never (it may be a password or a key).
     // The papers and the watermarks as the printer offers them.
     const PrinterOffers offers(hPrinter, oem, names.data(), (UINT)names.size());
-    const SettingCheckSources sources = offers.Sources();
+    SettingCheckSources sources = offers.Sources();
+    sources.model = model.Model();
     const SettingsEntry entry = {
         SEK_COMMAND, &sources,
         [](void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict) {
@@ -590,7 +592,9 @@ std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std
     lstrcpynW(d->dmPublic.dmDeviceName, printerName, CCHDEVICENAME);
     OemDevFillTemplate(&d->oem);
     BYTE dmColor = 0;
-    ModelDefaults(DriverModel(driverDir), &d->oem, &dmColor);
+    // Held to the end: the public duplex below is read for this model as well.
+    const DriverModel model(driverDir);
+    ModelDefaults(model, &d->oem, &dmColor);
     // The public fields an application finds are those of the settings.
     const OEMDEV &oem = d->oem;
     DEVMODEW &p = d->dmPublic;
@@ -607,13 +611,13 @@ std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std
     return dm;
 }
 
-void TakePublicFields(std::vector<BYTE> &dm, DWORD *pending, DWORD fields)
+void TakePublicFields(const DriverModel &model, std::vector<BYTE> &dm, DWORD *pending, DWORD fields)
 {
     OEMDEV *oem = Record(dm);
     DEVMODEW given = *Public(dm);
     given.dmFields &= *pending & fields;
     *pending &= ~fields;
-    if (!oem || !g_pModelInfo || !given.dmFields)
+    if (!oem || !model.Model() || !given.dmFields)
         return;
     // A duplex edge asked for after a binding position of the other edge wins over it: the
     // position gives way to the automatic one, which the merge fixes for the edge and orientation.
@@ -627,15 +631,15 @@ void TakePublicFields(std::vector<BYTE> &dm, DWORD *pending, DWORD fields)
         oem->nDuplex = DUPLEX_SIMPLEX_CODE;
     const bool twoSided = given.dmDuplex == DMDUP_VERTICAL || given.dmDuplex == DMDUP_HORIZONTAL;
     if ((given.dmFields & DM_DUPLEX) && twoSided && oem->nDuplex != DUPLEX_BOOKLET_CODE && !oem->bMusenToji &&
-        (IsDuplexLongEdge(g_pModelInfo, oem->nOrientation, oem) != FALSE) != (given.dmDuplex == DMDUP_VERTICAL))
+        (IsDuplexLongEdge(model.Model(), oem->nOrientation, oem) != FALSE) != (given.dmDuplex == DMDUP_VERTICAL))
         oem->nBinding = BINDING_AUTO;
     given.dmFields &= DM_DUPLEX;
     MergePublicFields(oem, &given, NULL);
     UpdateOEMDevChecksum(oem);
 }
 
-bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, DWORD *pending,
-              std::string *error)
+bool SetField(const DriverModel &model, std::vector<BYTE> &dm, const std::string &key, const std::string &value,
+              DWORD *pending, std::string *error)
 {
     const std::string refused = RefusedKey(key);
     if (!refused.empty()) {
@@ -659,26 +663,27 @@ bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &
             }
             return true;
         }
-    return SetRecordField(dm, key, value, pending, error);
+    return SetRecordField(model, dm, key, value, pending, error);
 }
 
-bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::string &value, DWORD *pending,
-               std::string *error)
+bool SetOption(const DriverModel &model, std::vector<BYTE> &dm, const std::string &option, const std::string &value,
+               DWORD *pending, std::string *error)
 {
+    const ModelInfo *m = model.Model();
     long v = 0;
     bool ok = false;
     if (option == "paper") {
         // The papers the model lists, by keyword or number; the driver would print any other as
         // the model's default.
-        const OptionEntry *list = g_pModelInfo ? g_pModelInfo->PaperSizeList : nullptr;
+        const OptionEntry *list = m ? m->PaperSizeList : nullptr;
         const OptionEntry *byName = list ? OptionListFindKeyword(list, list->dwSize, value.c_str()) : nullptr;
         if (byName)
             v = OptionEntryId(byName);
         else if (!ParseLong(value, 1, 32767, &v))
             v = 0;
-        if (OwnPaper(g_pModelInfo, v))
-            return SetField(dm, "dmPaperSize", std::to_string(v), pending, error);
-        *error = g_pModelInfo ? "the model has no paper '" + value + "' (its papers: " + PaperNames(g_pModelInfo) + ")"
+        if (OwnPaper(m, v))
+            return SetField(model, dm, "dmPaperSize", std::to_string(v), pending, error);
+        *error = m ? "the model has no paper '" + value + "' (its papers: " + PaperNames(m) + ")"
                               : "no paper can be chosen: the printer description cannot be read";
         return false;
     }
@@ -690,7 +695,7 @@ bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::stri
         long long n = 0;
         WholeNumberFault read = ReadOptionNumber(value, &n);
         SettingVerdict verdict;
-        SettingCheckSources sources = {g_pModelInfo, nullptr, nullptr};
+        SettingCheckSources sources = {m, nullptr, nullptr};
         INT32 clamped = (INT32)(n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : n);
         if (read == WN_NOT_NUMBER) {
             *error = Refusal("--copies", nullptr, "not a whole decimal number");
@@ -713,13 +718,13 @@ bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::stri
         return false;
     }
     const char *field = option == "orientation" ? "dmOrientation" : option == "copies" ? "dmCopies" : "dmDuplex";
-    return SetField(dm, field, std::to_string(v), pending, error);
+    return SetField(model, dm, field, std::to_string(v), pending, error);
 }
 
-void NameForm(std::vector<BYTE> &dm)
+void NameForm(const DriverModel &m, std::vector<BYTE> &dm)
 {
     DEVMODEW *p = Public(dm);
-    const ModelInfo *model = g_pModelInfo;
+    const ModelInfo *model = m.Model();
     const OptionEntry *paper = model ? OptionListFindOwnId(model->PaperSizeList, p->dmPaperSize) : nullptr;
     if (!paper && model && model->PaperSizeList)
         paper = OptionListFindKeyword(model->PaperSizeList, model->PaperSizeList->dwSize, GetDefaultPaperKey(model));

@@ -12,7 +12,8 @@ struct PddFile;
 
 // The model of the printer description in a driver directory (Linux path), the process's model
 // while this lives: what the options and fields of a job are checked against. One lives at a time
-// in the process; another waits for it.
+// in the process; another waits for it. The routines below that read the model are handed it, so
+// that they run only while one lives.
 class DriverModel {
 public:
     explicit DriverModel(const std::string &driverDir);
@@ -66,29 +67,30 @@ std::string ShownText(const std::string &text);
 // the password sets it). A record field that a public
 // field overrides at the driver's intake (nCopies: dmCopies) sets that public field too, so that
 // the job gets the value asked for. False with a message.
-bool SetField(std::vector<BYTE> &dm, const std::string &key, const std::string &value, DWORD *pending,
-              std::string *error);
+bool SetField(const DriverModel &model, std::vector<BYTE> &dm, const std::string &key, const std::string &value,
+              DWORD *pending, std::string *error);
 
 // Takes the public fields `fields` among those pending into the settings record, as the driver's
 // intake takes them (in its order: the orientation before the duplex and its binding position),
 // but for the order of the options: a duplex given after a booklet wins over it, where the intake
 // of an application's DEVMODE keeps a booklet whatever dmDuplex says.
-void TakePublicFields(std::vector<BYTE> &dm, DWORD *pending, DWORD fields);
+void TakePublicFields(const DriverModel &model, std::vector<BYTE> &dm, DWORD *pending, DWORD fields);
 
 // The settings record after every field of the command line is set, through the driver's entry
 // step, with the papers and watermarks of the printer `hPrinter`; `given` are the options' keys
 // in any order (those of record fields say what the user chose where fields go together: a twin
 // sets its unit, a list position its watermark). False with the first refused key and why.
-bool EnterRecord(std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::string> &given, std::string *error);
+bool EnterRecord(const DriverModel &model, std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::string> &given,
+                 std::string *error);
 
 // The named options: paper (one of the model's, by keyword or paper number), orientation
 // ("portrait", "landscape"), copies, duplex ("none", "long", "short"). False with a message.
-bool SetOption(std::vector<BYTE> &dm, const std::string &option, const std::string &value, DWORD *pending,
-               std::string *error);
+bool SetOption(const DriverModel &model, std::vector<BYTE> &dm, const std::string &option, const std::string &value,
+               DWORD *pending, std::string *error);
 
 // The DEVMODE's form name: the model's name of the paper the job prints on (a paper the model
 // does not list prints as the model's default), as the driver names the form.
-void NameForm(std::vector<BYTE> &dm);
+void NameForm(const DriverModel &model, std::vector<BYTE> &dm);
 
 // "A4, portrait, 1 copy, one-sided": the public settings, for the test page.
 std::string Describe(const std::vector<BYTE> &dm);
