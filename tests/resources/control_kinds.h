@@ -146,4 +146,31 @@ inline std::map<int, std::map<int, int>> ReadGroupMembers(const std::string &pat
     return members;
 }
 
+// The controls the table lays over another's place ("over=<id>"), sharing it by design:
+// template id -> control id -> the id of the control whose place it takes.
+inline std::map<int, std::map<int, int>> ReadSharedPlaces(const std::string &path)
+{
+    std::map<int, std::map<int, int>> shared;
+    std::ifstream in(path);
+    int current = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t at = line.find_first_not_of(" +");
+        if (at == std::string::npos || line[at] == '#')
+            continue;
+        std::stringstream s(line.substr(at));
+        std::string first, second;
+        s >> first >> second;
+        if (first == "template") {
+            current = std::stoi(second);
+            CopyVariant(line, current, shared);
+            continue;
+        }
+        size_t over = line.find(" over=");
+        if (isdigit((unsigned char)first[0]) && over != std::string::npos)
+            shared[current][std::stoi(first)] = std::stoi(line.substr(over + 6));
+    }
+    return shared;
+}
+
 }  // namespace controlkinds

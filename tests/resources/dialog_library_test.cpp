@@ -276,12 +276,14 @@ TEST_F(DialogLibrary, TemplatesMatchTheirControlTable)
 }
 
 // What a user sees of the layout: every control lies inside its dialog, no two controls overlap
-// (a group frame or tab control holds its controls, an up-down button sits in its edit field), and
-// the controls indented under a group or tab in the table lie inside it.
+// (a group frame or tab control holds its controls, an up-down button sits in its edit field, a
+// control the table lays over another's place shares it), and the controls indented under a group
+// or tab in the table lie inside it.
 TEST_F(DialogLibrary, ControlsLieInsideTheirDialogAndDoNotOverlap)
 {
     std::map<int, std::map<int, std::string>> table = controlkinds::ReadControlTable(TEST_TEMPLATE_TABLE);
     std::map<int, std::map<int, int>> groupOf = controlkinds::ReadGroupMembers(TEST_TEMPLATE_TABLE);
+    std::map<int, std::map<int, int>> sharedPlaces = controlkinds::ReadSharedPlaces(TEST_TEMPLATE_TABLE);
     ASSERT_EQ(114u, table.size());
     for (const auto &tpl : table) {
         Template t;
@@ -310,6 +312,13 @@ TEST_F(DialogLibrary, ControlsLieInsideTheirDialogAndDoNotOverlap)
                 if (ka == "group" || kb == "group" || ka == "tab" || kb == "tab")
                     continue;
                 if ((ka == "updown" && (kb == "edit" || kb == "roedit")) || (kb == "updown" && (ka == "edit" || ka == "roedit")))
+                    continue;
+                const std::map<int, int> &shared = sharedPlaces[tpl.first];
+                auto over = [&](const Box &x, const Box &y) {
+                    auto f = shared.find(x.item->id);
+                    return f != shared.end() && f->second == y.item->id;
+                };
+                if (over(a, b) || over(b, a))
                     continue;
                 bool overlap = a.l < b.r && b.l < a.r && a.tp < b.b && b.tp < a.b;
                 EXPECT_FALSE(overlap) << "template " << tpl.first << ": controls " << a.item->id << " and " << b.item->id

@@ -26,7 +26,8 @@ in Japanese (1041):
   left, below the separator 1069.
 - "own=1" starts a row for the control whatever the rules above would join it to.
 - "over=<id>" puts a control (with the controls indented under it) on the place of the control
-  named, taking no room of its own: a frame the dialog shows instead of that control.
+  named, taking no room of its own: a frame the dialog shows instead of that control, or a control
+  that shares the place of another. A place is as wide as the widest control laid over it.
 - A template "like <id> [without <id> ...]" is a variant of an earlier one: its controls, less
   the ones named, laid out anew.
 
@@ -86,6 +87,7 @@ class Control:
         self.id, self.cls, self.text, self.indent, self.joined = cid, cls, text, indent, joined
         self.attrs = attrs
         self.members = []       # a group's controls
+        self.covered = []       # the controls laid over this one's place
         self.x = self.y = self.w = self.h = 0
 
 
@@ -231,6 +233,10 @@ def natural_size(c):
             return max(p[0] for p in panes) + 8, max(p[1] for p in panes) + 2 * TAB_STRIP + 6
     if c.id in PICTURES:
         return PICTURES[c.id]
+    if c.covered and not is_frame(c):
+        own = copy.copy(c)
+        own.covered = []
+        return max(natural_size(o)[0] for o in c.covered + [own]), h
     tw = text_width(c.text)
     if c.cls == 'static':
         w = tw + 2 if c.text else 36
@@ -430,6 +436,8 @@ def layout(t):
         # A page without a preview keeps its common items under its own controls.
         side, side_rows = [], []
     over = [c for c in flat if 'over' in c.attrs]
+    for c in flat:
+        c.covered = [o for o in over if int(o.attrs['over']) == c.id]
     apart = set(map(id, bottom + default + line + side + over))
     body = [c for c in controls if isinstance(c, str) or id(c) not in apart]
     band = []

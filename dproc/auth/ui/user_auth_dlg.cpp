@@ -166,8 +166,9 @@ void UpdateUserAuthenticStates(HWND dialog, AuthDialog *d)
         DisableList(dialog, kUserAuthReadOnly);
 }
 
-// Without public users the user name and password move up into the radios' rows.
-void HideUserTypeRadios(HWND dialog)
+// Without public users the user name and password move up into the radios' rows; the places they
+// leave are noted in `left`.
+void HideUserTypeRadios(HWND dialog, LeftPlaces *left)
 {
     RECT radio, label;
     GetWindowRect(GetDlgItem(dialog, IDC_PUBLIC_USER), &radio);
@@ -176,12 +177,27 @@ void HideUserTypeRadios(HWND dialog)
     ShowDlgItem(dialog, IDC_PUBLIC_USER, FALSE);
     ShowDlgItem(dialog, IDC_REGISTERED_USER, FALSE);
     for (int id : {IDC_USER_NAME_LABEL, IDC_USER_NAME, IDC_USER_PASS_LABEL, IDC_USER_PASS}) {
-        HWND control = GetDlgItem(dialog, id);
-        RECT r;
-        GetWindowRect(control, &r);
-        MapWindowPoints(NULL, dialog, (POINT *)&r, 2);
-        SetWindowPos(control, NULL, r.left, r.top - shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT r = DlgItemRectIn(dialog, id, dialog);
+        OffsetRect(&r, 0, -shift);
+        MoveDlgItemTo(dialog, id, r, left);
     }
+}
+
+// The rows the model hides for good close in their groups (the frames shrink, what stands below
+// moves up): the rows the user name and password leave when there are no public users, and the
+// rows of the server and Verify buttons on a model without them. Before the hint area takes its
+// places.
+void LayOutForModel(HWND dialog)
+{
+    LeftPlaces left = {};
+    if (!g_pModelInfo || !g_pModelInfo->PublicUserAuthentication)
+        HideUserTypeRadios(dialog, &left);
+    UserAuthStates model;
+    GetUserAuthStates(g_pModelInfo, 0, 0, 1, FALSE, &model);
+    ShowDlgItem(dialog, IDC_SERVER_BUTTON, model.serverShown);
+    ShowDlgItem(dialog, IDC_VERIFY, model.verifyShown);
+    CloseHiddenRows(dialog, IDC_USER_GROUP, &left);
+    CloseHiddenRows(dialog, IDC_DEPT_GROUP);
 }
 
 void ShowUserType(HWND dialog, BYTE type)
@@ -206,6 +222,7 @@ void InitUserAuthenticDlg(HWND dialog, AuthDialog *d)
     SetPropW(dialog, kStateProp, d);
     AskDevice(d);
     SettingDialogBeginOpening(&s_UserAuthKind, dialog, (LPARAM)d->context);
+    LayOutForModel(dialog);
     if (d->popup) {
         WCHAR driver[MAX_PATH] = {}, caption[128] = {}, text[MAX_PATH + 130];
         GetDriverNameText(d->printer, driver);
@@ -223,10 +240,8 @@ void InitUserAuthenticDlg(HWND dialog, AuthDialog *d)
     LimitEditText(dialog, d->context, IDC_DEPT_NAME, kDeptLimit);
     LimitEditText(dialog, d->context, IDC_DEPT_PASS, kDeptLimit);
     memcpy(&d->saved, d->oem, sizeof d->saved);
-    if (!g_pModelInfo || !g_pModelInfo->PublicUserAuthentication) {
+    if (!g_pModelInfo || !g_pModelInfo->PublicUserAuthentication)
         d->oem->byUserType = 1;
-        HideUserTypeRadios(dialog);
-    }
     ShowUserType(dialog, d->oem->byUserType);
     WCHAR name[82] = {};
     lstrcpynW(name, d->oem->szAuthUserName, ARRAYSIZE(name));

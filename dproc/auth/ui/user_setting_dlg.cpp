@@ -97,6 +97,13 @@ void UpdateStates(HWND dialog, const OEMDEV *oem)
 void OnInitDialog(HWND dialog, LPARAM lParam)
 {
     SettingDialogBeginOpening(&s_Kind, dialog, lParam);
+    // Without box saving its group gives up its rows, before the hint area takes its places.
+    if (!BoxSave()) {
+        for (int id : {IDC_BOX_GROUP, IDC_FILE_LABEL, IDC_FILE, IDC_FILE_NOTE, IDC_NUMBER_LABEL, IDC_NUMBER,
+                       IDC_NUMBER_NOTE, IDC_FILE_ICON, IDC_NUMBER_ICON})
+            ShowDlgItem(dialog, id, FALSE);
+        CloseHiddenRows(dialog, 0);
+    }
     SettingDialogCheck(&s_Kind, dialog, 0);
     SettingDialogHint(&s_Kind, dialog);
     SettingDialogSnapshot(dialog);
@@ -109,10 +116,6 @@ void OnInitDialog(HWND dialog, LPARAM lParam)
     LimitEditText(dialog, context, IDC_FILE, kFileLimit);
     LimitEditText(dialog, context, IDC_NUMBER, kNumberLimit);
     ShowFields(dialog, oem);
-    if (!BoxSave())
-        for (int id : {IDC_BOX_GROUP, IDC_FILE_LABEL, IDC_FILE, IDC_FILE_NOTE, IDC_NUMBER_LABEL, IDC_NUMBER,
-                       IDC_NUMBER_NOTE, IDC_FILE_ICON, IDC_NUMBER_ICON})
-            ShowDlgItem(dialog, id, FALSE);
     UpdateStates(dialog, oem);
 }
 

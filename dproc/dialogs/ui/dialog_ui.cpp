@@ -345,11 +345,12 @@ struct RowControl {
 
 // Shown by its own style: a dialog being made is not visible yet, its controls' styles say what it
 // will show.
-BOOL IsShown(HWND window) { return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
+BOOL IsShown(HWND window) { return window && (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 void MoveControlUp(const RowControl &c, int shift)
 {
-    if (shift > 0)
+    // A place left by a moved control has no window.
+    if (shift > 0 && c.window)
         SetWindowPos(c.window, NULL, c.rect.left, c.rect.top - shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -373,15 +374,33 @@ BOOL CentreIn(const RECT &r, const RECT &area)
     return cx > area.left && cx < area.right && cy > area.top && cy < area.bottom;
 }
 
+// A control or a left place (no window) of `frame`, kept in top order so that rows are read top to
+// bottom.
+void AddInside(RowControl *inside, int *n, HWND window, const RECT &r)
+{
+    if (*n >= ROW_CONTROLS_MAX)
+        return;
+    int at = (*n)++;
+    while (at > 0 && inside[at - 1].rect.top > r.top) {
+        inside[at] = inside[at - 1];
+        at--;
+    }
+    inside[at] = RowControl{window, r};
+}
+
 // The rows of `frame` (a group's frame, or a whole area whose group boxes make one row with what
-// stands in them) close. With a group, the controls below it in its columns move up with its
-// bottom: within `column` when one is given, else, in a dialog window, everything below it. A
-// dialog window shrinks with the rows, unless only a column of it closed.
-void CloseRows(HWND dialog, HWND group, const RECT &frame, const RECT *column)
+// stands in them) close, the places `left` by moved controls standing as hidden controls. With a
+// group, the controls below it in its columns move up with its bottom: within `column` when one is
+// given, else, in a dialog window, everything below it. A dialog window shrinks with the rows,
+// unless only a column of it closed.
+void CloseRows(HWND dialog, HWND group, const RECT &frame, const RECT *column, const LeftPlaces *left)
 {
     BOOL window = !(GetWindowLongW(dialog, GWL_STYLE) & WS_CHILD);
     RowControl inside[ROW_CONTROLS_MAX], below[ROW_CONTROLS_MAX];
     int n = 0, m = 0;
+    for (int k = 0; left && k < left->count && k < LEFT_PLACES_MAX; k++)
+        if (CentreIn(left->place[k], frame))
+            AddInside(inside, &n, NULL, left->place[k]);
     for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         RECT r;
         GetWindowRect(c, &r);
@@ -390,14 +409,8 @@ void CloseRows(HWND dialog, HWND group, const RECT &frame, const RECT *column)
         if (c == group || IsRectEmpty(&r))
             continue;
         BOOL besideFrame = r.left < frame.right && r.right > frame.left;
-        if (CentreIn(r, frame) && n < ROW_CONTROLS_MAX) {
-            // In top order, so that rows are read top to bottom.
-            int at = n++;
-            while (at > 0 && inside[at - 1].rect.top > r.top) {
-                inside[at] = inside[at - 1];
-                at--;
-            }
-            inside[at] = RowControl{c, r};
+        if (CentreIn(r, frame)) {
+            AddInside(inside, &n, c, r);
         } else if (group && r.top >= frame.bottom && m < ROW_CONTROLS_MAX &&
                    (column ? besideFrame && CentreIn(r, *column) : window || besideFrame)) {
             below[m++] = RowControl{c, r};
@@ -449,7 +462,7 @@ void CloseRows(HWND dialog, HWND group, const RECT &frame, const RECT *column)
 
 }  // namespace
 
-void CloseHiddenRows(HWND dialog, int groupId)
+void CloseHiddenRows(HWND dialog, int groupId, const LeftPlaces *left)
 {
     HWND group = groupId ? GetDlgItem(dialog, groupId) : NULL;
     if (groupId && (!group || !IsShown(group)))
@@ -461,15 +474,49 @@ void CloseHiddenRows(HWND dialog, int groupId)
         frame = DlgItemRectIn(dialog, groupId, dialog);
     else
         GetClientRect(dialog, &frame);
-    CloseRows(dialog, group, frame, NULL);
+    CloseRows(dialog, group, frame, NULL, left);
 }
 
-void CloseHiddenColumnRows(HWND dialog, int groupId, const RECT &column)
+void CloseHiddenColumnRows(HWND dialog, int groupId, const RECT &column, const LeftPlaces *left)
 {
     HWND group = groupId ? GetDlgItem(dialog, groupId) : NULL;
     if (groupId && (!group || !IsShown(group)))
         return;
-    CloseRows(dialog, group, group ? DlgItemRectIn(dialog, groupId, dialog) : column, &column);
+    CloseRows(dialog, group, group ? DlgItemRectIn(dialog, groupId, dialog) : column, &column, left);
+}
+
+RECT PageColumn(HWND page, int firstId, int nextId)
+{
+    RECT client;
+    GetClientRect(page, &client);
+    RECT column = {DlgItemRectIn(page, firstId, page).left, client.top, client.right, client.bottom};
+    if (nextId)
+        column.right = DlgItemRectIn(page, nextId, page).left;
+    return column;
+}
+
+BOOL MoveDlgItemTo(HWND dialog, int id, const RECT &to, LeftPlaces *left)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (!control)
+        return FALSE;
+    if (left && left->count < LEFT_PLACES_MAX)
+        left->place[left->count++] = DlgItemRectIn(dialog, id, dialog);
+    MoveWindow(control, to.left, to.top, to.right - to.left, to.bottom - to.top, TRUE);
+    return TRUE;
+}
+
+void MoveMarkBeside(HWND dialog, int markId, int fromId, int toId)
+{
+    RECT mark = DlgItemRectIn(dialog, markId, dialog), from = DlgItemRectIn(dialog, fromId, dialog),
+         to = DlgItemRectIn(dialog, toId, dialog);
+    if (IsRectEmpty(&mark) || IsRectEmpty(&to))
+        return;
+    LONG x = to.right + (mark.left - from.right), y = (to.top + to.bottom - (mark.bottom - mark.top)) / 2;
+    OffsetRect(&mark, x - mark.left, y - mark.top);
+    MoveDlgItemTo(dialog, markId, mark, NULL);
+    if (StopIconEntry *row = FindStopIconRow(markId))
+        row->rect = mark;
 }
 
 void FitListBoxesToRows(HWND window)

@@ -55,17 +55,35 @@ ULONGLONG GetBitmapSize(HBITMAP bitmap);
 void ListViewCellText(HWND list, int row, int column, LPWSTR text, int cch);
 // A dialog item's window rectangle in the client coordinates of `into`; empty without the item.
 RECT DlgItemRectIn(HWND dialog, int id, HWND into);
-// The rows of a group box whose every control is hidden (a feature the model lacks) are closed:
-// the rows below move up, the group box shrinks, and the controls below the group (in its
-// columns) move up with it; a dialog window shrinks by as much. Group 0: the dialog's own rows,
-// a group box with what stands in it making one row, the buttons too. For rows hidden for good
-// only, once, when the dialog opens.
-void CloseHiddenRows(HWND dialog, int groupId);
+// The places controls stood at before the dialog moved them into other controls' places: a row
+// left empty by such a move closes as a hidden row does.
+#define LEFT_PLACES_MAX 8
+struct LeftPlaces {
+    RECT place[LEFT_PLACES_MAX];
+    int count;
+};
+// The control moved to `to` (client coordinates, its new size too); the place it leaves is noted
+// in `left` (null: not noted; at most LEFT_PLACES_MAX places). FALSE when the control does not
+// exist.
+BOOL MoveDlgItemTo(HWND dialog, int id, const RECT &to, LeftPlaces *left);
+// A mark moved beside the control it marks (`toId`), where the template placed it beside `fromId`
+// (a control the model hides): as far right of `toId` as it stood right of `fromId`, centred on
+// its row; its stop-icon place moves with it.
+void MoveMarkBeside(HWND dialog, int markId, int fromId, int toId);
+// The rows of a group box whose every control is hidden (a feature the model lacks), and the rows
+// `left` by controls moved elsewhere, are closed: the rows below move up, the group box shrinks,
+// and the controls below the group (in its columns) move up with it; a dialog window shrinks by as
+// much. Group 0: the dialog's own rows, a group box with what stands in it making one row, the
+// buttons too. For rows hidden for good only, once, when the dialog opens.
+void CloseHiddenRows(HWND dialog, int groupId, const LeftPlaces *left = NULL);
 // The same within one column of a window of several (`column`, in its client coordinates): the
 // rows of the group (group 0: of the column, a group box with what stands in it making one row)
 // close, and what stands below the group in the column moves up; nothing outside the column
 // moves, and the window keeps its size.
-void CloseHiddenColumnRows(HWND dialog, int groupId, const RECT &column);
+void CloseHiddenColumnRows(HWND dialog, int groupId, const RECT &column, const LeftPlaces *left = NULL);
+// A column of a page: from the left edge of control `firstId` to that of `nextId` (0: the page's
+// right edge), the page's whole height.
+RECT PageColumn(HWND page, int firstId, int nextId);
 // Every list box of the window that shows whole rows (no LBS_NOINTEGRALHEIGHT) is made as high as
 // its whole rows: the system does it when a list is made, not when the dialog's font changes the
 // rows afterwards.

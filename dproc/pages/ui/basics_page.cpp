@@ -42,6 +42,7 @@ enum BasicsControl : int {
     IDC_MEDIA = 1003,
     IDC_MEDIA_LABEL = 1005,
     IDC_TRAY = 1006,
+    IDC_TRAY_LABEL = 1008,
     IDC_COPIES = 1011,
     IDC_COPIES_UPDOWN = 1012,
     IDC_COLLATE = 1014,
@@ -335,6 +336,16 @@ BOOL StoreOutputMethod(HWND page)
 
 // ---- enable routine
 
+// The authentication setting button (and its mark) is there only for models with user
+// authentication or account tracking.
+void HideAuthenticationSetting(HWND page)
+{
+    if (HasFeature(&ModelInfo::UserAuthentication) || HasFeature(&ModelInfo::AccountTrackSetting))
+        return;
+    ShowDlgItem(page, IDC_AUTHENTICATION_MARK, FALSE);
+    ShowDlgItem(page, IDC_AUTHENTICATION, FALSE);
+}
+
 void EnableControls(HWND page)
 {
     OEMDEV *oem = Oem(page);
@@ -353,10 +364,7 @@ void EnableControls(HWND page)
         else if (media)
             EnableWindow(media, FALSE);
     }
-    if (!HasFeature(&ModelInfo::UserAuthentication) && !HasFeature(&ModelInfo::AccountTrackSetting)) {
-        ShowDlgItem(page, IDC_AUTHENTICATION_MARK, FALSE);
-        ShowDlgItem(page, IDC_AUTHENTICATION, FALSE);
-    }
+    HideAuthenticationSetting(page);
     DocPageEndEnable(&s_Kind, page);
 }
 
@@ -433,6 +441,14 @@ void InitPage(HWND page, LPARAM lParam)
         ShowDlgItem(page, IDC_PAPER_SETTING, FALSE);
     if (!detail && !HasFeature(&ModelInfo::PaperSourceTraySetting))
         ShowDlgItem(page, IDC_MEDIA_MARK, FALSE);
+    // The media mark marks the automatic paper setting where that stands for the media type.
+    if (detail)
+        MoveMarkBeside(page, IDC_MEDIA_MARK, IDC_MEDIA, IDC_AUTO_PAPER_SETTING);
+    HideAuthenticationSetting(page);
+    // The rows hidden for good close within their column: the paper column runs from the paper
+    // size to the tray's label, the tray column from there to the page's edge.
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_PAPER_LABEL, IDC_TRAY_LABEL));
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_TRAY_LABEL, 0));
 }
 
 // The lists refilled (another page or dialog may have changed them), the controls set from the

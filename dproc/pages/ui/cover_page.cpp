@@ -201,31 +201,37 @@ int ClientTop(HWND page, int id)
     return rect.top;
 }
 
-// Without the OHP mode choice the tray block moves up into the mode combo's place.
-void LiftOhpTrayBlock(HWND page)
+// Without the OHP mode choice the tray block moves up into the mode combo's place; the places it
+// leaves are noted in `left`.
+void LiftOhpTrayBlock(HWND page, LeftPlaces *left)
 {
     const int modeTop = ClientTop(page, IDC_OHP_MODE);
     int lift = OhpTrayBlockLift(modeTop, ClientTop(page, IDC_OHP_TRAY_MARK), ClientTop(page, IDC_OHP_TRAY_LABEL),
                                 ClientTop(page, IDC_OHP_TRAY));
     for (int id : {(int)IDC_OHP_TRAY_MARK, (int)IDC_OHP_TRAY_LABEL, (int)IDC_OHP_TRAY}) {
         RECT rect = DlgItemRectIn(page, id, page);
-        MoveWindow(GetDlgItem(page, id), rect.left, rect.top - lift, rect.right - rect.left, rect.bottom - rect.top,
-                   FALSE);
+        OffsetRect(&rect, 0, -lift);
+        MoveDlgItemTo(page, id, rect, left);
     }
     ShowDlgItem(page, IDC_OHP_MODE, FALSE);
 }
 
 void CoverPageLayout(HWND page)
 {
+    LeftPlaces left = {};
     if (!HasFeature(&ModelInfo::OHP_Interleave))
         HideControls(page, {IDC_OHP_MARK, IDC_OHP, IDC_OHP_MODE, IDC_OHP_TRAY_MARK, IDC_OHP_TRAY_LABEL, IDC_OHP_TRAY});
     else if (!HasFeature(&ModelInfo::OHP_Interleave_op))
-        LiftOhpTrayBlock(page);
+        LiftOhpTrayBlock(page, &left);
     if (!HasFeature(&ModelInfo::PerPageSetting))
         HideControls(page, {IDC_PER_PAGE_MARK, IDC_PER_PAGE, IDC_PER_PAGE_LIST, IDC_PER_PAGE_EDIT});
     if (!HasFeature(&ModelInfo::PICover))
         HideControls(page, {IDC_PI_FRONT, IDC_PI_FRONT_TRAY, IDC_PI_FRONT_MARK, IDC_PI_BACK, IDC_PI_BACK_TRAY,
                             IDC_PI_BACK_MARK});
+    // The rows hidden for good, and those the tray block left, close within their column: the
+    // covers' column runs to the post inserter's, which runs to the page's edge.
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_FRONT_COVER, IDC_PI_FRONT), &left);
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_PI_FRONT, 0));
 }
 
 void CoverPageActivate(HWND page)

@@ -242,6 +242,10 @@ void InitPage(HWND page, LPARAM lParam)
     for (const auto &f : features)
         if (!HasFeature(f.feature))
             HideControls(page, f.ids);
+    // Their rows close within their column: the finisher's column runs from the staple switch to
+    // the output tray's label, the output column from there to the page's edge.
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_STAPLE, IDC_OUT_BIN_LABEL));
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_OUT_BIN_LABEL, 0));
 
     // The fold combo shows its items' full text in a tooltip; the procedure it replaces is kept
     // before the new one can run.

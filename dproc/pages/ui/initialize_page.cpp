@@ -139,6 +139,8 @@ void InitInitializePage(HWND page, LPARAM lParam)
     const BOOL email = HasFeature(&ModelInfo::EmailNotify);
     ShowDlgItem(page, IDC_EMAIL_NOTIFY, email);
     ShowDlgItem(page, IDC_EMAIL_SETTING, email);
+    // The rows hidden for good close within the page's column.
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_USER_ATTESTATION, 0));
     DocPageApplyPermission(&s_Kind, page);
     UpdateInitializeStates(page);
 }

@@ -361,10 +361,8 @@ void InitPage(HWND page, LPARAM lParam)
         HideControls(page, {IDC_PRINT_POSITION});
     // The rows of the features the model lacks close within their column: the middle column runs
     // from the N-up switch to the binding edge's label, the right one from there to the page's edge.
-    RECT client, nup = DlgItemRectIn(page, IDC_NUP_ON, page), binding = DlgItemRectIn(page, IDC_BINDING_LABEL, page);
-    GetClientRect(page, &client);
-    CloseHiddenColumnRows(page, 0, RECT{nup.left, client.top, binding.left, client.bottom});
-    CloseHiddenColumnRows(page, 0, RECT{binding.left, client.top, client.right, client.bottom});
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_NUP_ON, IDC_BINDING_LABEL));
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_BINDING_LABEL, 0));
     DocPageApplyPermission(&s_Kind, page);
 }
 

@@ -66,16 +66,12 @@ void ShowAddress(HWND page)
     SetDlgItemTextA(page, IDC_EMAIL_ADDRESS, address);
 }
 
-// A control moved onto another's place (its client rectangle in the page).
-void MoveOnto(HWND page, int id, int placeId)
+// A control moved onto another's place (its client rectangle in the page), the place it leaves
+// noted.
+void MoveOnto(HWND page, int id, int placeId, LeftPlaces *left)
 {
-    HWND control = GetDlgItem(page, id), place = GetDlgItem(page, placeId);
-    if (!control || !place)
-        return;
-    RECT box;
-    GetWindowRect(place, &box);
-    MapWindowPoints(NULL, page, (POINT *)&box, 2);
-    MoveWindow(control, box.left, box.top, box.right - box.left, box.bottom - box.top, TRUE);
+    if (GetDlgItem(page, placeId))
+        MoveDlgItemTo(page, id, DlgItemRectIn(page, placeId, page), left);
 }
 
 void ShowEmailRow(HWND page, BOOL show)
@@ -93,10 +89,11 @@ void InitPage(HWND page, LPARAM lParam)
         ShowDlgItem(page, IDC_EXCEL_MARK, FALSE);
     }
     BOOL rectOut = HasFeature(&ModelInfo::RectOutMode), email = HasFeature(&ModelInfo::EmailNotify);
+    LeftPlaces left = {};
     if (rectOut && !email) {
         // The rectangle-output row takes the place of the e-mail row.
-        MoveOnto(page, IDC_RECT_OUT_MARK, IDC_EMAIL_MARK);
-        MoveOnto(page, IDC_RECT_OUT, IDC_EMAIL_NOTIFY);
+        MoveOnto(page, IDC_RECT_OUT_MARK, IDC_EMAIL_MARK, &left);
+        MoveOnto(page, IDC_RECT_OUT, IDC_EMAIL_NOTIFY, &left);
         ShowDlgItem(page, IDC_RECT_OUT_MARK, TRUE);
         ShowDlgItem(page, IDC_RECT_OUT, TRUE);
         ShowEmailRow(page, FALSE);
@@ -112,6 +109,8 @@ void InitPage(HWND page, LPARAM lParam)
             ShowAddress(page);
         }
     }
+    // The rows hidden for good and the row the rectangle output left close up in the page's column.
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_EXCEL, 0), &left);
     StoreStopIconRect(page);
 }
 

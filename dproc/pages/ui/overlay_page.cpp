@@ -58,6 +58,9 @@ enum OverlayControl : int {
     IDC_HEADER_FOOTER_MARK = 2194,
     IDC_NUMBERING_MARK = 2340,
     IDC_OVERLAY_MARK = 1219,
+    IDC_CREATE_FORM_MARK = 2216,
+    IDC_NUMBERING_EDIT_MARK = 2523,
+    IDC_CREATE_FORM_REMOTE_MARK = 2533,
     IDC_PRESET_COMBO = 1132,
     IDC_PRESET_ADD = 1133,
     IDC_PRESET_EDIT = 1134,
@@ -378,15 +381,22 @@ void HideByFeatures(HWND page)
          {IDC_DATE_TIME, IDC_PAGE_NUMBER, IDC_DATE_TIME_MARK, IDC_PAGE_NUMBER_MARK, IDC_DATE_TIME_EDIT}},
         {HasFeature(&ModelInfo::HeaderFooterNumber_HF),
          {IDC_HEADER_FOOTER, IDC_HEADER_FOOTER_MARK, IDC_HEADER_FOOTER_SETTING, IDC_HEADER_FOOTER_EDIT}},
-        {HasFeature(&ModelInfo::HeaderFooterNumber_Num), {IDC_NUMBERING, IDC_NUMBERING_MARK, IDC_NUMBERING_EDIT}},
-        {SoftOverlay(), {IDC_CREATE_FORM}},
+        {HasFeature(&ModelInfo::HeaderFooterNumber_Num),
+         {IDC_NUMBERING, IDC_NUMBERING_MARK, IDC_NUMBERING_EDIT, IDC_NUMBERING_EDIT_MARK}},
+        {SoftOverlay(), {IDC_CREATE_FORM, IDC_CREATE_FORM_MARK, IDC_CREATE_FORM_REMOTE_MARK}},
         {HasFeature(&ModelInfo::Overlay),
-         {IDC_CREATE_FORM, IDC_OVERLAY, IDC_OVERLAY_MARK, IDC_FORM_LIST, IDC_OVERLAY_INFO}},
+         {IDC_CREATE_FORM, IDC_CREATE_FORM_MARK, IDC_CREATE_FORM_REMOTE_MARK, IDC_OVERLAY, IDC_OVERLAY_MARK,
+          IDC_FORM_LIST, IDC_OVERLAY_INFO}},
     };
+    // A mark goes with the control it marks.
     for (const auto &row : kRows)
         if (!row.on)
             for (int id : row.ids)
                 ShowDlgItem(page, id, FALSE);
+    // The rows hidden for good close within their column: the watermark and overlay column runs to
+    // the copy protect's, which runs to the page's edge.
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_WATERMARK, IDC_COPY_PROTECT));
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_COPY_PROTECT, 0));
 }
 
 // The chosen form file must still be there; the list is written back as loaded.

@@ -290,6 +290,10 @@ void InitPage(HWND page, LPARAM lParam)
             for (int id : f.ids)
                 if (id)
                     ShowDlgItem(page, id, FALSE);
+    // The rows hidden for good close within their column: the colour column runs from the colour
+    // mode to the resolution's label, the quality column from there to the page's edge.
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_COLOR_MODE_LABEL, IDC_RESOLUTION_LABEL));
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_RESOLUTION_LABEL, 0));
 }
 
 void RefillPage(HWND page)

@@ -66,6 +66,8 @@ void OnInit(HWND dialog, EsOptParam *param)
         ShowWindow(GetDlgItem(dialog, IDC_FIRST_FLAG + ES_RESTORE_OVERLAY), SW_HIDE);
     if (!model || !model->PerPageSetting)
         ShowWindow(GetDlgItem(dialog, IDC_FIRST_FLAG + ES_RESTORE_PER_PAGE), SW_HIDE);
+    // The boxes hidden for good give up their rows; Select All and the buttons move up.
+    CloseHiddenRows(dialog, IDC_GROUP);
 }
 
 // Hidden boxes count with their state; the printer-wide watermarks only for an administrator.

@@ -1229,9 +1229,12 @@ void OnInitDialog(HWND dialog, LPARAM context)
     ShowTexts(dialog);
     EnableControls(dialog);
     SettingDialogSnapshot(dialog);
-    if (!g_pModelInfo || !g_pModelInfo->ImageShift_SwitchSetup)
+    if (!g_pModelInfo || !g_pModelInfo->ImageShift_SwitchSetup) {
         for (int id : {IDC_SETUP_GROUP, IDC_DRIVER, IDC_PRINTER})
             ShowDlgItem(dialog, id, FALSE);
+        // The group's row closes; what stands below it moves up.
+        CloseHiddenRows(dialog, 0);
+    }
     SettingDialogApplyReadOnly(&s_Kind, dialog);
 }
 

@@ -1233,6 +1233,13 @@ void OnInitDialog(HWND dialog, LPARAM lParam)
         ShowDlgItem(dialog, IDC_PUNCH, FALSE);
     if (!model || !model->PPS_StapleSetting)
         ShowDlgItem(dialog, IDC_STAPLE, FALSE);
+    // Their rows close within their column, above the dialog's buttons: the list's column runs to
+    // the edit area's, which runs to the preview's.
+    LONG bottom = DlgItemRectIn(dialog, IDC_SETTING_SEPARATOR, dialog).top;
+    RECT list = DlgItemRectIn(dialog, IDC_LIST_GROUP, dialog), edit = DlgItemRectIn(dialog, IDC_EDIT_GROUP, dialog),
+         preview = DlgItemRectIn(dialog, IDC_PREVIEW_FRAME, dialog);
+    CloseHiddenColumnRows(dialog, 0, RECT{list.left, 0, edit.left, bottom});
+    CloseHiddenColumnRows(dialog, 0, RECT{edit.left, 0, preview.left, bottom});
     ApplyEnableRules(dialog);
 }
 

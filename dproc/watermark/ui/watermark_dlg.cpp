@@ -694,6 +694,11 @@ void OnInitDialog(HWND dialog, LPARAM lParam)
     WmMakeDrawInfo(DrawInfo(dialog), &oem->WmkInfo);
     for (int id : kDensityControls)
         ShowDlgItem(dialog, id, FALSE);
+    // Their rows close within the font column, above the dialog's buttons.
+    RECT client;
+    GetClientRect(dialog, &client);
+    CloseHiddenColumnRows(dialog, 0, RECT{DlgItemRectIn(dialog, IDC_FONT_LABEL, dialog).left, client.top, client.right,
+                                          DlgItemRectIn(dialog, IDOK, dialog).top});
     SendDlgItemMessageW(dialog, IDC_NAME, EM_LIMITTEXT, NAME_LIMIT, 0);
     LimitEditText(dialog, context, IDC_STRING, NAME_LIMIT);
     WmFillList(dialog);

@@ -119,7 +119,8 @@ protected:
     }
 };
 
-// The sample model manages several departments: the department button, never the access number.
+// The sample model manages several departments: the department button, never the access number,
+// whose row closes: the page's column shows no blank band where it stood.
 TEST_F(InitializePage, MultiDepartmentHidesTheAccessNumber)
 {
     Oem().bUserAuthentication = 1;
@@ -137,6 +138,11 @@ TEST_F(InitializePage, MultiDepartmentHidesTheAccessNumber)
     EXPECT_EQ(1, Oem().bAccountTrackAuth);
     EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 1220)));
     EXPECT_TRUE(ui::SavePicture(GetParent(page), "initialize-161"));
+    RECT column;
+    GetClientRect(page, &column);
+    column.left = ui::ControlRect(page, 1866).left;
+    column.bottom = ui::ControlRect(page, 1865).bottom + 1;   // the version button, the column's last row
+    ui::ExpectNoBlankRowBand(page, column, "the Initialize page's column");
 }
 
 // The tests' rules refuse switching user authentication on in landscape: the flag and the box

@@ -1020,23 +1020,46 @@ RECT ControlRect(HWND window, int id, HWND dialog)
     return r;
 }
 
-std::vector<int> BlankBands(HWND window, const RECT &area)
+namespace {
+
+// Which pixel rows of `area` hold only its background (its most frequent colour), top to bottom;
+// empty for an empty area.
+std::vector<bool> BlankLines(HWND window, const RECT &area)
 {
-    std::vector<int> bands;
+    std::vector<bool> lines;
     Pixels px = ClientPixels(window);
     std::map<COLORREF, int> counts;
     for (int y = area.top; y < area.bottom; y++)
         for (int x = area.left; x < area.right; x++)
             counts[px.At(x, y)]++;
     if (counts.empty())
-        return bands;
+        return lines;
     COLORREF background = std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) {
                               return a.second < b.second;
                           })->first;
-    int run = -1;   // no ink met yet
     for (int y = area.top; y < area.bottom; y++) {
         RECT line = {area.left, y, area.right, y + 1};
-        bool blank = px.Count(background, &line) == area.right - area.left;
+        lines.push_back(px.Count(background, &line) == area.right - area.left);
+    }
+    return lines;
+}
+
+}  // namespace
+
+int FirstInkRow(HWND window, const RECT &area)
+{
+    std::vector<bool> lines = BlankLines(window, area);
+    for (size_t y = 0; y < lines.size(); y++)
+        if (!lines[y])
+            return area.top + (int)y;
+    return -1;
+}
+
+std::vector<int> BlankBands(HWND window, const RECT &area, bool fromTop)
+{
+    std::vector<int> bands;
+    int run = fromTop ? 0 : -1;   // -1: no ink met yet
+    for (bool blank : BlankLines(window, area)) {
         if (!blank) {
             if (run > 0)
                 bands.push_back(run);
@@ -1063,9 +1086,9 @@ int HiddenRowBandLimit(HWND window, const std::vector<int> &bands)
 
 }  // namespace
 
-void ExpectNoBlankRowBand(HWND window, const RECT &area, const char *what)
+void ExpectNoBlankRowBand(HWND window, const RECT &area, const char *what, bool fromTop)
 {
-    std::vector<int> bands = BlankBands(window, area);
+    std::vector<int> bands = BlankBands(window, area, fromTop);
     ASSERT_GE(bands.size(), 2u) << what << ": fewer than two rows drawn";
     int limit = HiddenRowBandLimit(window, bands);
     std::string all;

@@ -120,15 +120,19 @@ void ExpectNoHiddenRowGap(HWND dialog, int groupId);
 
 // The same read from the picture: the heights of the runs of pixel rows inside `area` (client
 // coordinates of `window`) that hold only the area's background (its most frequent colour), from
-// the first row that holds anything else down to the area's bottom (a separator's top: the band
-// before it counts). A row left hidden where it stood shows as one band higher than the others.
-std::vector<int> BlankBands(HWND window, const RECT &area);
+// the first row that holds anything else (`fromTop`: from the area's top, the band above the first
+// row counting too) down to the area's bottom (a separator's top: the band before it counts). A row
+// left hidden where it stood shows as one band higher than the others.
+std::vector<int> BlankBands(HWND window, const RECT &area, bool fromTop = false);
 // No band higher than the lowest band plus the height of a row (10 dialog units); the bands listed
 // when one is.
-void ExpectNoBlankRowBand(HWND window, const RECT &area, const char *what);
+void ExpectNoBlankRowBand(HWND window, const RECT &area, const char *what, bool fromTop = false);
 // The height of the highest such band, where a row keeps its place; 0 when there is none (or fewer
 // than two bands).
 int HiddenRowBand(HWND window, const RECT &area);
+// The first pixel row of `area` that holds anything but the area's background: where its first row
+// of controls starts in the picture; -1 when the area is blank.
+int FirstInkRow(HWND window, const RECT &area);
 
 // What a report list view cuts, as its user reads it, one "Check!! ..." line each: a row shown in
 // part (the height below its header is not whole rows), a column's title or a cell's text wider

@@ -10,6 +10,7 @@
 // and Finishing pages bring their OK's value back in the DEVMODE the sheet returns. Rows hidden
 // for good leave no blank band in the picture of their window.
 #include <ctype.h>
+#include <stdlib.h>
 #include <string.h>
 #include <functional>
 #include <map>
@@ -762,18 +763,34 @@ TEST_F(SheetClipping, DialogValuesComeBackThroughTheSheet)
 }
 
 // A window whose rows hidden for good close, reached as a user reaches it: the sheet's page, the
-// switches turned on first, then each button in turn opening the next dialog; its picture is read
-// over `area` (the window's client area, or one column of a page). A row the device may show again
-// keeps its place.
+// switches turned on and the lists' items chosen first, then each button in turn opening the next
+// dialog; its picture is read over `area` (the window's client area, one column of a page, or the
+// inside of a group's frame). A row the device may show again keeps its place. A column that
+// starts low shows no band for it (the bands start at the first ink): its first row is read
+// against the first row of the column beside it, or the band above it counts. A mark shown stands
+// beside a shown control.
+enum HiddenRowsModel {
+    kSampleModel,      // the sample with perfect binding
+    kHiddenRowsModel,  // with device forms; without the numbering type, image shift, e-mail notification,
+                       // public users, per-page setting and box saving
+    kNumberingModel,   // numbering in place of the device's header and footer; without the post inserter,
+                       // the per-page tab position and the image shift's setting place
+};
 struct HiddenRowsWay {
     const char *name;            // of its picture too
-    bool variant;                // the model with device forms, without the numbering type and image shift
+    HiddenRowsModel model;
     int tab;                     // the printing preferences' page; kPrinterSheet: the Configure page
     std::vector<int> enable;
     std::vector<std::pair<int, DWORD>> path;   // a button and the dialog it opens; none: the page itself
     int columnFrom = 0, columnTo = 0;          // a page's column: between these controls' left edges (0: its right edge)
     int above = 0;                             // the area ends above this control (0: the window's or column's end)
     bool keepsPlace = false;
+    int inside = 0;                            // the area is inside this group's frame (its side lines are ink)
+    int levelWith = 0;                         // the column's first row is level with the column from this control's left edge
+    int mark = 0;                              // a mark the way shows: beside a shown control
+    std::vector<std::pair<int, int>> choose;   // a list and the item chosen in it, after the switches
+    const char *preset = nullptr;              // a personal preset registered first (1133), by this name
+    bool fromTop = false;                      // the band above the first row counts
 };
 void PrintTo(const HiddenRowsWay &way, std::ostream *out) { *out << way.name; }
 const int kPrinterSheet = -1;
@@ -785,22 +802,51 @@ const char kConsumablesDevice[] = "connection = network\naddress = 10.0.0.9\nws-
                                   "consumable 10 = 1,90,0\nconsumable 11 = 3,0,0\nconsumable 12 = 3,0,0\n";
 
 const HiddenRowsWay kHiddenRowsWays[] = {
-    {"rows-2178-no-expense-code", false, kBasics, {}, {{2170, 2171}, {2174, 2178}}},
+    {"rows-2178-no-expense-code", kSampleModel, kBasics, {}, {{2170, 2171}, {2174, 2178}}},
     // The numbering's rows, above the blank that parts them from the date's.
-    {"rows-142-no-number-type", true, kOverlay, {1202}, {{1162, 142}}, 0, 0, 1702},
-    {"rows-195-device-forms", true, kOverlay, {1205}, {{1279, 195}}},
-    {"rows-119-form-files", false, kOverlay, {1205}, {{1279, 119}}},
-    {"rows-101-middle-no-combination-or-adhesive", false, kLayout, {}, {}, 1779, 1049},
-    {"rows-101-right-no-image-shift", true, kLayout, {}, {}, 1049, 0},
-    {"rows-152-consumables-keep-their-places", false, kPrinterSheet, {}, {{1101, 152}}, 0, 0, 0, true},
+    {"rows-142-no-number-type", kHiddenRowsModel, kOverlay, {1202}, {{1162, 142}}, 0, 0, 1702},
+    {"rows-195-device-forms", kHiddenRowsModel, kOverlay, {1205}, {{1279, 195}}},
+    {"rows-119-form-files", kSampleModel, kOverlay, {1205}, {{1279, 119}}},
+    {"rows-101-middle-no-combination-or-adhesive", kSampleModel, kLayout, {}, {}, 1779, 1049},
+    {"rows-101-right-no-image-shift", kHiddenRowsModel, kLayout, {}, {}, 1049, 0},
+    {"rows-152-consumables-keep-their-places", kSampleModel, kPrinterSheet, {}, {{1101, 152}}, 0, 0, 0, true},
+    // A two-colour model: the colour or grayscale group's row closes above the colour mode.
+    {"rows-105-middle-two-colour-model", kSampleModel, kQuality, {}, {}, 1832, 1165, 0, false, 0, 1165},
+    // Colour separation on toner save's row, the barcode on edge strength's, edge type's row closed.
+    {"rows-105-right-shared-places", kSampleModel, kQuality, {}, {}, 1165, 0},
+    {"rows-104-middle-numbering-model", kNumberingModel, kOverlay, {}, {}, 1208, 1164},
+    {"rows-104-right-numbering-model", kNumberingModel, kOverlay, {}, {}, 1164, 0},
+    // The rectangle output in the e-mail row's place, the rows it and the address left closed.
+    {"rows-187-rect-out-in-email-row", kHiddenRowsModel, kOther, {}, {}, 2263, 0},
+    {"rows-2171-no-public-user", kHiddenRowsModel, kBasics, {}, {{2170, 2171}}, 0, 0, 0, false, 2172},
+    // The media type per tray: the media type's rows closed, its mark beside the automatic paper
+    // setting when a tray is chosen.
+    {"rows-100-middle-media-detail", kSampleModel, kBasics, {}, {}, 1001, 1008},
+    {"rows-100-right-media-detail", kSampleModel, kBasics, {}, {}, 1008, 0, 0, false, 0, 0, 1108, {{1006, 1}}},
+    {"rows-110-middle-no-trim", kSampleModel, kFinishing, {}, {}, 1026, 1177},
+    {"rows-110-right-no-pile-mode", kSampleModel, kFinishing, {}, {}, 1177, 0},
+    // The options of a preset the user registered.
+    {"rows-170-no-per-page-or-profile", kHiddenRowsModel, kBasics, {}, {{1134, 168}, {1913, 170}}, 0, 0, 0, false, 1919,
+     0, 0, {}, "Rows"},
+    // The watermark's density rows, always hidden: the font column above the buttons.
+    {"rows-111-font-column-no-density", kSampleModel, kOverlay, {1208}, {{1255, 111}}, 1685, 0, IDOK},
+    {"rows-113-right-no-post-inserter", kNumberingModel, kCover, {}, {}, 1216, 0, 0, false, 0, 1148},
+    {"rows-137-middle-no-tab-position", kNumberingModel, kCover, {1159}, {{1215, 137}}, 1284, 1199, 1069},
+    {"rows-182-no-setting-place", kNumberingModel, kLayout, {1291}, {{1212, 182}}, 0, 0, 0, false, 0, 0, 0, {}, nullptr,
+     true},
+    {"rows-132-no-box", kHiddenRowsModel, kBasics, {}, {{1285, 132}}},
+    // Marks beside the buttons they mark: the device options' group ends with its list.
+    {"rows-156-device-options-mark", kSampleModel, kPrinterSheet, {}, {}, 0, 0, 0, false, 1329},
 };
 
 class HiddenRows : public SheetClipping, public ::testing::WithParamInterface<HiddenRowsWay> {
 protected:
     HiddenRows()
     {
-        if (GetParam().variant)
+        if (GetParam().model == kHiddenRowsModel)
             dir_ = ui::W(TEST_HIDDEN_ROWS_DRIVER_DIR);
+        else if (GetParam().model == kNumberingModel)
+            dir_ = ui::W(TEST_NUMBERING_DRIVER_DIR);
         if (GetParam().tab == kPrinterSheet)
             port_ = L"IP_10.0.0.9";
     }
@@ -818,11 +864,16 @@ protected:
 };
 
 // The area read: the window's client area, down to the control named; on a page with a column, the
-// column down to the bottom of its lowest control.
+// column down to the bottom of its lowest control; in a group, inside its frame's side lines.
 RECT HiddenRowsArea(HWND window, const HiddenRowsWay &way)
 {
     RECT area;
     GetClientRect(window, &area);
+    if (way.inside) {
+        area = ui::ControlRect(window, way.inside);
+        InflateRect(&area, -4, 0);
+        return area;
+    }
     if (way.above)
         area.bottom = ui::ControlRect(window, way.above).top;
     if (!way.columnFrom)
@@ -834,11 +885,31 @@ RECT HiddenRowsArea(HWND window, const HiddenRowsWay &way)
     for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         RECT r = ui::ControlRect(window, GetDlgCtrlID(c));
         LONG cx = (r.left + r.right) / 2;
-        if (IsWindowVisible(c) && cx > area.left && cx < area.right && r.bottom > bottom)
+        if (IsWindowVisible(c) && cx > area.left && cx < area.right && r.bottom > bottom && r.bottom <= area.bottom)
             bottom = r.bottom;
     }
     area.bottom = bottom + 1;
     return area;
+}
+
+// The shown control a shown mark stands beside: on its row (the mark's middle within the control's
+// height), its right edge no further left of the mark than a row's height (10 dialog units); 0 when
+// there is none (or the mark is hidden).
+int MarkedControl(HWND window, int markId)
+{
+    HWND mark = GetDlgItem(window, markId);
+    if (!mark || !IsWindowVisible(mark))
+        return 0;
+    RECT m = ui::ControlRect(window, markId), row = {0, 0, 10, 10};
+    MapDialogRect(window, &row);
+    LONG cy = (m.top + m.bottom) / 2;
+    for (HWND c = GetWindow(window, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r = ui::ControlRect(window, GetDlgCtrlID(c));
+        if (c != mark && IsWindowVisible(c) && cy >= r.top && cy < r.bottom && r.right <= m.left &&
+            m.left - r.right <= row.right)
+            return GetDlgCtrlID(c);
+    }
+    return 0;
 }
 
 TEST_P(HiddenRows, LeaveNoBlankBand)
@@ -852,7 +923,19 @@ TEST_P(HiddenRows, LeaveNoBlankBand)
         if (way.keepsPlace)
             EXPECT_GT(ui::HiddenRowBand(window, area), 0) << way.name << ": the rows the device may show keep their places";
         else
-            ui::ExpectNoBlankRowBand(window, area, way.name);
+            ui::ExpectNoBlankRowBand(window, area, way.name, way.fromTop);
+        if (way.levelWith) {
+            HiddenRowsWay beside = way;
+            beside.columnFrom = way.levelWith;
+            beside.columnTo = 0;
+            int top = ui::FirstInkRow(window, area), besideTop = ui::FirstInkRow(window, HiddenRowsArea(window, beside));
+            EXPECT_LE(abs(top - besideTop), 2) << way.name << ": the column's first row at y " << top
+                                               << ", the one beside it at y " << besideTop;
+        }
+        if (way.mark) {
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(window, way.mark))) << way.name << ": mark " << way.mark;
+            EXPECT_NE(0, MarkedControl(window, way.mark)) << way.name << ": mark " << way.mark << " beside nothing";
+        }
     };
     // Each dialog of the path opened from the window before it; the last one read.
     std::function<void(HWND, size_t)> open = [&](HWND owner, size_t step) {
@@ -883,10 +966,28 @@ TEST_P(HiddenRows, LeaveNoBlankBand)
         });
         properties(NULL, printer_);
     } else {
+        if (way.preset) {
+            // The presets a user registered live under the user's key of the printer, which the prefix
+            // keeps between runs: registered anew.
+            HKEY key = NULL;
+            ASSERT_EQ(ERROR_SUCCESS, OpenPrinterUserKey(g_VendorWord, kPrinter, L"Clipping Test Driver", NULL, TRUE, &key));
+            RegDeleteTreeW(key, NULL);
+            RegCloseKey(key);
+        }
         Run([&](HWND sheet) {
             HWND page = ShowTab(sheet, way.tab);
             for (int id : way.enable)
                 CheckOn(page, id);
+            for (const auto &[list, item] : way.choose)
+                Choose(page, list, item);
+            if (way.preset) {
+                ui::OnDialog(167, [&](HWND dlg) {
+                    ui::SetItemText(dlg, 1901, way.preset);
+                    CheckDlgButton(dlg, 1904, BST_UNCHECKED);   // personal
+                    ui::Click(dlg, IDOK);
+                });
+                ui::Click(page, 1133);
+            }
             if (way.path.empty())
                 check(page, sheet);
             else

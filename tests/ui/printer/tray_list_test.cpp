@@ -104,7 +104,7 @@ protected:
             FreeLibrary(library_);
         ui::Fixture::TearDown();
     }
-    // The page in a frame, as a property sheet shows it.
+    // The page in a frame as large as the page, as a property sheet shows it.
     HWND Open(Sheet &sheet)
     {
         host_ = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED | WS_CAPTION | WS_VISIBLE, 0, 0, 960, 460, NULL, NULL,
@@ -113,6 +113,11 @@ protected:
         if (page) {
             SetWindowLongW(page, GWL_STYLE, (GetWindowLongW(page, GWL_STYLE) & ~(WS_CAPTION | WS_DISABLED)) | WS_VISIBLE);
             SetWindowPos(page, NULL, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOSIZE | SWP_FRAMECHANGED);
+            RECT size;
+            GetWindowRect(page, &size);
+            OffsetRect(&size, -size.left, -size.top);
+            AdjustWindowRect(&size, WS_OVERLAPPED | WS_CAPTION, FALSE);
+            SetWindowPos(host_, NULL, 0, 0, size.right - size.left, size.bottom - size.top, SWP_NOZORDER | SWP_NOMOVE);
             ui::Pump();
         }
         return page;

@@ -172,7 +172,8 @@ TEST_F(CustomPaperDialog, AddDeleteAndCodes)
     EXPECT_TRUE(HasForm("Fourth"));
 }
 
-// Ten entries: Add is off and the list-full icon shows; Cancel writes nothing.
+// Ten entries: Add is off and the list-full icon shows, beside Add on its row; Cancel writes
+// nothing.
 TEST_F(CustomPaperDialog, FullList)
 {
     std::vector<CustomPaperEntry> ten;
@@ -190,6 +191,11 @@ TEST_F(CustomPaperDialog, FullList)
         GetWindowRect(icon, &r);
         MapWindowPoints(NULL, dlg, (POINT *)&r, 2);
         EXPECT_GT(ui::InkPixels(dlg, r), 10);
+        RECT add = ui::ControlRect(dlg, IDC_ADD), del = ui::ControlRect(dlg, IDC_DELETE);
+        LONG cy = (r.top + r.bottom) / 2;
+        EXPECT_TRUE(cy > add.top && cy < add.bottom && r.left >= add.right && r.right <= del.left)
+            << "icon " << r.left << "," << r.top << " - " << r.right << "," << r.bottom << "; Add " << add.left << ","
+            << add.top << " - " << add.right << "," << add.bottom << "; Delete from " << del.left;
         ui::SavePicture(dlg, "q1-custom-paper-115-full");
         ui::Click(dlg, IDCANCEL);
     }));
