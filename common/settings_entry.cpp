@@ -206,7 +206,12 @@ void FormatRefusedField(const OEMDEV *oem, const SettingCheck *row, UINT index, 
     WCHAR number[16] = {};
     UINT offset, size;
     OemFieldKind kind = SettingFieldKind(row);
-    if (oem && kind <= OFK_I32 && SettingFieldOf(row, index, &offset, &size))
-        wsprintfW(number, L"%ld", (long)OemFieldNumber((const BYTE *)oem + offset, kind));
+    if (oem && kind <= OFK_I32 && SettingFieldOf(row, index, &offset, &size)) {
+        LONG value = OemFieldNumber((const BYTE *)oem + offset, kind);
+        if (kind == OFK_U32)
+            wsprintfW(number, L"%lu", (unsigned long)(DWORD)value);
+        else
+            wsprintfW(number, L"%ld", (long)value);
+    }
     FormatKeyRefusal(key, number[0] ? number : NULL, why, out, cb);
 }

@@ -1147,7 +1147,8 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
         {"nCopies", "4294967296", "[OEMDEV] nCopies=4294967296: outside the range 1 to 9999"},
         {"bBinding", zeros + "1", "[OEMDEV] bBinding: a value longer than any field (1023 characters at most)"},
         {"nCopies", zeros + "5", "[OEMDEV] nCopies: a value longer than any field (1023 characters at most)"},
-        {"szChapterPage", longText, "[OEMDEV] szChapterPage: a value longer than any field"},
+        // A text longer than any field, told as its row tells a shorter one.
+        {"szChapterPage", longText, "[OEMDEV] szChapterPage: not a page list as its dialog stores it"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value.substr(0, 20));

@@ -83,10 +83,7 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
     }
     TakePublicFields(*dm, &pending, ~(DWORD)0);
     // The record as the driver's entry step takes it, checked once all fields are set.
-    std::vector<std::string> given;
-    for (const auto &opt : options)
-        given.push_back(opt.first);
-    if (model && !EnterRecord(*dm, printer, given, error)) {
+    if (model && !EnterRecord(*dm, printer, options, error)) {
         ClosePrinter(printer);
         *badOption = true;
         return false;
