@@ -125,7 +125,8 @@ UINT KeepGroups(EntryRun *run, UINT *changed)
     const SettingsEntry *e = run->entry;
     SettingGroupRefusal refusal;
     SettingGroupMode mode = e->kind == SEK_INTAKE ? SGM_FIT : SGM_REFUSE;
-    if (KeepSettingGroups(run->oem, e->sources, e->given, e->givenCount, mode, &refusal, changed))
+    if (KeepSettingGroups(run->oem, e->sources, e->given, e->givenCount, mode, &refusal, changed, e->noted,
+                          e->context))
         return 0;
     // The row the refusal names: of the record, of its record-only fields or of the chosen watermark;
     // a key of no row is named all the same.

@@ -33,6 +33,9 @@ typedef struct SettingsEntry {
     // order); null for a whole record, whose unit bytes and switches say what the user chose.
     const char *const *given = NULL;
     UINT givenCount = 0;
+    // Called with `context` for what a whole record's groups took otherwise than it gave them (a
+    // document's twin that the unit shown overrides); null: none told.
+    SettingNoteProc noted = NULL;
 } SettingsEntry;
 
 // The record as it enters: derived, checked field by field, then as a whole. The number of

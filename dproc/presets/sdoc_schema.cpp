@@ -2,6 +2,7 @@
 #include "sdoc_schema.h"
 
 #include <limits.h>
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
@@ -382,6 +383,21 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
         return;
     }
     snprintf(text, cb, where[0] ? "%s: %s" : "%s%s", where, why);
+}
+
+void SdocAppendNote(LPSTR notes, DWORD cb, LPCSTR format, ...)
+{
+    if (!notes || !cb)
+        return;
+    size_t used = strnlen(notes, cb - 1);
+    if (used && used + 2 < cb) {
+        lstrcpynA(notes + used, "; ", (int)(cb - used));
+        used += 2;
+    }
+    va_list args;
+    va_start(args, format);
+    vsnprintf(notes + used, cb - used, format, args);
+    va_end(args);
 }
 
 BOOL SdocFinish(const SdocResult *result)

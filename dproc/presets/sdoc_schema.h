@@ -121,6 +121,9 @@ BOOL SdocDriverInfo(int mode, IniDoc *doc, const EsFactoryName *fallback, EsPres
 BOOL SdocOEMDEV(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore, SdocCheck *check = NULL);
 // The record a read of the document made, passed through the settings entry step (a full
 // document's import, or a preset's); FALSE with the first refused key noted in the refusal, with
-// its line when the document holds the key.
+// its line when the document holds the key. `notes`, when given, has what the step took otherwise
+// than the document gave it appended in words (SdocAppendNote).
 BOOL SdocCheckOEMDEV(const IniDoc *doc, BOOL full, OEMDEV *oem, const SettingCheckSources *sources,
-                     SdocRefusal *refusal);
+                     SdocRefusal *refusal, LPSTR notes = NULL, DWORD cbNotes = 0);
+// Appends a note (printf-style) to the notes of `cb` bytes, "; " after those before it; cut to fit.
+void SdocAppendNote(LPSTR notes, DWORD cb, LPCSTR format, ...) __attribute__((format(printf, 3, 4)));

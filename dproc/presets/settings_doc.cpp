@@ -287,11 +287,11 @@ IniDoc *SdocReadWholeFile(LPCWSTR path, SdocRefusal *refusal)
 }
 
 BOOL SdocCheckValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, const BYTE *restore,
-                     const SettingCheckSources *sources, SdocRefusal *refusal)
+                     const SettingCheckSources *sources, SdocRefusal *refusal, LPSTR notes, DWORD cbNotes)
 {
     if (!doc || !data)
         return TRUE;
-    return SdocCheckOEMDEV(doc, full, data->pOEMDEV, sources, refusal) &&
+    return SdocCheckOEMDEV(doc, full, data->pOEMDEV, sources, refusal, notes, cbNotes) &&
            SdocCheckListValues(doc, data, full, restore, refusal);
 }
 

@@ -524,6 +524,14 @@ TEST_F(SettingsInstall, TheAdministratorsDefaultsFeedTheDefaultPreset)
     EXPECT_NE(std::string::npos, text.find("[CustomPaper]"));
     LocalFree(preset);
     ClosePrinter(h);
+
+    // An import's notes are its own: the defaults taken after it tell none of them.
+    ASSERT_TRUE(WriteText(Linux("order.ini"), WithKey(ReadText(Linux("source.ini")), "WMOrderCnt", "1")));
+    ASSERT_EQ(0, Import("Target", "order.ini")) << Refusal();
+    EXPECT_NE(std::string::npos,
+              Cp932(errorFn(SPRINST_RESULT_OK)).find("[Watermark_Order] WMOrderCnt=1: the printer keeps an order of 2"));
+    ASSERT_EQ(0, defaultsFn("Target", Path("source.ini").c_str())) << Refusal();
+    EXPECT_EQ(std::string::npos, Cp932(errorFn(SPRINST_RESULT_OK)).find("WMOrderCnt")) << Cp932(errorFn(SPRINST_RESULT_OK));
 }
 
 class PersonalInfo : public SettingsInstall {

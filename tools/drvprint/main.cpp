@@ -653,8 +653,9 @@ int main(int argc, char **argv)
             Status("the factory preset " + preset.substr(0, colon) + " was not installed (" +
                    (colon == std::string::npos ? "" : preset.substr(colon + 2)) + ")");
         }
-        // What the import left out of a document it took (an overlay row whose file is no form
-        // file) is named; the print goes on.
+        // What the import took otherwise than a document it took gives it (an overlay row whose
+        // file is no form file, a twin the unit shown overrides, an order the lists complete) is
+        // named; the print goes on.
         std::string notes;
         bool imported = o.settings.empty() || ImportSettings(o.printer, o.driverDir, o.settings, &error, &notes);
         if (!notes.empty())
