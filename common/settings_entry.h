@@ -14,8 +14,7 @@
 // Where a record comes in.
 enum SettingsEntryKind : BYTE {
     SEK_DOCUMENT,         // a settings document's import (a user's or the administrator's)
-    SEK_PRESET,           // a preset: a preset file imported, or a stored one applied
-    SEK_FACTORY_PRESET,   // a factory preset installed from the driver directory
+    SEK_PRESET,           // a preset: a preset file imported, a stored one applied, or a factory preset installed
     SEK_COMMAND,          // the print command's fields, once after all of them are set
     SEK_INTAKE,           // the renderer's intake of an application's record (and a record replaced mid-job)
     SEK_next
