@@ -46,6 +46,43 @@ const OemDevField g_OemDevFields[] = {OEMDEV_FIELDS(ROW_F, ROW_A)};
 #undef ROW_A
 const UINT g_OemDevFieldCount = ARRAYSIZE(g_OemDevFields);
 
+#define WM_FIELD(name, member, kind) {name, (WORD)offsetof(WMInfo, member), (WORD)sizeof(((WMInfo *)0)->member), kind}
+const KeyedField g_WmInfoFields[] = {
+    WM_FIELD("szKey", szKey, OFK_CHARS),
+    WM_FIELD("szWmkTitle", szWmkTitle, OFK_WCHARS),
+    WM_FIELD("szWmkStr", szWmkStr, OFK_WCHARS),
+    WM_FIELD("szFontName", szFontName, OFK_WCHARS),
+    WM_FIELD("nStyle", nStyle, OFK_I16),
+    WM_FIELD("wSize", wSize, OFK_U16),
+    WM_FIELD("crColor", crColor, OFK_U32),
+    WM_FIELD("nAngle", nAngle, OFK_I16),
+    WM_FIELD("ptWmkPos.x", ptWmkPos.x, OFK_I32),
+    WM_FIELD("ptWmkPos.y", ptWmkPos.y, OFK_I32),
+    WM_FIELD("ptStrPOS.x", ptStrPOS.x, OFK_I32),
+    WM_FIELD("ptStrPOS.y", ptStrPOS.y, OFK_I32),
+    WM_FIELD("wFrame", wFrame, OFK_U16),
+    WM_FIELD("bBkGrnd", bBkGrnd, OFK_U8),
+    WM_FIELD("bFstPg", bFstPg, OFK_U8),
+    WM_FIELD("bMultiStamp", bMultiStamp, OFK_U8),
+    {NULL, 0, 0, OFK_next},
+};
+#undef WM_FIELD
+
+const OemFieldLimits *OemFieldKindLimits(OemFieldKind kind)
+{
+    // In the order of the number kinds.
+    static const OemFieldLimits kLimits[] = {
+        {0, 0xFF, 0},
+        {-0x80, 0x7F, -0x80},
+        {0, 0xFFFF, 0},
+        {-0x8000, 0x7FFF, -0x8000},
+        {0, 0xFFFFFFFFLL, -0x80000000LL},
+        {-0x80000000LL, 0x7FFFFFFF, -0x80000000LL},
+    };
+    static_assert(ARRAYSIZE(kLimits) == OFK_I32 + 1, "a row for each number kind");
+    return kind <= OFK_I32 ? &kLimits[kind] : NULL;
+}
+
 namespace {
 
 #define FIELD_COUNT ARRAYSIZE(g_OemDevFields)

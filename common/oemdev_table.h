@@ -31,6 +31,30 @@ typedef struct tagOemDevField {
 extern const OemDevField g_OemDevFields[];
 extern const UINT g_OemDevFieldCount;
 
+// One field of a record by its key (or key suffix): offset, width in bytes and kind.
+typedef struct tagKeyedField {
+    const char *key;
+    WORD offset;
+    WORD size;
+    OemFieldKind kind;
+} KeyedField;
+
+// The watermark record's fields by the names the settings document gives them ("szKey" ...
+// "bMultiStamp", after "WmkInfo." in [OEMDEV] and "WMInfo%u." in the watermark lists), ended by a
+// null key: the one table of them for the document's reader and writer, the checks and the print
+// command.
+extern const KeyedField g_WmInfoFields[];
+
+// What a number field of a kind holds (`lo` to `hi`, as a refusal tells it) and the lowest number
+// it takes where a value enters (a document's, the print command's): a 32-bit unsigned field also
+// takes the signed form the export writes its value in (-16776961 for 0xFF0000FF).
+typedef struct tagOemFieldLimits {
+    INT64 lo, hi;
+    INT64 takenLo;
+} OemFieldLimits;
+// The limits of a number kind; null for a kind that is no number.
+const OemFieldLimits *OemFieldKindLimits(OemFieldKind kind);
+
 // Finds a field by document name ("nPaperSize", "PTInfoEach[3].szKey"), case-insensitively.
 // Gives the field's absolute offset in OEMDEV; FALSE with ERROR_NOT_FOUND-like
 // ERROR_INVALID_PARAMETER for an unknown name or an index out of range.

@@ -651,8 +651,6 @@ bool IsTextKind(SettingCheckKind kind)
            kind == SCK_TRAY_KEY || kind == SCK_WM_KEY;
 }
 
-struct WmField;
-
 // What a row names, found by its names: the settings record's field of the key (element 0 of an
 // array, whose template every element shares), the watermark record's field of the key, and a
 // choice row's tables. The rows of the two tables are resolved once, when the first is checked
@@ -660,7 +658,7 @@ struct WmField;
 // settings record, which every job pays.
 struct ResolvedRow {
     const OemDevField *field;
-    const WmField *wmField;
+    const KeyedField *wmField;
     const ChoiceTableDef *choices, *alt;
 };
 // The row's resolution: its table's, or for a row of neither table, `own` filled by name.
@@ -869,25 +867,6 @@ void FieldText(const BYTE *p, UINT size, OemFieldKind kind, WCHAR *out, int cch)
     out[w > 0 ? w : 0] = 0;
 }
 
-// The watermark record's fields by name, for its rows.
-struct WmField {
-    const char *name;
-    WORD offset, size;
-    OemFieldKind kind;
-};
-#define WMF(name, member, kind) {name, (WORD)offsetof(WMInfo, member), (WORD)sizeof(((WMInfo *)0)->member), kind}
-const WmField kWmFields[] = {
-    WMF("szKey", szKey, OFK_CHARS),         WMF("szWmkTitle", szWmkTitle, OFK_WCHARS),
-    WMF("szWmkStr", szWmkStr, OFK_WCHARS),  WMF("szFontName", szFontName, OFK_WCHARS),
-    WMF("nStyle", nStyle, OFK_I16),         WMF("wSize", wSize, OFK_U16),
-    WMF("crColor", crColor, OFK_U32),       WMF("nAngle", nAngle, OFK_I16),
-    WMF("ptWmkPos.x", ptWmkPos.x, OFK_I32), WMF("ptWmkPos.y", ptWmkPos.y, OFK_I32),
-    WMF("ptStrPOS.x", ptStrPOS.x, OFK_I32), WMF("ptStrPOS.y", ptStrPOS.y, OFK_I32),
-    WMF("wFrame", wFrame, OFK_U16),         WMF("bBkGrnd", bBkGrnd, OFK_U8),
-    WMF("bFstPg", bFstPg, OFK_U8),          WMF("bMultiStamp", bMultiStamp, OFK_U8),
-};
-#undef WMF
-
 // A field's bytes against its row (`resolved`: the row's resolution, or null to find it).
 BOOL CheckField(const BYTE *p, UINT size, OemFieldKind kind, const SettingCheck *row, const ResolvedRow *resolved,
                 const SettingCheckSources *sources, SettingVerdict *verdict)
@@ -935,7 +914,7 @@ BOOL CheckWmInfoField(const WMInfo *wm, const SettingCheck *row, SettingVerdict 
     if (!wm || !row)
         return TRUE;
     ResolvedRow own;
-    const WmField *f = Resolved(row, &own).wmField;
+    const KeyedField *f = Resolved(row, &own).wmField;
     return f ? CheckField((const BYTE *)wm + f->offset, f->size, f->kind, row, NULL, NULL, verdict) : TRUE;
 }
 
@@ -955,9 +934,9 @@ ResolvedRow ResolveRow(const SettingCheck *row)
     UINT offset;
     if (!OemDevFindField(key, &r.field, &offset))
         r.field = NULL;
-    for (const WmField &f : kWmFields)
-        if (!strcmp(f.name, row->key)) {
-            r.wmField = &f;
+    for (const KeyedField *f = g_WmInfoFields; f->key; f++)
+        if (!strcmp(f->key, row->key)) {
+            r.wmField = f;
             break;
         }
     if (row->kind == SCK_CHOICE) {
@@ -1031,7 +1010,7 @@ BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *siz
         return FALSE;
     if (IsWmInfoRow(row)) {
         ResolvedRow own;
-        const WmField *f = Resolved(row, &own).wmField;
+        const KeyedField *f = Resolved(row, &own).wmField;
         if (!f)
             return FALSE;
         *offset = (UINT)offsetof(OEMDEV, WmkInfo) + f->offset;
@@ -1049,10 +1028,9 @@ BOOL SettingFieldOf(const SettingCheck *row, UINT index, UINT *offset, UINT *siz
 OemFieldKind SettingFieldKind(const SettingCheck *row)
 {
     if (IsWmInfoRow(row)) {
-        for (const WmField &f : kWmFields)
-            if (!strcmp(f.name, row->key))
-                return f.kind;
-        return OFK_next;
+        ResolvedRow own;
+        const KeyedField *f = Resolved(row, &own).wmField;
+        return f ? f->kind : OFK_next;
     }
     const OemDevField *field = RowField(row);
     return field ? field->kind : OFK_next;

@@ -152,6 +152,8 @@ OemFieldKind SettingFieldKind(const SettingCheck *row);
 // watermark's g_WmInfoChecks): fn(context, row, index, verdict) for each refused one, in
 // table order, until fn returns FALSE. The count of refused fields seen.
 typedef BOOL (*SettingRefusedProc)(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict);
+// Told in words what an entry took otherwise than the record gave it, without refusing it.
+typedef void (*SettingNoteProc)(void *context, const char *note);
 UINT CheckOemDevRecord(const OEMDEV *oem, const SettingCheckSources *sources, SettingRefusedProc fn, void *context);
 
 // The reason as words: "not in the model's list", "outside the range -9 to 9" ...

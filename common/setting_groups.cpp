@@ -86,6 +86,8 @@ struct Run {
     SettingGroupMode mode;
     SettingGroupRefusal *refusal;
     UINT changed;
+    SettingNoteProc noted;
+    void *noteContext;
 
     bool Given(const char *key) const
     {
@@ -239,6 +241,47 @@ INT32 MmOfTwin(const Twin &t, const NumericField &field, bool limited, INT32 inc
 
 const char *UnitWords(int unit) { return unit ? "inches" : "millimetres"; }
 
+// A length stored in millimetres as a note tells it: "10 mm", "10.5 mm".
+void MmText(const Twin &t, INT32 mm, char *out, size_t cb)
+{
+    if (t.kind == TWIN_BINDING) {
+        snprintf(out, cb, "%d mm", (int)mm);
+        return;
+    }
+    const INT32 whole = mm / 10, tenth = mm % 10 < 0 ? -(mm % 10) : mm % 10;
+    if (tenth)
+        snprintf(out, cb, "%s%d.%d mm", mm < 0 && whole == 0 ? "-" : "", (int)whole, (int)tenth);
+    else
+        snprintf(out, cb, "%d mm", (int)whole);
+}
+
+// Whether a twin is of the back side while it follows the front (the binding margin's back with
+// bBindingSame, the image shift's back with bImgShiftBackAuto).
+bool FollowsFront(const Run &r, const Twin &t);
+
+// A whole record's twin of the unit not shown, about to take the twin derived from the one shown:
+// told when it is not the shown value rounded (a twin edited apart from its length), since the
+// record then prints another length than the one it gave.
+void NoteHiddenTwin(const Run &r, const TwinGroup &g, const Twin &t, const NumericField &field, bool limited,
+                    int unit, INT32 shownValue, INT32 derived)
+{
+    const bool inch = unit == 1;
+    const Key &shown = inch ? t.inch : t.mm, &other = inch ? t.mm : t.inch;
+    // A back side that follows the front took the front's twins: what it gave is the switch's to
+    // override, not the unit's.
+    if (!r.noted || r.given || r.mode != SGM_REFUSE || FollowsFront(r, t))
+        return;
+    const INT32 had = r.Get(other);
+    if (had == derived ||
+        (inch ? InchOfTwin(t, field, had) : MmOfTwin(t, field, limited, had)) == shownValue)
+        return;
+    char printed[32], note[160];
+    MmText(t, inch ? derived : shownValue, printed, sizeof printed);
+    snprintf(note, sizeof note, "%s=%d follows %s (%s=%d shows %s): %s printed", other.name, (int)had, shown.name,
+             g.unit.name, unit, UnitWords(unit), printed);
+    r.noted(r.noteContext, note);
+}
+
 // Whether a twin's value shown in one unit is the one derived from its length in the other, a
 // length the dialog could show there.
 bool IsTwinOfOther(const Run &r, const Twin &t, const NumericField &field, bool inch, INT32 value)
@@ -312,6 +355,7 @@ bool KeepTwinGroup(Run &r, const TwinGroup &g)
         if (otherGiven && r.Get(other) != derived)
             return r.Refuse(other.name, "not %s=%d in %s (%d): give one of the two", shown.name, (int)value,
                             UnitWords(!unit), (int)derived);
+        NoteHiddenTwin(r, g, t, field, limited, unit, value, derived);
         r.Set(other, derived);
     }
     return true;
@@ -353,6 +397,16 @@ const char *const kBackShiftKeys[] = {"ImgShiftBackSide.nX", "ImgShiftBackSide.n
                                       "ImgShiftBackSide.byVShift"};
 
 const KeyTable<ARRAYSIZE(kBackShiftKeys)> &BackShiftKeys() { KEY_TABLE(kBackShiftKeys); }
+
+bool FollowsFront(const Run &r, const Twin &t)
+{
+    if (t.mm.offset == r.Of(RF_BINDING_DOWN).offset)
+        return r.Get(RF_BINDING_SAME) == 1;
+    for (const Key &key : BackShiftKeys().All())
+        if (key.f && t.mm.offset == key.offset)
+            return r.Get(RF_BACK_AUTO) == 1;
+    return false;
+}
 
 bool KeepImageShiftSides(Run &r, bool after)
 {
@@ -518,7 +572,8 @@ bool KeepImageShiftSetting(Run &r)
 }  // namespace
 
 BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const char *const *given, UINT givenCount,
-                       SettingGroupMode mode, SettingGroupRefusal *refusal, UINT *changed)
+                       SettingGroupMode mode, SettingGroupRefusal *refusal, UINT *changed, SettingNoteProc noted,
+                       void *noteContext)
 {
     if (refusal)
         *refusal = SettingGroupRefusal();
@@ -527,7 +582,7 @@ BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const ch
     if (!oem)
         return TRUE;
     Run r = {oem, sources, sources && sources->model ? sources->model : g_pModelInfo,
-             given, given ? givenCount : 0, mode, refusal, 0};
+             given, given ? givenCount : 0, mode, refusal, 0, noted, noteContext};
     bool kept = KeepImageShiftSetting(r) && KeepScale(r) && KeepBindingSides(r, false) && KeepImageShiftSides(r, false);
     for (const TwinGroup &g : TwinGroups())
         kept = kept && KeepTwinGroup(r, g);
@@ -539,7 +594,7 @@ BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const ch
 
 BOOL WantsWatermarkEntry(const OEMDEV *oem, const char *const *given, UINT givenCount)
 {
-    Run r = {NULL, NULL, NULL, given, given ? givenCount : 0, SGM_REFUSE, NULL, 0};
+    Run r = {NULL, NULL, NULL, given, given ? givenCount : 0, SGM_REFUSE, NULL, 0, NULL, NULL};
     return oem && StartsFromEntry(oem, r.Given(RF_WMK_POS), r.Given("WmkInfo.szWmkTitle"));
 }
 

@@ -38,8 +38,12 @@ typedef struct SettingGroupRefusal {
 // `sources` give the model, the papers the Basics page offers with their sizes (custom papers and
 // the printer's forms among them; null lists: the model's papers only) and the printer's
 // watermarks; the dialogs' ranges are the process's (DialogRange).
+// `noted`, when given, is told in words what a whole record's group took otherwise than the record
+// gave it (a twin of the unit not shown that the one shown overrides, where it is not that one
+// rounded: "nBindingUp=30 follows nBindingUp_Inch (byBindingUnit=1 shows inches): 10 mm printed").
 BOOL KeepSettingGroups(OEMDEV *oem, const SettingCheckSources *sources, const char *const *given, UINT givenCount,
-                       SettingGroupMode mode, SettingGroupRefusal *refusal, UINT *changed);
+                       SettingGroupMode mode, SettingGroupRefusal *refusal, UINT *changed,
+                       SettingNoteProc noted = NULL, void *noteContext = NULL);
 // Whether the watermark's rule would start from a list entry: the caller that reads the printer's
 // watermarks only for it need not read them otherwise.
 BOOL WantsWatermarkEntry(const OEMDEV *oem, const char *const *given, UINT givenCount);

@@ -125,7 +125,8 @@ UINT KeepGroups(EntryRun *run, UINT *changed)
     const SettingsEntry *e = run->entry;
     SettingGroupRefusal refusal;
     SettingGroupMode mode = e->kind == SEK_INTAKE ? SGM_FIT : SGM_REFUSE;
-    if (KeepSettingGroups(run->oem, e->sources, e->given, e->givenCount, mode, &refusal, changed))
+    if (KeepSettingGroups(run->oem, e->sources, e->given, e->givenCount, mode, &refusal, changed, e->noted,
+                          e->context))
         return 0;
     // The row the refusal names: of the record, of its record-only fields or of the chosen watermark;
     // a key of no row is named all the same.
@@ -206,7 +207,12 @@ void FormatRefusedField(const OEMDEV *oem, const SettingCheck *row, UINT index, 
     WCHAR number[16] = {};
     UINT offset, size;
     OemFieldKind kind = SettingFieldKind(row);
-    if (oem && kind <= OFK_I32 && SettingFieldOf(row, index, &offset, &size))
-        wsprintfW(number, L"%ld", (long)OemFieldNumber((const BYTE *)oem + offset, kind));
+    if (oem && kind <= OFK_I32 && SettingFieldOf(row, index, &offset, &size)) {
+        LONG value = OemFieldNumber((const BYTE *)oem + offset, kind);
+        if (kind == OFK_U32)
+            wsprintfW(number, L"%lu", (unsigned long)(DWORD)value);
+        else
+            wsprintfW(number, L"%ld", (long)value);
+    }
     FormatKeyRefusal(key, number[0] ? number : NULL, why, out, cb);
 }

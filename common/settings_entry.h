@@ -14,8 +14,7 @@
 // Where a record comes in.
 enum SettingsEntryKind : BYTE {
     SEK_DOCUMENT,         // a settings document's import (a user's or the administrator's)
-    SEK_PRESET,           // a preset: a preset file imported, or a stored one applied
-    SEK_FACTORY_PRESET,   // a factory preset installed from the driver directory
+    SEK_PRESET,           // a preset: a preset file imported, a stored one applied, or a factory preset installed
     SEK_COMMAND,          // the print command's fields, once after all of them are set
     SEK_INTAKE,           // the renderer's intake of an application's record (and a record replaced mid-job)
     SEK_next
@@ -33,6 +32,9 @@ typedef struct SettingsEntry {
     // order); null for a whole record, whose unit bytes and switches say what the user chose.
     const char *const *given = NULL;
     UINT givenCount = 0;
+    // Called with `context` for what a whole record's groups took otherwise than it gave them (a
+    // document's twin that the unit shown overrides); null: none told.
+    SettingNoteProc noted = NULL;
 } SettingsEntry;
 
 // The record as it enters: derived, checked field by field, then as a whole. The number of

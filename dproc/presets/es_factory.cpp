@@ -7,7 +7,6 @@
 #include <string.h>
 #include <winspool.h>
 #include "model_defaults.h"
-#include "settings_entry.h"
 #include "pdd_reader.h"
 #include "printer_offers.h"
 #include "ui_utils.h"
@@ -228,20 +227,6 @@ IniDoc *ReadFactoryDoc(LPCWSTR path)
     return doc;
 }
 
-// The first refused key of a factory preset, as every refusal tells it.
-struct FactoryRefusal {
-    const OEMDEV *oem;
-    LPSTR text;
-    DWORD cb;
-};
-
-BOOL NoteFactoryRefusal(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict)
-{
-    FactoryRefusal *r = (FactoryRefusal *)context;
-    FormatRefusedField(r->oem, row, index, verdict, r->text, r->cb);
-    return FALSE;
-}
-
 }  // namespace
 
 void EsLocaliseWatermark(OEMDEV *settings)
@@ -342,13 +327,12 @@ EsPreset *EsBuildFactoryPreset(HANDLE hPrinter, LPCWSTR path, const EsFactoryNam
     }
     {
         // A preset holding a value no dialog gives would be offered and then print something else:
-        // its papers and watermark are the printer's.
+        // its papers and watermark are the printer's. A refused key is told with its line, as a
+        // key its reading refused is.
         const PrinterOffers offers(hPrinter, settings);
         const SettingCheckSources sources = offers.Sources();
-        FactoryRefusal note = {settings, refused, cbRefused};
-        const SettingsEntry entry = {SEK_FACTORY_PRESET, &sources, NoteFactoryRefusal, &note};
-        if (EnterSettingsRecord(settings, &entry))
-            goto Done;
+        if (!SdocCheckOEMDEV(doc, FALSE, settings, &sources, &check.refusal))
+            goto Refused;
     }
     out = IniDocCreate();
     if (out && SdocDriverInfo(SDOC_WRITE, out, NULL, &h, NULL) && SdocOEMDEV(SDOC_WRITE, out, FALSE, settings, NULL))

@@ -565,6 +565,8 @@ namespace {
 struct DocRefusals {
     const IniDoc *doc;
     SdocCheck check;
+    LPSTR notes;
+    DWORD cbNotes;
 };
 
 BOOL NoteRefusedKey(void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict)
@@ -582,12 +584,17 @@ BOOL NoteRefusedKey(void *context, const SettingCheck *row, UINT index, const Se
 }  // namespace
 
 BOOL SdocCheckOEMDEV(const IniDoc *doc, BOOL full, OEMDEV *oem, const SettingCheckSources *sources,
-                     SdocRefusal *refusal)
+                     SdocRefusal *refusal, LPSTR notes, DWORD cbNotes)
 {
     if (!doc || !oem)
         return TRUE;
-    DocRefusals r = {doc, {}};
-    const SettingsEntry entry = {full ? SEK_DOCUMENT : SEK_PRESET, sources, NoteRefusedKey, &r};
+    DocRefusals r = {doc, {}, notes, cbNotes};
+    SettingsEntry entry = {full ? SEK_DOCUMENT : SEK_PRESET, sources, NoteRefusedKey, &r};
+    if (notes && cbNotes)
+        entry.noted = [](void *context, const char *note) {
+            const DocRefusals *r = (const DocRefusals *)context;
+            SdocAppendNote(r->notes, r->cbNotes, "[OEMDEV] %s", note);
+        };
     if (!EnterSettingsRecord(oem, &entry))
         return TRUE;
     if (refusal)

@@ -2,6 +2,7 @@
 #include "sdoc_schema.h"
 
 #include <limits.h>
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
@@ -54,17 +55,8 @@ SdocFault ParseFieldNumber(LPCWSTR text, OemFieldKind kind, INT32 *out)
     case WN_TOO_WIDE: return SDF_TOO_WIDE;
     default: return SDF_NOT_NUMBER;
     }
-    INT64 lo, hi;
-    switch (kind) {
-    case OFK_U8: lo = 0, hi = 0xFF; break;
-    case OFK_I8: lo = -0x80, hi = 0x7F; break;
-    case OFK_U16: lo = 0, hi = 0xFFFF; break;
-    case OFK_I16: lo = -0x8000, hi = 0x7FFF; break;
-    // Written as a signed 32-bit number; a hand-written unsigned value is taken too.
-    case OFK_U32: lo = INT_MIN, hi = 0xFFFFFFFFLL; break;
-    default: lo = INT_MIN, hi = INT_MAX; break;
-    }
-    if (n < lo || n > hi)
+    const OemFieldLimits *limits = OemFieldKindLimits(kind);
+    if (!limits || n < limits->takenLo || n > limits->hi)
         return SDF_TOO_WIDE;
     *out = (INT32)(UINT32)n;
     return SDF_NONE;
@@ -112,6 +104,86 @@ bool SdocAppendKey(WCHAR *out, size_t cch, size_t *used, LPCSTR pattern, UINT in
     out[at] = 0;
     *used = at;
     return true;
+}
+
+namespace {
+
+// A section's key with its record's number (the first digits of the key) as "%u", as the check
+// tables name it: "ISPerPage12.TabText.szText" is "ISPerPage%u.TabText.szText".
+bool KeyPattern(LPCWSTR key, char *out, size_t cb)
+{
+    size_t o = 0;
+    bool numbered = false;
+    for (LPCWSTR p = key; *p; p++) {
+        if (*p > 0x7E || o + 3 >= cb)
+            return false;
+        if (!numbered && *p >= '0' && *p <= '9') {
+            numbered = true;
+            out[o++] = '%';
+            out[o++] = 'u';
+            while (p[1] >= '0' && p[1] <= '9')
+                p++;
+            continue;
+        }
+        out[o++] = (char)*p;
+    }
+    out[o] = 0;
+    return true;
+}
+
+bool SectionIs(LPCWSTR section, LPCWSTR name, bool numbered = false)
+{
+    size_t n = 0;
+    while (name[n] && section[n] == name[n])
+        n++;
+    if (name[n])
+        return false;
+    if (!numbered)
+        return section[n] == 0;
+    if (section[n] < '0' || section[n] > '9')
+        return false;
+    while (section[n] >= '0' && section[n] <= '9')
+        n++;
+    return section[n] == 0;
+}
+
+}  // namespace
+
+const SettingCheck *SdocKeyCheck(LPCWSTR section, LPCWSTR key)
+{
+    char narrow[96];
+    if (!section || !key)
+        return NULL;
+    if (SectionIs(section, L"OEMDEV")) {
+        size_t i = 0;
+        for (; key[i] && key[i] <= 0x7E && i + 1 < sizeof narrow; i++)
+            narrow[i] = (char)key[i];
+        narrow[i] = 0;
+        return key[i] ? NULL : FindSettingCheck(narrow);
+    }
+    if (!KeyPattern(key, narrow, sizeof narrow))
+        return NULL;
+    static const char kWmInfo[] = "WMInfo%u.";
+    if (SectionIs(section, L"Watermark_Public") || SectionIs(section, L"Watermark_Private"))
+        return strncmp(narrow, kWmInfo, sizeof kWmInfo - 1) ? NULL : FindWmInfoCheck(narrow + sizeof kWmInfo - 1);
+    const SettingCheck *table = SectionIs(section, L"InterSheet", true)      ? g_PerPageChecks
+                                : SectionIs(section, L"Overlay")             ? g_OverlayChecks
+                                : SectionIs(section, L"Watermark_Order")     ? g_WmOrderChecks
+                                : SectionIs(section, L"AcquistionSetting") || SectionIs(section, L"InitialSetting") ||
+                                          SectionIs(section, L"Lookglass")
+                                    ? g_DeviceChecks
+                                    : NULL;
+    return FindSectionCheck(table, narrow);
+}
+
+BOOL SdocRowRefusesText(const SettingCheck *row, const IniLine *line, SettingVerdict *verdict)
+{
+    if (!row || !line)
+        return FALSE;
+    WCHAR text[INI_STRING_BUF];
+    text[0] = 0;
+    IniLineGetString(line, text, ARRAYSIZE(text));
+    return !CheckSettingText(row, text, verdict);
 }
 
 void SdocKey(int mode, IniDoc *doc, LPCWSTR section, LPCSTR key, void *field, OemFieldKind kind, UINT size,
@@ -183,26 +255,24 @@ void SdocKeyW(int mode, IniDoc *doc, LPCWSTR section, LPCWSTR wkey, void *field,
         SdocRefuse(check, fault, section, wkey, line);
         check->refusal.nLimit = kind == OFK_CHARS ? size - 1 : size / sizeof(WCHAR) - 1;
         check->refusal.bAnsi = kind == OFK_CHARS;
-        // A number its field cannot hold is told with what the field holds.
-        static const INT32 kHolds[][2] = {{0, 0xFF}, {-0x80, 0x7F}, {0, 0xFFFF}, {-0x8000, 0x7FFF}, {INT_MIN, INT_MAX},
-                                          {INT_MIN, INT_MAX}};
-        if (fault == SDF_TOO_WIDE && kind <= OFK_I32) {
-            check->refusal.verdict = {SF_OUT_OF_RANGE, kHolds[kind][0], kHolds[kind][1]};
-            // Where the key's row refuses the number, the limits are the dialogs' (nCopies=-1:
-            // "outside the range 1 to 9999"), not the field's storage, whatever the number: one
-            // beyond what 32 bits hold is checked as the nearest that they do.
-            char narrow[64];
-            const SettingCheck *row = NULL;
-            SettingVerdict verdict;
+        check->refusal.kind = kind;
+        // Where the key's row refuses the value, the refusal tells the dialogs' limits ("outside
+        // the range 1 to 9999", "0 to 63 characters"), not the field's storage, whatever the
+        // value: a number beyond what 32 bits hold is checked as the nearest that they do, a text
+        // too long for its field as the document gives it.
+        const SettingCheck *row = SdocKeyCheck(section, wkey);
+        SettingVerdict verdict;
+        if (fault == SDF_TOO_WIDE && row) {
             INT64 n = 0;
             ReadWholeNumber(line->value, &n);
             n = n < INT_MIN ? INT_MIN : n > INT_MAX ? INT_MAX : n;
-            if (!lstrcmpW(section, L"OEMDEV") &&
-                WideCharToMultiByte(CP_ACP, 0, wkey, -1, narrow, sizeof narrow, NULL, NULL) &&
-                (row = FindSettingCheck(narrow)) && !CheckSettingNumber(row, (INT32)n, NULL, &verdict)) {
+            if (!CheckSettingNumber(row, (INT32)n, NULL, &verdict)) {
                 check->refusal.fault = SDF_VALUE;
                 check->refusal.verdict = verdict;
             }
+        } else if (fault == SDF_TOO_LONG && SdocRowRefusesText(row, line, &verdict)) {
+            check->refusal.fault = SDF_VALUE;
+            check->refusal.verdict = verdict;
         }
     }
     Fail(result, error);
@@ -251,8 +321,9 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
     case SDF_VALUE: FormatSettingVerdict(&r.verdict, why, sizeof why); break;
     case SDF_NOT_NUMBER: lstrcpynA(why, "not a whole number", sizeof why); break;
     case SDF_TOO_WIDE:
-        if (r.verdict.fault == SF_OUT_OF_RANGE)
-            snprintf(why, sizeof why, "a number its field cannot hold (%d to %d)", (int)r.verdict.lo, (int)r.verdict.hi);
+        if (const OemFieldLimits *limits = OemFieldKindLimits(r.kind))
+            snprintf(why, sizeof why, "a number its field cannot hold (%lld to %lld)", (long long)limits->lo,
+                     (long long)limits->hi);
         else
             lstrcpynA(why, "a number its field cannot hold", sizeof why);
         break;
@@ -271,6 +342,9 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
     case SDF_CR_LINES: lstrcpynA(why, "the document's lines end in CR, not CR LF", sizeof why); break;
     case SDF_NUL: lstrcpynA(why, "the document holds a NUL character", sizeof why); break;
     case SDF_NOT_UTF8: lstrcpynA(why, "the document is not UTF-8 text", sizeof why); break;
+    case SDF_NOT_UTF16:
+        lstrcpynA(why, "not UTF-16 text: a surrogate code without its other half, which is no character", sizeof why);
+        break;
     case SDF_EMPTY: lstrcpynA(why, "the document is empty", sizeof why); break;
     case SDF_TOO_LARGE:
         // The limit as the file's own bytes: UTF-8 text is read as UTF-16, twice its size.
@@ -311,6 +385,21 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
     snprintf(text, cb, where[0] ? "%s: %s" : "%s%s", where, why);
 }
 
+void SdocAppendNote(LPSTR notes, DWORD cb, LPCSTR format, ...)
+{
+    if (!notes || !cb)
+        return;
+    size_t used = strnlen(notes, cb - 1);
+    if (used && used + 2 < cb) {
+        lstrcpynA(notes + used, "; ", (int)(cb - used));
+        used += 2;
+    }
+    va_list args;
+    va_start(args, format);
+    vsnprintf(notes + used, cb - used, format, args);
+    va_end(args);
+}
+
 BOOL SdocFinish(const SdocResult *result)
 {
     if (result->failed) {
@@ -319,28 +408,6 @@ BOOL SdocFinish(const SdocResult *result)
     }
     return TRUE;
 }
-
-#define WM_FIELD(name, member, kind) {name, (WORD)offsetof(WMInfo, member), (WORD)sizeof(((WMInfo *)0)->member), kind}
-const SdocField g_WmInfoFields[] = {
-    WM_FIELD("szKey", szKey, OFK_CHARS),
-    WM_FIELD("szWmkTitle", szWmkTitle, OFK_WCHARS),
-    WM_FIELD("szWmkStr", szWmkStr, OFK_WCHARS),
-    WM_FIELD("szFontName", szFontName, OFK_WCHARS),
-    WM_FIELD("nStyle", nStyle, OFK_I16),
-    WM_FIELD("wSize", wSize, OFK_U16),
-    WM_FIELD("crColor", crColor, OFK_I32),
-    WM_FIELD("nAngle", nAngle, OFK_I16),
-    WM_FIELD("ptWmkPos.x", ptWmkPos.x, OFK_I32),
-    WM_FIELD("ptWmkPos.y", ptWmkPos.y, OFK_I32),
-    WM_FIELD("ptStrPOS.x", ptStrPOS.x, OFK_I32),
-    WM_FIELD("ptStrPOS.y", ptStrPOS.y, OFK_I32),
-    WM_FIELD("wFrame", wFrame, OFK_U16),
-    WM_FIELD("bBkGrnd", bBkGrnd, OFK_U8),
-    WM_FIELD("bFstPg", bFstPg, OFK_U8),
-    WM_FIELD("bMultiStamp", bMultiStamp, OFK_U8),
-    {NULL, 0, 0, OFK_next},
-};
-#undef WM_FIELD
 
 namespace {
 

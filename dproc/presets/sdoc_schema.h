@@ -16,12 +16,7 @@
 
 // One field of a record by its key (or key suffix): offset, width in bytes and kind (the number
 // kinds, OFK_CHARS for ANSI text, OFK_WCHARS for UTF-16 text).
-typedef struct tagSdocField {
-    const char *key;
-    WORD offset;
-    WORD size;
-    OemFieldKind kind;
-} SdocField;
+typedef KeyedField SdocField;
 
 // Why a document was refused: its text, its shape, or one key.
 enum SdocFault : BYTE {
@@ -39,6 +34,7 @@ enum SdocFault : BYTE {
     SDF_CR_LINES,         // lines ended by CR alone
     SDF_NUL,              // a NUL character
     SDF_NOT_UTF8,         // bytes that are no UTF-8
+    SDF_NOT_UTF16,        // a UTF-16 surrogate without its other half
     SDF_EMPTY,            // no text at all, or more than a document can be
     SDF_COUNT,            // a count of records outside what the driver keeps
     SDF_PAGE_LIST,        // a page list the Per Page Setting dialog does not store
@@ -56,6 +52,7 @@ typedef struct SdocRefusal {
     DWORD nLine;              // the line (from 1); 0 for a missing key or section
     DWORD nLimit;             // SDF_TOO_LONG: what the field holds (characters, or ANSI bytes)
     BOOL bAnsi;               // SDF_TOO_LONG: nLimit counts ANSI bytes
+    OemFieldKind kind;        // SDF_TOO_WIDE: what the field holds
     WCHAR szSection[40];
     WCHAR szKey[64];
     WCHAR szValue[40];        // the value as the document gives it, cut
@@ -86,6 +83,15 @@ void SdocRefuse(SdocCheck *check, SdocFault fault, LPCWSTR section, LPCWSTR key,
 // The refusal in words (ANSI), e.g. "line 18, [OEMDEV] nPaperSize=100: not in the model's list".
 void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb);
 
+// The row of the check tables (setting_checks.h) that holds a section's key ("OEMDEV"
+// "nCopies", "InterSheet3" "ISPerPage2.TabText.szText", "Watermark_Public" "WMInfo1.wSize"), or
+// null for a key no row holds.
+const SettingCheck *SdocKeyCheck(LPCWSTR section, LPCWSTR key);
+// Whether the row refuses a key line's text (read as far as the engine keeps it), with the
+// verdict: a text too long for its field is told with the dialog's limits where its row refuses
+// it, whatever its length.
+BOOL SdocRowRefusesText(const SettingCheck *row, const IniLine *line, SettingVerdict *verdict);
+
 // One key: integers widened by their sign and stored as decimal; texts as quoted strings.
 // Reading: a key the document lacks leaves the field as it is; a number that is not a whole
 // decimal within the field's range, like a text too long for it, fails the key
@@ -102,9 +108,6 @@ bool SdocAppendKey(WCHAR *out, size_t cch, size_t *used, LPCSTR pattern, UINT in
 // 1 when no key failed; else 0 with the last failure's cause.
 BOOL SdocFinish(const SdocResult *result);
 
-// The fields of a watermark record by key suffix ("szKey" ... "bMultiStamp"), ended by a NULL key.
-extern const SdocField g_WmInfoFields[];
-
 // [DriverInfo] and [EasySetName]: the document's header. Reading with a fallback gives an empty
 // name and comment the fallback's texts and sets *replaced.
 BOOL SdocDriverInfo(int mode, IniDoc *doc, const EsFactoryName *fallback, EsPresetHeader *header, BOOL *replaced,
@@ -118,6 +121,9 @@ BOOL SdocDriverInfo(int mode, IniDoc *doc, const EsFactoryName *fallback, EsPres
 BOOL SdocOEMDEV(int mode, IniDoc *doc, BOOL full, OEMDEV *oem, const BYTE *restore, SdocCheck *check = NULL);
 // The record a read of the document made, passed through the settings entry step (a full
 // document's import, or a preset's); FALSE with the first refused key noted in the refusal, with
-// its line when the document holds the key.
+// its line when the document holds the key. `notes`, when given, has what the step took otherwise
+// than the document gave it appended in words (SdocAppendNote).
 BOOL SdocCheckOEMDEV(const IniDoc *doc, BOOL full, OEMDEV *oem, const SettingCheckSources *sources,
-                     SdocRefusal *refusal);
+                     SdocRefusal *refusal, LPSTR notes = NULL, DWORD cbNotes = 0);
+// Appends a note (printf-style) to the notes of `cb` bytes, "; " after those before it; cut to fit.
+void SdocAppendNote(LPSTR notes, DWORD cb, LPCSTR format, ...) __attribute__((format(printf, 3, 4)));

@@ -763,8 +763,23 @@ BOOL CheckFormRows(const IniDoc *doc, const SettingsDocData *data, SdocRefusal *
     return TRUE;
 }
 
+// Whether an order entry names a watermark record by its title (either text may fill its field
+// without a terminator).
+bool NamesTitle(const WMOrder &o, const WMInfo &w)
+{
+    static_assert(sizeof o.szName == sizeof w.szWmkTitle, "an order entry names a record by its title");
+    for (size_t k = 0; k < ARRAYSIZE(o.szName); k++) {
+        if (o.szName[k] != w.szWmkTitle[k])
+            return false;
+        if (!o.szName[k])
+            break;
+    }
+    return true;
+}
+
 // The watermark order: each entry a watermark of the list it names, by its title, when that list
-// was read with it.
+// was read with it. An entry that names none is refused naming the title it goes with: the first
+// of its list that no entry names (a title changed alone).
 BOOL CheckWatermarkOrder(const IniDoc *doc, const SettingsDocData *data, BOOL publicRead, SdocRefusal *refusal)
 {
     static const WCHAR kSection[] = L"Watermark_Order";
@@ -776,19 +791,33 @@ BOOL CheckWatermarkOrder(const IniDoc *doc, const SettingsDocData *data, BOOL pu
             continue;
         const WMInfo *list = o.bPublic ? data->pWmPublic : data->pWmPrivate;
         DWORD count = o.bPublic ? data->nWmPublic : data->nWmPrivate;
-        static_assert(sizeof o.szName == sizeof list->szWmkTitle, "an order entry names a record by its title");
         bool found = false;
-        for (DWORD j = 0; list && j < count && !found; j++) {
-            // Either text may fill its field without a terminator.
-            found = true;
-            for (size_t k = 0; k < ARRAYSIZE(o.szName) && found; k++) {
-                found = o.szName[k] == list[j].szWmkTitle[k];
-                if (!o.szName[k])
-                    break;
-            }
+        for (DWORD j = 0; list && j < count && !found; j++)
+            found = NamesTitle(o, list[j]);
+        if (found)
+            continue;
+        LPCWSTR listSection = o.bPublic ? L"Watermark_Public" : L"Watermark_Private";
+        const char *listName = o.bPublic ? "Watermark_Public" : "Watermark_Private";
+        SettingVerdict verdict = {SF_APART, 0, 0};
+        snprintf(verdict.note, sizeof verdict.note, "names no watermark of [%s] by its title", listName);
+        for (DWORD j = 0; list && j < count; j++) {
+            bool named = false;
+            for (DWORD k = 0; k < data->nWmOrder && !named; k++)
+                named = !data->pWmOrder[k].bPublic == !o.bPublic && NamesTitle(data->pWmOrder[k], list[j]);
+            if (named)
+                continue;
+            WCHAR key[SDOC_KEY_CHARS];
+            size_t used = 0;
+            const IniLine *line = SdocAppendKey(key, ARRAYSIZE(key), &used, "WMInfo%u.szWmkTitle", j + 1)
+                                      ? IniFindKeyLine(doc, listSection, key)
+                                      : NULL;
+            snprintf(verdict.note, sizeof verdict.note,
+                     "names no watermark by its title, while [%s] WMInfo%lu.szWmkTitle (line %lu) is named by no "
+                     "row: the two go together, change both",
+                     listName, (unsigned long)j + 1, (unsigned long)(line ? line->nLine : 0));
+            break;
         }
-        if (!found)
-            return RefuseRecordValue(doc, kSection, "WMOrder%u.szName", i + 1, "", {SF_NOT_LISTED, 0, 0}, refusal);
+        return RefuseRecordValue(doc, kSection, "WMOrder%u.szName", i + 1, "", verdict, refusal);
     }
     return TRUE;
 }

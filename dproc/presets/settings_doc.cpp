@@ -84,9 +84,23 @@ bool ValueCut(const IniLine *line)
     return to - from > INI_FIELD_MAX;
 }
 
-// The first line that is not a header, a comment, a blank line or key=value (a broken header, a
-// key cut off), whose value is longer than the engine keeps, or whose quoted value is not closed:
-// a document damaged or cut. Null when every line is whole; *fault says which.
+// Whether a text holds a UTF-16 surrogate without its other half: no character, which a UTF-8
+// file cannot hold (an export would write U+FFFD in its place, another text).
+bool HasLoneSurrogate(LPCWSTR text, size_t cch)
+{
+    for (size_t i = 0; i < cch; i++) {
+        if (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < cch && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            i++;
+        else if (text[i] >= 0xD800 && text[i] <= 0xDFFF)
+            return true;
+    }
+    return false;
+}
+
+// The first line that holds an unpaired surrogate, or is not a header, a comment, a blank line
+// or key=value (a broken header, a key cut off), whose value is longer than the engine keeps, or
+// whose quoted value is not closed: a document damaged or cut. Null when every line is whole;
+// *fault says which.
 const IniLine *FirstBrokenLine(const IniDoc *doc, const IniSection **in, SdocFault *fault)
 {
     const IniLine *last = NULL;
@@ -99,9 +113,13 @@ const IniLine *FirstBrokenLine(const IniDoc *doc, const IniSection **in, SdocFau
             }
     for (const IniSection *sec = doc->first; sec; sec = sec->next) {
         for (const IniLine *line = sec->first; line; line = line->next) {
+            *in = sec;
+            if (HasLoneSurrogate(line->raw, line->cchRaw)) {
+                *fault = SDF_NOT_UTF16;
+                return line;
+            }
             if (line->kind == INI_LINE_COMMENT || IsBlankText(line->raw))
                 continue;
-            *in = sec;
             if (line->kind != INI_LINE_KEY || !HasEquals(line)) {
                 *fault = SDF_BAD_LINE;
                 return line;
@@ -175,12 +193,20 @@ IniDoc *SdocParseWholeText(LPCWSTR text, size_t cch, SdocRefusal *refusal)
         SdocRefusal r = {};
         if (refusal) {
             SdocCheck check = {};
-            SdocRefuse(&check, fault, in->name, fault == SDF_BAD_LINE ? NULL : broken->key, broken);
+            const bool keyed = fault != SDF_BAD_LINE && broken->kind == INI_LINE_KEY;
+            SdocRefuse(&check, fault, in->name, keyed ? broken->key : NULL, broken);
             r = check.refusal;
             if (fault == SDF_BAD_LINE)
                 CopyWide(r.szValue, ARRAYSIZE(r.szValue), broken->raw);
-            if (fault == SDF_LONG_VALUE)
+            SettingVerdict verdict;
+            if (fault == SDF_LONG_VALUE) {
                 r.nLimit = INI_FIELD_MAX;
+                // A text its row refuses is told with the dialog's limits, as a shorter one is.
+                if (SdocRowRefusesText(SdocKeyCheck(in->name, broken->key), broken, &verdict)) {
+                    r.fault = SDF_VALUE;
+                    r.verdict = verdict;
+                }
+            }
         }
         IniDocFree(doc);
         if (refusal && refusal->fault == SDF_NONE)
@@ -261,11 +287,11 @@ IniDoc *SdocReadWholeFile(LPCWSTR path, SdocRefusal *refusal)
 }
 
 BOOL SdocCheckValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, const BYTE *restore,
-                     const SettingCheckSources *sources, SdocRefusal *refusal)
+                     const SettingCheckSources *sources, SdocRefusal *refusal, LPSTR notes, DWORD cbNotes)
 {
     if (!doc || !data)
         return TRUE;
-    return SdocCheckOEMDEV(doc, full, data->pOEMDEV, sources, refusal) &&
+    return SdocCheckOEMDEV(doc, full, data->pOEMDEV, sources, refusal, notes, cbNotes) &&
            SdocCheckListValues(doc, data, full, restore, refusal);
 }
 

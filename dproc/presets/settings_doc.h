@@ -86,8 +86,10 @@ IniDoc *SdocParseWholeText(LPCWSTR text, size_t cch, SdocRefusal *refusal = NULL
 // [OEMDEV] keys the document holds (read with these restore flags and full-document flag), the
 // watermark records of its lists, and the device options' values. FALSE with the first refused
 // key in the refusal.
+// `notes`, when given, has what the checks took otherwise than the document gave it appended in
+// words (SdocAppendNote).
 BOOL SdocCheckValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, const BYTE *restore,
-                     const SettingCheckSources *sources, SdocRefusal *refusal);
+                     const SettingCheckSources *sources, SdocRefusal *refusal, LPSTR notes = NULL, DWORD cbNotes = 0);
 // The watermark records and the device options of a document (part of SdocCheckValues).
 BOOL SdocCheckListValues(const IniDoc *doc, const SettingsDocData *data, BOOL full, const BYTE *restore,
                          SdocRefusal *refusal);

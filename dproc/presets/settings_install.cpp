@@ -29,8 +29,9 @@ namespace {
 #define REFUSAL_TEXT_BYTES 512
 thread_local char t_RefusalText[REFUSAL_TEXT_BYTES];
 thread_local char t_ResultText[REFUSAL_TEXT_BYTES + 256];
-// What the last import of this thread left out without refusing the document (the overlay rows
-// whose form file fails its header check), told after the text of its result.
+// What the last import of this thread took otherwise than its document gave it without refusing
+// the document (the overlay rows whose form file fails its header check, a twin the unit shown
+// overrides, an order of the watermarks the lists complete), told after the text of its result.
 thread_local char t_ImportNotes[REFUSAL_TEXT_BYTES];
 
 // Notes an overlay row the import left out: its row and its file's name (cut), shown.
@@ -50,11 +51,14 @@ void NoteDroppedFormRow(DWORD index, const FormRow &row, bool files)
     ShowControlCharacters(name, shown, 64);
     char ansi[ARRAYSIZE(shown) * 4] = {};
     WideCharToMultiByte(CP_ACP, 0, shown, -1, ansi, sizeof ansi - 1, NULL, NULL);
-    size_t used = strlen(t_ImportNotes);
-    snprintf(t_ImportNotes + used, sizeof t_ImportNotes - used,
-             files ? "%s[Overlay] Form%lu.szPath: '%s' is not an overlay form file, so the row was left out"
-                   : "%s[Overlay] Form%lu.szFname: the device form '%s' is listed twice, so the row was left out",
-             used ? "; " : "", (unsigned long)index + 1, ansi);
+    if (files)
+        SdocAppendNote(t_ImportNotes, sizeof t_ImportNotes,
+                       "[Overlay] Form%lu.szPath: '%s' is not an overlay form file, so the row was left out",
+                       (unsigned long)index + 1, ansi);
+    else
+        SdocAppendNote(t_ImportNotes, sizeof t_ImportNotes,
+                       "[Overlay] Form%lu.szFname: the device form '%s' is listed twice, so the row was left out",
+                       (unsigned long)index + 1, ansi);
 }
 
 typedef BOOL(WINAPI *UpdateCmnDModeAreaFn)(DEVMODEW *, OEMDEV *, PrivateDevMode *, DWORD, LPCWSTR);
@@ -139,7 +143,8 @@ int ReadDocument(const OpenedPrinter &p, LPCWSTR path, DocRecord *rec, const Cus
         const PrinterOffers offered(p.handle, NULL, NULL, 0, custom ? custom : &rec->data.customPaper,
                                     option ? option : &rec->data.devOption);
         const SettingCheckSources sources = offered.Sources();
-        if (!SdocCheckValues(rec->doc, &rec->data, TRUE, kAll, &sources, &check.refusal))
+        if (!SdocCheckValues(rec->doc, &rec->data, TRUE, kAll, &sources, &check.refusal, t_ImportNotes,
+                             sizeof t_ImportNotes))
             result = SPRINST_RESULT_BAD_DOCUMENT;
     }
     if (result == SPRINST_RESULT_BAD_DOCUMENT)
@@ -206,6 +211,22 @@ LONG StoreFormRows(const OpenedPrinter &p, const SettingsDocData *data)
     return added;
 }
 
+// Notes an order of the watermarks the printer keeps other than the document's: the lists'
+// watermarks that no row names follow the others, a row that names none the printer keeps is left
+// out.
+void NoteKeptOrder(const OpenedPrinter &p, const SettingsDocData *data, DWORD publicCount, const WMInfo *publicList)
+{
+    WMOrder *order = NULL;
+    DWORD kept = WmLoadOrder(g_VendorWord, p.printer, p.driver, publicCount, publicList, data->nWmPrivate,
+                             data->pWmPrivate, &order);
+    LocalFree(order);
+    if (kept != data->nWmOrder)
+        SdocAppendNote(t_ImportNotes, sizeof t_ImportNotes,
+                       "[Watermark_Order] WMOrderCnt=%lu: the printer keeps an order of %lu watermarks (those of its "
+                       "lists that no row names follow the others, a row that names none of them is left out)",
+                       (unsigned long)data->nWmOrder, (unsigned long)kept);
+}
+
 // Stores the document's lists for the user (and, as administrator, the printer-wide
 // watermarks) and keeps the settings' choices inside them. Every store is attempted; FALSE when
 // any failed.
@@ -221,19 +242,21 @@ BOOL StoreImportedLists(const OpenedPrinter &p, SettingsDocData *data, OEMDEV *o
         forms = 0;
     }
     DWORD publicCount = data->nWmPublic;
+    WMInfo *stored = NULL;
     if (p.admin) {
         if (!WmSavePrinterList(p.printer, data->pWmPublic, data->nWmPublic))
             ok = FALSE;
     } else {
         // The printer-wide list stays as the printer holds it.
-        WMInfo *stored = NULL;
         publicCount = WmLoadPrinterList(p.handle, &stored);
-        LocalFree(stored);
     }
     if (!WmSaveUserList(g_VendorWord, p.printer, p.driver, data->pWmPrivate, data->nWmPrivate))
         ok = FALSE;
     if (!WmSaveOrder(g_VendorWord, p.printer, p.driver, data->pWmOrder, data->nWmOrder))
         ok = FALSE;
+    else
+        NoteKeptOrder(p, data, publicCount, p.admin ? data->pWmPublic : stored);
+    LocalFree(stored);
     EsClampListIndexes((DWORD)forms, publicCount, data->nWmPrivate, oem);
     return ok;
 }
@@ -612,6 +635,7 @@ int SettingsInstallDefaults(LPCWSTR printerName, LPCWSTR path)
     CustomPaperData printerPapers = {};
     LoadCustomPaperData(p.handle, &printerPapers);
     t_RefusalText[0] = 0;
+    t_ImportNotes[0] = 0;
     result = ReadDocument(p, path, &rec, &printerPapers, NULL);
     if (result == SPRINST_RESULT_OK) {
         record->byPresetState = ES_STATE_DEFAULT;

@@ -210,6 +210,57 @@ TEST(SettingGroups, TwinsFollowTheTwinTheUnitNames)
 
 // An application's record is printed as it comes: a unit no dialog offers shows millimetres, a
 // shown twin outside its range takes the model's default, and the other twin follows.
+// A whole record's twin in the unit not shown, which the shown one overrides, is told where it is
+// not the shown length rounded; a twin within that rounding, a back side that follows the front
+// and the keys a user gives one by one are not.
+TEST(SettingGroups, AWholeRecordsOverriddenTwinIsTold)
+{
+    Sample s;
+    ASSERT_TRUE(s.model);
+    const struct {
+        const char *name;
+        Fields fields;
+        std::vector<const char *> given;
+        std::vector<std::string> notes;
+    } cases[] = {
+        {"millimetres edited apart from the inches shown",
+         {{"byBindingUnit", 1}, {"nBindingUp", 30}, {"nBindingUp_Inch", 39}},
+         {},
+         {"nBindingUp=30 follows nBindingUp_Inch (byBindingUnit=1 shows inches): 10 mm printed"}},
+        // 0.39 inch is 9.9 mm, 0.40 inch 10.2 mm: both the shown length rounded.
+        {"within the rounding", {{"byBindingUnit", 1}, {"nBindingUp", 10}, {"nBindingUp_Inch", 39}}, {}, {}},
+        {"inches within the rounding", {{"nBindingUp", 10}, {"nBindingUp_Inch", 40}}, {}, {}},
+        {"inches edited apart from the millimetres shown",
+         {{"bBindingSame", 0}, {"nBindingDown", 10}, {"nBindingDown_Inch", 150}},
+         {},
+         {"nBindingDown_Inch=150 follows nBindingDown (byBindingUnit=0 shows millimetres): 10 mm printed"}},
+        // The back side's margin is the front's, whatever it gave.
+        {"a back side following the front",
+         {{"bBindingSame", 1}, {"byBindingUnit", 1}, {"nBindingUp", 10}, {"nBindingUp_Inch", 39}, {"nBindingDown", 30}},
+         {},
+         {}},
+        {"an image shift in tenths of a millimetre",
+         {{"bImgShiftBackAuto", 1}, {"ImgShiftFronSide.nX", 105}, {"ImgShiftFronSide.nX_Inch", 0}},
+         {},
+         {"ImgShiftFronSide.nX_Inch=0 follows ImgShiftFronSide.nX (byImageShiftUnit=0 shows millimetres): 10.5 mm "
+          "printed"}},
+        {"keys given one by one", {{"byBindingUnit", 1}, {"nBindingUp", 30}, {"nBindingUp_Inch", 39}}, {"bBinding"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OEMDEV oem = g_DefaultOemDev;
+        for (const auto &f : c.fields)
+            Put(oem, f.first, f.second);
+        std::vector<std::string> notes;
+        SettingGroupRefusal refusal;
+        ASSERT_TRUE(KeepSettingGroups(
+            &oem, &s.sources, c.given.empty() ? NULL : c.given.data(), (UINT)c.given.size(), SGM_REFUSE, &refusal,
+            NULL, [](void *context, const char *note) { ((std::vector<std::string> *)context)->push_back(note); },
+            &notes));
+        EXPECT_EQ(c.notes, notes);
+    }
+}
+
 TEST(SettingGroups, AnApplicationsRecordIsFittedNotRefused)
 {
     Sample s;

@@ -524,6 +524,14 @@ TEST_F(SettingsInstall, TheAdministratorsDefaultsFeedTheDefaultPreset)
     EXPECT_NE(std::string::npos, text.find("[CustomPaper]"));
     LocalFree(preset);
     ClosePrinter(h);
+
+    // An import's notes are its own: the defaults taken after it tell none of them.
+    ASSERT_TRUE(WriteText(Linux("order.ini"), WithKey(ReadText(Linux("source.ini")), "WMOrderCnt", "1")));
+    ASSERT_EQ(0, Import("Target", "order.ini")) << Refusal();
+    EXPECT_NE(std::string::npos,
+              Cp932(errorFn(SPRINST_RESULT_OK)).find("[Watermark_Order] WMOrderCnt=1: the printer keeps an order of 2"));
+    ASSERT_EQ(0, defaultsFn("Target", Path("source.ini").c_str())) << Refusal();
+    EXPECT_EQ(std::string::npos, Cp932(errorFn(SPRINST_RESULT_OK)).find("WMOrderCnt")) << Cp932(errorFn(SPRINST_RESULT_OK));
 }
 
 class PersonalInfo : public SettingsInstall {
@@ -1147,7 +1155,8 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
         {"nCopies", "4294967296", "[OEMDEV] nCopies=4294967296: outside the range 1 to 9999"},
         {"bBinding", zeros + "1", "[OEMDEV] bBinding: a value longer than any field (1023 characters at most)"},
         {"nCopies", zeros + "5", "[OEMDEV] nCopies: a value longer than any field (1023 characters at most)"},
-        {"szChapterPage", longText, "[OEMDEV] szChapterPage: a value longer than any field"},
+        // A text longer than any field, told as its row tells a shorter one.
+        {"szChapterPage", longText, "[OEMDEV] szChapterPage: not a page list as its dialog stores it"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value.substr(0, 20));

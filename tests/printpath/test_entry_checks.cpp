@@ -624,11 +624,11 @@ TEST(EntryChecks, AFactoryPresetWithAValueNoDialogGivesIsNamed)
         std::vector<std::pair<const char *, const char *>> lines;
         const char *said;
     } cases[] = {
-        {{{"nCopies", "0"}}, "(nCopies=0: outside the range 1 to 9999)"},
+        {{{"nCopies", "0"}}, ", [OEMDEV] nCopies=0: outside the range 1 to 9999)"},
         // A form the printer does not hold.
-        {{{"nPaperSize", "4105"}}, "(nPaperSize=4105: not in the model's list)"},
+        {{{"nPaperSize", "4105"}}, ", [OEMDEV] nPaperSize=4105: not in the model's list)"},
         // The watermark chosen by a position past the printer's list.
-        {{{"bWmk", "1"}, {"wWmkListPos", "99"}}, "(wWmkListPos=99: outside the range 0 to "},
+        {{{"bWmk", "1"}, {"wWmkListPos", "99"}}, ", [OEMDEV] wWmkListPos=99: outside the range 0 to "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.said);
@@ -645,9 +645,10 @@ TEST(EntryChecks, AFactoryPresetWithAValueNoDialogGivesIsNamed)
         PrintRun run = RunDrvprint("--driver-dir " + dir);
         EXPECT_EQ(0, run.status) << run.said;
         EXPECT_TRUE(run.wroteFile);
-        EXPECT_NE(std::string::npos,
-                  run.said.find("the factory preset TQDRLAV1.ZSF was not installed " + std::string(c.said)))
-            << run.said;
+        // Told as a key its reading refused is: with its line.
+        const size_t at = run.said.find("the factory preset TQDRLAV1.ZSF was not installed (line ");
+        ASSERT_NE(std::string::npos, at) << run.said;
+        EXPECT_EQ(run.said.find_first_of(',', at), run.said.find(c.said, at)) << run.said;
         EXPECT_EQ(std::string::npos, run.said.find("TQDRLAV2.ZSF")) << run.said;
         EXPECT_EQ(0, system(("rm -rf '" + dir + "'").c_str()));
     }

@@ -21,6 +21,48 @@ void Remove(const std::string &dir)
     EXPECT_EQ(0, system(cmd.c_str()));
 }
 
+// Every [OEMDEV] line of an exported document as --set options, its value as written (a text
+// without its quotes), and the count of them.
+std::string SetEveryLine(const std::string &text, size_t *keys)
+{
+    std::string args;
+    *keys = 0;
+    size_t at = text.find("[OEMDEV]\r\n");
+    EXPECT_NE(std::string::npos, at);
+    if (at == std::string::npos)
+        return args;
+    for (at = text.find('\n', at) + 1; at < text.size() && text[at] != '['; at = text.find('\n', at) + 1) {
+        std::string line = text.substr(at, text.find("\r\n", at) - at);
+        size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        std::string value = line.substr(eq + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        EXPECT_EQ(std::string::npos, value.find('\'')) << line;
+        args += " --set '" + line.substr(0, eq) + "=" + value + "'";
+        ++*keys;
+    }
+    return args;
+}
+
+// The values of a watermark of the document's [Watermark_Public] list (from 1) as the chosen
+// watermark's keys: "WMInfo2.wSize=48" as "WmkInfo.wSize".
+std::vector<std::pair<std::string, std::string>> ChosenWatermark(const std::string &text, int n)
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    const std::string prefix = "\nWMInfo" + std::to_string(n) + ".";
+    size_t at = text.find("[Watermark_Public]\r\n");
+    EXPECT_NE(std::string::npos, at);
+    while (at != std::string::npos && (at = text.find(prefix, at)) != std::string::npos) {
+        at += prefix.size();
+        std::string line = text.substr(at, text.find("\r\n", at) - at);
+        size_t eq = line.find('=');
+        values.push_back({"WmkInfo." + line.substr(0, eq), line.substr(eq + 1)});
+    }
+    return values;
+}
+
 }  // namespace
 
 // Two-sided printing binds where it is asked to, in both orientations: the PJL binding edge and
@@ -361,22 +403,8 @@ TEST(PrintCommandInput, SetTakesEveryKeyTheExportWrites)
     const std::string dir = MakeTempDir("every-key"), doc = dir + "/settings.ini";
     PrintRun plain = RunDrvprint("--export-settings " + doc);
     ASSERT_EQ(0, plain.status) << plain.said;
-    std::vector<BYTE> bytes = ReadAll(doc);
-    std::string text(bytes.begin(), bytes.end()), args;
-    size_t at = text.find("[OEMDEV]\r\n"), keys = 0;
-    ASSERT_NE(std::string::npos, at);
-    for (at = text.find('\n', at) + 1; at < text.size() && text[at] != '['; at = text.find('\n', at) + 1) {
-        std::string line = text.substr(at, text.find("\r\n", at) - at);
-        size_t eq = line.find('=');
-        if (eq == std::string::npos)
-            continue;
-        std::string value = line.substr(eq + 1);
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        ASSERT_EQ(std::string::npos, value.find('\'')) << line;
-        args += " --set '" + line.substr(0, eq) + "=" + value + "'";
-        keys++;
-    }
+    size_t keys = 0;
+    const std::string args = SetEveryLine(ReadText(doc), &keys);
     EXPECT_GT(keys, 500u);
     PrintRun all = RunDrvprint(args);
     ASSERT_EQ(0, all.status) << all.said;
@@ -404,6 +432,63 @@ TEST(PrintCommandInput, SetTakesEveryKeyTheExportWrites)
         EXPECT_EQ(2 << 8, run.status) << run.said;
         EXPECT_NE(std::string::npos, run.said.find(c.said)) << run.said;
         EXPECT_FALSE(run.wroteFile);
+    }
+    Remove(dir);
+}
+
+// Every [OEMDEV] line of an export with a watermark chosen is taken by --set as written, and the
+// job is the one the import of that export prints: each watermark of the printer's list, and the
+// first in a colour of the user's that none of them has, which the Watermark Setting dialog
+// stores with the high byte 0xFF (0xFF00FF00). The document takes that colour as an unsigned
+// number, the export writes it signed (-16711936), and --set takes both.
+TEST(PrintCommandInput, SetTakesEveryLineOfAnExportWithAWatermark)
+{
+    const std::string dir = MakeTempDir("watermark-lines");
+    ASSERT_FALSE(dir.empty());
+    ASSERT_EQ(0, RunDrvprint("--export-settings " + dir + "/plain.ini").status);
+    const std::string plain = ReadText(dir + "/plain.ini");
+    const int kListed = 6;
+    for (int n = 1; n <= kListed + 1; n++) {
+        const bool userColour = n > kListed;
+        SCOPED_TRACE(userColour ? "the first watermark in a user's colour" : "watermark " + std::to_string(n));
+        std::vector<std::pair<std::string, std::string>> values = ChosenWatermark(plain, userColour ? 1 : n);
+        ASSERT_EQ(16u, values.size());
+        values.push_back({"bWmk", "1"});
+        values.push_back({"wWmkListPos", std::to_string(userColour ? 0 : n - 1)});
+        if (userColour)
+            values.push_back({"WmkInfo.crColor", "4278255360"});
+        const std::string doc = dir + "/chosen" + std::to_string(n) + ".ini", exported = doc + ".exported";
+        const std::string text = WithValues(plain, values);
+        ASSERT_TRUE(WriteAll(doc, std::vector<BYTE>(text.begin(), text.end())));
+        PrintRun imported = RunDrvprint("--state " + dir + "/state" + std::to_string(n) + ".reg --settings " + doc +
+                                        " --export-settings " + exported);
+        ASSERT_EQ(0, imported.status) << imported.said;
+        const std::string written = ReadText(exported);
+        if (userColour)
+            EXPECT_NE(std::string::npos, written.find("\r\nWmkInfo.crColor=-16711936\r\n"));
+        size_t keys = 0;
+        const std::string args = SetEveryLine(written, &keys);
+        EXPECT_GT(keys, 500u);
+        PrintRun set = RunDrvprint(args);
+        ASSERT_EQ(0, set.status) << set.said;
+        EXPECT_EQ(ComparableJob(imported.job), ComparableJob(set.job));
+        // The watermark's text drawn, as its character codes.
+        std::string drawn = "TextData=[", shown;
+        for (const auto &v : values)
+            if (v.first == "WmkInfo.szWmkStr")
+                shown = v.second.substr(1, v.second.size() - 2);
+        for (size_t i = 0; i < shown.size(); i++)
+            drawn += std::to_string((unsigned char)shown[i]) + (i + 1 == shown.size() ? "]" : ",");
+        ASSERT_FALSE(shown.empty());
+        std::vector<std::string> texts = DumpLines(set.job, "Text ");
+        EXPECT_NE(texts.end(), std::find_if(texts.begin(), texts.end(), [&](const std::string &t) {
+                      return t.find(drawn) != std::string::npos;
+                  })) << drawn;
+        if (userColour) {
+            PrintRun unsignedColour = RunDrvprint(args + " --set WmkInfo.crColor=4278255360");
+            ASSERT_EQ(0, unsignedColour.status) << unsignedColour.said;
+            EXPECT_EQ(ComparableJob(imported.job), ComparableJob(unsignedColour.job));
+        }
     }
     Remove(dir);
 }

@@ -1,10 +1,12 @@
 // The print command's own rules, as a user meets them: of two options for one setting the later
 // wins, in either order; a watermark field or a scale given alone starts from what the dialogs
 // would show; what the driver leaves out of a document or of its factory presets is named; and
-// no message writes a control character of the user's, or repeats a text of the user's.
+// no message writes a control character of the user's, or repeats a text of the user's; a number
+// is repeated as given, a text told with the dialog's limit whatever its length.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -122,8 +124,11 @@ TEST(PrintCommandRules, ADuplexOptionWinsOverADocumentsBooklet)
 // Each rule of the print command with its result: a watermark field given with a title, or a
 // document's titled copy with its other fields empty, starts from the printer's watermark at
 // wWmkListPos; a scale given alone turns the page's fitting off, given beside bScaleAuto=1 it is
-// kept for the dialog; an overlay row the import drops and a factory preset left out are named;
-// messages show control characters as \xNN and repeat no text of the user's.
+// kept for the dialog; an overlay row the import drops, a twin of the unit not shown that the
+// shown one overrides, an order of watermarks the lists complete and a factory preset left out are
+// named; messages show control characters as \xNN, repeat no text of the user's and a number as
+// given; a text too long is told the dialog's limit whatever its length, one that is not UTF-8
+// (or UTF-16 in a UTF-16 document) as such, and a title the watermark order names with the order.
 TEST(PrintCommandRules, EachRuleHasItsResult)
 {
     const std::string dir = MakeTempDir("command-rules");
@@ -151,6 +156,39 @@ TEST(PrintCommandRules, EachRuleHasItsResult)
     const std::string longWatermark =
         write("long.ini", replaced(replaced(document, "\r\nbWmk=0\r\n", "\r\nbWmk=1\r\n"), "WmkInfo.szWmkStr=\"\"",
                                    "WmkInfo.szWmkStr=\"" + longText + "\""));
+    // A tab caption of 192, 1,000 and 10,000 characters (longer than its field, and than any).
+    auto caption = [&](size_t n) {
+        return write("caption" + std::to_string(n) + ".ini",
+                     replaced(document, "\r\nISPerPageNum=0\r\n",
+                              "\r\nISPerPageNum=1\r\nISPerPage1.TabText.szText=\"" + std::string(n, 'C') + "\"\r\n"));
+    };
+    // The watermark's text with a surrogate code alone, in a document saved as UTF-16.
+    const std::string withSurrogate = replaced(document, "WmkInfo.szWmkStr=\"\"", "WmkInfo.szWmkStr=\"a~b\"");
+    const std::string surrogateLine =
+        std::to_string(std::count(withSurrogate.begin(), withSurrogate.begin() + withSurrogate.find("WmkInfo.szWmkStr="),
+                                  '\n') + 1);
+    const std::string utf16 = [&] {
+        std::u16string wide = W(withSurrogate);
+        wide[wide.find(u"a~b") + 1] = 0xD800;
+        if (wide[0] != 0xFEFF)
+            wide.insert(wide.begin(), 0xFEFF);
+        std::vector<BYTE> bytes;
+        for (char16_t c : wide) {
+            bytes.push_back((BYTE)(c & 0xFF));
+            bytes.push_back((BYTE)(c >> 8));
+        }
+        EXPECT_TRUE(WriteAll(dir + "/utf16.ini", bytes));
+        return dir + "/utf16.ini";
+    }();
+    // The first watermark's title changed alone: the order names it by its old title.
+    const std::string title = write(
+        "title.ini", replaced(document, "WMInfo1.szWmkTitle=\"CONFIDENTIAL\"", "WMInfo1.szWmkTitle=\"SECRET\""));
+    // Inches shown, the millimetre twin edited apart from them (0.39 inch is 10 mm).
+    const std::string twin = write(
+        "twin.ini", replaced(replaced(replaced(document, "\r\nbBinding=0\r\n", "\r\nbBinding=1\r\n"),
+                                      "\r\nbyBindingUnit=0\r\n", "\r\nbyBindingUnit=1\r\n"),
+                             "\r\nnBindingUp=10\r\n", "\r\nnBindingUp=30\r\n"));
+    const std::string order = write("order.ini", replaced(document, "\r\nWMOrderCnt=6\r\n", "\r\nWMOrderCnt=1\r\n"));
     // A factory preset whose copies are no number the import reads.
     const std::string driver = CopyDriverDir("rules-preset");
     ASSERT_FALSE(driver.empty());
@@ -168,6 +206,7 @@ TEST(PrintCommandRules, EachRuleHasItsResult)
         int status;
         std::vector<std::string> said, notSaid;
         const char *scale, *text;   // the pages' SetPageScale, a text the page draws ("" none asked)
+        std::string alike;          // options whose job this one's equals (none asked when empty)
     } cases[] = {
         // "Mine" as TextData.
         {"--set bWmk=1 --set WmkInfo.szWmkTitle=Mine --set WmkInfo.szWmkStr=Mine", 0, {}, {"szFontName"}, "",
@@ -191,6 +230,43 @@ TEST(PrintCommandRules, EachRuleHasItsResult)
         {"--set \"$(printf 'szVZUserName=a\\r\\n@PJL')\"", 2, {"drvprint: --set szVZUserName: "}, {"\r", "@PJL"}, "", ""},
         {"--state " + dir + "/long.reg --settings " + longWatermark, 1,
          {"[OEMDEV] WmkInfo.szWmkStr: refused by the field's input rule"}, {"WWWW"}, "", ""},
+        // Texts told as not UTF-8 (a terminal in Latin-1), or with the dialog's limit at any length.
+        {"--set \"$(printf 'WmkInfo.szWmkStr=caf\\351')\"", 2, {"drvprint: --set WmkInfo.szWmkStr: not UTF-8 text\n"},
+         {"longer than"}, "", ""},
+        {"--set bWmk=1 --set WmkInfo.szWmkStr=" + std::string(200, 'W'), 2,
+         {"drvprint: --set WmkInfo.szWmkStr: refused by the field's input rule: 1 to 63 characters\n"}, {"128", "WWWW"},
+         "", ""},
+        {"--state " + dir + "/c192.reg --settings " + caption(192), 1,
+         {"[InterSheet1] ISPerPage1.TabText.szText: refused by the field's input rule: 0 to 63 characters"}, {"CCCC"},
+         "", ""},
+        {"--state " + dir + "/c1000.reg --settings " + caption(1000), 1,
+         {"[InterSheet1] ISPerPage1.TabText.szText: refused by the field's input rule: 0 to 63 characters"},
+         {"CCCC", "longer than"}, "", ""},
+        {"--state " + dir + "/c10000.reg --settings " + caption(10000), 1,
+         {"[InterSheet1] ISPerPage1.TabText.szText: refused by the field's input rule: 0 to 63 characters"},
+         {"CCCC", "longer than"}, "", ""},
+        {"--state " + dir + "/utf16.reg --settings " + utf16, 1,
+         {"line " + surrogateLine + ", [OEMDEV] WmkInfo.szWmkStr: not UTF-16 text"}, {}, "", ""},
+        // Numbers repeated as given, never as a signed reading of the field.
+        {"--set dwHFE_StartNumber=3000000000", 2,
+         {"drvprint: --set dwHFE_StartNumber=3000000000: not 1, the one value the driver gives it"}, {"-1294967296"}, "",
+         ""},
+        {"--set dwHFE_StartNumber=4294967295", 2, {"drvprint: --set dwHFE_StartNumber=4294967295: not 1"}, {"=-1"}, "",
+         ""},
+        // A pair that must agree names both keys.
+        {"--state " + dir + "/title.reg --settings " + title, 1,
+         {"[Watermark_Order] WMOrder1.szName: names no watermark by its title, while [Watermark_Public] "
+          "WMInfo1.szWmkTitle (line "},
+         {"model's list"}, "", ""},
+        // What the import takes otherwise than the document gives it is named, and printed as named.
+        {"--state " + dir + "/twin.reg --settings " + twin, 0,
+         {"drvprint: the settings document '" + twin + "' was imported without a part of it: [OEMDEV] nBindingUp=30 "
+          "follows nBindingUp_Inch (byBindingUnit=1 shows inches): 10 mm printed\n"},
+         {"nBindingDown"}, "", "", "--set bBinding=1 --set nBindingUp=10"},
+        {"--state " + dir + "/order.reg --settings " + order, 0,
+         {"drvprint: the settings document '" + order + "' was imported without a part of it: [Watermark_Order] "
+          "WMOrderCnt=1: the printer keeps an order of 6 watermarks"},
+         {}, "", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.args);
@@ -212,6 +288,8 @@ TEST(PrintCommandRules, EachRuleHasItsResult)
                 drawn = drawn || text.find(c.text) != std::string::npos;
             EXPECT_TRUE(drawn) << c.text;
         }
+        if (!c.alike.empty())
+            EXPECT_EQ(ComparableJob(RunDrvprint(c.alike).job), ComparableJob(run.job)) << c.alike;
     }
     EXPECT_EQ(0, system(("rm -rf '" + dir + "' '" + driver + "'").c_str()));
 }

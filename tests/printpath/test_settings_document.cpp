@@ -349,7 +349,7 @@ TEST(SettingsDocument, ValuesNoDialogGivesAreRefusedNamingTheirKey)
         {with({}, "bBinding", std::string(1100, '0') + "1"),
          "[OEMDEV] bBinding: a value longer than any field (1023 characters at most)"},
         {with({}, "szChapterPage", "\"" + std::string(2000, '7') + "\""),
-         "[OEMDEV] szChapterPage: a value longer than any field"},
+         "[OEMDEV] szChapterPage: not a page list as its dialog stores it"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.said);

@@ -98,7 +98,9 @@ const char kUsage[] =
     "  fields not given, a scale (nScale) given alone turns bScaleAuto off; given beside\n"
     "  bScaleAuto=1, the page is fitted and the scale kept for the dialog.\n"
     "  Numbers are read as the import reads them: decimal, blanks around them and a sign allowed\n"
-    "  (' +10' is 10, 010 is 10, 0x10 is refused). Messages show control characters as \\xNN.\n"
+    "  (' +10' is 10, 010 is 10, 0x10 is refused); a 32-bit unsigned field also takes the signed\n"
+    "  number the export writes (WmkInfo.crColor=-16776961 is 4278190335). Texts are UTF-8.\n"
+    "  Messages show control characters as \\xNN and repeat a number as it was given.\n"
     "\n"
     "Exit status:\n"
     "  0  the job (and the settings document asked for) was written\n"
@@ -665,8 +667,9 @@ int main(int argc, char **argv)
             Status("the factory preset " + preset.substr(0, colon) + " was not installed (" +
                    (colon == std::string::npos ? "" : preset.substr(colon + 2)) + ")");
         }
-        // What the import left out of a document it took (an overlay row whose file is no form
-        // file) is named; the print goes on.
+        // What the import took otherwise than a document it took gives it (an overlay row whose
+        // file is no form file, a twin the unit shown overrides, an order the lists complete) is
+        // named; the print goes on.
         std::string notes;
         bool imported = o.settings.empty() || ImportSettings(o.printer, o.driverDir, o.settings, &error, &notes);
         if (!notes.empty())

@@ -85,10 +85,7 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
     if (model)
         TakePublicFields(*model, *dm, &pending, ~(DWORD)0);
     // The record as the driver's entry step takes it, checked once all fields are set.
-    std::vector<std::string> given;
-    for (const auto &opt : options)
-        given.push_back(opt.first);
-    if (model && !EnterRecord(*model, *dm, printer, given, error)) {
+    if (model && !EnterRecord(*model, *dm, printer, options, error)) {
         ClosePrinter(printer);
         *badOption = true;
         return false;

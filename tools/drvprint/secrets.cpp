@@ -180,6 +180,11 @@ bool SetSecret(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, c
     char text[kScratch] = {};
     BOOL lost = FALSE;
     int w = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.c_str(), -1, wide, kScratch);
+    if (w <= 0) {
+        CryptoWipe(wide, sizeof wide);
+        *error = "--set " + key + ": not UTF-8 text";
+        return false;
+    }
     // No password field takes a line break or another control character.
     for (int i = 0; i < w && wide[i]; i++)
         if (IsControlCharacter(wide[i])) {

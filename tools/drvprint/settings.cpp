@@ -286,6 +286,45 @@ std::string NearestKeys(const std::string &key)
     return names;
 }
 
+// A text (`n` UTF-16 units) into a text field at `at`: an ANSI field holds it in the ANSI code
+// page, as the driver's dialogs store it, and a character without a place there is refused, never
+// stored as another one. A text longer than its field is told with the limits of the key's row
+// where that refuses it ("1 to 63 characters"), whatever its length, else with the field's.
+bool SetTextField(const RecordField &field, const WCHAR *w, int n, BYTE *at, std::string *error)
+{
+    std::vector<char> ansi(field.kind == OFK_CHARS ? 4 * (size_t)n + 1 : 0);
+    BOOL lost = FALSE;
+    int units = n;   // bytes of an ANSI field, UTF-16 units of a wide one
+    if (field.kind == OFK_CHARS) {
+        units = n > 0 ? WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w, n, ansi.data(), (int)ansi.size(), NULL,
+                                            &lost)
+                      : 0;
+        if (n > 0 && (units <= 0 || lost)) {
+            *error = Refusal("--set " + field.key, nullptr,
+                             "a character the field cannot hold (code page " + std::to_string(GetACP()) + ")");
+            return false;
+        }
+    }
+    // The e-mail address may fill its 128 bytes: the dialogs end it in the record's next byte.
+    const size_t unit = field.kind == OFK_CHARS ? 1 : sizeof(WCHAR);
+    const size_t room = field.key == "szEmailAddress" ? field.size + 1 : field.size / unit;
+    if ((size_t)units >= room) {
+        SettingVerdict verdict;
+        char why[SETTING_NOTE_CHARS + 40];
+        if (field.check && !CheckSettingText(field.check, w, &verdict))
+            FormatSettingVerdict(&verdict, why, sizeof why);
+        else if (unit == 1)
+            snprintf(why, sizeof why, "%d bytes, longer than the %u it holds", units, (unsigned)(room - 1));
+        else
+            snprintf(why, sizeof why, "longer than the %u characters it holds", (unsigned)(room - 1));
+        *error = Refusal("--set " + field.key, nullptr, why);
+        return false;
+    }
+    memset(at, 0, room * unit);
+    memcpy(at, field.kind == OFK_CHARS ? (const void *)ansi.data() : (const void *)w, (size_t)units * unit);
+    return true;
+}
+
 bool SetRecordField(const DriverModel &model, std::vector<BYTE> &dm, const std::string &key, const std::string &value,
                     DWORD *pending, std::string *error)
 {
@@ -306,16 +345,14 @@ bool SetRecordField(const DriverModel &model, std::vector<BYTE> &dm, const std::
     if (follows)
         TakePublicFields(model, dm, pending, MergedWith(follows));
     BYTE *at = (BYTE *)oem + field.offset;
-    if (field.kind <= OFK_I32) {
-        static const long long kHolds[][2] = {{0, 255}, {-128, 127}, {0, 65535}, {-32768, 32767}, {0, 4294967295LL},
-                                              {-2147483648LL, 2147483647LL}};
+    if (const OemFieldLimits *limits = OemFieldKindLimits(field.kind)) {
         long long v = 0;
         WholeNumberFault read = ReadOptionNumber(value, &v);
         if (read == WN_NOT_NUMBER) {
             *error = Refusal("--set " + field.key, nullptr, "not a whole decimal number");
             return false;
         }
-        if (read == WN_TOO_WIDE || v < kHolds[field.kind][0] || v > kHolds[field.kind][1]) {
+        if (read == WN_TOO_WIDE || v < limits->takenLo || v > limits->hi) {
             // A number the field cannot hold is told with the limits its row gives where the row
             // refuses it (nCopies=4294967296: "outside the range 1 to 9999"), else with the field's.
             SettingVerdict verdict;
@@ -325,48 +362,23 @@ bool SetRecordField(const DriverModel &model, std::vector<BYTE> &dm, const std::
             if (field.check && !CheckSettingNumber(field.check, clamped, &sources, &verdict))
                 FormatSettingVerdict(&verdict, why, sizeof why);
             else
-                snprintf(why, sizeof why, "a number the field cannot hold (%lld to %lld)", kHolds[field.kind][0],
-                         kHolds[field.kind][1]);
+                snprintf(why, sizeof why, "a number the field cannot hold (%lld to %lld)", (long long)limits->lo,
+                         (long long)limits->hi);
             *error = Refusal("--set " + field.key, &value, why);
             return false;
         }
         OemDevField number = {field.key.c_str(), (WORD)field.offset, (WORD)field.size, field.kind, 1, 0, 0};
         OemDevSetNumber(oem, &number, field.offset, (LONG)v);
-    } else if (field.kind == OFK_CHARS) {
-        // The field holds its text in the ANSI code page, as the driver's dialogs store it: a
-        // character without a place there is refused, never stored as another one.
-        std::vector<WCHAR> w(value.size() + 1);
-        std::vector<char> ansi(2 * value.size() + 1);
-        BOOL lost = FALSE;
+    } else if (field.kind == OFK_CHARS || field.kind == OFK_WCHARS) {
+        std::vector<WCHAR> w(value.size() + 1, 0);
         int n = value.empty() ? 0 : MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.c_str(), (int)value.size(),
-                                                        w.data(), (int)w.size());
-        int bytes = n > 0 ? WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, w.data(), n, ansi.data(),
-                                                (int)ansi.size(), NULL, &lost)
-                          : 0;
-        if (!value.empty() && (n <= 0 || bytes <= 0 || lost)) {
-            *error = Refusal("--set " + field.key, nullptr,
-                             "a character the field cannot hold (code page " + std::to_string(GetACP()) + ")");
+                                                        w.data(), (int)w.size() - 1);
+        if (!value.empty() && n <= 0) {
+            *error = Refusal("--set " + field.key, nullptr, "not UTF-8 text");
             return false;
         }
-        // The e-mail address may fill its 128 bytes: the dialogs end it in the record's next byte.
-        size_t room = field.key == "szEmailAddress" ? field.size + 1 : field.size;
-        if ((size_t)bytes >= room) {
-            *error = Refusal("--set " + field.key, nullptr,
-                             std::to_string(bytes) + " bytes, longer than the " + std::to_string(room - 1) + " it holds");
+        if (!SetTextField(field, w.data(), n, at, error))
             return false;
-        }
-        memset(at, 0, room);
-        memcpy(at, ansi.data(), (size_t)bytes);
-    } else if (field.kind == OFK_WCHARS) {
-        WCHAR w[512];
-        int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.c_str(), (int)value.size(), w, 511);
-        if ((n <= 0 && !value.empty()) || (size_t)(n + 1) * sizeof(WCHAR) > field.size) {
-            *error = Refusal("--set " + field.key, nullptr,
-                             "longer than the " + std::to_string(field.size / sizeof(WCHAR) - 1) + " characters it holds");
-            return false;
-        }
-        memset(at, 0, field.size);
-        memcpy(at, w, (size_t)n * sizeof(WCHAR));
     } else {
         *error = "the field '" + key + "' cannot be set from the command line";
         return false;
@@ -376,32 +388,50 @@ bool SetRecordField(const DriverModel &model, std::vector<BYTE> &dm, const std::
     return true;
 }
 
+// Whether the record's number field of a row (its element `index`) still holds the number the
+// user's text gave it: the refusal then repeats the text as given (3000000000, not the -1294967296
+// a signed reading of the field makes).
+bool HoldsGivenNumber(const OEMDEV *oem, const SettingCheck *row, UINT index, const std::string &text)
+{
+    UINT offset, size;
+    long long v;
+    const OemFieldKind kind = SettingFieldKind(row);
+    if (!OemFieldKindLimits(kind) || !SettingFieldOf(row, index, &offset, &size) ||
+        ReadOptionNumber(text, &v) != WN_NONE)
+        return false;
+    const unsigned long long mask = size >= 4 ? 0xFFFFFFFFull : (1ull << (8 * size)) - 1;
+    return ((unsigned long long)(DWORD)OemFieldNumber((const BYTE *)oem + offset, kind) & mask) ==
+           ((unsigned long long)v & mask);
+}
+
 }  // namespace
 
-bool EnterRecord(const DriverModel &model, std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::string> &given,
-                 std::string *error)
+bool EnterRecord(const DriverModel &model, std::vector<BYTE> &dm, HANDLE hPrinter,
+                 const std::vector<std::pair<std::string, std::string>> &given, std::string *error)
 {
     OEMDEV *oem = Record(dm);
     if (!oem)
         return true;
-    // The record's keys the options set, which say what the user chose where fields go together.
-    std::vector<std::string> keys;
-    for (const std::string &key : given) {
+    // The record's keys the options set, which say what the user chose where fields go together,
+    // with the text each was given.
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (const auto &option : given) {
         RecordField field;
-        if (FindRecordField(key, &field))
-            keys.push_back(field.key);
+        if (FindRecordField(option.first, &field))
+            keys.push_back({field.key, option.second});
     }
     std::vector<const char *> names;
-    for (const std::string &key : keys)
-        names.push_back(key.c_str());
+    for (const auto &key : keys)
+        names.push_back(key.first.c_str());
     struct FirstRefusal {
         const OEMDEV *oem;
+        const std::vector<std::pair<std::string, std::string>> *given;
         std::string text;
-    } first = {oem, std::string()};
+    } first = {oem, &keys, std::string()};
     // The values must be ones the driver's import takes: of the model's lists, the dialogs'
     // choices and ranges, the input rules, and kept together as the dialogs keep them. A refusal
-    // names the key and why; a number it repeats, a text never (it may be a password or a key).
-    // The papers and the watermarks as the printer offers them.
+    // names the key and why; a number it repeats as the user gave it, a text never (it may be a
+    // password or a key). The papers and the watermarks as the printer offers them.
     const PrinterOffers offers(hPrinter, oem, names.data(), (UINT)names.size());
     SettingCheckSources sources = offers.Sources();
     sources.model = model.Model();
@@ -409,9 +439,19 @@ bool EnterRecord(const DriverModel &model, std::vector<BYTE> &dm, HANDLE hPrinte
         SEK_COMMAND, &sources,
         [](void *context, const SettingCheck *row, UINT index, const SettingVerdict *verdict) {
             FirstRefusal *r = (FirstRefusal *)context;
-            char told[64 + SETTING_NOTE_CHARS + 80];
-            FormatRefusedField(r->oem, row, index, verdict, told, sizeof told);
-            r->text = std::string("--set ") + told;
+            char key[64], told[64 + SETTING_NOTE_CHARS + 80];
+            SettingKeyName(row, index, key, sizeof key);
+            const std::string *typed = nullptr;
+            for (const auto &g : *r->given)
+                if (g.first == key)
+                    typed = &g.second;
+            if (typed && HoldsGivenNumber(r->oem, row, index, *typed)) {
+                FormatSettingVerdict(verdict, told, sizeof told);
+                r->text = Refusal(std::string("--set ") + key, typed, told);
+            } else {
+                FormatRefusedField(r->oem, row, index, verdict, told, sizeof told);
+                r->text = std::string("--set ") + told;
+            }
             return FALSE;
         },
         &first, names.data(), (UINT)names.size()};

@@ -78,10 +78,11 @@ void TakePublicFields(const DriverModel &model, std::vector<BYTE> &dm, DWORD *pe
 
 // The settings record after every field of the command line is set, through the driver's entry
 // step, with the papers and watermarks of the printer `hPrinter`; `given` are the options' keys
-// in any order (those of record fields say what the user chose where fields go together: a twin
-// sets its unit, a list position its watermark). False with the first refused key and why.
-bool EnterRecord(const DriverModel &model, std::vector<BYTE> &dm, HANDLE hPrinter, const std::vector<std::string> &given,
-                 std::string *error);
+// and values in the order given (those of record fields say what the user chose where fields go
+// together: a twin sets its unit, a list position its watermark). False with the first refused
+// key and why, a number repeated as the user gave it.
+bool EnterRecord(const DriverModel &model, std::vector<BYTE> &dm, HANDLE hPrinter,
+                 const std::vector<std::pair<std::string, std::string>> &given, std::string *error);
 
 // The named options: paper (one of the model's, by keyword or paper number), orientation
 // ("portrait", "landscape"), copies, duplex ("none", "long", "short"). False with a message.
