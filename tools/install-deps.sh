@@ -9,7 +9,7 @@ set -eu
 # windres compiles the resource scripts in both builds; the Linux build preprocesses them with
 # the host's compiler against mingw-w64's headers (mingw-w64-common), not with a cross compiler.
 PRINT="cmake ninja-build g++ libfreetype-dev libpng-dev fonts-dejavu-core fonts-ipafont-gothic \
-  binutils-mingw-w64-x86-64 mingw-w64-common"
+  fonts-ipafont-mincho binutils-mingw-w64-x86-64 mingw-w64-common"
 ALL="$PRINT pkg-config googletest libgtest-dev libjpeg62-turbo-dev libssl-dev \
   g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix wine wine64 locales ghostscript python3 ccache lld strace"
 

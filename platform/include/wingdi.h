@@ -763,6 +763,9 @@ BOOL WINAPI GetTextMetricsW(HDC hdc, LPTEXTMETRICW lptm);
 // the family has one, italic; a face name (or an empty one: every face) and DEFAULT_CHARSET or
 // one character set select them. The callback's last answer; 1 when nothing was enumerated.
 int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpProc, LPARAM lParam, DWORD dwFlags);
+// The same faces by family: every style of the family named (without regard to case), or with
+// lpszFamily null one font of each face.
+int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW lpProc, LPARAM lParam);
 BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);
 // The same measure (the older name, kept for its callers).
 BOOL WINAPI GetTextExtentPointW(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl);

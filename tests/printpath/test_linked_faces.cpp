@@ -1,8 +1,14 @@
 // Japanese in the face a user picks: the texts the driver draws itself (the watermark and a tab
 // sheet's caption) in a Latin face print their Japanese characters with the Japanese face linked
-// to it, as the printer receives them: each run of one face its own text with its own downloaded
-// font, the characters with real outlines, the runs on one baseline and the text measured as
-// drawn.
+// to it, and a Japanese face its Latin characters with the Latin face linked to it, as the
+// printer receives them: each run of one face its own text with its own downloaded font, the
+// characters with real outlines, the runs on one baseline and the text measured as drawn. The
+// faces of a Japanese system print with the installed faces of their design; a face the system
+// lacks is refused where it is typed and told where a document brings it.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 #include <gtest/gtest.h>
 #include <math.h>
 #include <algorithm>
@@ -39,13 +45,14 @@ struct Font {
 
 // One Text operator with the font, size, angle and cursor in force.
 struct TextRun {
+    std::string name;   // the download name: "BP" (characters) or "BG" (glyph indices), a number, the face
     std::string font;   // the face part of the download name
     long size = 0, angle = 0, x = 0, y = 0;
     std::vector<long> codes, dx, dy;
 };
 
 struct Drawn {
-    std::map<std::string, Font> fonts;
+    std::map<std::string, Font> fonts;   // by download name
     std::vector<TextRun> runs;
     // The advance of a run's character in dots: its spacing where a run of the same font and size
     // has it before another character, else from its downloaded font (whose advance the driver
@@ -54,9 +61,9 @@ struct Drawn {
     double Advance(const TextRun &run, long code) const
     {
         for (const TextRun &r : runs)
-            for (size_t k = 0; r.font == run.font && r.size == run.size && k + 1 < r.codes.size(); k++)
+            for (size_t k = 0; r.name == run.name && r.size == run.size && k + 1 < r.codes.size(); k++)
                 if (r.codes[k] == code) return hypot((double)r.dx[k], (double)r.dy[k]);
-        auto f = fonts.find(run.font);
+        auto f = fonts.find(run.name);
         if (f == fonts.end() || !f->second.unitsPerEm || !f->second.chars.count((unsigned)code)) return -1;
         const Glyph &g = f->second.chars.at((unsigned)code);
         // A blank is downloaded without an outline or an advance.
@@ -103,7 +110,7 @@ Drawn ReadDrawn(const std::string &job, bool inStreams)
         const std::string line = inStreams ? dump.lines[i].substr(2) : dump.lines[i];
         const std::string *bytes = data.count(i) ? data[i] : nullptr;
         if (line.compare(0, 16, "BeginFontHeader ") == 0) {
-            headerFont = FaceOf(Quoted(line, "FontName"));
+            headerFont = Quoted(line, "FontName");
             header.clear();
         } else if (line.compare(0, 15, "ReadFontHeader ") == 0 && bytes) {
             header += *bytes;
@@ -112,7 +119,7 @@ Drawn ReadDrawn(const std::string &job, bool inStreams)
             std::string gt = header.substr(14);
             drawn.fonts[headerFont].unitsPerEm = Be16(gt, Be32(gt, 12 + 3 * 16 + 8) + 18);
         } else if (line.compare(0, 10, "BeginChar ") == 0) {
-            charFont = FaceOf(Quoted(line, "FontName"));
+            charFont = Quoted(line, "FontName");
         } else if (line.compare(0, 9, "ReadChar ") == 0 && bytes && bytes->size() >= 10) {
             // Class 1: format, class, size, left side bearing, advance, glyph id, the glyph.
             Glyph g;
@@ -121,7 +128,8 @@ Drawn ReadDrawn(const std::string &job, bool inStreams)
             g.outline = bytes->substr(10);
             drawn.fonts[charFont].chars[(unsigned)atol(Attribute(line, "CharCode").c_str())] = g;
         } else if (line.compare(0, 8, "SetFont ") == 0) {
-            state.font = FaceOf(Quoted(line, "FontName"));
+            state.name = Quoted(line, "FontName");
+            state.font = FaceOf(state.name);
             state.size = atol(Attribute(line, "CharSize").c_str());
         } else if (line.compare(0, 13, "SetCharAngle ") == 0) {
             state.angle = atol(Attribute(line, "CharAngle").c_str());
@@ -146,9 +154,63 @@ std::vector<long> Utf16(const std::string &text)
     return std::vector<long>(w.begin(), w.begin() + (n > 0 ? n : 0));
 }
 
-// The faces the stand-in gives the faces a user picks, and the Japanese face linked to each.
+// The faces the stand-in gives the faces a user picks, and the face linked to each.
 const char *const kSans = "DejaVu Sans", *const kSerif = "DejaVu Serif", *const kMono = "DejaVu Sans Mono";
 const char *const kPGothic = "IPAPGothic", *const kGothic = "IPAGothic";
+const char *const kMincho = "IPAMincho", *const kPMincho = "IPAPMincho";
+
+// The installed files of those faces.
+const std::map<std::string, std::string> kFiles = {
+    {kSans, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    {kGothic, "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"},
+    {kPGothic, "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"},
+    {kMincho, "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf"},
+    {kPMincho, "/usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf"},
+};
+
+// A character's glyph in a font file as FreeType reads it: its index, and its outline as the
+// file's glyf table holds it (what the job carries for it).
+struct FileGlyph {
+    unsigned id = 0;
+    std::string outline;
+};
+
+FileGlyph GlyphInFile(const std::string &path, unsigned long code)
+{
+    FileGlyph g;
+    FT_Library lib;
+    if (FT_Init_FreeType(&lib)) return g;
+    FT_Face face;
+    if (!FT_New_Face(lib, path.c_str(), 0, &face)) {
+        g.id = FT_Get_Char_Index(face, code);
+        FT_ULong locaSize = 0, glyfSize = 0;
+        FT_Load_Sfnt_Table(face, TTAG_loca, 0, NULL, &locaSize);
+        FT_Load_Sfnt_Table(face, TTAG_glyf, 0, NULL, &glyfSize);
+        std::string loca(locaSize, '\0'), glyf(glyfSize, '\0');
+        const TT_Header *head = (const TT_Header *)FT_Get_Sfnt_Table(face, FT_SFNT_HEAD);
+        if (head && locaSize && glyfSize && !FT_Load_Sfnt_Table(face, TTAG_loca, 0, (FT_Byte *)&loca[0], &locaSize) &&
+            !FT_Load_Sfnt_Table(face, TTAG_glyf, 0, (FT_Byte *)&glyf[0], &glyfSize)) {
+            bool wide = head->Index_To_Loc_Format != 0;
+            unsigned long from = wide ? Be32(loca, 4 * g.id) : 2ul * Be16(loca, 2 * g.id);
+            unsigned long to = wide ? Be32(loca, 4 * g.id + 4) : 2ul * Be16(loca, 2 * g.id + 2);
+            if (from <= to && to <= glyf.size()) g.outline = glyf.substr(from, to - from);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(lib);
+    return g;
+}
+
+// The watermark's runs of a job printed with a 72-point watermark: 600 dots an em at 600 dpi.
+std::vector<TextRun> WatermarkRuns(const Drawn &drawn)
+{
+    std::vector<TextRun> watermark;
+    for (const TextRun &r : drawn.runs)
+        if (r.size == 600) watermark.push_back(r);
+    return watermark;
+}
+
+const char kWatermark[] = "--set bWmk=1 --set WmkInfo.wSize=72 --set WmkInfo.wFrame=1 --set WmkInfo.nAngle=0 ";
 
 struct Expected {
     const char *face, *text;
@@ -171,8 +233,8 @@ void ExpectRuns(const Drawn &drawn, const std::vector<TextRun> &runs, const std:
         EXPECT_EQ(expected[r].face, run.font);
         EXPECT_EQ(Utf16(expected[r].text), run.codes);
         EXPECT_EQ((angle + 360) % 360, run.angle);
-        ASSERT_TRUE(drawn.fonts.count(run.font));
-        const Font &font = drawn.fonts.at(run.font);
+        ASSERT_TRUE(drawn.fonts.count(run.name));
+        const Font &font = drawn.fonts.at(run.name);
         EXPECT_GT(font.unitsPerEm, 0u);
         for (long code : run.codes) {
             ASSERT_TRUE(font.chars.count((unsigned)code)) << code << " not downloaded";
@@ -229,6 +291,11 @@ TEST(LinkedFaces, WatermarkTextsPrintEachCharacterInAFaceThatHasIt)
         {"Japanese and Latin level", "Courier New", "社外秘 Draft 社", 0,
          {{kGothic, "社外秘"}, {kMono, " Draft "}, {kGothic, "社"}}, ""},
         {"Hangul that no face holds", "Arial", "한국 社", 0, {{kSans, "한국 "}, {kPGothic, "社"}}, "한국"},
+        {"Latin a gothic lacks", "ＭＳ ゴシック", "ACME™ Việt ğ 社", 0,
+         {{kGothic, "ACME"}, {kSans, "™"}, {kGothic, " Vi"}, {kSans, "ệ"}, {kGothic, "t "}, {kSans, "ğ"}, {kGothic, " 社"}},
+         ""},
+        {"Latin a mincho lacks, at 30 degrees", "ＭＳ Ｐ明朝", "Việt 社", 30,
+         {{kPMincho, "Vi"}, {kSerif, "ệ"}, {kPMincho, "t 社"}}, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,6 +339,186 @@ TEST(LinkedFaces, ATabCaptionInJapaneseInALatinFace)
     double end = 0;
     ExpectRuns(drawn, drawn.runs, {{kPGothic, "第一章"}, {kSans, " Intro"}}, drawn.runs.empty() ? 0 : drawn.runs[0].angle,
                "", &end);
+    std::string cmd = "rm -rf '" + dir + "'";
+    EXPECT_EQ(0, system(cmd.c_str()));
+}
+
+// Each Japanese face of the system by its Japanese and its English name: the watermark prints
+// with the IPA face of its design and pitch, every character the outline that face's file holds
+// (a mincho's never the gothic's).
+TEST(SystemFaces, EachJapaneseFacePrintsWithTheIpaFaceOfItsDesignAndPitch)
+{
+    const struct {
+        const char *face, *drawnBy;
+    } cases[] = {
+        {"ＭＳ ゴシック", kGothic}, {"MS Gothic", kGothic},    {"ＭＳ Ｐゴシック", kPGothic}, {"MS PGothic", kPGothic},
+        {"MS UI Gothic", kPGothic}, {"メイリオ", kPGothic},    {"Meiryo", kPGothic},          {"Meiryo UI", kPGothic},
+        {"游ゴシック", kPGothic},   {"Yu Gothic", kPGothic},   {"ＭＳ 明朝", kMincho},        {"MS Mincho", kMincho},
+        {"ＭＳ Ｐ明朝", kPMincho},  {"MS PMincho", kPMincho},  {"游明朝", kPMincho},          {"Yu Mincho", kPMincho},
+    };
+    const std::string text = "社外秘";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.face);
+        PrintRun run = RunDrvprint(kWatermark + std::string("'--set=WmkInfo.szFontName=") + c.face +
+                                   "' '--set=WmkInfo.szWmkStr=" + text + "'");
+        ASSERT_EQ(0, run.status) << run.said;
+        Drawn drawn = ReadDrawn(run.job, false);
+        std::vector<TextRun> watermark = WatermarkRuns(drawn);
+        double end = 0;
+        ExpectRuns(drawn, watermark, {{c.drawnBy, text.c_str()}}, 0, "", &end);
+        if (watermark.size() != 1) continue;
+        const Font &font = drawn.fonts.at(watermark[0].name);
+        const bool mincho = c.drawnBy == kMincho || c.drawnBy == kPMincho;
+        for (long code : watermark[0].codes) {
+            ASSERT_TRUE(font.chars.count((unsigned)code));
+            const Glyph &g = font.chars.at((unsigned)code);
+            FileGlyph own = GlyphInFile(kFiles.at(c.drawnBy), (unsigned long)code);
+            EXPECT_EQ(own.id, g.id) << code;
+            EXPECT_TRUE(!own.outline.empty() && own.outline == g.outline) << code << ": not the outline of its file";
+            if (mincho) {
+                EXPECT_NE(GlyphInFile(kFiles.at(kGothic), (unsigned long)code).outline, g.outline) << code;
+            }
+        }
+    }
+}
+
+// A character beyond U+FFFF (a surrogate pair in the text) is one character: drawn with a face
+// that holds it as one glyph with one advance, or, held by no face, as one missing glyph.
+TEST(SystemFaces, ACharacterBeyondTheBasicPlaneIsOneGlyph)
+{
+    const struct {
+        const char *what, *face, *text;
+        unsigned long beyond;        // the character beyond U+FFFF
+        const char *drawnBy;         // the face that holds it, or null
+        std::vector<Expected> before, after;   // the runs before it and after it
+    } cases[] = {
+        {"held by the face", "Arial", "Smile 😀 社", 0x1F600, kSans, {{kSans, "Smile "}}, {{kSans, " "}, {kPGothic, "社"}}},
+        {"held by the face linked to a gothic", "ＭＳ ゴシック", "社😀", 0x1F600, kSans, {{kGothic, "社"}}, {}},
+        {"held by no face", "Arial", "a𠮷b", 0x20BB7, nullptr, {{kSans, "a"}}, {{kSans, "b"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintRun run = RunDrvprint(kWatermark + std::string("'--set=WmkInfo.szFontName=") + c.face +
+                                   "' '--set=WmkInfo.szWmkStr=" + c.text + "'");
+        ASSERT_EQ(0, run.status) << run.said;
+        Drawn drawn = ReadDrawn(run.job, false);
+        std::vector<TextRun> watermark = WatermarkRuns(drawn);
+        // The character's run: its face's glyph index, one code, in a font of glyph indices.
+        auto at = std::find_if(watermark.begin(), watermark.end(),
+                               [](const TextRun &r) { return r.name.compare(0, 2, "BG") == 0; });
+        if (at == watermark.end()) {
+            ADD_FAILURE() << "no run of glyph indices";
+            continue;
+        }
+        const TextRun beyond = *at;
+        const std::vector<TextRun> before(watermark.begin(), at), after(at + 1, watermark.end());
+        double end = 0;
+        ExpectRuns(drawn, before, c.before, 0, "", &end);
+        ExpectRuns(drawn, after, c.after, 0, "", &end);
+        ASSERT_EQ(1u, beyond.codes.size()) << "one glyph for the two units of the pair";
+        ASSERT_TRUE(drawn.fonts.count(beyond.name));
+        const Font &font = drawn.fonts.at(beyond.name);
+        ASSERT_TRUE(font.chars.count((unsigned)beyond.codes[0]));
+        const Glyph &g = font.chars.at((unsigned)beyond.codes[0]);
+        if (!c.drawnBy) {
+            EXPECT_EQ(kSans, beyond.font) << "the selected face's missing glyph";
+            EXPECT_EQ(0, beyond.codes[0]);
+            EXPECT_EQ(0u, g.id);
+        } else {
+            EXPECT_EQ(c.drawnBy, beyond.font);
+            FileGlyph own = GlyphInFile(kFiles.at(c.drawnBy), c.beyond);
+            EXPECT_NE(0u, own.id);
+            EXPECT_EQ(own.id, (unsigned)beyond.codes[0]);
+            EXPECT_EQ(own.id, g.id);
+            EXPECT_TRUE(!own.outline.empty() && own.outline == g.outline) << "not the outline of its file";
+        }
+        // One advance: the next run starts where the glyph's advance ends, the run before ends
+        // where it starts.
+        if (!after.empty()) {
+            double advance = drawn.Advance(beyond, beyond.codes[0]);
+            ASSERT_GT(advance, 0);
+            EXPECT_NEAR(beyond.x + advance, after.front().x, 1.0);
+        }
+        if (!before.empty()) {
+            const TextRun &last = before.back();
+            double along = 0;
+            for (size_t k = 0; k + 1 < last.codes.size(); k++) along += last.dx[k];
+            double lastAdvance = drawn.Advance(last, last.codes.back());
+            if (lastAdvance < 0) {   // a blank: within an em of its start
+                EXPECT_GT(beyond.x, last.x + along);
+                EXPECT_LT(beyond.x, last.x + along + last.size);
+            } else {
+                EXPECT_NEAR(last.x + along + lastAdvance, beyond.x, 1.0 + last.codes.size());
+            }
+        }
+    }
+}
+
+// A watermark face typed on the command line must be one the Watermark Setting dialog offers,
+// named exactly as there: --help lists them. Faces the system does not have, or has but the
+// dialog does not offer, are refused naming the key, and nothing is written.
+TEST(SystemFaces, AWatermarkFaceTheDialogDoesNotOfferIsRefused)
+{
+    PrintRun help = RunDrvprint("--help");
+    ASSERT_EQ(0, help.status) << help.said;
+    const size_t list = help.said.find("written exactly as there:\n");
+    ASSERT_NE(std::string::npos, list) << help.said;
+    const std::string faces = help.said.substr(list, help.said.find("\n  --", list) - list);
+    for (const char *face : {"Arial", "Times New Roman", "Courier New", "ＭＳ ゴシック", "MS Gothic", "ＭＳ Ｐゴシック",
+                             "MS UI Gothic", "メイリオ", "Meiryo UI", "游ゴシック", "ＭＳ 明朝", "MS PMincho", "游明朝"})
+        EXPECT_NE(std::string::npos, faces.find(std::string(" ") + face + ",")) << face << " not listed: " << faces;
+    for (const char *face : {"Symbol", "Wingdings", "@"})
+        EXPECT_EQ(std::string::npos, faces.find(face)) << face << " listed: " << faces;
+    for (const char *face : {"NoSuchFace", "arial", "ms mincho", "@ＭＳ ゴシック", "Symbol", "Wingdings", "Calibri"}) {
+        SCOPED_TRACE(face);
+        PrintRun run = RunDrvprint(std::string("--set bWmk=1 '--set=WmkInfo.szFontName=") + face + "'");
+        EXPECT_EQ(2 << 8, run.status) << run.said;
+        EXPECT_NE(std::string::npos, run.said.find("drvprint: --set WmkInfo.szFontName: not a face the Watermark Setting "
+                                                   "dialog offers (drvprint --help lists them)"))
+            << run.said;
+        EXPECT_FALSE(run.wroteFile);
+    }
+}
+
+// A settings document whose chosen watermark names a face the system lacks is imported as the
+// driver's import takes it, and the print command tells what becomes of the watermark: the
+// driver prints none in a missing face.
+TEST(SystemFaces, ADocumentsMissingWatermarkFaceIsImportedAndTold)
+{
+    std::string dir = MakeTempDir("system-faces"), doc = dir + "/missing.ini";
+    PrintRun exported = RunDrvprint("--export-settings " + doc);
+    ASSERT_EQ(0, exported.status) << exported.said;
+    const struct {
+        const char *on, *face, *told;   // told null: nothing said
+    } cases[] = {
+        {"1", "NoSuchFace", "jobs print without the watermark"},
+        {"0", "NoSuchFace", "a job that turns the watermark on prints without it"},
+        {"1", "ＭＳ 明朝", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " with bWmk=" + c.on);
+        std::string text = WithValues(ReadText(doc), {{"bWmk", c.on},
+                                                      {"WmkInfo.szWmkTitle", "\"Mine\""},
+                                                      {"WmkInfo.szWmkStr", "\"SECRET\""},
+                                                      {"WmkInfo.szFontName", std::string("\"") + c.face + "\""},
+                                                      {"WmkInfo.nStyle", "1"},
+                                                      {"WmkInfo.wSize", "72"},
+                                                      {"WmkInfo.crColor", "255"},
+                                                      {"WmkInfo.wFrame", "1"}});
+        std::string edited = dir + "/edited.ini";
+        ASSERT_TRUE(WriteAll(edited, std::vector<BYTE>(text.begin(), text.end())));
+        PrintRun run = RunDrvprint("--settings " + edited);
+        ASSERT_EQ(0, run.status) << run.said;
+        const std::string said = "drvprint: the settings document '" + edited +
+                                 "' was imported with a watermark face the system does not have "
+                                 "(WmkInfo.szFontName '" + c.face + "'): ";
+        EXPECT_EQ(c.told != nullptr, run.said.find(said) != std::string::npos) << run.said;
+        if (c.told) {
+            EXPECT_NE(std::string::npos, run.said.find(said + c.told + "\n")) << run.said;
+        }
+        const bool printed = !WatermarkRuns(ReadDrawn(run.job, false)).empty();
+        EXPECT_EQ(!c.told && c.on[0] == '1', printed) << "the watermark in the job";
+    }
     std::string cmd = "rm -rf '" + dir + "'";
     EXPECT_EQ(0, system(cmd.c_str()));
 }

@@ -56,7 +56,10 @@ const char kUsage[] =
     "                           szExpensePass) are enciphered as the driver keeps them, with their\n"
     "                           lengths. Another DEVMODE field (dmCollate, dmColor, dmScale ...) and\n"
     "                           a password's length (nSecretPrintPassLen ...) are refused, naming\n"
-    "                           what sets the setting (bCollate, nColorMode, szSecretPrintPass ...)\n"
+    "                           what sets the setting (bCollate, nColorMode, szSecretPrintPass ...);\n"
+    "                           WmkInfo.szFontName takes a face of the Watermark Setting dialog's\n"
+    "                           list, written exactly as there:\n"
+    "                           %s\n"
     "  --settings FILE          first make the settings document FILE (as the driver's export\n"
     "                           writes it) the printer's settings, through the driver's own\n"
     "                           import, wherever it stands on the command line; the other options\n"
@@ -190,6 +193,34 @@ struct Options {
     std::string settings, exportSettings, formFile;
 };
 
+// A list of names ("a, b, c") broken into lines of at most 95 columns, the first starting at
+// column `indent` and the next ones indented as far; a character from U+1000 on takes two columns.
+std::string Wrapped(const std::string &list, size_t indent)
+{
+    std::string out, line;
+    size_t column = indent;
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find(", ", at);
+        std::string name = list.substr(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        at = end == std::string::npos ? list.size() : end + 2;
+        size_t columns = 0;
+        for (unsigned char c : name)
+            columns += (c & 0xC0) == 0x80 ? 0 : c >= 0xE1 ? 2 : 1;
+        if (!line.empty() && column + 1 + columns > 95) {
+            out += line + "\n" + std::string(indent, ' ');
+            line.clear();
+            column = indent;
+        }
+        if (!line.empty()) {
+            line += ' ';
+            column++;
+        }
+        line += name;
+        column += columns;
+    }
+    return out + line;
+}
+
 // Every message shows a control character of the user's as \xNN, never writes it as it is.
 int Usage(const std::string &message)
 {
@@ -305,7 +336,7 @@ int Parse(int argc, char **argv, Options *o)
         // The papers are those of the driver directory's model.
         DriverModel model(o->driverDir);
         std::string papers = model.Model() ? PaperNames(model.Model()) : "(its printer description cannot be read)";
-        printf(kUsage, papers.c_str(), CopiesRange(model.Model()).c_str());
+        printf(kUsage, papers.c_str(), CopiesRange(model.Model()).c_str(), Wrapped(WatermarkFaceNames(), 27).c_str());
         return -1;
     }
     if (o->version) {
@@ -674,6 +705,15 @@ int main(int argc, char **argv)
         bool imported = o.settings.empty() || ImportSettings(o.printer, o.driverDir, o.settings, &error, &notes);
         if (!notes.empty())
             Status("the settings document '" + o.settings + "' was imported without a part of it: " + notes);
+        // A watermark face the system lacks stays in the settings, as the import keeps it: what
+        // becomes of the watermark is told.
+        bool wmkOn = false;
+        const std::string face = imported && !o.settings.empty() ? MissingWatermarkFace(o.printer, o.driverDir, &wmkOn)
+                                                                   : std::string();
+        if (!face.empty())
+            Status("the settings document '" + o.settings + "' was imported with a watermark face the system does not "
+                   "have (WmkInfo.szFontName '" + face + "'): " +
+                   (wmkOn ? "jobs print without the watermark" : "a job that turns the watermark on prints without it"));
         if (!imported)
             rc = Fail(error);
         else if (!o.exportSettings.empty() &&

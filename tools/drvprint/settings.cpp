@@ -25,6 +25,7 @@
 #include "settings_entry.h"
 #include "settings_queries.h"
 #include "ui_utils.h"
+#include "watermark_store.h"
 
 namespace {
 
@@ -325,6 +326,23 @@ bool SetTextField(const RecordField &field, const WCHAR *w, int n, BYTE *at, std
     return true;
 }
 
+// The faces the Watermark Setting dialog's font list offers: the system's TrueType families as
+// the dialogs gather them (CollectTrueTypeFaceIntoProc), by the face names its box shows.
+std::vector<std::u16string> WatermarkFaces()
+{
+    std::vector<std::u16string> faces;
+    HDC display = CreateCompatibleDC(NULL);   // a memory context of the display: its fonts
+    FontNameList *list = display ? CreateFontNameList() : NULL;
+    if (list)
+        EnumFontFamiliesW(display, NULL, CollectTrueTypeFaceIntoProc, (LPARAM)list);
+    for (const FontNameNode *node = list ? list->pHead : NULL; node; node = node->pNext)
+        faces.push_back((const char16_t *)node->lf.lfFaceName);
+    FreeFontNameList(list);
+    if (display)
+        DeleteDC(display);
+    return faces;
+}
+
 bool SetRecordField(const DriverModel &model, std::vector<BYTE> &dm, const std::string &key, const std::string &value,
                     DWORD *pending, std::string *error)
 {
@@ -460,6 +478,21 @@ bool EnterRecord(const DriverModel &model, std::vector<BYTE> &dm, HANDLE hPrinte
         *error = first.text;
         return false;
     }
+    // A face given for the chosen watermark is one the Watermark Setting dialog offers, named
+    // exactly: the driver finds a watermark's face by its exact name and prints none in a face the
+    // system lacks. (An empty one is the entry step's to judge: a record without a watermark has
+    // none.)
+    static const char kFace[] = "WmkInfo.szFontName";
+    WCHAR face[ARRAYSIZE(oem->WmkInfo.szFontName) + 1] = {};
+    memcpy(face, oem->WmkInfo.szFontName, sizeof oem->WmkInfo.szFontName);   // packed: copied as bytes
+    if (face[0] && std::any_of(keys.begin(), keys.end(), [](const auto &key) { return key.first == kFace; })) {
+        const std::vector<std::u16string> faces = WatermarkFaces();
+        if (std::find(faces.begin(), faces.end(), std::u16string((const char16_t *)face)) == faces.end()) {
+            *error = Refusal(std::string("--set ") + kFace, nullptr,
+                             "not a face the Watermark Setting dialog offers (drvprint --help lists them)");
+            return false;
+        }
+    }
     // The public fields that follow derived record fields (the paper's size) as the driver reads them.
     DEVMODEW *p = Public(dm);
     if (p->dmPaperSize == oem->nPaperSize && (p->dmFields & DM_PAPERLENGTH)) {
@@ -583,6 +616,66 @@ std::string CopiesRange(const ModelInfo *model)
         verdict.fault != SF_OUT_OF_RANGE)
         return "the number of copies";
     return std::to_string(verdict.lo) + " to " + std::to_string(verdict.hi);
+}
+
+std::string WatermarkFaceNames()
+{
+    std::string names;
+    for (const std::u16string &face : WatermarkFaces()) {
+        char utf8[4 * LF_FACESIZE] = {};
+        WideCharToMultiByte(CP_UTF8, 0, (LPCWSTR)face.c_str(), -1, utf8, sizeof utf8 - 1, NULL, NULL);
+        names += (names.empty() ? "" : ", ") + std::string(utf8);
+    }
+    return names;
+}
+
+namespace {
+
+// A face looked up as the driver looks a watermark's face up: a TrueType face of exactly that name.
+struct FaceSearch {
+    WCHAR face[ARRAYSIZE(((WMInfo *)0)->szFontName) + 1];
+    bool found;
+};
+
+int CALLBACK MatchExactFace(const LOGFONTW *lf, const TEXTMETRICW *, DWORD type, LPARAM param)
+{
+    FaceSearch *search = (FaceSearch *)param;
+    search->found = (type & TRUETYPE_FONTTYPE) && lstrcmpW(lf->lfFaceName, search->face) == 0;
+    return search->found ? 0 : 1;
+}
+
+}  // namespace
+
+std::string MissingWatermarkFace(const std::string &printer, const std::string &driverDir, bool *on)
+{
+    *on = false;
+    std::vector<WCHAR> name(printer.size() + 1, 0);
+    MultiByteToWideChar(CP_UTF8, 0, printer.c_str(), -1, name.data(), (int)name.size());
+    HANDLE h = NULL;
+    PRINTER_DEFAULTSW use = {NULL, NULL, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(name.data(), &h, &use))
+        return std::string();
+    std::vector<BYTE> dm = DefaultDevMode(h, name.data(), driverDir);
+    ClosePrinter(h);
+    const OEMDEV *oem = dm.empty() ? NULL : Record(dm);
+    if (!oem)
+        return std::string();
+    // The record lies packed: its face is copied out as bytes.
+    FaceSearch search = {};
+    memcpy(search.face, oem->WmkInfo.szFontName, sizeof oem->WmkInfo.szFontName);
+    if (!search.face[0])
+        return std::string();
+    HDC display = CreateCompatibleDC(NULL);
+    if (display) {
+        EnumFontFamiliesW(display, search.face, MatchExactFace, (LPARAM)&search);
+        DeleteDC(display);
+    }
+    if (search.found)
+        return std::string();
+    *on = oem->bWmk != 0;
+    char utf8[4 * ARRAYSIZE(search.face)] = {};
+    WideCharToMultiByte(CP_UTF8, 0, search.face, -1, utf8, sizeof utf8 - 1, NULL, NULL);
+    return utf8;
 }
 
 WholeNumberFault ReadOptionNumber(const std::string &text, long long *value)

@@ -47,6 +47,15 @@ std::string CopiesRange(const ModelInfo *model);
 // (Linux path).
 std::vector<BYTE> DefaultDevMode(HANDLE hPrinter, LPCWSTR printerName, const std::string &driverDir);
 
+// The faces the Watermark Setting dialog's font list offers, gathered from the system's fonts as
+// that list gathers them ("Arial, Helvetica, ..."), for --help: WmkInfo.szFontName takes these.
+std::string WatermarkFaceNames();
+
+// The face (UTF-8) of the chosen watermark in the printer's settings `printer` keeps for the user
+// when the system has no TrueType face of exactly that name, as the driver looks a watermark's
+// face up, and whether the watermark is on; empty when the face is there or none is named.
+std::string MissingWatermarkFace(const std::string &printer, const std::string &driverDir, bool *on);
+
 // A number of the command line, read as the driver's import reads one (ReadWholeNumber: blanks
 // around it, a sign, decimal digits).
 WholeNumberFault ReadOptionNumber(const std::string &text, long long *value);

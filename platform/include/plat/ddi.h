@@ -49,6 +49,9 @@ FONTOBJ *PlatDdiCreateFont(const char *fontFile, ULONG emPixels, FLONG flSim, BY
 // GLYPHDATA's ptqD is the turned advance.
 FONTOBJ *PlatDdiCreateFontTurned(const char *fontFile, ULONG emPixels, FLONG flSim, BYTE charSet, LONG escapement);
 VOID PlatDdiDeleteFont(FONTOBJ *pfo);
+// The font's glyphs of `count` characters (Unicode code points, those beyond U+FFFF too) into
+// phg: 0, the missing glyph, where the font has none. FALSE for a font that is not one.
+BOOL PlatDdiCharGlyphs(FONTOBJ *pfo, const ULONG *codes, ULONG count, HGLYPH *phg);
 
 // Strings: the glyphs of `text` (cch units; glyph indexes with SO_GLYPHINDEX_TEXTOUT in flAccel)
 // placed from the origin (x, y) by their advances. batch 0 gives the whole position array in

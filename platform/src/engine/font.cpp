@@ -786,6 +786,17 @@ VOID PlatDdiDeleteFont(FONTOBJ *pfo)
     KeepIdleFont(f);
 }
 
+BOOL PlatDdiCharGlyphs(FONTOBJ *pfo, const ULONG *codes, ULONG count, HGLYPH *phg)
+{
+    Font *f = FontOf(pfo);
+    if (!f || (count && (!codes || !phg))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    for (ULONG i = 0; i < count; i++) phg[i] = (HGLYPH)FT_Get_Char_Index(f->face, codes[i]);
+    return TRUE;
+}
+
 STROBJ *PlatDdiCreateString(FONTOBJ *pfo, LPCWSTR text, ULONG cch, LONG x, LONG y, ULONG batch, DWORD codePage,
                             FLONG flAccel)
 {

@@ -10,7 +10,7 @@
 namespace gdi {
 
 // ---- faces and files
-enum Family { FAM_SANS, FAM_SERIF, FAM_MONO, FAM_GOTHIC, FAM_PGOTHIC, FAM_COUNT };
+enum Family { FAM_SANS, FAM_SERIF, FAM_MONO, FAM_GOTHIC, FAM_PGOTHIC, FAM_MINCHO, FAM_PMINCHO, FAM_COUNT };
 
 // Regular, bold, italic and bold italic files of each family; empty where the family has none
 // (the engine then simulates the style).
@@ -26,36 +26,84 @@ static const char *const kFiles[FAM_COUNT][4] = {
      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-BoldOblique.ttf"},
     {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf", "", "", ""},
     {"/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf", "", "", ""},
+    {"/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf", "", "", ""},
+    {"/usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf", "", "", ""},
 };
 
-// Face names of the platform's common fonts and the family that stands in for each.
-static const struct {
-    const char16_t *face;
+// A face of the system: its name and the family of files that draws it, one of the same design
+// and pitch. The Japanese faces go by their Japanese and their English names, as the platform
+// offers both.
+struct Face {
+    const char16_t *name;
     Family family;
-} kFaces[] = {
-    {u"Arial", FAM_SANS}, {u"Helvetica", FAM_SANS}, {u"Segoe UI", FAM_SANS}, {u"Tahoma", FAM_SANS},
-    {u"Verdana", FAM_SANS}, {u"MS Sans Serif", FAM_SANS}, {u"Microsoft Sans Serif", FAM_SANS},
-    {u"DejaVu Sans", FAM_SANS}, {u"Times New Roman", FAM_SERIF}, {u"Times", FAM_SERIF}, {u"Century", FAM_SERIF},
-    {u"Georgia", FAM_SERIF}, {u"DejaVu Serif", FAM_SERIF}, {u"Courier New", FAM_MONO}, {u"Courier", FAM_MONO},
-    {u"Consolas", FAM_MONO}, {u"Lucida Console", FAM_MONO}, {u"DejaVu Sans Mono", FAM_MONO},
-    {u"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF", FAM_GOTHIC},                 // MS Gothic in Japanese
-    {u"\xFF2D\xFF33 \x660E\x671D", FAM_GOTHIC},                             // MS Mincho in Japanese
-    {u"MS Gothic", FAM_GOTHIC}, {u"MS Mincho", FAM_GOTHIC}, {u"IPAGothic", FAM_GOTHIC},
-    {u"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF", FAM_PGOTHIC},          // MS PGothic in Japanese
-    {u"MS PGothic", FAM_PGOTHIC}, {u"MS UI Gothic", FAM_PGOTHIC}, {u"Meiryo", FAM_PGOTHIC},
-    {u"\x30E1\x30A4\x30EA\x30AA", FAM_PGOTHIC},                             // Meiryo in Japanese
-    {u"Yu Gothic", FAM_PGOTHIC}, {u"IPAPGothic", FAM_PGOTHIC},
 };
+
+static const Face kFaces[] = {
+    {u"Arial", FAM_SANS},
+    {u"Helvetica", FAM_SANS},
+    {u"Segoe UI", FAM_SANS},
+    {u"Tahoma", FAM_SANS},
+    {u"Verdana", FAM_SANS},
+    {u"MS Sans Serif", FAM_SANS},
+    {u"Microsoft Sans Serif", FAM_SANS},
+    {u"DejaVu Sans", FAM_SANS},
+    {u"Times New Roman", FAM_SERIF},
+    {u"Times", FAM_SERIF},
+    {u"Century", FAM_SERIF},
+    {u"Georgia", FAM_SERIF},
+    {u"DejaVu Serif", FAM_SERIF},
+    {u"Courier New", FAM_MONO},
+    {u"Courier", FAM_MONO},
+    {u"Consolas", FAM_MONO},
+    {u"Lucida Console", FAM_MONO},
+    {u"DejaVu Sans Mono", FAM_MONO},
+    {u"\xFF2D\xFF33 \x30B4\x30B7\x30C3\x30AF", FAM_GOTHIC},           // MS Gothic in Japanese
+    {u"MS Gothic", FAM_GOTHIC},
+    {u"IPAGothic", FAM_GOTHIC},
+    {u"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF", FAM_PGOTHIC},    // MS PGothic in Japanese
+    {u"MS PGothic", FAM_PGOTHIC},
+    {u"MS UI Gothic", FAM_PGOTHIC},
+    {u"\x30E1\x30A4\x30EA\x30AA", FAM_PGOTHIC},                       // Meiryo in Japanese
+    {u"Meiryo", FAM_PGOTHIC},
+    {u"Meiryo UI", FAM_PGOTHIC},
+    {u"\x6E38\x30B4\x30B7\x30C3\x30AF", FAM_PGOTHIC},                 // Yu Gothic in Japanese
+    {u"Yu Gothic", FAM_PGOTHIC},
+    {u"IPAPGothic", FAM_PGOTHIC},
+    {u"\xFF2D\xFF33 \x660E\x671D", FAM_MINCHO},                       // MS Mincho in Japanese
+    {u"MS Mincho", FAM_MINCHO},
+    {u"IPAMincho", FAM_MINCHO},
+    {u"\xFF2D\xFF33 \xFF30\x660E\x671D", FAM_PMINCHO},                // MS PMincho in Japanese
+    {u"MS PMincho", FAM_PMINCHO},
+    {u"\x6E38\x660E\x671D", FAM_PMINCHO},                              // Yu Mincho in Japanese
+    {u"Yu Mincho", FAM_PMINCHO},
+    {u"IPAPMincho", FAM_PMINCHO},
+};
+
+// The face of that name, compared as the platform compares face names (without regard to case);
+// NULL when the system has no such face.
+static const Face *FindFace(LPCWSTR name)
+{
+    for (const Face &f : kFaces)
+        if (!lstrcmpiW(name, (LPCWSTR)f.name)) return &f;
+    return NULL;
+}
+
+static bool IsJapanese(Family fam)
+{
+    return fam == FAM_GOTHIC || fam == FAM_PGOTHIC || fam == FAM_MINCHO || fam == FAM_PMINCHO;
+}
 
 // The faces linked to each family, tried in order for a character the family's face has no glyph
-// for, as the platform links a Japanese face to its Latin faces (FAM_COUNT: none). The Japanese
-// faces hold the Latin characters themselves.
+// for, as the platform links a Japanese face to its Latin faces and those to the Japanese ones
+// (FAM_COUNT: none).
 static const Family kLinks[FAM_COUNT][kFontLinks] = {
     {FAM_PGOTHIC, FAM_GOTHIC},   // sans
     {FAM_PGOTHIC, FAM_GOTHIC},   // serif
     {FAM_GOTHIC, FAM_PGOTHIC},   // mono
-    {FAM_COUNT, FAM_COUNT},
-    {FAM_COUNT, FAM_COUNT},
+    {FAM_SANS, FAM_COUNT},       // gothic
+    {FAM_SANS, FAM_COUNT},       // proportional gothic
+    {FAM_SERIF, FAM_COUNT},      // mincho
+    {FAM_SERIF, FAM_COUNT},      // proportional mincho
 };
 
 static bool Exists(const char *path)
@@ -66,18 +114,14 @@ static bool Exists(const char *path)
 
 static Family PickFamily(const LOGFONTW &lf)
 {
-    for (const auto &f : kFaces)
-        if (!lstrcmpiW(lf.lfFaceName, (LPCWSTR)f.face)) return f.family;
+    if (const Face *face = FindFace(lf.lfFaceName)) return face->family;
     if (lf.lfCharSet == SHIFTJIS_CHARSET) return (lf.lfPitchAndFamily & 3) == FIXED_PITCH ? FAM_GOTHIC : FAM_PGOTHIC;
     if ((lf.lfPitchAndFamily & 3) == FIXED_PITCH || (lf.lfPitchAndFamily & 0xF0) == FF_MODERN) return FAM_MONO;
     if ((lf.lfPitchAndFamily & 0xF0) == FF_ROMAN) return FAM_SERIF;
     return FAM_SANS;
 }
 
-static BYTE FamilyCharSet(Family fam)
-{
-    return fam == FAM_GOTHIC || fam == FAM_PGOTHIC ? SHIFTJIS_CHARSET : ANSI_CHARSET;
-}
+static BYTE FamilyCharSet(Family fam) { return IsJapanese(fam) ? SHIFTJIS_CHARSET : ANSI_CHARSET; }
 
 // A Japanese face has a vertical face too: "@" and its name.
 static bool HasVerticalFace(Family fam) { return FamilyCharSet(fam) == SHIFTJIS_CHARSET; }
@@ -217,8 +261,8 @@ static STROBJ *MakeString(FONTOBJ *pfo, LPCWSTR s, UINT c, bool glyphIndex)
 
 static LONG Round(double v) { return (LONG)std::lround(v); }
 
-// A piece of a string drawn with one face: `count` units from `first`, as a string of that face
-// placed from the origin.
+// A piece of a string drawn with one face: `count` characters from character `first`, as a
+// string of that face placed from the origin.
 struct Run {
     FONTOBJ *pfo;
     UINT first, count;
@@ -234,45 +278,74 @@ static void FreeRuns(std::vector<Run> *runs)
 // The advance of a run placed from the origin by its face's advances.
 static LONG Advance(const Run &r) { return r.str->rclBkGround.right - r.str->rclBkGround.left; }
 
-// The string in runs of the faces that draw it: a character with the selected face where that has a
-// glyph for it, else with the first linked face that has one; a character no face holds keeps the
-// selected face's missing glyph. Glyph indices are the selected face's own: that text is one run.
-static bool MakeRuns(DC *dc, FONTOBJ *pfo, LPCWSTR s, UINT c, bool glyphIndex, std::vector<Run> *runs)
+// The characters of a string: the unit each starts at (the string's length after the last) and
+// its code, a surrogate pair being one character beyond U+FFFF.
+static void Characters(LPCWSTR s, UINT c, std::vector<UINT> *starts, std::vector<ULONG> *codes)
 {
-    STROBJ *whole = MakeString(pfo, s, c, glyphIndex);
-    if (!whole) return false;
-    runs->clear();
-    std::vector<UINT> lacking;
-    for (UINT i = 0; i < c && !glyphIndex; i++)
-        if (!whole->pgp[i].hg) lacking.push_back(i);
-    if (lacking.empty()) {
-        runs->push_back({pfo, 0, c, whole});
-        return true;
+    for (UINT i = 0; i < c; i++) {
+        starts->push_back(i);
+        bool pair = i + 1 < c && s[i] >= 0xD800 && s[i] <= 0xDBFF && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF;
+        codes->push_back(pair ? 0x10000 + (((ULONG)s[i] - 0xD800) << 10) + (s[i + 1] - 0xDC00) : s[i]);
+        if (pair) i++;
     }
-    std::vector<int> face(c, 0);   // 0 the selected face, k + 1 its link k
+    starts->push_back(c);
+}
+
+// The string in runs of the faces that draw it, and where each character starts in `starts`: a
+// character with the selected face where that has a glyph for it, else with the first linked face
+// that has one; a character no face holds keeps the selected face's missing glyph. A character
+// beyond U+FFFF goes to the driver as its face's glyph index, in a run of such characters, since a
+// driver takes one 16-bit code a glyph. Glyph indices are the selected face's own: that text is
+// one run, one glyph a unit.
+static bool MakeRuns(DC *dc, FONTOBJ *pfo, LPCWSTR s, UINT c, bool glyphIndex, std::vector<Run> *runs,
+                     std::vector<UINT> *starts)
+{
+    runs->clear();
+    starts->clear();
+    std::vector<ULONG> codes;
+    if (glyphIndex) {
+        for (UINT i = 0; i <= c; i++) starts->push_back(i);
+        STROBJ *str = MakeString(pfo, s, c, true);
+        if (str) runs->push_back({pfo, 0, c, str});
+        return str != NULL;
+    }
+    Characters(s, c, starts, &codes);
+    const UINT n = (UINT)codes.size();
+    std::vector<HGLYPH> glyphs(n);
+    if (!PlatDdiCharGlyphs(pfo, codes.data(), n, glyphs.data())) return false;
+    std::vector<int> face(n, 0);   // 0 the selected face, k + 1 its link k
+    std::vector<UINT> lacking;
+    for (UINT g = 0; g < n; g++)
+        if (!glyphs[g]) lacking.push_back(g);
     for (int k = 0; k < kFontLinks && !lacking.empty(); k++) {
         FONTOBJ *link = LinkedFont(dc, k);
-        std::vector<WCHAR> chars;
-        for (UINT i : lacking) chars.push_back(s[i]);
-        STROBJ *probe = link ? MakeString(link, chars.data(), (UINT)chars.size(), false) : NULL;
-        if (!probe) continue;
+        std::vector<ULONG> wanted;
+        for (UINT g : lacking) wanted.push_back(codes[g]);
+        std::vector<HGLYPH> found(wanted.size());
+        if (!link || !PlatDdiCharGlyphs(link, wanted.data(), (ULONG)wanted.size(), found.data())) continue;
         std::vector<UINT> still;
         for (size_t j = 0; j < lacking.size(); j++) {
-            if (probe->pgp[j].hg) face[lacking[j]] = k + 1;
-            else still.push_back(lacking[j]);
+            if (found[j]) {
+                face[lacking[j]] = k + 1;
+                glyphs[lacking[j]] = found[j];
+            } else {
+                still.push_back(lacking[j]);
+            }
         }
-        PlatDdiDeleteString(probe);
         lacking.swap(still);
     }
-    if (std::all_of(face.begin(), face.end(), [](int f) { return f == 0; })) {
-        runs->push_back({pfo, 0, c, whole});
-        return true;
-    }
-    PlatDdiDeleteString(whole);
-    for (UINT first = 0, end; first < c; first = end) {
-        for (end = first + 1; end < c && face[end] == face[first];) end++;
+    for (UINT first = 0, end; first < n; first = end) {
+        bool beyond = codes[first] > 0xFFFF;
+        for (end = first + 1; end < n && face[end] == face[first] && (codes[end] > 0xFFFF) == beyond;) end++;
         FONTOBJ *f = face[first] ? dc->pfoLinks[face[first] - 1] : pfo;
-        STROBJ *str = MakeString(f, s + first, end - first, false);
+        STROBJ *str;
+        if (beyond) {
+            // A TrueType face has fewer than 65536 glyphs: each index fits a unit.
+            std::vector<WCHAR> indices(glyphs.begin() + first, glyphs.begin() + end);
+            str = MakeString(f, indices.data(), end - first, true);
+        } else {
+            str = MakeString(f, s + (*starts)[first], (*starts)[end] - (*starts)[first], false);
+        }
         if (!str) {
             FreeRuns(runs);
             return false;
@@ -366,11 +439,11 @@ static void PlaceTurned(DC *dc, const std::vector<Run> &runs, const std::vector<
 }
 
 // Places the runs' glyphs by their faces' advances, each run from where the last one's advance
-// ends, or by the caller's (a logical advance per glyph, or an x and y pair with ETO_PDY) at the
+// ends, or by the caller's (a logical advance a unit, or an x and y pair with ETO_PDY) at the
 // reference point as the DC's text alignment says, and moves the current position when the
 // alignment asks for it.
-static Placement PlaceRuns(DC *dc, const std::vector<Run> &runs, FONTOBJ *pfo, int x, int y, const INT *lpDx,
-                           bool pdy)
+static Placement PlaceRuns(DC *dc, const std::vector<Run> &runs, const std::vector<UINT> &starts, FONTOBJ *pfo,
+                           int x, int y, const INT *lpDx, bool pdy)
 {
     Matrix m = DeviceMatrix(dc);
     std::vector<POINTL> pos;
@@ -381,9 +454,10 @@ static Placement PlaceRuns(DC *dc, const std::vector<Run> &runs, FONTOBJ *pfo, i
             UINT g = r.first + i;
             pos.push_back(lpDx ? POINTL{Round(m.a * ax + m.c * ay), Round(m.b * ax + m.d * ay)}
                                : POINTL{pen + r.str->pgp[i].ptl.x, 0});
-            if (lpDx) {
-                ax += lpDx[pdy ? 2 * g : g];
-                if (pdy) ay += lpDx[2 * g + 1];
+            // The caller gives an advance a unit: a surrogate pair's character takes both of its.
+            for (UINT u = starts[g]; lpDx && u < starts[g + 1]; u++) {
+                ax += lpDx[pdy ? 2 * u : u];
+                if (pdy) ay += lpDx[2 * u + 1];
             }
         }
         pen += Advance(r);
@@ -457,6 +531,54 @@ static BOOL DrawRuns(DC *dc, const std::vector<Run> &runs, FONTOBJ *pfo, const P
     return ok;
 }
 
+// The font enumeration: `proc` called for each installed face that `name` names (an empty name:
+// every face) in the character set `charSet` (DEFAULT_CHARSET: any), upright and, where the family
+// has one and not `uprightOnly`, italic; after each Japanese face its vertical face, "@" and its
+// name. The callback's last answer; 0 when it stopped.
+static int EnumFaces(LPCWSTR name, BYTE charSet, bool uprightOnly, FONTENUMPROCW proc, LPARAM lParam)
+{
+    int result = 1;
+    for (int row = 0; row < 2 * (int)ARRAYSIZE(kFaces); row++) {
+        const Face &f = kFaces[row / 2];
+        const bool vertical = row % 2 != 0;
+        if (vertical && !HasVerticalFace(f.family)) continue;
+        WCHAR faceName[LF_FACESIZE] = L"@";
+        lstrcpynW(faceName + (vertical ? 1 : 0), (LPCWSTR)f.name, LF_FACESIZE - (vertical ? 1 : 0));
+        if (name[0] && lstrcmpiW(name, faceName)) continue;
+        if (!Exists(kFiles[f.family][0])) continue;
+        BYTE faceCharSet = FamilyCharSet(f.family);
+        if (charSet != DEFAULT_CHARSET && charSet != faceCharSet) continue;
+        bool fixed = f.family == FAM_MONO || f.family == FAM_GOTHIC || f.family == FAM_MINCHO;
+        bool roman = f.family == FAM_SERIF || f.family == FAM_MINCHO || f.family == FAM_PMINCHO;
+        for (int italic = 0; italic < (uprightOnly ? 1 : 2); italic++) {
+            if (italic && !Exists(kFiles[f.family][2])) continue;
+            ENUMLOGFONTEXW elf = {};
+            LOGFONTW &lf = elf.elfLogFont;
+            lf.lfHeight = 16;
+            lf.lfWeight = FW_NORMAL;
+            lf.lfItalic = (BYTE)italic;
+            lf.lfCharSet = faceCharSet;
+            lf.lfOutPrecision = OUT_STROKE_PRECIS;
+            lf.lfClipPrecision = CLIP_STROKE_PRECIS;
+            lf.lfQuality = DRAFT_QUALITY;
+            lf.lfPitchAndFamily = (fixed ? FIXED_PITCH : VARIABLE_PITCH) |
+                                  (roman ? FF_ROMAN : f.family == FAM_MONO ? FF_MODERN : FF_SWISS);
+            lstrcpynW(lf.lfFaceName, faceName, LF_FACESIZE);
+            lstrcpynW(elf.elfFullName, faceName, LF_FULLFACESIZE);
+            lstrcpynW(elf.elfStyle, italic ? L"Italic" : L"Regular", LF_FACESIZE);
+            NEWTEXTMETRICEXW ntm = {};
+            ntm.ntmTm.tm.tmHeight = lf.lfHeight;
+            ntm.ntmTm.tm.tmWeight = lf.lfWeight;
+            ntm.ntmTm.tm.tmItalic = lf.lfItalic;
+            ntm.ntmTm.tm.tmCharSet = faceCharSet;
+            ntm.ntmTm.tm.tmPitchAndFamily = (BYTE)(lf.lfPitchAndFamily | TMPF_TRUETYPE);
+            result = proc(&lf, (const TEXTMETRICW *)&ntm, TRUETYPE_FONTTYPE, lParam);
+            if (!result) return 0;
+        }
+    }
+    return result;
+}
+
 }  // namespace gdi
 
 using namespace gdi;
@@ -513,7 +635,8 @@ BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, LPSIZE psizl
     // The advances of the faces that draw the string: the selected face and those linked to it.
     FONTOBJ *pfo = Realize(dc);
     std::vector<Run> runs;
-    if (!pfo || !MakeRuns(dc, pfo, lpString, (UINT)c, false, &runs)) return FALSE;
+    std::vector<UINT> starts;
+    if (!pfo || !MakeRuns(dc, pfo, lpString, (UINT)c, false, &runs, &starts)) return FALSE;
     LONG width = 0;
     for (const Run &r : runs) width += Advance(r);
     FreeRuns(&runs);
@@ -650,8 +773,9 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT *lprect,
     if (!c) return (options & ETO_OPAQUE) ? FillWithColor(dc, rect, dc->bkColor) : TRUE;
     FONTOBJ *pfo = Realize(dc);
     std::vector<Run> runs;
-    if (!pfo || !MakeRuns(dc, pfo, lpString, c, (options & ETO_GLYPH_INDEX) != 0, &runs)) return FALSE;
-    Placement pl = PlaceRuns(dc, runs, pfo, x, y, lpDx, (options & ETO_PDY) != 0);
+    std::vector<UINT> starts;
+    if (!pfo || !MakeRuns(dc, pfo, lpString, c, (options & ETO_GLYPH_INDEX) != 0, &runs, &starts)) return FALSE;
+    Placement pl = PlaceRuns(dc, runs, starts, pfo, x, y, lpDx, (options & ETO_PDY) != 0);
     BOOL ok = DrawRuns(dc, runs, pfo, pl, options, rect);
     FreeRuns(&runs);
     return ok;
@@ -665,45 +789,18 @@ int WINAPI EnumFontFamiliesExW(HDC hdc, LPLOGFONTW lpLogfont, FONTENUMPROCW lpPr
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    int result = 1;
-    // Each face, and after each Japanese face its vertical face: "@" and its name.
-    for (int row = 0; row < 2 * (int)ARRAYSIZE(kFaces); row++) {
-        const auto &f = kFaces[row / 2];
-        bool vertical = row % 2 != 0;
-        if (vertical && !HasVerticalFace(f.family)) continue;
-        WCHAR name[LF_FACESIZE] = L"@";
-        lstrcpynW(name + (vertical ? 1 : 0), (LPCWSTR)f.face, LF_FACESIZE - (vertical ? 1 : 0));
-        if (lpLogfont->lfFaceName[0] && lstrcmpiW(lpLogfont->lfFaceName, name)) continue;
-        if (!Exists(kFiles[f.family][0])) continue;
-        BYTE charSet = FamilyCharSet(f.family);
-        if (lpLogfont->lfCharSet != DEFAULT_CHARSET && lpLogfont->lfCharSet != charSet) continue;
-        for (int italic = 0; italic < 2; italic++) {
-            if (italic && !Exists(kFiles[f.family][2])) continue;
-            ENUMLOGFONTEXW elf = {};
-            LOGFONTW &lf = elf.elfLogFont;
-            lf.lfHeight = 16;
-            lf.lfWeight = FW_NORMAL;
-            lf.lfItalic = (BYTE)italic;
-            lf.lfCharSet = charSet;
-            lf.lfOutPrecision = OUT_STROKE_PRECIS;
-            lf.lfClipPrecision = CLIP_STROKE_PRECIS;
-            lf.lfQuality = DRAFT_QUALITY;
-            lf.lfPitchAndFamily = (f.family == FAM_MONO || f.family == FAM_GOTHIC ? FIXED_PITCH : VARIABLE_PITCH) |
-                                  (f.family == FAM_SERIF ? FF_ROMAN : f.family == FAM_MONO ? FF_MODERN : FF_SWISS);
-            lstrcpynW(lf.lfFaceName, name, LF_FACESIZE);
-            lstrcpynW(elf.elfFullName, name, LF_FULLFACESIZE);
-            lstrcpynW(elf.elfStyle, italic ? L"Italic" : L"Regular", LF_FACESIZE);
-            NEWTEXTMETRICEXW ntm = {};
-            ntm.ntmTm.tm.tmHeight = lf.lfHeight;
-            ntm.ntmTm.tm.tmWeight = lf.lfWeight;
-            ntm.ntmTm.tm.tmItalic = lf.lfItalic;
-            ntm.ntmTm.tm.tmCharSet = charSet;
-            ntm.ntmTm.tm.tmPitchAndFamily = (BYTE)(lf.lfPitchAndFamily | TMPF_TRUETYPE);
-            result = lpProc(&lf, (const TEXTMETRICW *)&ntm, TRUETYPE_FONTTYPE, lParam);
-            if (!result) return 0;
-        }
+    return EnumFaces(lpLogfont->lfFaceName, lpLogfont->lfCharSet, false, lpProc, lParam);
+}
+
+int WINAPI EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW lpProc, LPARAM lParam)
+{
+    if (!GetDC(hdc)) return 0;
+    if (!lpProc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
     }
-    return result;
+    // Without a family name, one font of each face.
+    return EnumFaces(lpszFamily ? lpszFamily : L"", DEFAULT_CHARSET, !lpszFamily, lpProc, lParam);
 }
 
 }  // extern "C"
