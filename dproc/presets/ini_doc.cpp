@@ -3,6 +3,7 @@
 
 #include <limits.h>
 #include <string.h>
+#include "whole_file.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define INI_ASAN 1
@@ -422,6 +423,40 @@ BOOL WriteAllBytes(HANDLE file, const BYTE *bytes, size_t cb)
     return TRUE;
 }
 
+// The document's file: the byte-order mark, then the UTF-8 text.
+BOOL WriteDocBytes(LPCWSTR path, DWORD disposition, const char *utf8, size_t cb)
+{
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return FALSE;
+    static const BYTE kBom[] = {0xEF, 0xBB, 0xBF};
+    BOOL ok = WriteAllBytes(file, kBom, sizeof kBom) && WriteAllBytes(file, (const BYTE *)utf8, cb);
+    DWORD err = GetLastError();
+    CloseHandle(file);
+    SetLastError(err);
+    return ok;
+}
+
+// Written beside the name and put in place when whole and flushed, so that a failed write leaves
+// an earlier document as it was. Where no file can be made beside it (a folder the user may not
+// write in, or one whose path leaves no room for another name), the file itself is written.
+BOOL WriteDocFile(LPCWSTR path, const char *utf8, size_t cb)
+{
+    WCHAR partial[MAX_PATH];
+    if (!WholeFileMakeBeside(path, L"ini", partial)) {
+        DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_BUFFER_OVERFLOW && error != ERROR_FILENAME_EXCED_RANGE)
+            return FALSE;
+        return WriteDocBytes(path, CREATE_ALWAYS, utf8, cb);
+    }
+    if (WriteDocBytes(partial, TRUNCATE_EXISTING, utf8, cb) && WholeFilePutInPlace(partial, path))
+        return TRUE;
+    DWORD error = GetLastError();
+    DeleteFileW(partial);
+    SetLastError(error);
+    return FALSE;
+}
+
 BOOL ReadAllBytes(HANDLE file, BYTE *bytes, size_t cb)
 {
     while (cb > 0) {
@@ -669,14 +704,7 @@ BOOL IniDocWriteFile(const IniDoc *doc, LPCWSTR path)
     } else if (cch == 0 || (cbUtf8 = WideCharToMultiByte(CP_UTF8, 0, text, (int)cch, NULL, 0, NULL, NULL)) > 0) {
         utf8 = (char *)NodeAlloc((size_t)cbUtf8 + 1);
         if (utf8 && (cch == 0 || WideCharToMultiByte(CP_UTF8, 0, text, (int)cch, utf8, cbUtf8, NULL, NULL) == cbUtf8)) {
-            HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-            if (file != INVALID_HANDLE_VALUE) {
-                static const BYTE kBom[] = {0xEF, 0xBB, 0xBF};
-                ok = WriteAllBytes(file, kBom, sizeof kBom) && WriteAllBytes(file, (const BYTE *)utf8, (size_t)cbUtf8);
-                DWORD err = GetLastError();
-                CloseHandle(file);
-                SetLastError(err);
-            }
+            ok = WriteDocFile(path, utf8, (size_t)cbUtf8);
         }
     }
     DWORD err = GetLastError();

@@ -20,11 +20,11 @@ BOOL CancelSpoolJob(HANDLE hPrinter, DWORD jobId);
 // The overlay form file of a form-recording job (form_creation.cpp). At STARTDOCPOST: a new file
 // is made beside the file the user names, headed, and kept for hdc. At STARTPAGE: it is opened
 // behind its header and handed to the renderer (once). At ENDDOCPOST: when the renderer wrote its
-// body whole, it replaces the file named, which enters the user's form list; else it is removed
-// and the form and the list stay as they were. A file that cannot be made or headed is told to
-// the renderer (ESC_FORM_FILE_FAILED), whose job end then fails with the reason. A whole form
-// that cannot replace the file named fails ENDDOCPOST instead: FinishOverlayFormFile returns
-// why (ERROR_SUCCESS when there was no form or it took its name).
+// body whole, it is flushed and replaces the file named (whole_file.h), which enters the user's
+// form list; else it is removed and the form and the list stay as they were. A file that cannot
+// be made or headed is told to the renderer (ESC_FORM_FILE_FAILED), whose job end then fails with
+// the reason. A whole form that cannot replace the file named fails ENDDOCPOST instead:
+// FinishOverlayFormFile returns why (ERROR_SUCCESS when there was no form or it took its name).
 void CreateOverlayFormFile(HANDLE hPrinter, HDC hdc, const OEMDEV* oemdev);
 void HandOverOverlayFormFile(HDC hdc, const BYTE* jobBlock);
 DWORD FinishOverlayFormFile(HANDLE hPrinter, HDC hdc);

@@ -14,6 +14,7 @@
 #include "private_escapes.h"
 #include "ui_binding.h"
 #include "ui_utils.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -173,9 +174,8 @@ void CreateOverlayFormFile(HANDLE hPrinter, HDC hdc, const OEMDEV* oemdev)
         return;
     // The form file named may hold an earlier form: the new one is made beside it and takes its
     // name only when whole, at the job's end.
-    WCHAR folder[MAX_PATH], partial[MAX_PATH];
-    OvlFormFolder(request.szPath, folder, MAX_PATH);
-    if (!GetTempFileNameW(folder, L"zfo", 0, partial)) {
+    WCHAR partial[MAX_PATH];
+    if (!WholeFileMakeBeside(request.szPath, L"zfo", partial)) {
         SendFormFailure(hdc, GetLastError());
         return;
     }
@@ -231,10 +231,11 @@ DWORD FinishOverlayFormFile(HANDLE hPrinter, HDC hdc)
         FreeJobBlock(block);
     WCHAR printer[UI_PRINTER_NAME_UNITS], driver[DRIVER_NAME_UNITS];
     // Only a whole form takes the name and enters the list; the list keeps valid form files only.
-    // A form that cannot take the name (the file named is in use, say) is removed, and its
-    // reason returned: the renderer's job end has already succeeded.
+    // The renderer has closed its handle: the body is flushed before the form takes the name. A
+    // form that cannot take the name (the file named is in use, say) is removed, and its reason
+    // returned: the renderer's job end has already succeeded.
     DWORD error = ERROR_SUCCESS;
-    if (written && MoveFileExW(pending->partial, pending->form, MOVEFILE_REPLACE_EXISTING)) {
+    if (written && WholeFilePutInPlace(pending->partial, pending->form)) {
         pending->partial[0] = 0;
         HKEY key = NULL;
         if (GetPrinterName(hPrinter, printer) && GetDriverNameText(hPrinter, driver) &&

@@ -1,5 +1,8 @@
 // DOS paths over the Linux file system, and the file functions the driver relies on.
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <plat/platform.h>
 #include "test_support.h"
 
@@ -24,6 +27,14 @@ TEST(PathTest, DriveZIsTheRootAndBothSeparatorsWork)
     SetLastError(0xdeadbeef);
     EXPECT_FALSE(PlatToWindowsPath("/opt/x", w, 5));
     EXPECT_EQ((DWORD)ERROR_INSUFFICIENT_BUFFER, GetLastError());
+}
+
+// The permission bits of a file, by its Windows path.
+unsigned ModeOf(LPCWSTR path)
+{
+    struct stat st;
+    std::string p = ToLinux(path);
+    return stat(p.c_str(), &st) == 0 ? (unsigned)(st.st_mode & 07777) : 0xFFFFu;
 }
 
 class FileTest : public ::testing::Test {
@@ -151,13 +162,103 @@ TEST_F(FileTest, TempFileNamesAreUniqueAndCreated)
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(a));
     EXPECT_NE(std::string::npos, U8(a).find("\\TQX"));
     EXPECT_EQ(".TMP", U8(a).substr(U8(a).size() - 4));
+    // Private to its user from its creation, whatever the umask allows.
+    mode_t mask = umask(022);
+    WCHAR c[MAX_PATH];
+    ASSERT_NE(0u, GetTempFileNameW(WP(wdir), L"TQX", 0, c));
+    umask(mask);
+    EXPECT_EQ(0600u, ModeOf(c));
     EXPECT_EQ(0u, GetTempFileNameW(L"Z:\\no\\such\\dir", L"TQX", 0, a));
+    EXPECT_EQ((DWORD)ERROR_PATH_NOT_FOUND, GetLastError());
+    // A folder whose path leaves no room for the file's name.
+    std::u16string deep = wdir + u"\\" + std::u16string(MAX_PATH - 13 - wdir.size(), u'd');
+    EXPECT_EQ(0u, GetTempFileNameW(WP(deep), L"TQX", 0, a));
+    EXPECT_EQ((DWORD)ERROR_BUFFER_OVERFLOW, GetLastError());
 
     WCHAR tmp[MAX_PATH];
     DWORD len = GetTempPathW(ARRAYSIZE(tmp), tmp);
     ASSERT_GT(len, 3u);
     EXPECT_EQ(L'\\', tmp[len - 1]);
     EXPECT_EQ(len + 1, GetTempPathW(2, tmp));   // too small: the size needed
+}
+
+// A file written beside another and given its name: ReplaceFileW gives the new file the replaced
+// one's mode (and owner) before the name; through a link the target is replaced; the replaced
+// file must be there, regular, writable and not held without deletion shared. A temporary file
+// moved to a new name takes the mode a new file gets.
+TEST_F(FileTest, ReplaceFileKeepsTheReplacedFilesModeAndMoveGivesATemporaryFileANewFilesMode)
+{
+    auto make = [&](const char *name, const char *text, unsigned mode) {
+        std::string path = dir + "/" + name;
+        FILE *f = fopen(path.c_str(), "w");
+        ASSERT_TRUE(f != nullptr);
+        fputs(text, f);
+        fclose(f);
+        chmod(path.c_str(), mode);
+    };
+    auto text = [&](const char *name) {
+        std::vector<BYTE> b = ReadAll(dir + "/" + name);
+        return std::string(b.begin(), b.end());
+    };
+    WCHAR tmp[MAX_PATH];
+    make("old.txt", "old", 0640);
+    ASSERT_NE(0u, GetTempFileNameW(WP(wdir), L"new", 0, tmp));
+    make(U8(tmp).substr(U8(tmp).rfind('\\') + 1).c_str(), "new", 0600);
+    ASSERT_TRUE(ReplaceFileW(WP(In("old.txt")), tmp, NULL, 0, NULL, NULL)) << GetLastError();
+    EXPECT_EQ("new", text("old.txt"));
+    EXPECT_EQ(0640u, ModeOf(WP(In("old.txt"))));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(tmp));
+
+    // Through a link: the link stays, its target takes the content.
+    make("target.txt", "old", 0600);
+    ASSERT_EQ(0, symlink("target.txt", (dir + "/link.txt").c_str()));
+    make("r.txt", "new", 0644);
+    ASSERT_TRUE(ReplaceFileW(WP(In("link.txt")), WP(In("r.txt")), NULL, 0, NULL, NULL)) << GetLastError();
+    struct stat st;
+    ASSERT_EQ(0, lstat((dir + "/link.txt").c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ("new", text("target.txt"));
+    EXPECT_EQ(0600u, ModeOf(WP(In("target.txt"))));
+
+    // Refusals leave both files as they were.
+    make("r.txt", "new", 0600);
+    const struct {
+        const char *what, *replaced;
+        DWORD error;
+    } refused[] = {
+        {"no replaced file", "none.txt", ERROR_FILE_NOT_FOUND},
+        {"a folder", "sub", ERROR_ACCESS_DENIED},
+        {"a FIFO", "fifo", ERROR_UNABLE_TO_REMOVE_REPLACED},
+    };
+    ASSERT_TRUE(CreateDirectoryW(WP(In("sub")), NULL));
+    ASSERT_EQ(0, mkfifo((dir + "/fifo").c_str(), 0600));
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        SetLastError(0xdeadbeef);
+        EXPECT_FALSE(ReplaceFileW(WP(In(c.replaced)), WP(In("r.txt")), NULL, 0, NULL, NULL));
+        EXPECT_EQ(c.error, GetLastError());
+        EXPECT_EQ("new", text("r.txt"));
+    }
+    EXPECT_FALSE(ReplaceFileW(WP(In("old.txt")), WP(In("r.txt")), WP(In("backup.txt")), 0, NULL, NULL));
+    EXPECT_EQ((DWORD)ERROR_NOT_SUPPORTED, GetLastError());
+    HANDLE held = CreateFileW(WP(In("old.txt")), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    EXPECT_FALSE(ReplaceFileW(WP(In("old.txt")), WP(In("r.txt")), NULL, 0, NULL, NULL));
+    EXPECT_EQ((DWORD)ERROR_SHARING_VIOLATION, GetLastError());
+    CloseHandle(held);
+    EXPECT_EQ("new", text("old.txt"));
+    EXPECT_EQ("new", text("r.txt"));
+
+    // A temporary file moved to a free name: the umask's mode; a taken name is not replaced.
+    mode_t mask = umask(027);
+    ASSERT_NE(0u, GetTempFileNameW(WP(wdir), L"mv", 0, tmp));
+    EXPECT_FALSE(MoveFileExW(tmp, WP(In("old.txt")), MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ((DWORD)ERROR_ALREADY_EXISTS, GetLastError());
+    EXPECT_EQ(0600u, ModeOf(tmp));
+    EXPECT_TRUE(MoveFileExW(tmp, WP(In("moved.txt")), MOVEFILE_WRITE_THROUGH));
+    umask(mask);
+    EXPECT_EQ(0640u, ModeOf(WP(In("moved.txt"))));
+    EXPECT_EQ("new", text("old.txt"));
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 // printer DC: export and import, the header checks, an import without administrator access,
 // the administrator's defaults, personal information and the result texts.
 #include <gtest/gtest.h>
+#include <dirent.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <windows.h>
 #include <winspool.h>
 #include <winddiui.h>
@@ -780,6 +785,89 @@ TEST_F(SettingsInstall, FailuresAnswerTheirCodesAndStoreNothingTheyShouldNot)
     ASSERT_TRUE(Oem(dm) != nullptr);
     EXPECT_EQ(6, Oem(dm)->nCopies);
     ClosePrinter(h);
+}
+
+// The export writes the document beside its name and replaces it only when whole: an export that
+// fails part-way (on a full file system, or else past the file-size limit) answers EXPORT_FAILED
+// with the system's error and leaves the earlier document byte for byte, nothing beside it; a whole
+// one keeps the earlier document's mode. Where no file can be made beside it (its folder's path
+// leaves no room for another name) the document itself is written, as the export always did.
+TEST_F(SettingsInstall, AnExportReplacesTheEarlierDocumentOnlyWhenWhole)
+{
+    ASSERT_EQ(0, system(("mkdir '" + Linux("out") + "'").c_str()));
+    ASSERT_EQ(0, Export("Source", "out/e.ini"));
+    ASSERT_EQ(0, chmod(Linux("out/e.ini").c_str(), 0640));
+    ASSERT_EQ(0, Export("Source", "out/e.ini"));
+    struct stat st;
+    ASSERT_EQ(0, stat(Linux("out/e.ini").c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+    const std::vector<BYTE> whole = ReadAll(Linux("out/e.ini"));
+    ASSERT_GT(whole.size(), 1000u);
+    // An earlier document shorter than the export: an export written into it would cut it.
+    const std::vector<BYTE> earlier(whole.begin(), whole.begin() + whole.size() / 2);
+    ASSERT_TRUE(WriteAll(Linux("out/e.ini"), earlier));
+    // The names in a folder, sorted, each followed by a space.
+    auto only = [&](const char *folder, const std::string &names) {
+        std::vector<std::string> found;
+        if (DIR *d = opendir(Linux(folder).c_str())) {
+            while (dirent *e = readdir(d))
+                if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+                    found.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(found.begin(), found.end());
+        std::string all;
+        for (const std::string &n : found)
+            all += n + " ";
+        EXPECT_EQ(names, all) << folder;
+    };
+
+    std::string full = Linux("full");
+    bool mounted = geteuid() == 0 && system(("mkdir '" + full + "' && mount -t tmpfs -o size=256k tmpfs '" + full +
+                                             "' 2>/dev/null").c_str()) == 0;
+    if (mounted) {
+        ASSERT_TRUE(WriteAll(full + "/e.ini", earlier));
+        EXPECT_NE(0, system(("cat /dev/zero >'" + full + "/fill' 2>/dev/null").c_str()));
+        SetLastError(0xdeadbeef);
+        EXPECT_EQ(SPRINST_RESULT_EXPORT_FAILED, Export("Source", "full/e.ini"));
+        EXPECT_EQ((DWORD)ERROR_DISK_FULL, GetLastError());
+        EXPECT_TRUE(ReadAll(full + "/e.ini") == earlier);
+        only("full", "e.ini fill ");
+        EXPECT_EQ(0, system(("umount '" + full + "'").c_str()));
+    } else {
+        struct rlimit was, limit;
+        ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &was));
+        limit = was;
+        limit.rlim_cur = whole.size() * 3 / 4;
+        void (*xfsz)(int) = signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+        SetLastError(0xdeadbeef);
+        int result = Export("Source", "out/e.ini");
+        DWORD error = GetLastError();
+        setrlimit(RLIMIT_FSIZE, &was);
+        signal(SIGXFSZ, xfsz);
+        EXPECT_EQ(SPRINST_RESULT_EXPORT_FAILED, result);
+        EXPECT_EQ((DWORD)ERROR_FILE_TOO_LARGE, error);
+    }
+    EXPECT_TRUE(ReadAll(Linux("out/e.ini")) == earlier);
+    only("out", "e.ini ");
+
+    // A folder of 248 characters, 250 as a Windows path: the document's name fits, another's
+    // (13 characters) would not.
+    std::string deep = "deep";
+    while (dir.size() + 1 + deep.size() < 248)
+        deep += "/" + std::string(std::min<size_t>(100, 248 - dir.size() - 1 - deep.size() - 1), 'd');
+    ASSERT_EQ(248u, dir.size() + 1 + deep.size());
+    ASSERT_EQ(0, system(("mkdir -p '" + Linux(deep.c_str()) + "'").c_str()));
+    const std::string inPlace = deep + "/e.ini";
+    ASSERT_EQ(0, Export("Source", inPlace.c_str()));
+    ASSERT_EQ(0, stat(Linux(inPlace.c_str()).c_str(), &st));
+    const ino_t first = st.st_ino;
+    ASSERT_EQ(0, Export("Source", inPlace.c_str()));
+    ASSERT_EQ(0, stat(Linux(inPlace.c_str()).c_str(), &st));
+    EXPECT_EQ(first, st.st_ino);
+    EXPECT_TRUE(ReadAll(Linux(inPlace.c_str())) == whole);
+    only(deep.c_str(), "e.ini ");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <string>
 #include <vector>
 #include "print_path.h"
@@ -108,6 +109,15 @@ std::string Fixtures()
 
 }  // namespace
 
+// An earlier form (f.zfo, its copy before.zfo); a 100-page form job on it ended by a signal once
+// the new form's file stands beside it (seen: it was there); the earlier form as it was.
+#define EARLIER_FORM "$D --set bCreateForm=1 --form-file f.zfo -o j0.prn >/dev/null && cp f.zfo before.zfo"
+#define FORM_JOB_KILLED_BY(SIG)                                                                                   \
+    "env --default-signal $D --pages 100 --set bCreateForm=1 --form-file f.zfo -o j.prn >/dev/null & p=$!; "   \
+    "for i in $(seq 400); do ls | grep -q '^zfo.*[.]TMP$' && { : >seen; break; }; sleep 0.05; done; "           \
+    "kill -" SIG " $p; wait $p"
+#define FORM_AS_IT_WAS "test -e seen && cmp -s f.zfo before.zfo && ! test -e j.prn"
+
 // Each argument that names a file, with each kind of file in its place; the run's status, its one
 // message (the file and the reason) and the files afterwards. Rows "as a user" run as `nobody`
 // when the test runs as root (root may write a read-only file); rows "as root" only as root.
@@ -149,6 +159,8 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
         // --export-settings
         {"--export-settings a private file", Anyone, "echo old >e.ini && chmod 600 e.ini", "$D --export-settings e.ini",
          0, "", "[ $(stat -c %a e.ini) = 600 ] && grep -q OEMDEV e.ini"},
+        {"--export-settings a file of mode 0644", Anyone, "echo old >e.ini && chmod 644 e.ini", "$D --export-settings e.ini",
+         0, "", "[ $(stat -c %a e.ini) = 644 ] && grep -q OEMDEV e.ini"},
         {"--export-settings beyond the file-size limit", Anyone, "echo old >e.ini",
          "trap '' XFSZ; ulimit -f 8; $D --export-settings e.ini", 1,
          "cannot write the settings document 'e.ini': File too large", "[ \"$(cat e.ini)\" = old ]"},
@@ -279,6 +291,14 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "$D --set bCreateForm=1 --form-file f.zfo -o j.prn >/dev/null", 0, "", "[ $(stat -c %u:%g:%a f.zfo) = 65534:65534:640 ]"},
         {"--form-file a new file under umask 077", Anyone, "", "umask 077; $D --set bCreateForm=1 --form-file f.zfo -o j.prn >/dev/null",
          0, "", "[ $(stat -c %a f.zfo) = 600 ]"},
+        {"--form-file a new file under umask 022", Anyone, "", "umask 022; $D --set bCreateForm=1 --form-file f.zfo -o j.prn >/dev/null",
+         0, "", "[ $(stat -c %a f.zfo) = 644 ]"},
+        // A form job ended while it prints: the form being made beside the earlier one is removed,
+        // and the earlier form is as it was. (A shell starts a background job with SIGINT ignored:
+        // env gives it back.)
+        {"--form-file, SIGINT part-way", Anyone, EARLIER_FORM, FORM_JOB_KILLED_BY("INT"), 130, "", FORM_AS_IT_WAS},
+        {"--form-file, SIGTERM part-way", Anyone, EARLIER_FORM, FORM_JOB_KILLED_BY("TERM"), 143, "", FORM_AS_IT_WAS},
+        {"--form-file, SIGHUP part-way", Anyone, EARLIER_FORM, FORM_JOB_KILLED_BY("HUP"), 129, "", FORM_AS_IT_WAS},
         // A whole form that cannot take its name (here: a file mounted over it) is removed, and
         // fails the run after the driver's end of the job, which succeeded.
         {"--form-file that a new form cannot replace, as root", Root,
@@ -578,6 +598,113 @@ TEST(PrintCommandFiles, TheStateIsWrittenOnceThroughAPrivatePartialFile)
     for (int i = open + 1; i < mode; i++)
         if (lines[i].find(pid + " fchmod(" + fd + ", ") == 0)
             EXPECT_NE(std::string::npos, lines[i].find(", 0600)")) << lines[i];
+}
+
+// A form job traced, over an earlier 0600 form and for a new form under umask 022: the driver's new
+// form is made 0600 by its creation, written (its header, then the renderer's body), synced after
+// the last write, given the earlier form's mode or the umask's before it is renamed over the name,
+// and the folder is synced after the rename. Nothing changes the form's mode after the rename.
+TEST(PrintCommandFiles, TheFormIsMadePrivateAndSyncedBeforeItTakesItsName)
+{
+    const std::string fixtures = Fixtures();
+    ASSERT_FALSE(fixtures.empty());
+    const struct {
+        const char *what, *setup, *mode;
+    } cases[] = {
+        {"an earlier 0600 form", "$D --set bCreateForm=1 --form-file f.zfo -o j0.prn >/dev/null && chmod 600 f.zfo",
+         "0600"},
+        {"a new form under umask 022", "umask 022", "0644"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        RunFolder f("form-trace");
+        if (f.Run("strace -f -o /dev/null true", fixtures).status != 0) {
+            GTEST_SKIP() << "no system-call trace can be taken here (strace)";
+        }
+        Shell r = f.Run(std::string(c.setup) + " && umask 022 && "
+                            "ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\" strace -f -qq -y -o trace "
+                            "-e trace=openat,write,pwrite64,chmod,fchmod,fchmodat,chown,fchown,fsync,fdatasync,"
+                            "rename,renameat,renameat2 $D --set bCreateForm=1 --form-file f.zfo -o j.prn >/dev/null && "
+                            "stat -c %a f.zfo && cat trace",
+                        fixtures);
+        ASSERT_EQ(0, r.status) << r.said.substr(0, 2000);
+        const std::vector<std::string> lines = Lines(r.said);
+        EXPECT_EQ(std::string(c.mode + 1), lines[0]);
+        int open = FindLine(lines, 1, {"openat(", "/zfo", ".TMP\"", "O_CREAT"});
+        ASSERT_GE(open, 0) << "no new form beside the form";
+        EXPECT_NE(std::string::npos, lines[open].find("O_EXCL")) << lines[open];
+        EXPECT_NE(std::string::npos, lines[open].find(", 0600) = ")) << lines[open];
+        const size_t quote = lines[open].find('"');
+        const std::string partial = lines[open].substr(quote + 1, lines[open].find('"', quote + 1) - quote - 1);
+        const std::string folder = partial.substr(0, partial.rfind('/'));
+        // Every write of the new form's bytes, through any descriptor: the header, then the body.
+        int lastWrite = -1, writes = 0;
+        for (int i = open; i < (int)lines.size(); i++)
+            if (lines[i].find("write(") != std::string::npos && lines[i].find("<" + partial + ">") != std::string::npos) {
+                lastWrite = i;
+                writes++;
+            }
+        EXPECT_GE(writes, 2);
+        int sync = FindLine(lines, lastWrite, {"fsync(", "<" + partial + ">"});
+        int mode = FindLine(lines, lastWrite, {"chmod", partial, std::string(", ") + c.mode + ")"});
+        int rename = FindLine(lines, open, {"rename", "\"" + partial + "\"", "/f.zfo\""});
+        int folderSync = FindLine(lines, rename, {"fsync(", "<" + folder + ">)"});
+        EXPECT_TRUE(open < lastWrite && lastWrite < sync && sync < rename && rename < folderSync)
+            << open << " " << lastWrite << " " << sync << " " << rename << " " << folderSync;
+        EXPECT_TRUE(mode > lastWrite && mode < rename) << mode;
+        // The new form is seen at no mode but 0600 until the one it takes with the name; the form
+        // file's own mode is not changed afterwards.
+        for (int i = open + 1; i < (int)lines.size(); i++) {
+            bool mine = lines[i].find(partial) != std::string::npos || lines[i].find("/f.zfo") != std::string::npos;
+            if (!mine || (lines[i].find("chmod") == std::string::npos && lines[i].find("chown") == std::string::npos))
+                continue;
+            EXPECT_TRUE(i < rename) << lines[i];
+            EXPECT_TRUE(lines[i].find(", 0600)") != std::string::npos || i == mode) << lines[i];
+        }
+    }
+}
+
+// A form file whose path the driver cannot take for its length is refused before the job, naming
+// the file and the limit: a path of 305 characters, and a folder too long for the driver's new file
+// beside the form (its name fits, the new file's would not).
+TEST(PrintCommandFiles, AFormPathTooLongForTheDriverIsRefusedBeforeTheJob)
+{
+    RunFolder f("form-path");
+    const std::string work = f.Work();
+    // A folder of `length` characters: folders of at most 100 in the work folder.
+    auto folderOf = [&](size_t length) {
+        std::string dir = work;
+        while (dir.size() < length) {
+            size_t left = length - dir.size(), part = std::min<size_t>(100, left - 1);
+            if (left - 1 - part == 1)
+                part--;   // no last folder of no character
+            dir += "/" + std::string(part, 'a');
+        }
+        return dir;
+    };
+    // As the driver sees them, "Z:" goes before each.
+    const std::string longPath = folderOf(305 - 6) + "/f.zfo", longFolder = folderOf(248) + "/f.zfo";
+    ASSERT_EQ(305u, longPath.size());
+    const struct {
+        std::string name, said;
+    } cases[] = {
+        {longPath, "its path is too long for the driver: 307 characters"},
+        {longFolder, "its folder's path is too long for the driver, which makes the new file beside it: 250 characters"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        std::string dir = c.name.substr(0, c.name.rfind('/'));
+        ASSERT_EQ(0, f.Run("mkdir -p '" + dir + "'", "").status);
+        Shell r = f.Run("$D --set bCreateForm=1 --form-file '" + c.name + "' -o j.prn", "");
+        EXPECT_EQ(1, r.status) << r.said;
+        std::vector<std::string> messages = Messages(r.said);
+        ASSERT_EQ(1u, messages.size()) << r.said;
+        EXPECT_NE(std::string::npos, messages[0].find("cannot write the form file '" + c.name + "': " + c.said))
+            << messages[0];
+        EXPECT_NE(std::string::npos, messages[0].find(c.name.size() == 305 ? "at most 259" : "at most 246"))
+            << messages[0];
+        EXPECT_EQ(0, f.Run("! test -e j.prn && [ -z \"$(ls -A '" + dir + "')\" ]", "").status);
+    }
 }
 
 // Two print commands given one registry file through the stand-in's variable, each adding a

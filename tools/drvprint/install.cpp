@@ -202,9 +202,12 @@ bool WindowsPath(const std::string &path, std::vector<WCHAR> *out)
     std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     char abs[PATH_MAX];
-    out->assign(PATH_MAX + 3, 0);   // "Z:", the path and its end
-    return !name.empty() && realpath(dir.c_str(), abs) &&
-           PlatToWindowsPath((std::string(abs) + "/" + name).c_str(), out->data(), (DWORD)out->size());
+    if (name.empty() || !realpath(dir.c_str(), abs))
+        return false;
+    // "Z:" and a UTF-16 unit at most for each byte.
+    std::string full = std::string(abs) + "/" + name;
+    out->assign(full.size() + 3, 0);
+    return PlatToWindowsPath(full.c_str(), out->data(), (DWORD)out->size());
 }
 
 bool CheckConfigLibrary(const std::string &driverDir, const std::string &config, std::string *error)

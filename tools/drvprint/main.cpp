@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdio>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -111,7 +110,7 @@ const char kUsage[] =
     "     document refused, a file that cannot be written, the driver's refusal of the job)\n"
     "  2  a usage error: an unknown option, a value an option does not take\n"
     "  A run ended by a signal ends by that signal (a shell reports 128 + its number); SIGINT,\n"
-    "  SIGTERM, SIGHUP and SIGPIPE first remove the partial job.\n"
+    "  SIGTERM, SIGHUP and SIGPIPE first remove the partial job and the overlay form being made.\n"
     "\n"
     "Environment:\n"
     "  TMPDIR                 the folder of temporary files (default /tmp): a job for standard\n"
@@ -478,20 +477,6 @@ void SayWaiting(const char *)
     fprintf(stderr, "drvprint: waiting for the state file '%s', which another run is using\n", g_stateName.c_str());
 }
 
-// The driver makes a form file anew and gives it its name when whole: the new file is given the
-// mode (and, for root, the owner) of the file it replaced, or the umask's, as every file the
-// print command writes. `before`: the file's status before the job, null when it was not there.
-void KeepFormMode(const OutFile &form, const struct stat *before)
-{
-    struct stat now;
-    if (stat(form.target.c_str(), &now) != 0 || (before && now.st_dev == before->st_dev && now.st_ino == before->st_ino))
-        return;
-    if ((form.kept.keepOwner && chown(form.target.c_str(), form.kept.uid, form.kept.gid) != 0) ||
-        chmod(form.target.c_str(), form.kept.mode) != 0)
-        fprintf(stderr, "drvprint: the form file '%s' keeps the mode the driver gave it: %s\n", form.name.c_str(),
-                strerror(errno));
-}
-
 // Why a job holds no bytes, for a user who asked for a print.
 std::string EmptyJob(const std::vector<BYTE> &dm, const Options &o, DWORD status)
 {
@@ -665,10 +650,11 @@ int main(int argc, char **argv)
             return dropAndFail("cannot write the job file '" + o.output + "': it has no Windows path for the driver");
     }
     if (!o.formFile.empty()) {
-        // Through a link, the driver makes the link's target anew; the link stays a link.
+        // Through a link, the driver makes the link's target anew; the link stays a link. The
+        // driver gives the new form the earlier one's mode and owner, or a new file's.
         std::vector<WCHAR> form;
-        if (!WindowsPath(formFile.target, &form) || lstrlenW(form.data()) >= MAX_PATH)
-            return dropAndFail("the form file '" + o.formFile + "' cannot be used");
+        if (!DriverPath(formFile, &form, &error))
+            return dropAndFail(error);
         std::string base = o.formFile.substr(o.formFile.rfind('/') + 1);
         g_formFile = (const char16_t *)form.data();
         g_formName = W(base.substr(0, base.rfind('.')));
@@ -720,13 +706,8 @@ int main(int argc, char **argv)
                  (!ExportSettings(o.printer, o.driverDir, exported.kept.partial, o.exportSettings, &error) ||
                   !FinishOutFile(&exported, &error)))
             rc = Fail(error);
-        else if (!o.output.empty()) {
-            struct stat before;
-            bool formThere = !o.formFile.empty() && stat(formFile.target.c_str(), &before) == 0;
+        else if (!o.output.empty())
             rc = Print(o, files, &file, std::u16string((const char16_t *)output));
-            if (rc == 0 && !o.formFile.empty())
-                KeepFormMode(formFile, formThere ? &before : nullptr);
-        }
     }
     if (rc != 0) {
         DropOutFile(&file);

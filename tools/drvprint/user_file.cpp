@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
+#include "install.h"
 
 namespace {
 
@@ -237,6 +238,27 @@ bool FinishOutFile(OutFile *f, std::string *error)
 }
 
 void DropOutFile(OutFile *f) { plat::DropKeptFile(&f->kept); }
+
+bool DriverPath(const OutFile &f, std::vector<WCHAR> *path, std::string *error)
+{
+    // The driver's paths are Windows paths of MAX_PATH characters with their end, and the folder
+    // it makes a new file in (GetTempFileNameW) leaves room for that file's name of 13.
+    const int kPathLimit = MAX_PATH - 1, kFolderLimit = MAX_PATH - 14;
+    if (!WindowsPath(f.target, path))
+        return Fail(f, "it has no Windows path for the driver", error);
+    int length = lstrlenW(path->data()), folder = length;
+    while (folder > 0 && (*path)[folder - 1] != L'\\')
+        folder--;
+    folder = folder > 0 ? folder - 1 : 0;
+    const char *seen = " characters as the driver sees it (Z: and the whole path), at most ";
+    if (length > kPathLimit)
+        return Fail(f, "its path is too long for the driver: " + std::to_string(length) + seen +
+                                        std::to_string(kPathLimit), error);
+    if (folder > kFolderLimit)
+        return Fail(f, "its folder's path is too long for the driver, which makes the new file beside it: " +
+                                        std::to_string(folder) + seen + std::to_string(kFolderLimit), error);
+    return true;
+}
 
 bool CheckInFile(FileRole role, const std::string &name, std::string *error, const char *variable)
 {

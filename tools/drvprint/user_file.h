@@ -49,6 +49,11 @@ bool FinishOutFile(OutFile *file, std::string *error);
 // Removes the partial file of a run that failed; the file named stays as it was.
 void DropOutFile(OutFile *file);
 
+// The Windows path the driver is given for a file it writes itself, beside its name (the form
+// file): false with a message naming the file and the limit when the path, or the folder the
+// driver makes its new file in, is longer than the driver takes.
+bool DriverPath(const OutFile &file, std::vector<WCHAR> *path, std::string *error);
+
 // Checks a file the run will read: a regular file of a bounded size that the user may read (a
 // state file that is not there yet is a new one). False with a message naming the file and why.
 bool CheckInFile(FileRole role, const std::string &name, std::string *error, const char *variable = nullptr);

@@ -42,4 +42,16 @@ void DropKeptFile(KeptFile *file);
 // What a new file gets from the umask: 0666 without its bits.
 mode_t UmaskMode();
 
+// The stand-in's temporary files (GetTempFileNameW) are partial files too, named by their maker:
+// private from their creation and removed by the same signals until they are renamed or removed.
+// Makes `path` anew with mode 0600 and counts it among them: its descriptor, or -1 with errno
+// (EEXIST: the name is taken; EMFILE: no room left to count it).
+int CreatePartialFile(const std::string &path);
+// Whether `path` is counted among the partial files.
+bool IsPartialFile(const std::string &path);
+// Counts `path` no more: called once it is renamed or removed.
+void ForgetPartialFile(const std::string &path);
+// Makes the names in the folder of `path` lasting (a rename into it, a new file).
+void SyncFolderOf(const std::string &path);
+
 }  // namespace plat

@@ -4,12 +4,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #include <mutex>
 #include <vector>
 #include "internal.h"
+#include "../../include/plat/kept_file.h"
 
 namespace {
 
@@ -369,6 +371,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR lpFileName)
         SetLastError(plat::ErrnoToWin32(errno));
         return FALSE;
     }
+    plat::ForgetPartialFile(path);
     return TRUE;
 }
 
@@ -409,6 +412,9 @@ BOOL WINAPI CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bF
     return ok;
 }
 
+// A temporary file of the stand-in's making is private while it is partial; the name it takes
+// gives it the mode a new file gets there, as Windows gives a temporary file the folder's own
+// security. With MOVEFILE_WRITE_THROUGH the new name is on the disk when the call returns.
 BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags)
 {
     std::string from, to;
@@ -425,19 +431,136 @@ BOOL WINAPI MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
-    if (!(dwFlags & MOVEFILE_REPLACE_EXISTING) && stat(to.c_str(), &st) == 0) {
+    if (!(dwFlags & MOVEFILE_REPLACE_EXISTING) && lstat(to.c_str(), &st) == 0) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
     }
-    if (rename(from.c_str(), to.c_str()) != 0) {
-        if (errno == EXDEV && (dwFlags & MOVEFILE_COPY_ALLOWED)) {
-            if (!CopyFileW(lpExistingFileName, lpNewFileName, FALSE))
-                return FALSE;
-            return DeleteFileW(lpExistingFileName);
-        }
+    bool partial = plat::IsPartialFile(from);
+    if (partial && chmod(from.c_str(), plat::UmaskMode()) != 0) {
         SetLastError(plat::ErrnoToWin32(errno));
         return FALSE;
     }
+    int moved;
+    if (dwFlags & MOVEFILE_REPLACE_EXISTING) {
+        moved = rename(from.c_str(), to.c_str());
+    } else {
+        // Nor a file that takes the name meanwhile.
+        moved = renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+        if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {   // a file system without it
+            if (lstat(to.c_str(), &st) == 0)
+                errno = EEXIST;
+            else
+                moved = rename(from.c_str(), to.c_str());
+        }
+    }
+    if (moved != 0) {
+        int err = errno;
+        if (partial)
+            chmod(from.c_str(), 0600);
+        if (err == EXDEV && (dwFlags & MOVEFILE_COPY_ALLOWED)) {
+            if (!CopyFileW(lpExistingFileName, lpNewFileName, FALSE))
+                return FALSE;
+            if (dwFlags & MOVEFILE_WRITE_THROUGH) {
+                int fd = open(to.c_str(), O_RDONLY | O_CLOEXEC);
+                bool synced = fd >= 0 && fsync(fd) == 0;
+                int syncErr = errno;
+                if (fd >= 0)
+                    close(fd);
+                if (!synced) {
+                    DeleteFileW(lpNewFileName);
+                    SetLastError(plat::ErrnoToWin32(syncErr));
+                    return FALSE;
+                }
+                plat::SyncFolderOf(to);
+            }
+            return DeleteFileW(lpExistingFileName);
+        }
+        SetLastError(err == EEXIST ? ERROR_ALREADY_EXISTS : plat::ErrnoToWin32(err));
+        return FALSE;
+    }
+    if (partial)
+        plat::ForgetPartialFile(from);
+    if (dwFlags & MOVEFILE_WRITE_THROUGH) {
+        plat::SyncFolderOf(to);
+        if (from.substr(0, from.rfind('/')) != to.substr(0, to.rfind('/')))
+            plat::SyncFolderOf(from);
+    }
+    return TRUE;
+}
+
+// The replacement takes the replaced file's name and, as Windows gives it the replaced file's
+// attributes and security, its owner and mode, before it has the name: nobody sees the name at
+// another mode. Through a link the link's target is replaced; the link stays a link. Nothing but
+// a regular file is replaced. The rename is on the disk when the call returns. A backup file is
+// not kept (no caller asks for one).
+BOOL WINAPI ReplaceFileW(LPCWSTR lpReplacedFileName, LPCWSTR lpReplacementFileName, LPCWSTR lpBackupFileName,
+                         DWORD dwReplaceFlags, LPVOID lpExclude, LPVOID lpReserved)
+{
+    const DWORD known = REPLACEFILE_WRITE_THROUGH | REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS;
+    if (!lpReplacedFileName || !lpReplacementFileName || lpExclude || lpReserved || (dwReplaceFlags & ~known)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (lpBackupFileName) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    std::string named, replaced, replacement;
+    if (!plat::WinToLinux(lpReplacedFileName, named) || !plat::WinToLinux(lpReplacementFileName, replacement))
+        return FALSE;
+    if (!plat::FollowLinks(named, &replaced)) {
+        SetLastError(plat::ErrnoToWin32(errno));
+        return FALSE;
+    }
+    struct stat old, now;
+    if (stat(replaced.c_str(), &old) != 0 || lstat(replacement.c_str(), &now) != 0) {
+        SetLastError(plat::ErrnoToWin32(errno));
+        return FALSE;
+    }
+    if (S_ISDIR(old.st_mode) || !S_ISREG(now.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (!S_ISREG(old.st_mode)) {
+        SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
+        return FALSE;
+    }
+    if (access(replaced.c_str(), W_OK) != 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (old.st_dev != now.st_dev) {
+        SetLastError(ERROR_NOT_SAME_DEVICE);
+        return FALSE;
+    }
+    {
+        // The replaced file is opened sharing everything, so a handle of it that does not share
+        // deletion stands in the way; the replacement is opened sharing nothing.
+        std::lock_guard<std::mutex> guard(g_openLock);
+        for (File *o : g_open)
+            if (!o->deleteOnClose && ((o->path == replaced && !(o->share & FILE_SHARE_DELETE)) || o->path == replacement)) {
+                SetLastError(ERROR_SHARING_VIOLATION);
+                return FALSE;
+            }
+    }
+    int fd = open(replacement.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        SetLastError(plat::ErrnoToWin32(errno));
+        return FALSE;
+    }
+    bool merged = ((old.st_uid == now.st_uid && old.st_gid == now.st_gid) || fchown(fd, old.st_uid, old.st_gid) == 0) &&
+                  fchmod(fd, old.st_mode & 0777) == 0;
+    close(fd);
+    if (!merged && !(dwReplaceFlags & (REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS))) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (rename(replacement.c_str(), replaced.c_str()) != 0) {
+        SetLastError(plat::ErrnoToWin32(errno));
+        return FALSE;
+    }
+    plat::ForgetPartialFile(replacement);
+    plat::SyncFolderOf(replaced);
     return TRUE;
 }
 

@@ -7,6 +7,7 @@
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -17,8 +18,9 @@
 namespace {
 
 // The partial files a signal removes; a slot is empty when its first byte is 0. Slots are filled
-// and emptied with the signals blocked, under g_slotsLock.
-const int kPartials = 8;
+// and emptied with the signals blocked, under g_slotsLock. The print command holds a few at once
+// (its job, its document, the state) and the driver one for each form a job records.
+const int kPartials = 16;
 char g_partials[kPartials][PATH_MAX];
 std::mutex g_slotsLock;
 const int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
@@ -74,24 +76,72 @@ void ForgetPartial(const std::string &partial)
             slot[0] = 0;
 }
 
+// A free slot, taken under g_slotsLock; null with EMFILE when every slot is taken.
+char *FreeSlot()
+{
+    for (char *s : g_partials)
+        if (!s[0])
+            return s;
+    errno = EMFILE;
+    return nullptr;
+}
+
 std::string DirName(const std::string &path)
 {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+}  // namespace
+
 // The rename is on the disk once the folder is: a failure here leaves the new file in place, so it
 // is not the write's failure.
-void SyncFolder(const std::string &folder)
+void plat::SyncFolderOf(const std::string &path)
 {
-    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = open(DirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         fsync(fd);
         close(fd);
     }
 }
 
-}  // namespace
+int plat::CreatePartialFile(const std::string &path)
+{
+    if (path.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    EndSignalsHeld held;
+    std::lock_guard<std::mutex> guard(g_slotsLock);
+    char *slot = FreeSlot();
+    if (!slot)
+        return -1;
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    // As in OpenKeptFile: 0600 whatever the umask takes.
+    if (fchmod(fd, 0600) != 0) {
+        int err = errno;
+        close(fd);
+        unlink(path.c_str());
+        errno = err;
+        return -1;
+    }
+    memcpy(slot, path.c_str(), path.size() + 1);
+    WatchSignals();
+    return fd;
+}
+
+bool plat::IsPartialFile(const std::string &path)
+{
+    std::lock_guard<std::mutex> guard(g_slotsLock);
+    for (const char *slot : g_partials)
+        if (slot[0] && path == slot)
+            return true;
+    return false;
+}
+
+void plat::ForgetPartialFile(const std::string &path) { ForgetPartial(path); }
 
 bool plat::FollowLinks(const std::string &path, std::string *out)
 {
@@ -115,8 +165,21 @@ bool plat::FollowLinks(const std::string &path, std::string *out)
 
 mode_t plat::UmaskMode()
 {
-    mode_t mask = umask(0);
-    umask(mask);
+    // Read where the system shows it: setting it to read it would leave another thread's new file
+    // without it meanwhile.
+    unsigned value = 0;
+    bool read = false;
+    if (FILE *status = fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (!read && fgets(line, sizeof line, status))
+            read = sscanf(line, "Umask: %o", &value) == 1;
+        fclose(status);
+    }
+    mode_t mask = (mode_t)value;
+    if (!read) {
+        mask = umask(0);
+        umask(mask);
+    }
     return 0666 & ~mask;
 }
 
@@ -131,14 +194,9 @@ bool plat::OpenKeptFile(const std::string &folder, const char *prefix, KeptFile 
     made.push_back('\0');
     EndSignalsHeld held;
     std::lock_guard<std::mutex> guard(g_slotsLock);
-    char *slot = nullptr;
-    for (char *s : g_partials)
-        if (!s[0])
-            slot = s;
-    if (!slot) {
-        errno = EMFILE;
+    char *slot = FreeSlot();
+    if (!slot)
         return false;
-    }
     // mkstemp makes the file 0600 (less what the umask takes): nobody else reads a byte of it.
     int fd = mkostemp(made.data(), O_CLOEXEC);
     if (fd < 0)
@@ -196,7 +254,7 @@ bool plat::FinishKeptFile(KeptFile *f)
         }
     }
     if (!err) {
-        SyncFolder(DirName(f->target));
+        SyncFolderOf(f->target);
         return true;
     }
     DropKeptFile(f);

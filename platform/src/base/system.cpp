@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <mutex>
 #include "internal.h"
+#include "../../include/plat/kept_file.h"
 
 namespace {
 
@@ -155,19 +156,31 @@ UINT WINAPI GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uU
         memcpy(lpTempFileName, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
         return uUnique & 0xFFFF;
     }
-    // Create the file, trying numbers from a time-derived start until one is free.
+    // Create the file, trying numbers from a time-derived start until one is free. As a temporary
+    // file on Unix, it is private to its user (0600) from its creation; and a signal that ends the
+    // process removes it until it is renamed or removed (plat/kept_file.h).
     UINT start = (GetTickCount() ^ GetCurrentProcessId()) & 0xFFFF;
     for (UINT i = 0; i < 0x10000; i++) {
         UINT n = ((start + i) & 0xFFFF) ? (start + i) & 0xFFFF : 1;
         std::u16string name = nameFor(n);
-        HANDLE h = CreateFileW((LPCWSTR)name.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
-        if (h != INVALID_HANDLE_VALUE) {
-            CloseHandle(h);
+        std::string path;
+        if (!plat::WinToLinux((LPCWSTR)name.c_str(), path))
+            return 0;
+        int fd = plat::CreatePartialFile(path);
+        if (fd >= 0) {
+            close(fd);
             memcpy(lpTempFileName, name.c_str(), (name.size() + 1) * sizeof(WCHAR));
+            SetLastError(ERROR_SUCCESS);
             return n;
         }
-        if (GetLastError() != ERROR_FILE_EXISTS)
+        int err = errno;
+        if (err != EEXIST) {
+            struct stat st;
+            std::string dir = path.substr(0, path.rfind('/'));
+            bool noFolder = err == ENOENT && stat(dir.empty() ? "/" : dir.c_str(), &st) != 0;
+            SetLastError(noFolder ? ERROR_PATH_NOT_FOUND : plat::ErrnoToWin32(err));
             return 0;
+        }
     }
     SetLastError(ERROR_FILE_EXISTS);
     return 0;
