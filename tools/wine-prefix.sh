@@ -5,6 +5,7 @@
 #                              DIR/prefix-2 ... (one a core, at most four; TQ_WINE_PREFIXES=n sets
 #                              how many prefixes in all), start the servers
 #   wine-prefix.sh DIR stop    stop the prefixes' servers
+# DIR may be relative to the current folder.
 # wine-run.sh runs each test program in a prefix that no other test uses at that time.
 # The prefix: Mono and Gecko off, the null graphics driver (no X server), no crash dialog (a
 # crash exits with an error code), Wine's own fonts copied in, the Japanese dialog fonts replaced
@@ -12,6 +13,14 @@
 # ja_JP.UTF-8 locale generated into DIR/locale.
 set -eu
 DIR="$1"
+# Wine takes only an absolute prefix, and the prefix's links lead to the HOME it was made with: DIR
+# is made absolute once, here, as wine-run.sh makes it.
+if [ "${2:-}" = stop ]; then
+  [ -d "$DIR" ] || exit 0
+else
+  mkdir -p -- "$DIR"
+fi
+DIR=$(CDPATH= cd -- "$DIR" && pwd)
 # The home, cache and temporary folders are the build tree's own, not the user's: Wine links the
 # prefix's Desktop and Documents to HOME, and its menu builder writes under it.
 export HOME="$DIR/home" XDG_CACHE_HOME="$DIR/home/.cache" TMPDIR="$DIR/tmp"

@@ -333,4 +333,30 @@ TEST_F(DialogLibrary, ControlsLieInsideTheirDialogAndDoNotOverlap)
     }
 }
 
+
+// The Overlay page's marks in both its layouts: the watermark's (2215) on the watermark switch's
+// row, the overlay's (1219) on the overlay switch's, right of the switch.
+TEST_F(DialogLibrary, OverlayMarksStandBesideTheirSwitches)
+{
+    const struct {
+        int templateId, mark, control;
+    } beside[] = {{104, 2215, 1208}, {104, 1219, 1205}, {190, 2215, 1208}, {190, 1219, 1205}};
+    for (const auto &b : beside) {
+        Template t;
+        ASSERT_TRUE(Load(b.templateId, t)) << "template " << b.templateId;
+        const Item *mark = nullptr, *control = nullptr;
+        for (const Item &it : t.items) {
+            if (it.id == b.mark)
+                mark = &it;
+            if (it.id == b.control)
+                control = &it;
+        }
+        ASSERT_TRUE(mark && control) << "template " << b.templateId;
+        EXPECT_TRUE(mark->y < control->y + control->cy && control->y < mark->y + mark->cy &&
+                    mark->x >= control->x + control->cx && mark->x - (control->x + control->cx) <= 10)
+            << "template " << b.templateId << ": mark " << b.mark << " at " << mark->x << "," << mark->y
+            << ", control " << b.control << " at " << control->x << "," << control->y;
+    }
+}
+
 }  // namespace

@@ -8,7 +8,8 @@
 // control, no list box or list view may show a part of a row, and no list view's column title or
 // cell text may be cut. Pictured. The dialogs reached from the Overlay
 // and Finishing pages bring their OK's value back in the DEVMODE the sheet returns. Rows hidden
-// for good leave no blank band in the picture of their window.
+// for good leave no blank band in the picture of their window. A rule's mark on the Overlay page
+// stands beside the switch the rule names.
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -1005,5 +1006,74 @@ INSTANTIATE_TEST_SUITE_P(Windows, HiddenRows, ::testing::ValuesIn(kHiddenRowsWay
                                      c = '_';
                              return name;
                          });
+
+// The text of a mark's tip, from the tooltip window that holds the mark as its tool (a tooltip made
+// for a control is owned by the control's top-level window, so it is found by its tool).
+std::string MarkTip(HWND window, int markId)
+{
+    struct Find {
+        HWND mark;
+        std::string text;
+    } find = {GetDlgItem(window, markId), ""};
+    EnumWindows(
+        [](HWND w, LPARAM lParam) -> BOOL {
+            Find *f = (Find *)lParam;
+            WCHAR cls[64] = {}, text[1024] = {};
+            GetClassNameW(w, cls, 64);
+            if (lstrcmpiW(cls, TOOLTIPS_CLASSW))
+                return TRUE;
+            TTTOOLINFOW info = {};
+            info.cbSize = sizeof info;
+            info.hwnd = f->mark;
+            info.lpszText = text;
+            SendMessageW(w, TTM_GETTEXTW, ARRAYSIZE(text), (LPARAM)&info);
+            f->text = ui::U8(text);
+            return f->text.empty();
+        },
+        (LPARAM)&find);
+    return find.text;
+}
+
+// The Overlay page of a model whose constraint data marks the watermark while copy protect is on
+// and the overlay while the watermark is on. A form is registered, so that the overlay's own mark
+// for a missing form stays away.
+class OverlayMarks : public SheetClipping {
+protected:
+    OverlayMarks() { dir_ = ui::W(TEST_MARKS_DRIVER_DIR); }
+};
+
+// Each rule's mark stands beside the switch the rule names, drawn there, its tip telling the
+// rule's line; the other switch's mark stays away.
+TEST_F(OverlayMarks, StandBesideTheSwitchTheirRuleNames)
+{
+    const int kWatermarkMark = 2215, kOverlayMark = 1219;
+    const struct {
+        int on, off;             // the rule's condition: this switch turned on, that one off first
+        int mark, beside, other;
+        const char *line;        // of the rule's ToolChipStr slot
+        const char *picture;
+    } rules[] = {
+        {1164, 0, kWatermarkMark, 1208, kOverlayMark, "共有のスタンプは編集できません。", "marks-104-watermark-rule"},
+        {1208, 1164, kOverlayMark, 1205, kWatermarkMark, "スタンプを使うときは、オーバーレイを重ねられません。",
+         "marks-104-overlay-rule"},
+    };
+    RegisterForm();
+    Run([&](HWND sheet) {
+        HWND page = ShowTab(sheet, kOverlay);
+        EXPECT_EQ(0, MarkedControl(page, kWatermarkMark));
+        EXPECT_EQ(0, MarkedControl(page, kOverlayMark));
+        for (const auto &r : rules) {
+            if (r.off)
+                ui::Click(page, r.off);
+            CheckOn(page, r.on);
+            ui::SavePicture(sheet, r.picture);
+            EXPECT_EQ(r.beside, MarkedControl(page, r.mark)) << r.picture;
+            EXPECT_GT(ui::InkPixels(page, ui::ControlRect(page, r.mark)), 0) << r.picture;
+            std::string tip = MarkTip(page, r.mark);
+            EXPECT_NE(std::string::npos, tip.find(r.line)) << r.picture << ": " << tip;
+            EXPECT_EQ(0, MarkedControl(page, r.other)) << r.picture;
+        }
+    });
+}
 
 }  // namespace
