@@ -8,8 +8,8 @@
 // control, no list box or list view may show a part of a row, and no list view's column title or
 // cell text may be cut. Pictured. The dialogs reached from the Overlay
 // and Finishing pages bring their OK's value back in the DEVMODE the sheet returns. Rows hidden
-// for good leave no blank band in the picture of their window. A rule's mark on the Overlay and
-// Cover pages stands on the row of the setting the rule names.
+// for good leave no blank band in the picture of their window. A rule's mark on the Overlay, Cover
+// and Basics pages stands on the row of the setting the rule names.
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -1076,7 +1076,8 @@ TEST_F(OverlayMarks, StandBesideTheSwitchTheirRuleNames)
     });
 }
 
-// The Cover Page of the same model: while the front cover is on, a rule marks each cover setting.
+// The Cover Page and the Basics page of the same model: while the front cover is on, a rule marks
+// each cover setting; while job offset is on, one marks collate and one job offset.
 class PageMarks : public SheetClipping {
 protected:
     PageMarks() { dir_ = ui::W(TEST_MARKS_DRIVER_DIR); }
@@ -1108,6 +1109,10 @@ TEST_F(PageMarks, StandOnTheRowOfTheSettingTheirRuleNames)
           {2277, 1216, "プリンター本体でコピーガードが設定されています。"},   // inserter's front cover
           {2278, 1157, "プリンター本体で日付/時刻が設定されています。"}},   // inserter's back cover
          "marks-113-cover-rules"},
+        {kBasics, 1018,
+         {{1111, 1203, "プリンター本体でページ番号が設定されています。"},   // collate, right of its picture
+          {2242, 1145, "フォームの管理ツールがインストールされていません。"}},   // job offset, likewise
+         "marks-100-basics-rules"},
     };
     Run([&](HWND sheet) {
         for (const auto &p : pages) {
