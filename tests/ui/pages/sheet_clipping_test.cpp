@@ -8,8 +8,8 @@
 // control, no list box or list view may show a part of a row, and no list view's column title or
 // cell text may be cut. Pictured. The dialogs reached from the Overlay
 // and Finishing pages bring their OK's value back in the DEVMODE the sheet returns. Rows hidden
-// for good leave no blank band in the picture of their window. A rule's mark on the Overlay page
-// stands beside the switch the rule names.
+// for good leave no blank band in the picture of their window. A rule's mark on the Overlay, Cover
+// and Basics pages stands on the row of the setting the rule names.
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -1072,6 +1072,63 @@ TEST_F(OverlayMarks, StandBesideTheSwitchTheirRuleNames)
             std::string tip = MarkTip(page, r.mark);
             EXPECT_NE(std::string::npos, tip.find(r.line)) << r.picture << ": " << tip;
             EXPECT_EQ(0, MarkedControl(page, r.other)) << r.picture;
+        }
+    });
+}
+
+// The Cover Page and the Basics page of the same model: while the front cover is on, a rule marks
+// each cover setting; while job offset is on, one marks collate and one job offset.
+class PageMarks : public SheetClipping {
+protected:
+    PageMarks() { dir_ = ui::W(TEST_MARKS_DRIVER_DIR); }
+};
+
+// Each rule's mark is drawn on the row of the setting the rule names, its tip telling the rule's
+// line and no other rule's; none shows before the rules hold.
+TEST_F(PageMarks, StandOnTheRowOfTheSettingTheirRuleNames)
+{
+    struct Mark {
+        int mark;
+        int beside;         // the control on the mark's left: the setting's switch, its list's label or picture
+        const char *line;   // of the rule's ToolChipStr slot
+    };
+    const struct {
+        Tab tab;
+        int on;   // the switch the rules' condition names
+        std::vector<Mark> marks;
+        const char *picture;
+    } pages[] = {
+        {kCover, 1148,
+         {{1217, 1148, "グレースケールでは、フォームと表紙が白黒で印刷されます。"},   // front cover
+          {1151, 1308, "小冊子印刷の表紙と裏表紙は、同じトレイから給紙されます。"},   // its tray
+          {1152, 1150, "グレースケールでは、スタンプと小冊子の表紙が白黒で印刷されます。"},   // back cover
+          {1153, 1315, "トレイの用紙設定は、プリンター本体の設定に従います。"},   // its tray
+          {1154, 1214, "部数はアプリケーションで指定してください。"},   // OHP interleave
+          {1155, 1321, "プリンター本体でヘッダー/フッターが設定されています。"},   // its tray
+          {2214, 1159, "ページ単位の設定を使うときは、オーバーレイを重ねられません。"},   // per-page setting
+          {2277, 1216, "プリンター本体でコピーガードが設定されています。"},   // inserter's front cover
+          {2278, 1157, "プリンター本体で日付/時刻が設定されています。"}},   // inserter's back cover
+         "marks-113-cover-rules"},
+        {kBasics, 1018,
+         {{1111, 1203, "プリンター本体でページ番号が設定されています。"},   // collate, right of its picture
+          {2242, 1145, "フォームの管理ツールがインストールされていません。"}},   // job offset, likewise
+         "marks-100-basics-rules"},
+    };
+    Run([&](HWND sheet) {
+        for (const auto &p : pages) {
+            HWND page = ShowTab(sheet, p.tab);
+            for (const Mark &m : p.marks)
+                EXPECT_EQ(0, MarkedControl(page, m.mark)) << p.picture << ": mark " << m.mark << " before its rule holds";
+            CheckOn(page, p.on);
+            ui::SavePicture(sheet, p.picture);
+            for (const Mark &m : p.marks) {
+                EXPECT_EQ(m.beside, MarkedControl(page, m.mark)) << p.picture << ": mark " << m.mark;
+                EXPECT_GT(ui::InkPixels(page, ui::ControlRect(page, m.mark)), 0) << p.picture << ": mark " << m.mark;
+                std::string tip = MarkTip(page, m.mark);
+                for (const Mark &other : p.marks)
+                    EXPECT_EQ(&other == &m, tip.find(other.line) != std::string::npos)
+                        << p.picture << ": mark " << m.mark << " and the line of mark " << other.mark << ": " << tip;
+            }
         }
     });
 }
