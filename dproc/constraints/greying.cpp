@@ -730,13 +730,15 @@ BOOL ApplyBuiltInIconConditions(HWND dialog, StopIconEntry *table)
             if (option && option->Lookglass == 0 && (!work || !work->szDeviceAddress[0]))
                 Show(row, 282, FALSE);
             break;
+        // 2223 stands beside the binding edge, 2224 beside the binding margin: each tells that
+        // booklet printing fixes the setting it stands beside.
         case 2223:
             if (booklet3 && m->BookletPrint)
-                Show(row, 73, FALSE);
+                Show(row, 74, FALSE);
             break;
         case 2224:
             if (booklet3 && m->BookletPrint)
-                Show(row, 74, FALSE);
+                Show(row, 73, FALSE);
             break;
         case 2260:
             if (excel)

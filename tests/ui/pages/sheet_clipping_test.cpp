@@ -8,8 +8,9 @@
 // control, no list box or list view may show a part of a row, and no list view's column title or
 // cell text may be cut. Pictured. The dialogs reached from the Overlay
 // and Finishing pages bring their OK's value back in the DEVMODE the sheet returns. Rows hidden
-// for good leave no blank band in the picture of their window. A rule's mark on the Overlay, Cover
-// and Basics pages stands on the row of the setting the rule names.
+// for good leave no blank band in the picture of their window. A rule's mark on the Overlay, Cover,
+// Basics and Layout pages stands on the row of the setting the rule names; the Layout page's own
+// binding marks stand beside the setting their line speaks of.
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -1128,6 +1129,52 @@ TEST_F(PageMarks, StandOnTheRowOfTheSettingTheirRuleNames)
                 for (const Mark &other : p.marks)
                     EXPECT_EQ(&other == &m, tip.find(other.line) != std::string::npos)
                         << p.picture << ": mark " << m.mark << " and the line of mark " << other.mark << ": " << tip;
+            }
+        }
+    });
+}
+
+// The Layout page of the same model: printed on both sides, a rule marks the binding edge and one
+// the binding margin; in booklet printing the page's own marks say that neither can be set. Each
+// mark is drawn beside the binding setting its line speaks of, its tip telling that line and no
+// other; printed on one side, none shows.
+TEST_F(PageMarks, StandBesideTheBindingSettingTheirLineSpeaksOf)
+{
+    const int kEdgeMark = 2223, kMarginMark = 2224;
+    const struct {
+        INT32 sides;                 // the print type chosen
+        const char *edge, *margin;   // the lines beside the binding edge's list and the binding margin's switch
+        const char *picture;
+    } steps[] = {
+        {1, nullptr, nullptr, "marks-101-one-sided"},
+        {2, "2色カラーでは、この設定は使われません。", "オブジェクトごとの設定では、スムージングは使われません。",
+         "marks-101-binding-rules"},
+        {3, "小冊子印刷では、とじ方向を変更できません。", "小冊子印刷では、とじしろを設定できません。",
+         "marks-101-booklet"},
+    };
+    Run([&](HWND sheet) {
+        HWND page = ShowTab(sheet, kLayout);
+        for (const auto &s : steps) {
+            ChooseValue(page, 1286, s.sides);
+            ui::SavePicture(sheet, s.picture);
+            const struct {
+                int mark, beside;
+                const char *line;
+            } marks[] = {{kEdgeMark, 1046, s.edge}, {kMarginMark, 1288, s.margin}};
+            for (const auto &m : marks) {
+                if (!m.line) {
+                    EXPECT_EQ(0, MarkedControl(page, m.mark)) << s.picture << ": mark " << m.mark;
+                    continue;
+                }
+                EXPECT_EQ(m.beside, MarkedControl(page, m.mark)) << s.picture << ": mark " << m.mark;
+                EXPECT_GT(ui::InkPixels(page, ui::ControlRect(page, m.mark)), 0) << s.picture << ": mark " << m.mark;
+                std::string tip = MarkTip(page, m.mark);
+                for (const auto &other : steps)
+                    for (const char *line : {other.edge, other.margin})
+                        if (line) {
+                            EXPECT_EQ(!strcmp(line, m.line), tip.find(line) != std::string::npos)
+                                << s.picture << ": mark " << m.mark << " and the line " << line << ": " << tip;
+                        }
             }
         }
     });
