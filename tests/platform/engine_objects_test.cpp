@@ -95,7 +95,9 @@ TEST(EngineObjectsTest, ObjectsStayLiveWhileOthersComeAndGo)
                 paths[i] = NULL;
             }
         for (size_t i = 0; i < paths.size(); i++)
-            if (paths[i]) EXPECT_TRUE(PATHOBJ_bMoveTo(paths[i], at)) << i;
+            if (paths[i]) {
+                EXPECT_TRUE(PATHOBJ_bMoveTo(paths[i], at)) << i;
+            }
     }
     for (PATHOBJ *p : paths) EngDeletePath(p);
 }

@@ -59,8 +59,9 @@ struct RunFolder {
     static void PassThroughRunFolders()
     {
         const char *tmp = getenv("TMPDIR");
-        if (tmp && *tmp)
+        if (tmp && *tmp) {
             EXPECT_EQ(0, system("chmod o+x \"$TMPDIR\" \"$(dirname \"$TMPDIR\")\""));
+        }
     }
 };
 
@@ -596,8 +597,9 @@ TEST(PrintCommandFiles, TheStateIsWrittenOnceThroughAPrivatePartialFile)
         << open << " " << firstWrite << " " << mode << " " << sync << " " << rename << " " << folderSync;
     // Nothing opens the partial file to others before it is whole.
     for (int i = open + 1; i < mode; i++)
-        if (lines[i].find(pid + " fchmod(" + fd + ", ") == 0)
+        if (lines[i].find(pid + " fchmod(" + fd + ", ") == 0) {
             EXPECT_NE(std::string::npos, lines[i].find(", 0600)")) << lines[i];
+        }
 }
 
 // A form job traced, over an earlier 0600 form and for a new form under umask 022: the driver's new

@@ -464,8 +464,9 @@ TEST(PrintCommandInput, SetTakesEveryLineOfAnExportWithAWatermark)
                                         " --export-settings " + exported);
         ASSERT_EQ(0, imported.status) << imported.said;
         const std::string written = ReadText(exported);
-        if (userColour)
+        if (userColour) {
             EXPECT_NE(std::string::npos, written.find("\r\nWmkInfo.crColor=-16711936\r\n"));
+        }
         size_t keys = 0;
         const std::string args = SetEveryLine(written, &keys);
         EXPECT_GT(keys, 500u);

@@ -206,7 +206,7 @@ TEST(PrintCommandRules, EachRuleHasItsResult)
         int status;
         std::vector<std::string> said, notSaid;
         const char *scale, *text;   // the pages' SetPageScale, a text the page draws ("" none asked)
-        std::string alike;          // options whose job this one's equals (none asked when empty)
+        std::string alike = {};     // options whose job this one's equals (none asked when empty)
     } cases[] = {
         // "Mine" as TextData.
         {"--set bWmk=1 --set WmkInfo.szWmkTitle=Mine --set WmkInfo.szWmkStr=Mine", 0, {}, {"szFontName"}, "",
@@ -288,8 +288,9 @@ TEST(PrintCommandRules, EachRuleHasItsResult)
                 drawn = drawn || text.find(c.text) != std::string::npos;
             EXPECT_TRUE(drawn) << c.text;
         }
-        if (!c.alike.empty())
+        if (!c.alike.empty()) {
             EXPECT_EQ(ComparableJob(RunDrvprint(c.alike).job), ComparableJob(run.job)) << c.alike;
+        }
     }
     EXPECT_EQ(0, system(("rm -rf '" + dir + "' '" + driver + "'").c_str()));
 }

@@ -106,9 +106,10 @@ void ExpectDrawnDisabled(HWND page, int id)
     EXPECT_EQ(0, px.Count(GetSysColor(COLOR_WINDOW), &field))
         << id << ": drawn white in (" << white.left << ", " << white.top << ")-(" << white.right << ", " << white.bottom
         << ") of the field (" << field.left << ", " << field.top << ")-(" << field.right << ", " << field.bottom << ")";
-    if (SendMessageW(combo, CB_GETCURSEL, 0, 0) < 0)
+    if (SendMessageW(combo, CB_GETCURSEL, 0, 0) < 0) {
         EXPECT_EQ((field.right - field.left) * (field.bottom - field.top), px.Count(GetSysColor(COLOR_3DFACE), &field))
             << id << ": the empty field holds more than the face colour (a focus frame)";
+    }
 }
 
 LONG_PTR Leave(HWND page)

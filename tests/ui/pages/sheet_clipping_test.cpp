@@ -790,7 +790,7 @@ struct HiddenRowsWay {
     int inside = 0;                            // the area is inside this group's frame (its side lines are ink)
     int levelWith = 0;                         // the column's first row is level with the column from this control's left edge
     int mark = 0;                              // a mark the way shows: beside a shown control
-    std::vector<std::pair<int, int>> choose;   // a list and the item chosen in it, after the switches
+    std::vector<std::pair<int, int>> choose = {};   // a list and the item chosen in it, after the switches
     const char *preset = nullptr;              // a personal preset registered first (1133), by this name
     bool fromTop = false;                      // the band above the first row counts
 };
