@@ -512,7 +512,8 @@ TEST(EntryChecks, TheEmailAddressArrivesWholeOrIsRefused)
 // 63 characters, no line break in a list name or a user's key; a length only its record carries
 // (the perfect binding's spine) held to its dialog's range. What --set refuses outright names what
 // sets the setting: a public field the driver does not read, a password's length; the keys the
-// driver writes itself hold its values alone (a tray slot's keyword, a watermark's key).
+// driver writes itself hold its values alone (a tray slot's keyword, none for the automatic tray's
+// record, a watermark's key).
 TEST(EntryChecks, SetHoldsTextsToTheirRules)
 {
     const struct {
@@ -537,6 +538,8 @@ TEST(EntryChecks, SetHoldsTextsToTheirRules)
         {"--set dmDitherType=1", "--set dmDitherType=1: the driver does not read dmDitherType\n"},
         {"--set 'PTInfoEach[0].szKey=InTray2'",
          "--set PTInfoEach[0].szKey: not InTray1, the one value the driver gives it (no dialog sets it)\n"},
+        {"--set 'PTInfoAuto.szKey=InTray2'",
+         "--set PTInfoAuto.szKey: not an empty text, the one value the driver gives it (no dialog sets it)\n"},
         {"--set bWmk=1 --set WmkInfo.szKey=anything",
          "--set WmkInfo.szKey: not the key of a built-in watermark (WM_001 to WM_006), nor empty"},
         {"--set nOutputMethod=3 --set szSecretPrintID=4711 --set szSecretPrintPass=2468 --set nSecretPrintPassLen=40",

@@ -189,6 +189,9 @@ TEST(PrintCommandRules, EachRuleHasItsResult)
                                       "\r\nbyBindingUnit=0\r\n", "\r\nbyBindingUnit=1\r\n"),
                              "\r\nnBindingUp=10\r\n", "\r\nnBindingUp=30\r\n"));
     const std::string order = write("order.ini", replaced(document, "\r\nWMOrderCnt=6\r\n", "\r\nWMOrderCnt=1\r\n"));
+    // The automatic tray's record given a tray's keyword, which the driver gives it none.
+    const std::string autoKey =
+        write("autokey.ini", replaced(document, "PTInfoAuto.szKey=\"\"", "PTInfoAuto.szKey=\"InTray2\""));
     // A factory preset whose copies are no number the import reads.
     const std::string driver = CopyDriverDir("rules-preset");
     ASSERT_FALSE(driver.empty());
@@ -247,6 +250,9 @@ TEST(PrintCommandRules, EachRuleHasItsResult)
          {"CCCC", "longer than"}, "", ""},
         {"--state " + dir + "/utf16.reg --settings " + utf16, 1,
          {"line " + surrogateLine + ", [OEMDEV] WmkInfo.szWmkStr: not UTF-16 text"}, {}, "", ""},
+        {"--state " + dir + "/autokey.reg --settings " + autoKey, 1,
+         {"[OEMDEV] PTInfoAuto.szKey: not an empty text, the one value the driver gives it (no dialog sets it)"}, {},
+         "", ""},
         // Numbers repeated as given, never as a signed reading of the field.
         {"--set dwHFE_StartNumber=3000000000", 2,
          {"drvprint: --set dwHFE_StartNumber=3000000000: not 1, the one value the driver gives it"}, {"-1294967296"}, "",
