@@ -840,23 +840,36 @@ BOOL CheckFormRows(const IniDoc *doc, const SettingsDocData *data, SdocRefusal *
     return TRUE;
 }
 
-// Whether an order entry names a watermark record by its title (either text may fill its field
-// without a terminator).
-bool NamesTitle(const WMOrder &o, const WMInfo &w)
+// Whether two titles of `n` units are one (either may fill its field without a terminator).
+bool SameTitle(const WCHAR *a, const WCHAR *b, size_t n)
 {
-    static_assert(sizeof o.szName == sizeof w.szWmkTitle, "an order entry names a record by its title");
-    for (size_t k = 0; k < ARRAYSIZE(o.szName); k++) {
-        if (o.szName[k] != w.szWmkTitle[k])
+    for (size_t k = 0; k < n; k++) {
+        if (a[k] != b[k])
             return false;
-        if (!o.szName[k])
+        if (!a[k])
             break;
     }
     return true;
 }
 
+// Whether an order entry names a watermark record by its title.
+bool NamesTitle(const WMOrder &o, const WMInfo &w)
+{
+    static_assert(sizeof o.szName == sizeof w.szWmkTitle, "an order entry names a record by its title");
+    return SameTitle(o.szName, w.szWmkTitle, ARRAYSIZE(o.szName));
+}
+
+// Whether two order entries name one watermark: of one list, by one title.
+bool NameOneWatermark(const WMOrder &a, const WMOrder &b)
+{
+    return !a.bPublic == !b.bPublic && SameTitle(a.szName, b.szName, ARRAYSIZE(a.szName));
+}
+
 // The watermark order: each entry a watermark of the list it names, by its title, when that list
-// was read with it. An entry that names none is refused naming the title it goes with: the first
-// of its list that no entry names (a title changed alone).
+// was read with it, and each watermark named once (a second entry for one would take the place of
+// another in the order the printer keeps, which the dialogs never leave out). An entry that names
+// none is refused naming the title it goes with: the first of its list that no entry names (a title
+// changed alone).
 BOOL CheckWatermarkOrder(const IniDoc *doc, const SettingsDocData *data, BOOL publicRead, SdocRefusal *refusal)
 {
     static const WCHAR kSection[] = L"Watermark_Order";
@@ -864,6 +877,16 @@ BOOL CheckWatermarkOrder(const IniDoc *doc, const SettingsDocData *data, BOOL pu
         const WMOrder &o = data->pWmOrder[i];
         if (!CheckRecordRows(doc, kSection, kOrderFields, i + 1, &o, NULL, g_WmOrderChecks, refusal))
             return FALSE;
+        for (DWORD k = 0; k < i; k++) {
+            if (!NameOneWatermark(data->pWmOrder[k], o))
+                continue;
+            SettingVerdict verdict = {SF_APART, 0, 0};
+            char other[SETTING_NOTE_CHARS];
+            NameOtherKeys(doc, kSection, {{"WMOrder%u.szName", (UINT)k + 1}}, other, sizeof other);
+            snprintf(verdict.note, sizeof verdict.note,
+                     "names the watermark that %.100s names too: an order names each watermark once", other);
+            return RefuseRecordValue(doc, kSection, "WMOrder%u.szName", i + 1, "", verdict, refusal);
+        }
         if (o.bPublic && !publicRead)
             continue;
         const WMInfo *list = o.bPublic ? data->pWmPublic : data->pWmPrivate;

@@ -128,7 +128,9 @@ TEST(PrintCommandRules, ADuplexOptionWinsOverADocumentsBooklet)
 // shown one overrides, an order of watermarks the lists complete and a factory preset left out are
 // named; messages show control characters as \xNN, repeat no text of the user's and a number as
 // given; a text too long is told the dialog's limit whatever its length, one that is not UTF-8
-// (or UTF-16 in a UTF-16 document) as such, and a title the watermark order names with the order.
+// (or UTF-16 in a UTF-16 document) as such, a title the watermark order names with the order, and
+// a value refused for a key it goes with (an order row naming a watermark another row names among
+// them) with that key and its line.
 TEST(PrintCommandRules, EachRuleHasItsResult)
 {
     const std::string dir = MakeTempDir("command-rules");
@@ -214,6 +216,10 @@ TEST(PrintCommandRules, EachRuleHasItsResult)
     const std::string namesText =
         replaced(document, "[CustomPaper]\r\nPaperCount=0\r\n", "[CustomPaper]\r\nPaperCount=2\r\n" + card + card2);
     const std::string names = write("names.ini", namesText);
+    // The order naming the first watermark twice, which would leave the second out of it.
+    const std::string twiceText =
+        replaced(document, "WMOrder2.szName=\"TOP SECRET\"", "WMOrder2.szName=\"CONFIDENTIAL\"");
+    const std::string twice = write("twice.ini", twiceText);
     // The automatic tray's record given a tray's keyword, which the driver gives it none.
     const std::string autoKey =
         write("autokey.ini", replaced(document, "PTInfoAuto.szKey=\"\"", "PTInfoAuto.szKey=\"InTray2\""));
@@ -308,6 +314,11 @@ TEST(PrintCommandRules, EachRuleHasItsResult)
          {lineOf(namesText, "name2") + ", [CustomPaper] name2: the name of an earlier custom paper, name1 (" +
           lineOf(namesText, "name1") + "): each custom paper has a name of its own"},
          {"Card"}, "", ""},
+        {"--state " + dir + "/twice.reg --settings " + twice, 1,
+         {lineOf(twiceText, "WMOrder2.szName") + ", [Watermark_Order] WMOrder2.szName: names the watermark that "
+          "WMOrder1.szName (" + lineOf(twiceText, "WMOrder1.szName") + ") names too: an order names each watermark "
+          "once"},
+         {"CONFIDENTIAL"}, "", ""},
         // What the import takes otherwise than the document gives it is named, and printed as named.
         {"--state " + dir + "/twin.reg --settings " + twin, 0,
          {"drvprint: the settings document '" + twin + "' was imported without a part of it: [OEMDEV] nBindingUp=30 "

@@ -274,6 +274,9 @@ TEST(SettingsDocument, ARefusedDocumentChangesNothing)
         {"bytes of no document", junk, "was refused (result 7"},
         {"another driver's", WithValues(text, {{"model", "\"Other Printer\""}}), "was refused (result 10"},
         {"another version", WithValues(text, {{"versionnum", "2"}}), "was refused (result 13"},
+        // A watermark order whose two rows name one watermark, which would leave another out of it.
+        {"one watermark named twice", WithValues(text, {{"WMOrder2.szName", "\"CONFIDENTIAL\""}}),
+         "[Watermark_Order] WMOrder2.szName: names the watermark that WMOrder1.szName (line "},
     };
     std::vector<BYTE> kept = ReadAll(state);
     ASSERT_FALSE(kept.empty());
