@@ -802,15 +802,19 @@ BOOL CheckRuleText(LPCSTR rule, LPCWSTR text, int maxLength, SettingVerdict *ver
         return Refuse(verdict, SF_EMPTY);
     Refuse(verdict, SF_BREAKS_RULE, lo, hi);
     if (verdict) {
-        // What the rule asks, as the dialog's own warning tells it: the length it counts, or
-        // the characters it takes.
+        // What the rule asks, as the dialog's own warning tells it: the length it counts (in
+        // digits where it takes nothing else), or the characters it takes. A text longer than the
+        // rule takes is told its length whatever its characters: the limits say what to cut to.
         const EditRule *r = FindEditRuleByKeyword(rule);
         INT32 a, b;
-        bool bytes =
-            r && r->nCheckMode != EDIT_CHECK_NEVER && EditLengthLimits(r, maxLength, &a, &b) == EDIT_CLASS_ANSI;
+        bool checked = r && r->nCheckMode != EDIT_CHECK_NEVER;
+        INT32 cls = checked ? EditLengthLimits(r, maxLength, &a, &b) : 0;
+        bool bytes = cls == EDIT_CLASS_ANSI;
+        if (fault == EVF_CHARACTERS && checked && EditTextLength(cls, text) > (DWORD)(hi < 0 ? 0 : hi))
+            fault = EVF_LENGTH;
         if (fault == EVF_LENGTH)
             snprintf(verdict->note, sizeof verdict->note, "%d to %d %s", (int)lo, (int)hi,
-                     bytes ? "bytes" : "characters");
+                     checked && EditRuleTakesDigitsOnly(r) ? "digits" : bytes ? "bytes" : "characters");
         else
             snprintf(verdict->note, sizeof verdict->note, "a character it does not take");
     }
