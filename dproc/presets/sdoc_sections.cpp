@@ -17,6 +17,7 @@
 #include "per_page_edit.h"
 #include "per_page_model.h"
 #include "ui_startup.h"
+#include "watermark_store.h"
 #include "entered_text.h"
 
 namespace {
@@ -852,13 +853,6 @@ bool SameTitle(const WCHAR *a, const WCHAR *b, size_t n)
     return true;
 }
 
-// Whether an order entry names a watermark record by its title.
-bool NamesTitle(const WMOrder &o, const WMInfo &w)
-{
-    static_assert(sizeof o.szName == sizeof w.szWmkTitle, "an order entry names a record by its title");
-    return SameTitle(o.szName, w.szWmkTitle, ARRAYSIZE(o.szName));
-}
-
 // Whether two order entries name one watermark: of one list, by one title.
 bool NameOneWatermark(const WMOrder &a, const WMOrder &b)
 {
@@ -893,7 +887,7 @@ BOOL CheckWatermarkOrder(const IniDoc *doc, const SettingsDocData *data, BOOL pu
         DWORD count = o.bPublic ? data->nWmPublic : data->nWmPrivate;
         bool found = false;
         for (DWORD j = 0; list && j < count && !found; j++)
-            found = NamesTitle(o, list[j]);
+            found = WmOrderEntryNamesTitle(&o, &list[j]);
         if (found)
             continue;
         LPCWSTR listSection = o.bPublic ? L"Watermark_Public" : L"Watermark_Private";
@@ -903,7 +897,7 @@ BOOL CheckWatermarkOrder(const IniDoc *doc, const SettingsDocData *data, BOOL pu
         for (DWORD j = 0; list && j < count; j++) {
             bool named = false;
             for (DWORD k = 0; k < data->nWmOrder && !named; k++)
-                named = !data->pWmOrder[k].bPublic == !o.bPublic && NamesTitle(data->pWmOrder[k], list[j]);
+                named = !data->pWmOrder[k].bPublic == !o.bPublic && WmOrderEntryNamesTitle(&data->pWmOrder[k], &list[j]);
             if (named)
                 continue;
             WCHAR key[SDOC_KEY_CHARS];
