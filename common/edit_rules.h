@@ -98,6 +98,8 @@ INT32 EditLengthLimits(const EditRule *rule, INT32 callerMax, INT32 *minLength, 
 // The text's length as the class counts it (ANSI bytes for 102, characters otherwise).
 DWORD EditTextLength(INT32 inputClass, LPCWSTR text);
 BOOL IsAllDigits(LPCWSTR text);
+// Whether a rule's sets take the digits and no other character (a PIN's, a box number's).
+BOOL EditRuleTakesDigitsOnly(const EditRule *rule);
 
 // A value from one unit into another, rounded for `bound`; unchanged for the same or an unknown
 // unit.

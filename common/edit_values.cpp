@@ -4,6 +4,7 @@
 
 #include <string.h>
 #include <strsafe.h>
+#include <initializer_list>
 #include "ui_utils.h"
 
 namespace {
@@ -81,6 +82,19 @@ DWORD FilterEditChars(const EditRule *rule, LPWSTR text)
     }
     text[kept] = 0;
     return removed;
+}
+
+BOOL EditRuleTakesDigitsOnly(const EditRule *rule)
+{
+    if (!rule)
+        return FALSE;
+    for (EditCharClass cls : {EDIT_LETTERS, EDIT_OTHER, EDIT_DBCS})
+        if (rule->charSets[cls].nMode != EDIT_SET_ONLY || rule->charSets[cls].cbChars)
+            return FALSE;
+    for (WCHAR d = '0'; d <= '9'; d++)
+        if (!Allowed(rule, d))
+            return FALSE;
+    return TRUE;
 }
 
 DWORD AnsiLength(LPCWSTR text)

@@ -42,9 +42,10 @@ typedef struct JobTextRow {
 #define ROW_BY(field, rule, kind, need, check, max) \
     {#field, rule, kind, need, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field), 0, check, max}
 #define ROW(field, rule, kind, need) ROW_BY(field, rule, kind, need, JC_RULE, 0)
-#define SECRET(field, lengthField, rule, need)                                                           \
+#define SECRET_BY(field, lengthField, rule, need, max)                                                   \
     {#field, rule, JT_SECRET, need, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field), \
-     (UINT)offsetof(OEMDEV, lengthField), JC_RULE, 0}
+     (UINT)offsetof(OEMDEV, lengthField), JC_RULE, max}
+#define SECRET(field, lengthField, rule, need) SECRET_BY(field, lengthField, rule, need, 0)
 // In the order the dialogs ask for them.
 const JobTextRow kJobTexts[] = {
     ROW(szSecretPrintID, "SecurePrintId", JT_ANSI, JN_SECURE),
@@ -55,10 +56,11 @@ const JobTextRow kJobTexts[] = {
     SECRET(szAuthUserPass, nAuthUserPassLen, "RecipientPassword", JN_GIVEN),
     ROW(szDepartmentName, "DepartmentName", JT_ANSI, JN_GIVEN),
     SECRET(szDepartmentPass, nDepartmentPassLen, "DepartmentPassword", JN_GIVEN),
-    // The authentication server dialog's fields (limits 80 and 8 where no rule gives them), the
+    // The authentication server dialog's fields (limits 80, 8 and 8 where no rule gives them), the
     // Initialize page's access number, the e-mail dialog's address.
     ROW_BY(szTreeDomainName, "TreeDomainName", JT_ANSI, JN_GIVEN, JC_PJL_TEXT, 80),
     ROW_BY(szExpenseCode, "ExpenseCode", JT_ANSI, JN_GIVEN, JC_PJL_TEXT, 8),
+    SECRET_BY(szExpensePass, nExpensePassLen, "ExpenseCodePassword", JN_GIVEN, 8),
     ROW_BY(szAccessNumber, "AccessNumber", JT_ANSI, JN_GIVEN, JC_ACCESS_NUMBER, 4),
     // The address may fill its 128 bytes: the dialogs end it in the record's next byte.
     {"szEmailAddress", "EmailAddress", JT_ANSI, JN_EMAIL, (UINT)offsetof(OEMDEV, szEmailAddress),
@@ -69,6 +71,7 @@ static_assert(offsetof(OEMDEV, reserved5672) == offsetof(OEMDEV, szEmailAddress)
 #undef ROW
 #undef ROW_BY
 #undef SECRET
+#undef SECRET_BY
 
 #define ACCESS_NUMBER_MIN 2
 #define ACCESS_NUMBER_MAX 9999
@@ -312,6 +315,22 @@ BOOL CheckJobValues(HANDLE hPrinter, const OEMDEV *oem, JobValueRefusal *refusal
         refusal->lo = AUTH_SERVER_MIN;
         refusal->hi = AUTH_SERVER_MAX;
         return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CheckJobTextRule(LPCSTR key, LPCWSTR text, SettingVerdict *verdict)
+{
+    if (!key || !text)
+        return TRUE;
+    for (const JobTextRow &row : kJobTexts) {
+        if (lstrcmpiA(row.field, key))
+            continue;
+        // A value whose dialog gives no rule, and no limit below its field's, is held to its field.
+        int field = row.kind == JT_WIDE ? (int)(row.size / sizeof(WCHAR)) - 1 : (int)row.size - 1;
+        if (!FindEditRuleByKeyword(row.rule) && FieldCapacity(row) >= field)
+            return TRUE;
+        return CheckRuleText(row.rule, text, FieldCapacity(row), verdict);
     }
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include "devmode.h"
 #include "model_info.h"
 #include "pdd_reader.h"
+#include "setting_checks.h"
 
 // Output methods that hold the job on the device until the user releases it.
 #define OUTPUT_METHOD_SECURE 3
@@ -38,6 +39,13 @@ typedef struct JobValueRefusal {
 // rules must be loaded (LoadEditRules): a field without a rule is checked only for control
 // characters and for being there when the held job needs it.
 BOOL CheckJobValues(HANDLE hPrinter, const OEMDEV *oem, JobValueRefusal *refusal);
+
+// A job value's text (`key`: "szSecretPrintPass") against the input rule its dialog holds it to,
+// or the dialog's own limit where no rule gives one and it is below the field's, as the settings
+// checks tell a text: FALSE with the verdict ("refused by the field's input rule: 4 to 8 digits").
+// TRUE for a text the dialog takes, for a value held to its field alone and for a key of no job
+// value. The rules must be loaded, as for CheckJobValues.
+BOOL CheckJobTextRule(LPCSTR key, LPCWSTR text, SettingVerdict *verdict);
 
 // The copies a DEVMODE asks for (dmCopies when dmFields names it) against 1 to the model's
 // maximum; FALSE with the refusal for 0 and below. A count above the maximum passes: the job

@@ -87,7 +87,7 @@ const SettingCheck g_SettingChecks[] = {
     // szKey and nValue name the tray: the driver writes them from the model's trays, slot by slot
     // (the automatic tray's record names none), and the job finds a tray's media by its number and
     // a device's tray report by its keyword: each slot holds its own tray's.
-    CK_TEXT("PTInfoAuto.szKey"), CK_HELD("PTInfoAuto.nValue"),
+    {"PTInfoAuto.szKey", SCK_TRAY_KEY, SCF_AUTO_TRAY, NULL, NULL, 0, 0}, CK_HELD("PTInfoAuto.nValue"),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperType2", MediaTypeList),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperWeight", MediaWeightList),
     CK_LIST_OR_UNUSED("PTInfoAuto.nPaperColor", MediaColorList),
@@ -575,14 +575,15 @@ INT32 SlotTrayId(const ModelInfo *model, UINT slot)
 }
 
 // Whether a slot's keyword (`size` bytes, ended there or by a NUL) is the one the driver gives the
-// slot: its tray's keyword, none past the model's trays; any without a list. `told` gets that
-// keyword, for the refusal.
-bool IsSlotTrayKey(const ModelInfo *model, UINT slot, const BYTE *field, UINT size, char *told, size_t cb)
+// slot: its tray's keyword, none past the model's trays; any without a list. The automatic tray's
+// record (`automatic`) is given none on any model. `told` gets that keyword, for the refusal.
+bool IsSlotTrayKey(const ModelInfo *model, UINT slot, bool automatic, const BYTE *field, UINT size, char *told,
+                   size_t cb)
 {
     const OptionEntry *list = model ? model->InTrayList : NULL;
-    if (!list)
+    if (!list && !automatic)
         return true;
-    const OptionEntry *tray = SlotTray(list, slot);
+    const OptionEntry *tray = automatic ? NULL : SlotTray(list, slot);
     const char *keyword = tray ? tray->szKeyword : "";
     const size_t n = strnlen(keyword, sizeof tray->szKeyword < size ? sizeof tray->szKeyword : size);
     if (strnlen((const char *)field, size) == n && !memcmp(field, keyword, n))
@@ -801,15 +802,19 @@ BOOL CheckRuleText(LPCSTR rule, LPCWSTR text, int maxLength, SettingVerdict *ver
         return Refuse(verdict, SF_EMPTY);
     Refuse(verdict, SF_BREAKS_RULE, lo, hi);
     if (verdict) {
-        // What the rule asks, as the dialog's own warning tells it: the length it counts, or
-        // the characters it takes.
+        // What the rule asks, as the dialog's own warning tells it: the length it counts (in
+        // digits where it takes nothing else), or the characters it takes. A text longer than the
+        // rule takes is told its length whatever its characters: the limits say what to cut to.
         const EditRule *r = FindEditRuleByKeyword(rule);
         INT32 a, b;
-        bool bytes =
-            r && r->nCheckMode != EDIT_CHECK_NEVER && EditLengthLimits(r, maxLength, &a, &b) == EDIT_CLASS_ANSI;
+        bool checked = r && r->nCheckMode != EDIT_CHECK_NEVER;
+        INT32 cls = checked ? EditLengthLimits(r, maxLength, &a, &b) : 0;
+        bool bytes = cls == EDIT_CLASS_ANSI;
+        if (fault == EVF_CHARACTERS && checked && EditTextLength(cls, text) > (DWORD)(hi < 0 ? 0 : hi))
+            fault = EVF_LENGTH;
         if (fault == EVF_LENGTH)
             snprintf(verdict->note, sizeof verdict->note, "%d to %d %s", (int)lo, (int)hi,
-                     bytes ? "bytes" : "characters");
+                     checked && EditRuleTakesDigitsOnly(r) ? "digits" : bytes ? "bytes" : "characters");
         else
             snprintf(verdict->note, sizeof verdict->note, "a character it does not take");
     }
@@ -1055,7 +1060,8 @@ BOOL CheckRecordField(const OEMDEV *oem, UINT offset, UINT size, UINT index, con
     }
     char *note = verdict ? verdict->note : NULL;
     if (row->kind == SCK_TRAY_KEY &&
-        !IsSlotTrayKey(model, index, (const BYTE *)oem + offset, size, note, SETTING_NOTE_CHARS))
+        !IsSlotTrayKey(model, index, (row->flags & SCF_AUTO_TRAY) != 0, (const BYTE *)oem + offset, size, note,
+                       SETTING_NOTE_CHARS))
         return Refuse(verdict, SF_HELD);
     return TRUE;
 }

@@ -32,7 +32,8 @@ enum SettingCheckKind : BYTE {
     SCK_PAGE_LIST,    // a page list as its dialog stores it (normalised; pages 1 to `a`, at most `b` named), or none
     SCK_HELD,         // the template's value alone: no dialog sets the field and the description gives it none
     SCK_TRAY,         // a tray slot's number: the model's tray of that slot (automatic tray left out), 0 past them
-    SCK_TRAY_KEY,     // a tray slot's keyword: that of the model's tray of that slot, empty past them
+    SCK_TRAY_KEY,     // a tray slot's keyword: that of the model's tray of that slot, empty past them and
+                      // for the automatic tray's record (SCF_AUTO_TRAY)
     SCK_WM_KEY,       // a watermark's key: a built-in watermark's, or empty (a watermark of the user's)
     SCK_next
 };
@@ -48,6 +49,7 @@ enum SettingCheckKind : BYTE {
 #define SCF_TWIN_PAPER 0x40 // the user paper's twin: 1/1000 inch on a model of "MFP" paper figures, else 1/100
 #define SCF_AS_DOCUMENT 0x10 // a per-page entry's 255 ("as the document") and 0 ("off") pass too
 #define SCF_OR_EMPTY 0x20   // SCK_RULE: an empty text passes too (the field is optional)
+#define SCF_AUTO_TRAY 0x80  // SCK_TRAY_KEY: the automatic tray's record, to which the driver gives no keyword
 
 typedef struct SettingCheck {
     const char *key;    // the field's settings-document name; "%d" for the index of an array

@@ -229,12 +229,8 @@ DWORD WmSaveUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, co
     return answer;
 }
 
-BOOL WmOrderEntryMatches(const WMOrder* pEntry, const WMInfo* pRecord)
+BOOL WmOrderEntryNamesTitle(const WMOrder* pEntry, const WMInfo* pRecord)
 {
-    if (pEntry->szKey[0])
-        return strncmp(pEntry->szKey, pRecord->szKey, sizeof pEntry->szKey) == 0;
-    if (pRecord->szKey[0])
-        return FALSE;
     for (int i = 0; i < WM_NAME_CHARS; i++) {
         if (pEntry->szName[i] != pRecord->szWmkTitle[i])
             return FALSE;
@@ -242,6 +238,28 @@ BOOL WmOrderEntryMatches(const WMOrder* pEntry, const WMInfo* pRecord)
             break;
     }
     return TRUE;
+}
+
+BOOL WmOrderEntryMatches(const WMOrder* pEntry, const WMInfo* pRecord)
+{
+    if (pEntry->szKey[0])
+        return strncmp(pEntry->szKey, pRecord->szKey, sizeof pEntry->szKey) == 0;
+    return !pRecord->szKey[0] && WmOrderEntryNamesTitle(pEntry, pRecord);
+}
+
+void WmKeyOrderEntries(WMOrder* pEntries, DWORD count, DWORD cPublic, const WMInfo* pPublic, DWORD cUser,
+                       const WMInfo* pUser)
+{
+    for (DWORD i = 0; pEntries && i < count; i++) {
+        WMOrder& entry = pEntries[i];
+        const WMInfo* list = entry.bPublic ? pPublic : pUser;
+        DWORD n = entry.bPublic ? cPublic : cUser;
+        for (DWORD j = 0; !entry.szKey[0] && list && j < n; j++)
+            if (WmOrderEntryNamesTitle(&entry, &list[j])) {
+                memcpy(entry.szKey, list[j].szKey, sizeof entry.szKey);
+                break;
+            }
+    }
 }
 
 void WmMakeOrderEntry(WMOrder* pEntry, const WMInfo* pRecord, BOOL fPublic)

@@ -50,6 +50,13 @@ DWORD WmSaveUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, co
                      DWORD count);
 
 BOOL WmOrderEntryMatches(const WMOrder* pEntry, const WMInfo* pRecord);
+// Whether an order entry's title is the record's (either may fill its field without a terminator).
+BOOL WmOrderEntryNamesTitle(const WMOrder* pEntry, const WMInfo* pRecord);
+// An order read from a settings document names its watermarks by title alone: each entry without
+// a key takes that of the first record of its list with its title, as the dialogs make an entry,
+// so that it names a built-in watermark (whose record has a key) as well as one of the user's.
+void WmKeyOrderEntries(WMOrder* pEntries, DWORD count, DWORD cPublic, const WMInfo* pPublic, DWORD cUser,
+                       const WMInfo* pUser);
 void WmMakeOrderEntry(WMOrder* pEntry, const WMInfo* pRecord, BOOL fPublic);
 // Whether an order entry names one of the records.
 BOOL WmOrderEntryInList(const WMOrder* pEntry, DWORD count, const WMInfo* pRecords);

@@ -363,8 +363,7 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
         lstrcpynA(why, "not a page list the Per Page Setting dialog stores (pages 1 to 9999 in rising order, as 1-3,5)",
                   sizeof why);
         break;
-    case SDF_PAPER_CODE_TAKEN: lstrcpynA(why, "a paper code an earlier custom paper has", sizeof why); break;
-    case SDF_NAME_TAKEN: lstrcpynA(why, "the name of a paper of the model or of an earlier custom paper", sizeof why); break;
+    case SDF_NAME_TAKEN: lstrcpynA(why, "the name of a paper of the model", sizeof why); break;
     case SDF_COUNT: {
         char range[96];
         FormatSettingVerdict(&r.verdict, range, sizeof range);

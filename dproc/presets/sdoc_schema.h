@@ -38,8 +38,8 @@ enum SdocFault : BYTE {
     SDF_EMPTY,            // no text at all, or more than a document can be
     SDF_COUNT,            // a count of records outside what the driver keeps
     SDF_PAGE_LIST,        // a page list the Per Page Setting dialog does not store
-    SDF_PAPER_CODE_TAKEN, // a custom paper's code that an earlier custom paper has
-    SDF_NAME_TAKEN,       // a custom paper's name that a paper of the model or an earlier one has
+    SDF_NAME_TAKEN,       // a custom paper's name that a paper of the model has (an earlier custom paper's is
+                          // SDF_VALUE, naming that paper's key)
     SDF_LONG_VALUE,       // a value longer than any field (and than the reader's line)
     SDF_TOO_LARGE,        // a file larger than a settings document can be
     SDF_next

@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
+#include <initializer_list>
 #include "custom_paper_list.h"
 #include "device_option_defs.h"
 #include "edit_rules.h"
@@ -16,6 +17,7 @@
 #include "per_page_edit.h"
 #include "per_page_model.h"
 #include "ui_startup.h"
+#include "watermark_store.h"
 #include "entered_text.h"
 
 namespace {
@@ -500,6 +502,50 @@ BOOL RefuseRecordValue(const IniDoc *doc, LPCWSTR section, LPCSTR prefix, UINT n
     return FALSE;
 }
 
+// A key of a record the document goes with (`pattern` with the record's index `n`).
+struct OtherKey {
+    LPCSTR pattern;
+    UINT n;
+};
+
+// The keys a refused value goes with, as a refusal names them: each with its line where the
+// document holds it ("TabPaper.nPaperSize (line 537) and TabPaper.nNumberOfTab (line 541)").
+void NameOtherKeys(const IniDoc *doc, LPCWSTR section, std::initializer_list<OtherKey> others, char *out, size_t cb)
+{
+    out[0] = 0;
+    size_t i = 0, used = 0;
+    for (const OtherKey &o : others) {
+        WCHAR key[SDOC_KEY_CHARS];
+        size_t at = 0;
+        char name[SDOC_KEY_CHARS * 3] = {};
+        if (!SdocAppendKey(key, ARRAYSIZE(key), &at, o.pattern, o.n) ||
+            WideCharToMultiByte(CP_UTF8, 0, key, -1, name, sizeof name, NULL, NULL) <= 0)
+            continue;
+        const IniLine *line = IniFindKeyLine(doc, section, key);
+        const char *join = i == 0 ? "" : i + 1 == others.size() ? " and " : ", ";
+        int n = line ? snprintf(out + used, cb - used, "%s%s (line %lu)", join, name, (unsigned long)line->nLine)
+                     : snprintf(out + used, cb - used, "%s%s", join, name);
+        if (n < 0 || (size_t)n >= cb - used)
+            break;
+        used += (size_t)n;
+        i++;
+    }
+}
+
+// Record n's key refused as outside lo to hi, a range its record's other keys set: each is named
+// with its line, since changing either side settles it.
+BOOL RefuseRangeWith(const IniDoc *doc, LPCWSTR section, LPCSTR prefix, UINT n, INT32 lo, INT32 hi,
+                     std::initializer_list<OtherKey> others, SdocRefusal *refusal)
+{
+    static const char *const kCount[] = {"", "two", "three"};
+    char names[SETTING_NOTE_CHARS];
+    NameOtherKeys(doc, section, others, names, sizeof names);
+    SettingVerdict verdict = {SF_APART, lo, hi};
+    snprintf(verdict.note, sizeof verdict.note, "outside the range %d to %d that goes with %.120s: the %s keys go together",
+             (int)lo, (int)hi, names, kCount[others.size() < ARRAYSIZE(kCount) ? others.size() : 0]);
+    return RefuseRecordValue(doc, section, prefix, n, "", verdict, refusal);
+}
+
 // TRUE when the document gives record n's key (a per-page entry's keys may be left out: the entry
 // then keeps the zeroes it was read into).
 bool Given(const IniDoc *doc, LPCWSTR section, LPCSTR pattern, UINT n)
@@ -616,6 +662,19 @@ BOOL CheckTrays(const IniDoc *doc, const DeviceOption *dev, SdocRefusal *refusal
     return TRUE;
 }
 
+// Custom paper n's key refused for holding what earlier paper `earlier` has (`taken`: its code, its
+// name), whose key is named with its line.
+BOOL RefuseTakenEarlier(const IniDoc *doc, LPCSTR key, INT32 n, INT32 earlier, const char *taken, const char *what,
+                        SdocRefusal *refusal)
+{
+    static const WCHAR kSection[] = L"CustomPaper";
+    SettingVerdict verdict = {SF_APART, 0, 0};
+    char other[SETTING_NOTE_CHARS];
+    NameOtherKeys(doc, kSection, {{key, (UINT)earlier}}, other, sizeof other);
+    snprintf(verdict.note, sizeof verdict.note, "%s, %.100s: each custom paper has a %s of its own", taken, other, what);
+    return RefuseRecordValue(doc, kSection, key, (UINT)n, "", verdict, refusal);
+}
+
 // A custom paper as the Custom Paper Setting dialog makes one: a code of its own from 512 to 522,
 // a size within the dialog's limits (not shorter than wide where the model wants that), a
 // printable area inside the paper, millimetres or inches, a name of its own.
@@ -625,31 +684,41 @@ BOOL CheckCustomPaper(const IniDoc *doc, const CustomPaperData *papers, INT32 n,
     static const WCHAR kSection[] = L"CustomPaper";
     const CustomPaperEntry &e = papers->entries[n - 1];
     const INT32 um = 100;   // the limits are in 0.1 mm, the record in 0.001 mm
-    bool taken = false;
-    for (INT32 i = 1; i < n; i++)
-        taken = taken || papers->entries[i - 1].nCode == e.nCode;
-    if (e.nCode < CUSTOM_PAPER_CODE_FIRST || e.nCode > CUSTOM_PAPER_CODE_LAST || taken)
+    if (e.nCode < CUSTOM_PAPER_CODE_FIRST || e.nCode > CUSTOM_PAPER_CODE_LAST)
         return RefuseRecordValue(doc, kSection, "paper%u", (UINT)n, "",
-                                 {SF_OUT_OF_RANGE, CUSTOM_PAPER_CODE_FIRST, CUSTOM_PAPER_CODE_LAST}, refusal,
-                                 taken ? SDF_PAPER_CODE_TAKEN : SDF_VALUE);
+                                 {SF_OUT_OF_RANGE, CUSTOM_PAPER_CODE_FIRST, CUSTOM_PAPER_CODE_LAST}, refusal);
+    for (INT32 i = 1; i < n; i++) {
+        if (papers->entries[i - 1].nCode != e.nCode)
+            continue;
+        return RefuseTakenEarlier(doc, "paper%u", n, i, "a paper code an earlier custom paper has", "code", refusal);
+    }
+    // The printable area lies inside the paper: its edges go with the paper's size and with the
+    // edge facing them.
     const struct {
         const char *key;
         INT32 value, lo, hi;
+        OtherKey other, second;
     } ranges[] = {
-        {"width%u", e.nWidth, limits.minWidth * um, limits.maxWidth * um},
-        {"length%u", e.nLength, limits.minLength * um, limits.maxLength * um},
-        {"image%u.left", e.nLeft, 0, e.nWidth - 1},
-        {"image%u.right", e.nRight, e.nLeft + 1, e.nWidth},
-        {"image%u.top", e.nTop, 0, e.nLength - 1},
-        {"image%u.bottom", e.nBottom, e.nTop + 1, e.nLength},
-        {"unit%u", e.nUnit, 0, 1},
+        {"width%u", e.nWidth, limits.minWidth * um, limits.maxWidth * um, {}, {}},
+        {"length%u", e.nLength, limits.minLength * um, limits.maxLength * um, {}, {}},
+        {"image%u.left", e.nLeft, 0, e.nWidth - 1, {"width%u", (UINT)n}, {}},
+        {"image%u.right", e.nRight, e.nLeft + 1, e.nWidth, {"image%u.left", (UINT)n}, {"width%u", (UINT)n}},
+        {"image%u.top", e.nTop, 0, e.nLength - 1, {"length%u", (UINT)n}, {}},
+        {"image%u.bottom", e.nBottom, e.nTop + 1, e.nLength, {"image%u.top", (UINT)n}, {"length%u", (UINT)n}},
+        {"unit%u", e.nUnit, 0, 1, {}, {}},
     };
-    for (const auto &r : ranges)
-        if (r.value < r.lo || r.value > r.hi)
+    for (const auto &r : ranges) {
+        if (r.value >= r.lo && r.value <= r.hi)
+            continue;
+        if (!r.other.pattern)
             return RefuseRecordValue(doc, kSection, r.key, (UINT)n, "", {SF_OUT_OF_RANGE, r.lo, r.hi}, refusal);
+        if (!r.second.pattern)
+            return RefuseRangeWith(doc, kSection, r.key, (UINT)n, r.lo, r.hi, {r.other}, refusal);
+        return RefuseRangeWith(doc, kSection, r.key, (UINT)n, r.lo, r.hi, {r.other, r.second}, refusal);
+    }
     if (CustomPaperLengthBelowWidth(&e))
-        return RefuseRecordValue(doc, kSection, "length%u", (UINT)n, "",
-                                 {SF_OUT_OF_RANGE, e.nWidth, limits.maxLength * um}, refusal);
+        return RefuseRangeWith(doc, kSection, "length%u", (UINT)n, e.nWidth, limits.maxLength * um,
+                               {{"width%u", (UINT)n}}, refusal);
     // A name the name edit's input rule takes, without a character that would break a form's
     // name or a line of a document, and of its own: not empty, no paper of the model's, no
     // earlier custom paper's.
@@ -666,6 +735,14 @@ BOOL CheckCustomPaper(const IniDoc *doc, const CustomPaperData *papers, INT32 n,
     switch (CheckCustomPaperName(NULL, name, papers->entries, n - 1, -1, papers, NULL)) {
     case CPN_FREE: return TRUE;
     case CPN_EMPTY: return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {SF_EMPTY, 0, 0}, refusal);
+    case CPN_LIST_ENTRY:
+        // The earlier paper of that name, found by the same comparison.
+        for (INT32 i = 1; i < n; i++) {
+            if (CheckCustomPaperName(NULL, name, &papers->entries[i - 1], 1, -1, papers, NULL) != CPN_LIST_ENTRY)
+                continue;
+            return RefuseTakenEarlier(doc, "name%u", n, i, "the name of an earlier custom paper", "name", refusal);
+        }
+        [[fallthrough]];
     default: return RefuseRecordValue(doc, kSection, "name%u", (UINT)n, "", {}, refusal, SDF_NAME_TAKEN);
     }
 }
@@ -721,8 +798,8 @@ BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, Sdo
                                          refusal);
             // A new entry's row is 0 until the dialog numbers its rows.
             if (Given(doc, section, "ISPerPage%u.nIndex", k) && (e.nIndex < 0 || (DWORD)e.nIndex > list->ISPerPageNum))
-                return RefuseRecordValue(doc, section, "ISPerPage%u.nIndex", k, "",
-                                         {SF_OUT_OF_RANGE, 0, (INT32)list->ISPerPageNum}, refusal);
+                return RefuseRangeWith(doc, section, "ISPerPage%u.nIndex", k, 0, (INT32)list->ISPerPageNum,
+                                       {{"ISPerPageNum", 0}}, refusal);
             if (!CheckRecordRows(doc, section, kEntryFields, k, &e, &DefaultPerPageEntry, g_PerPageChecks, refusal))
                 return FALSE;
         }
@@ -741,14 +818,15 @@ BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, Sdo
         INT32 gapLimit = GetTabGapLimit(tab.nPaperSize, tab.nNumberOfTab);
         if (Given(doc, section, "TabPaper.nGap", 0) && tab.nGap != DefaultTabPaper.nGap &&
             (tab.nGap < 0 || tab.nGap > gapLimit))
-            return RefuseRecordValue(doc, section, "TabPaper.nGap", 0, "", {SF_OUT_OF_RANGE, 0, gapLimit}, refusal);
+            return RefuseRangeWith(doc, section, "TabPaper.nGap", 0, 0, gapLimit,
+                                   {{"TabPaper.nPaperSize", 0}, {"TabPaper.nNumberOfTab", 0}}, refusal);
         // A tab sheet's caption sits on one of the list's tabs (0: the tab after the previous
         // one); the Per Page Setting dialog offers no other.
         for (DWORD i = 0; list->pEntries && i < list->ISPerPageNum; i++)
             if (Given(doc, section, "ISPerPage%u.TabText.nTabPos", i + 1) &&
                 list->pEntries[i].TabText.nTabPos > tab.nNumberOfTab)
-                return RefuseRecordValue(doc, section, "ISPerPage%u.TabText.nTabPos", i + 1, "",
-                                         {SF_OUT_OF_RANGE, 0, tab.nNumberOfTab}, refusal);
+                return RefuseRangeWith(doc, section, "ISPerPage%u.TabText.nTabPos", i + 1, 0, tab.nNumberOfTab,
+                                       {{"TabPaper.nNumberOfTab", 0}}, refusal);
     }
     return TRUE;
 }
@@ -763,23 +841,29 @@ BOOL CheckFormRows(const IniDoc *doc, const SettingsDocData *data, SdocRefusal *
     return TRUE;
 }
 
-// Whether an order entry names a watermark record by its title (either text may fill its field
-// without a terminator).
-bool NamesTitle(const WMOrder &o, const WMInfo &w)
+// Whether two titles of `n` units are one (either may fill its field without a terminator).
+bool SameTitle(const WCHAR *a, const WCHAR *b, size_t n)
 {
-    static_assert(sizeof o.szName == sizeof w.szWmkTitle, "an order entry names a record by its title");
-    for (size_t k = 0; k < ARRAYSIZE(o.szName); k++) {
-        if (o.szName[k] != w.szWmkTitle[k])
+    for (size_t k = 0; k < n; k++) {
+        if (a[k] != b[k])
             return false;
-        if (!o.szName[k])
+        if (!a[k])
             break;
     }
     return true;
 }
 
+// Whether two order entries name one watermark: of one list, by one title.
+bool NameOneWatermark(const WMOrder &a, const WMOrder &b)
+{
+    return !a.bPublic == !b.bPublic && SameTitle(a.szName, b.szName, ARRAYSIZE(a.szName));
+}
+
 // The watermark order: each entry a watermark of the list it names, by its title, when that list
-// was read with it. An entry that names none is refused naming the title it goes with: the first
-// of its list that no entry names (a title changed alone).
+// was read with it, and each watermark named once (a second entry for one would take the place of
+// another in the order the printer keeps, which the dialogs never leave out). An entry that names
+// none is refused naming the title it goes with: the first of its list that no entry names (a title
+// changed alone).
 BOOL CheckWatermarkOrder(const IniDoc *doc, const SettingsDocData *data, BOOL publicRead, SdocRefusal *refusal)
 {
     static const WCHAR kSection[] = L"Watermark_Order";
@@ -787,13 +871,23 @@ BOOL CheckWatermarkOrder(const IniDoc *doc, const SettingsDocData *data, BOOL pu
         const WMOrder &o = data->pWmOrder[i];
         if (!CheckRecordRows(doc, kSection, kOrderFields, i + 1, &o, NULL, g_WmOrderChecks, refusal))
             return FALSE;
+        for (DWORD k = 0; k < i; k++) {
+            if (!NameOneWatermark(data->pWmOrder[k], o))
+                continue;
+            SettingVerdict verdict = {SF_APART, 0, 0};
+            char other[SETTING_NOTE_CHARS];
+            NameOtherKeys(doc, kSection, {{"WMOrder%u.szName", (UINT)k + 1}}, other, sizeof other);
+            snprintf(verdict.note, sizeof verdict.note,
+                     "names the watermark that %.100s names too: an order names each watermark once", other);
+            return RefuseRecordValue(doc, kSection, "WMOrder%u.szName", i + 1, "", verdict, refusal);
+        }
         if (o.bPublic && !publicRead)
             continue;
         const WMInfo *list = o.bPublic ? data->pWmPublic : data->pWmPrivate;
         DWORD count = o.bPublic ? data->nWmPublic : data->nWmPrivate;
         bool found = false;
         for (DWORD j = 0; list && j < count && !found; j++)
-            found = NamesTitle(o, list[j]);
+            found = WmOrderEntryNamesTitle(&o, &list[j]);
         if (found)
             continue;
         LPCWSTR listSection = o.bPublic ? L"Watermark_Public" : L"Watermark_Private";
@@ -803,7 +897,7 @@ BOOL CheckWatermarkOrder(const IniDoc *doc, const SettingsDocData *data, BOOL pu
         for (DWORD j = 0; list && j < count; j++) {
             bool named = false;
             for (DWORD k = 0; k < data->nWmOrder && !named; k++)
-                named = !data->pWmOrder[k].bPublic == !o.bPublic && NamesTitle(data->pWmOrder[k], list[j]);
+                named = !data->pWmOrder[k].bPublic == !o.bPublic && WmOrderEntryNamesTitle(&data->pWmOrder[k], &list[j]);
             if (named)
                 continue;
             WCHAR key[SDOC_KEY_CHARS];

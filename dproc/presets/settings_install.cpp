@@ -252,6 +252,8 @@ BOOL StoreImportedLists(const OpenedPrinter &p, SettingsDocData *data, OEMDEV *o
     }
     if (!WmSaveUserList(g_VendorWord, p.printer, p.driver, data->pWmPrivate, data->nWmPrivate))
         ok = FALSE;
+    WmKeyOrderEntries(data->pWmOrder, data->nWmOrder, publicCount, p.admin ? data->pWmPublic : stored,
+                      data->nWmPrivate, data->pWmPrivate);
     if (!WmSaveOrder(g_VendorWord, p.printer, p.driver, data->pWmOrder, data->nWmOrder))
         ok = FALSE;
     else

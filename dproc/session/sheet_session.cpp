@@ -281,10 +281,11 @@ void WmReplaceOrder(PageContext *context, const WMOrder *entries, DWORD count)
         return;
     DWORD n = 0;
     for (DWORD i = 0; i < count && n < SHEET_WM_ORDER_MAX; i++) {
-        bool isPublic = entries[i].bPublic != 0;
-        if (WmOrderEntryInList(&entries[i], isPublic ? ws->cPublicWm : ws->cUserWm,
-                               isPublic ? ws->pPublicWm : ws->pUserWm))
-            order[n++] = entries[i];
+        WMOrder entry = entries[i];
+        WmKeyOrderEntries(&entry, 1, ws->cPublicWm, ws->pPublicWm, ws->cUserWm, ws->pUserWm);
+        bool isPublic = entry.bPublic != 0;
+        if (WmOrderEntryInList(&entry, isPublic ? ws->cPublicWm : ws->cUserWm, isPublic ? ws->pPublicWm : ws->pUserWm))
+            order[n++] = entry;
     }
     n = WmAppendUnnamedEntries(order, n, SHEET_WM_ORDER_MAX, ws->cPublicWm, ws->pPublicWm, ws->cUserWm, ws->pUserWm);
     LocalFree(ws->pWmOrder);

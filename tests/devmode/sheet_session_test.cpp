@@ -153,6 +153,24 @@ TEST_F(SheetSession, ReplaceOrderKeepsMatchesThenAppendsTheRest)
     EXPECT_EQ(U8(ws->pWmOrder[2].szName), "Mark 2");
 }
 
+// A document's order names a built-in watermark, whose record has a key, by its title alone: it
+// keeps its place.
+TEST_F(SheetSession, ReplaceOrderNamesAKeyedRecordByItsTitle)
+{
+    StorePrinterWatermarks(3);
+    LoadSheetSessionLists(&page);
+    SheetWorkArea *ws = Area();
+    lstrcpynA(ws->pPublicWm[2].szKey, "WM_003", sizeof ws->pPublicWm[2].szKey);
+    WMOrder given[1] = {};
+    lstrcpyW(given[0].szName, L"Mark 3");
+    given[0].bPublic = 1;
+    WmReplaceOrder(&page, given, 1);
+    ASSERT_EQ(+ws->cWmOrder, 3u);
+    EXPECT_EQ(U8(ws->pWmOrder[0].szName), "Mark 3");
+    EXPECT_STREQ(ws->pWmOrder[0].szKey, "WM_003");
+    EXPECT_EQ(U8(ws->pWmOrder[1].szName), "Mark 1");
+}
+
 // A soft-overlay sheet's form list from a settings document's rows: a row naming a file that
 // no longer exists is left out.
 TEST_F(SheetSession, ReplaceFormListDropsMissingFiles)

@@ -1263,7 +1263,7 @@ TEST_F(SettingsInstallKept, EverySectionsValuesAndLongValuesAreRefusedWithTheirR
     }
     ExpectRefused(two + second, "[CustomPaper] paper2=512: a paper code an earlier custom paper has");
     ExpectRefused(two + WithKey(second, "paper2", "513"),
-                  "[CustomPaper] name2: the name of a paper of the model or of an earlier custom paper");
+                  "[CustomPaper] name2: the name of an earlier custom paper, name1 (line ");
     // The second paper with a name and code of its own is one the dialog makes.
     ASSERT_TRUE(WriteText(Linux("two.ini"), two + WithKey(WithKey(second, "paper2", "513"), "name2", "\"Postcard two\"")));
     EXPECT_EQ(0, Import("Target", "two.ini")) << Refusal();

@@ -252,7 +252,7 @@ TEST(EntryChecks, EveryRecordKeyIsRefusedOutsideItsDomainAtEveryEntry)
         const std::vector<BYTE> raw = WithField(dm, key, bare);
         ASSERT_FALSE(raw.empty());
         if (key == "nSecretPrintPassLen" || key == "nAuthUserPassLen" || key == "nDepartmentPassLen" ||
-            key == "bEmailNotify" || key == "szEmailAddress") {
+            key == "nExpensePassLen" || key == "bEmailNotify" || key == "szEmailAddress") {
             // What the job start holds to its own rules first: a password of a length no
             // enciphered form has, a notification switched on without its address, an address
             // that is none. The job is refused, the user told, before the renderer takes anything.
@@ -510,9 +510,11 @@ TEST(EntryChecks, TheEmailAddressArrivesWholeOrIsRefused)
 
 // Texts with their input rules at --set, as the dialogs hold them: the watermark's text of 1 to
 // 63 characters, no line break in a list name or a user's key; a length only its record carries
-// (the perfect binding's spine) held to its dialog's range. What --set refuses outright names what
-// sets the setting: a public field the driver does not read, a password's length; the keys the
-// driver writes itself hold its values alone (a tray slot's keyword, a watermark's key).
+// (the perfect binding's spine) held to its dialog's range; a password too long for its field told
+// its input rule, as any text is. What --set refuses outright names what sets the setting: a
+// public field the driver does not read, a password's length; the keys the driver writes itself
+// hold its values alone (a tray slot's keyword, none for the automatic tray's record, a
+// watermark's key).
 TEST(EntryChecks, SetHoldsTextsToTheirRules)
 {
     const struct {
@@ -537,8 +539,24 @@ TEST(EntryChecks, SetHoldsTextsToTheirRules)
         {"--set dmDitherType=1", "--set dmDitherType=1: the driver does not read dmDitherType\n"},
         {"--set 'PTInfoEach[0].szKey=InTray2'",
          "--set PTInfoEach[0].szKey: not InTray1, the one value the driver gives it (no dialog sets it)\n"},
+        {"--set 'PTInfoAuto.szKey=InTray2'",
+         "--set PTInfoAuto.szKey: not an empty text, the one value the driver gives it (no dialog sets it)\n"},
         {"--set bWmk=1 --set WmkInfo.szKey=anything",
          "--set WmkInfo.szKey: not the key of a built-in watermark (WM_001 to WM_006), nor empty"},
+        // A password or a job's value too long for its field, told the input rule its dialog holds
+        // it to (the expense-code password: its dialog's 8), in digits where it takes nothing else,
+        // whatever its characters.
+        {"--set szSecretPrintPass=" + std::string(80, '7'),
+         "--set szSecretPrintPass: refused by the field's input rule: 4 to 8 digits\n"},
+        {"--set szSecretPrintPass=" + std::string(300, 'p'),
+         "--set szSecretPrintPass: refused by the field's input rule: 4 to 8 digits\n"},
+        {"--set szAuthUserPass=" + std::string(100, 'p'), "--set szAuthUserPass: refused by the field's input rule: 0 to 32 bytes\n"},
+        {"--set szDepartmentPass=" + std::string(100, '7'),
+         "--set szDepartmentPass: refused by the field's input rule: 0 to 8 digits\n"},
+        {"--set szExpensePass=" + std::string(100, '7'),
+         "--set szExpensePass: refused by the field's input rule: 0 to 8 characters\n"},
+        {"--set szSecretPrintID=" + std::string(20, '7'),
+         "--set szSecretPrintID: refused by the field's input rule: 1 to 8 digits\n"},
         {"--set nOutputMethod=3 --set szSecretPrintID=4711 --set szSecretPrintPass=2468 --set nSecretPrintPassLen=40",
          "--set nSecretPrintPassLen=40: the length the driver keeps with the enciphered password: --set "
          "szSecretPrintPass sets both\n"},
@@ -550,6 +568,7 @@ TEST(EntryChecks, SetHoldsTextsToTheirRules)
         EXPECT_NE(std::string::npos, run.said.find(c.said)) << run.said;
         EXPECT_EQ(std::string::npos, run.said.find(std::string(73, '7'))) << "no key's value repeated";
         EXPECT_EQ(std::string::npos, run.said.find("anything")) << "no text repeated";
+        EXPECT_EQ(std::string::npos, run.said.find("pppp")) << "no password repeated";
         EXPECT_FALSE(run.wroteFile);
     }
     // The values the dialogs and the driver store: a slot's own keyword, none past the model's

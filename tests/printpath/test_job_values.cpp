@@ -149,6 +149,7 @@ TEST(JobValues, AValueNoDialogTakesIsRefusedNamingItsField)
         {"--set bEmailNotify=1 --set szEmailAddress=user.example.com", "--set szEmailAddress: not an e-mail address"},
         {"--set bEmailNotify=1 --set szEmailAddress=user@", "--set szEmailAddress: not an e-mail address"},
         {"--set bEmailNotify=1 --set \"szEmailAddress=$(printf 'a@b.c\r\n@PJL SET INJ=1')\"", "szEmailAddress"},
+        {"--set szExpensePass=123456789", "szExpensePass: must be 0 to 8 long"},
         {"--set 'szExpenseCode=1\"2'", "szExpenseCode: holds a character"},
         {"--set \"szTreeDomainName=$(printf 'tree\tdomain')\"", "szTreeDomainName: holds a character"},
         {"--set szAccessNumber=12x4", "szAccessNumber"},

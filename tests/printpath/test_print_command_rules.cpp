@@ -128,7 +128,9 @@ TEST(PrintCommandRules, ADuplexOptionWinsOverADocumentsBooklet)
 // shown one overrides, an order of watermarks the lists complete and a factory preset left out are
 // named; messages show control characters as \xNN, repeat no text of the user's and a number as
 // given; a text too long is told the dialog's limit whatever its length, one that is not UTF-8
-// (or UTF-16 in a UTF-16 document) as such, and a title the watermark order names with the order.
+// (or UTF-16 in a UTF-16 document) as such, a title the watermark order names with the order, and
+// a value refused for a key it goes with (an order row naming a watermark another row names among
+// them) with that key and its line.
 TEST(PrintCommandRules, EachRuleHasItsResult)
 {
     const std::string dir = MakeTempDir("command-rules");
@@ -189,6 +191,38 @@ TEST(PrintCommandRules, EachRuleHasItsResult)
                                       "\r\nbyBindingUnit=0\r\n", "\r\nbyBindingUnit=1\r\n"),
                              "\r\nnBindingUp=10\r\n", "\r\nnBindingUp=30\r\n"));
     const std::string order = write("order.ini", replaced(document, "\r\nWMOrderCnt=6\r\n", "\r\nWMOrderCnt=1\r\n"));
+    // Keys that go together, one of each pair edited apart from the other: a tab sheet's caption on
+    // a tab past the list's five, a gap wider than the tab paper's size and count leave, a custom
+    // paper's printable area past its width, a second custom paper with the first one's name.
+    auto lineOf = [](const std::string &text, const std::string &key) {
+        size_t at = text.find("\r\n" + key + "=");
+        EXPECT_NE(std::string::npos, at) << key;
+        return "line " + std::to_string(std::count(text.begin(), text.begin() + at + 2, '\n') + 1);
+    };
+    const std::string tabText =
+        replaced(document, "\r\nISPerPageNum=0\r\n", "\r\nISPerPageNum=1\r\nISPerPage1.TabText.nTabPos=9\r\n");
+    const std::string tab = write("tab.ini", tabText);
+    const std::string gapText = replaced(document, "\r\nTabPaper.nGap=10\r\n", "\r\nTabPaper.nGap=900\r\n");
+    const std::string gap = write("gap.ini", gapText);
+    const std::string card = "name1=\"Card\"\r\nwidth1=100000\r\nlength1=148000\r\nimage1.left=4000\r\n"
+                             "image1.top=4000\r\nimage1.right=96000\r\nimage1.bottom=144000\r\npaper1=512\r\nunit1=0\r\n";
+    std::string card2 = card;
+    for (size_t at; (at = card2.find("1=")) != std::string::npos || (at = card2.find("1.")) != std::string::npos;)
+        card2[at] = '2';
+    card2 = replaced(card2, "paper2=512", "paper2=513");
+    const std::string areaText = replaced(document, "[CustomPaper]\r\nPaperCount=0\r\n",
+                                          "[CustomPaper]\r\nPaperCount=1\r\n" + replaced(card, "right=96000", "right=106000"));
+    const std::string area = write("area.ini", areaText);
+    const std::string namesText =
+        replaced(document, "[CustomPaper]\r\nPaperCount=0\r\n", "[CustomPaper]\r\nPaperCount=2\r\n" + card + card2);
+    const std::string names = write("names.ini", namesText);
+    // The order naming the first watermark twice, which would leave the second out of it.
+    const std::string twiceText =
+        replaced(document, "WMOrder2.szName=\"TOP SECRET\"", "WMOrder2.szName=\"CONFIDENTIAL\"");
+    const std::string twice = write("twice.ini", twiceText);
+    // The automatic tray's record given a tray's keyword, which the driver gives it none.
+    const std::string autoKey =
+        write("autokey.ini", replaced(document, "PTInfoAuto.szKey=\"\"", "PTInfoAuto.szKey=\"InTray2\""));
     // A factory preset whose copies are no number the import reads.
     const std::string driver = CopyDriverDir("rules-preset");
     ASSERT_FALSE(driver.empty());
@@ -247,6 +281,9 @@ TEST(PrintCommandRules, EachRuleHasItsResult)
          {"CCCC", "longer than"}, "", ""},
         {"--state " + dir + "/utf16.reg --settings " + utf16, 1,
          {"line " + surrogateLine + ", [OEMDEV] WmkInfo.szWmkStr: not UTF-16 text"}, {}, "", ""},
+        {"--state " + dir + "/autokey.reg --settings " + autoKey, 1,
+         {"[OEMDEV] PTInfoAuto.szKey: not an empty text, the one value the driver gives it (no dialog sets it)"}, {},
+         "", ""},
         // Numbers repeated as given, never as a signed reading of the field.
         {"--set dwHFE_StartNumber=3000000000", 2,
          {"drvprint: --set dwHFE_StartNumber=3000000000: not 1, the one value the driver gives it"}, {"-1294967296"}, "",
@@ -258,6 +295,30 @@ TEST(PrintCommandRules, EachRuleHasItsResult)
          {"[Watermark_Order] WMOrder1.szName: names no watermark by its title, while [Watermark_Public] "
           "WMInfo1.szWmkTitle (line "},
          {"model's list"}, "", ""},
+        {"--state " + dir + "/tab.reg --settings " + tab, 1,
+         {lineOf(tabText, "ISPerPage1.TabText.nTabPos") + ", [InterSheet1] ISPerPage1.TabText.nTabPos=9: outside the "
+          "range 0 to 5 that goes with TabPaper.nNumberOfTab (" + lineOf(tabText, "TabPaper.nNumberOfTab") +
+          "): the two keys go together"},
+         {}, "", ""},
+        {"--state " + dir + "/gap.reg --settings " + gap, 1,
+         {lineOf(gapText, "TabPaper.nGap") + ", [InterSheet1] TabPaper.nGap=900: outside the range 0 to 20 that goes "
+          "with TabPaper.nPaperSize (" + lineOf(gapText, "TabPaper.nPaperSize") + ") and TabPaper.nNumberOfTab (" +
+          lineOf(gapText, "TabPaper.nNumberOfTab") + "): the three keys go together"},
+         {}, "", ""},
+        {"--state " + dir + "/area.reg --settings " + area, 1,
+         {lineOf(areaText, "image1.right") + ", [CustomPaper] image1.right=106000: outside the range 4001 to 100000 "
+          "that goes with image1.left (" + lineOf(areaText, "image1.left") + ") and width1 (" +
+          lineOf(areaText, "width1") + "): the three keys go together"},
+         {}, "", ""},
+        {"--state " + dir + "/names.reg --settings " + names, 1,
+         {lineOf(namesText, "name2") + ", [CustomPaper] name2: the name of an earlier custom paper, name1 (" +
+          lineOf(namesText, "name1") + "): each custom paper has a name of its own"},
+         {"Card"}, "", ""},
+        {"--state " + dir + "/twice.reg --settings " + twice, 1,
+         {lineOf(twiceText, "WMOrder2.szName") + ", [Watermark_Order] WMOrder2.szName: names the watermark that "
+          "WMOrder1.szName (" + lineOf(twiceText, "WMOrder1.szName") + ") names too: an order names each watermark "
+          "once"},
+         {"CONFIDENTIAL"}, "", ""},
         // What the import takes otherwise than the document gives it is named, and printed as named.
         {"--state " + dir + "/twin.reg --settings " + twin, 0,
          {"drvprint: the settings document '" + twin + "' was imported without a part of it: [OEMDEV] nBindingUp=30 "

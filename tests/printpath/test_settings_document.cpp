@@ -144,6 +144,35 @@ TEST(SettingsDocument, EachSetChangesTheDocumentsSettings)
     EXPECT_EQ(2u, DumpLines(twoUp.job, "BeginPage").size());
 }
 
+// The watermark order a document gives is the order the printer keeps, its built-in watermarks
+// named by title as the export writes them: the first and last swapped export swapped, with no
+// note, and a second import of that export changes nothing.
+TEST(SettingsDocument, AWatermarkOrderIsKeptAsTheDocumentGivesIt)
+{
+    Workspace w;
+    const std::string state = w / "state.reg", doc = w / "order.ini";
+    const std::string text = Exported(w, state);
+    auto section = [](const std::string &t) {
+        size_t at = t.find("[Watermark_Order]");
+        return at == std::string::npos ? std::string() : t.substr(at, t.find("\r\n\r\n", at) - at);
+    };
+    const std::string first = "WMOrder1.szName=\"CONFIDENTIAL\"", last = "WMOrder6.szName=\"FINAL\"";
+    std::string swapped = text;
+    ASSERT_NE(std::string::npos, swapped.find(first));
+    ASSERT_NE(std::string::npos, swapped.find(last));
+    swapped.replace(swapped.find(first), first.size(), "WMOrder1.szName=\"FINAL\"");
+    swapped.replace(swapped.find(last), last.size(), "WMOrder6.szName=\"CONFIDENTIAL\"");
+    WriteText(doc, swapped);
+    PrintRun run = RunDrvprint("--state " + state + " --settings " + doc);
+    ASSERT_EQ(0, run.status) << run.said;
+    EXPECT_EQ(std::string::npos, run.said.find("without a part of it")) << run.said;
+    const std::string again = Exported(w, state);
+    EXPECT_EQ(section(swapped), section(again));
+    WriteText(doc, again);
+    ASSERT_EQ(0, RunDrvprint("--state " + state + " --settings " + doc).status);
+    EXPECT_EQ(again, Exported(w, state));
+}
+
 // A per-page list of the document, printed on tab paper: an entry is read where the list names
 // a key of it, as the driver writes them (numbered from 1, no leading zero, within the count),
 // however many entries the list counts. Page 2 of three is then on the list's Letter tab stock.
@@ -274,6 +303,9 @@ TEST(SettingsDocument, ARefusedDocumentChangesNothing)
         {"bytes of no document", junk, "was refused (result 7"},
         {"another driver's", WithValues(text, {{"model", "\"Other Printer\""}}), "was refused (result 10"},
         {"another version", WithValues(text, {{"versionnum", "2"}}), "was refused (result 13"},
+        // A watermark order whose two rows name one watermark, which would leave another out of it.
+        {"one watermark named twice", WithValues(text, {{"WMOrder2.szName", "\"CONFIDENTIAL\""}}),
+         "[Watermark_Order] WMOrder2.szName: names the watermark that WMOrder1.szName (line "},
     };
     std::vector<BYTE> kept = ReadAll(state);
     ASSERT_FALSE(kept.empty());

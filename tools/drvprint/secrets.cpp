@@ -12,6 +12,8 @@
 #include "crypto_wipe.h"
 #include "devmode_check.h"
 #include "entered_text.h"
+#include "job_checks.h"
+#include "setting_checks.h"
 
 namespace {
 
@@ -171,43 +173,50 @@ bool SetSecret(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, c
         UpdateOEMDevChecksum(oem);
         return true;
     }
-    if (value.size() >= s->size) {
-        *error = "the " + std::string(s->what) + " is longer than " + key + " holds";
-        return false;
-    }
     // As the driver takes a password: in the ANSI code page, every character kept.
-    WCHAR wide[kScratch];
+    std::vector<WCHAR> wide(value.size() + 1, 0);
     char text[kScratch] = {};
     BOOL lost = FALSE;
-    int w = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.c_str(), -1, wide, kScratch);
-    if (w <= 0) {
-        CryptoWipe(wide, sizeof wide);
-        *error = "--set " + key + ": not UTF-8 text";
+    int w = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, value.c_str(), -1, wide.data(), (int)wide.size());
+    auto refuse = [&](const std::string &why) {
+        CryptoWipe(wide.data(), wide.size() * sizeof(WCHAR));
+        CryptoWipe(text, sizeof text);
+        *error = "--set " + std::string(s->key) + ": " + why;
         return false;
-    }
+    };
+    if (w <= 0)
+        return refuse("not UTF-8 text");
     // No password field takes a line break or another control character.
     for (int i = 0; i < w && wide[i]; i++)
-        if (IsControlCharacter(wide[i])) {
-            CryptoWipe(wide, sizeof wide);
-            *error = "--set " + key + ": the " + std::string(s->what) + " has a line break or another control character";
-            return false;
-        }
-    int n = w > 0 ? WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, -1, text, kScratch, NULL, &lost) : 0;
-    CryptoWipe(wide, sizeof wide);
-    INT32 cipher = n > 0 && !lost && (size_t)n <= s->size ? EncipherPassword(hPrinter, text, kScratch) : 0;
-    bool fits = cipher > 0 && (size_t)cipher <= s->size;
-    if (fits) {
-        memset((BYTE *)oem + s->offset, 0, s->size);
-        memcpy((BYTE *)oem + s->offset, text, (size_t)cipher);
-        SHORT length = (SHORT)cipher;
-        memcpy((BYTE *)oem + s->lengthOffset, &length, sizeof length);
-        UpdateOEMDevChecksum(oem);
-    }
+        if (IsControlCharacter(wide[i]))
+            return refuse("the " + std::string(s->what) + " has a line break or another control character");
+    // A password too long for its field is told the input rule its dialog holds it to, whatever
+    // its length.
+    auto tooLong = [&] {
+        SettingVerdict verdict;
+        char why[SETTING_NOTE_CHARS + 40];
+        if (CheckJobTextRule(s->key, wide.data(), &verdict))
+            return refuse("the " + std::string(s->what) + " is longer than the field holds");
+        FormatSettingVerdict(&verdict, why, sizeof why);
+        return refuse(why);
+    };
+    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), -1, NULL, 0, NULL, &lost);
+    if (n <= 0 || lost)
+        return refuse("the " + std::string(s->what) + " has characters the driver cannot keep");
+    if ((size_t)n > s->size || n > kScratch)
+        return tooLong();
+    n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), -1, text, kScratch, NULL, &lost);
+    INT32 cipher = n > 0 && !lost ? EncipherPassword(hPrinter, text, kScratch) : 0;
+    if (cipher <= 0 || (size_t)cipher > s->size)
+        return tooLong();
+    memset((BYTE *)oem + s->offset, 0, s->size);
+    memcpy((BYTE *)oem + s->offset, text, (size_t)cipher);
+    SHORT length = (SHORT)cipher;
+    memcpy((BYTE *)oem + s->lengthOffset, &length, sizeof length);
+    UpdateOEMDevChecksum(oem);
+    CryptoWipe(wide.data(), wide.size() * sizeof(WCHAR));
     CryptoWipe(text, sizeof text);
-    if (!fits)
-        *error = n <= 0 || lost ? "the " + std::string(s->what) + " has characters the driver cannot keep"
-                                : "the " + std::string(s->what) + " is longer than " + key + " holds";
-    return fits;
+    return true;
 }
 
 bool CheckSecrets(HANDLE hPrinter, const std::vector<BYTE> &dm, std::string *error)

@@ -11,6 +11,7 @@
 #include "devmode_merge.h"
 #include "edit_rules.h"
 #include "entered_text.h"
+#include "job_checks.h"
 #include "length_ranges.h"
 #include "model_build.h"
 #include "model_defaults.h"
@@ -290,7 +291,8 @@ std::string NearestKeys(const std::string &key)
 // A text (`n` UTF-16 units) into a text field at `at`: an ANSI field holds it in the ANSI code
 // page, as the driver's dialogs store it, and a character without a place there is refused, never
 // stored as another one. A text longer than its field is told with the limits of the key's row
-// where that refuses it ("1 to 63 characters"), whatever its length, else with the field's.
+// where that refuses it ("1 to 63 characters"), or of the input rule a job's value is held to
+// ("1 to 8 digits"), whatever its length, else with the field's.
 bool SetTextField(const RecordField &field, const WCHAR *w, int n, BYTE *at, std::string *error)
 {
     std::vector<char> ansi(field.kind == OFK_CHARS ? 4 * (size_t)n + 1 : 0);
@@ -312,7 +314,8 @@ bool SetTextField(const RecordField &field, const WCHAR *w, int n, BYTE *at, std
     if ((size_t)units >= room) {
         SettingVerdict verdict;
         char why[SETTING_NOTE_CHARS + 40];
-        if (field.check && !CheckSettingText(field.check, w, &verdict))
+        if ((field.check && !CheckSettingText(field.check, w, &verdict)) ||
+            !CheckJobTextRule(field.key.c_str(), w, &verdict))
             FormatSettingVerdict(&verdict, why, sizeof why);
         else if (unit == 1)
             snprintf(why, sizeof why, "%d bytes, longer than the %u it holds", units, (unsigned)(room - 1));
