@@ -304,7 +304,7 @@ void SdocRefusalText(const SdocRefusal *refusal, LPSTR text, DWORD cb)
     ShownText(r.szValue, value, sizeof value);
     // Where: the line and the key (with its value where that is a number), the section of a
     // missing key, or the line alone.
-    char where[640] = {};
+    char where[sizeof section + sizeof key + sizeof value + 32] = {};   // never cut
     const bool keyed = key[0] && r.fault != SDF_MISSING_SECTION && r.fault != SDF_MISSING_KEY;
     if (r.fault == SDF_MISSING_SECTION)
         snprintf(where, sizeof where, "the section [%s]", section);
