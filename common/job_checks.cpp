@@ -11,6 +11,7 @@
 #include "message_table.h"
 #include "option_list_read.h"
 #include "entered_text.h"
+#include "typed_texts.h"
 
 namespace {
 
@@ -36,45 +37,40 @@ typedef struct JobTextRow {
     JobTextNeed need;
     UINT offset, size, lengthOffset;
     JobTextCheck check;
-    INT32 maxLength;   // the dialog's limit where no rule gives one; 0: the field's
+    INT32 maxLength;   // the dialog's limit where no rule gives one
 } JobTextRow;
 
-#define ROW_BY(field, rule, kind, need, check, max) \
-    {#field, rule, kind, need, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field), 0, check, max}
-#define ROW(field, rule, kind, need) ROW_BY(field, rule, kind, need, JC_RULE, 0)
-#define SECRET_BY(field, lengthField, rule, need, max)                                                   \
-    {#field, rule, JT_SECRET, need, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field), \
-     (UINT)offsetof(OEMDEV, lengthField), JC_RULE, max}
-#define SECRET(field, lengthField, rule, need) SECRET_BY(field, lengthField, rule, need, 0)
+#define ROW_BY(field, text, kind, need, check)                                                                 \
+    {#field, TypedTextRule(text), kind, need, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field), 0, \
+     check, TypedTextLimit(text)}
+#define ROW(field, text, kind, need) ROW_BY(field, text, kind, need, JC_RULE)
+#define SECRET(field, lengthField, text, need)                                                                   \
+    {#field, TypedTextRule(text), JT_SECRET, need, (UINT)offsetof(OEMDEV, field), (UINT)sizeof(((OEMDEV *)0)->field), \
+     (UINT)offsetof(OEMDEV, lengthField), JC_RULE, TypedTextLimit(text)}
 // In the order the dialogs ask for them.
 const JobTextRow kJobTexts[] = {
-    ROW(szSecretPrintID, "SecurePrintId", JT_ANSI, JN_SECURE),
-    SECRET(szSecretPrintPass, nSecretPrintPassLen, "SecPassword", JN_SECURE),
-    ROW(szBoxNumber, "BoxNum", JT_ANSI, JN_BOX),
-    ROW(szBoxFileName, "BoxFileName", JT_WIDE, JN_GIVEN),
-    ROW(szAuthUserName, "RecipientUserName", JT_WIDE, JN_GIVEN),
-    SECRET(szAuthUserPass, nAuthUserPassLen, "RecipientPassword", JN_GIVEN),
-    ROW(szDepartmentName, "DepartmentName", JT_ANSI, JN_GIVEN),
-    SECRET(szDepartmentPass, nDepartmentPassLen, "DepartmentPassword", JN_GIVEN),
-    // The authentication server dialog's fields (limits 80, 8 and 8 where no rule gives them), the
-    // Initialize page's access number, the e-mail dialog's address.
-    ROW_BY(szTreeDomainName, "TreeDomainName", JT_ANSI, JN_GIVEN, JC_PJL_TEXT, 80),
-    ROW_BY(szExpenseCode, "ExpenseCode", JT_ANSI, JN_GIVEN, JC_PJL_TEXT, 8),
-    SECRET_BY(szExpensePass, nExpensePassLen, "ExpenseCodePassword", JN_GIVEN, 8),
-    ROW_BY(szAccessNumber, "AccessNumber", JT_ANSI, JN_GIVEN, JC_ACCESS_NUMBER, 4),
+    ROW(szSecretPrintID, TT_SECURE_ID, JT_ANSI, JN_SECURE),
+    SECRET(szSecretPrintPass, nSecretPrintPassLen, TT_SECURE_PASS, JN_SECURE),
+    ROW(szBoxNumber, TT_BOX_NUMBER, JT_ANSI, JN_BOX),
+    ROW(szBoxFileName, TT_BOX_FILE, JT_WIDE, JN_GIVEN),
+    ROW(szAuthUserName, TT_USER_NAME, JT_WIDE, JN_GIVEN),
+    SECRET(szAuthUserPass, nAuthUserPassLen, TT_USER_PASS, JN_GIVEN),
+    ROW(szDepartmentName, TT_DEPT_NAME, JT_ANSI, JN_GIVEN),
+    SECRET(szDepartmentPass, nDepartmentPassLen, TT_DEPT_PASS, JN_GIVEN),
+    ROW_BY(szTreeDomainName, TT_TREE_DOMAIN, JT_ANSI, JN_GIVEN, JC_PJL_TEXT),
+    ROW_BY(szExpenseCode, TT_EXPENSE_CODE, JT_ANSI, JN_GIVEN, JC_PJL_TEXT),
+    SECRET(szExpensePass, nExpensePassLen, TT_EXPENSE_PASS, JN_GIVEN),
+    ROW_BY(szAccessNumber, TT_ACCESS_NUMBER, JT_ANSI, JN_GIVEN, JC_ACCESS_NUMBER),
     // The address may fill its 128 bytes: the dialogs end it in the record's next byte.
-    {"szEmailAddress", "EmailAddress", JT_ANSI, JN_EMAIL, (UINT)offsetof(OEMDEV, szEmailAddress),
-     (UINT)(sizeof(((OEMDEV *)0)->szEmailAddress) + sizeof(((OEMDEV *)0)->reserved5672)), 0, JC_EMAIL, 0},
+    {"szEmailAddress", TypedTextRule(TT_EMAIL), JT_ANSI, JN_EMAIL, (UINT)offsetof(OEMDEV, szEmailAddress),
+     (UINT)(sizeof(((OEMDEV *)0)->szEmailAddress) + sizeof(((OEMDEV *)0)->reserved5672)), 0, JC_EMAIL,
+     TypedTextLimit(TT_EMAIL)},
 };
 static_assert(offsetof(OEMDEV, reserved5672) == offsetof(OEMDEV, szEmailAddress) + sizeof(((OEMDEV *)0)->szEmailAddress),
               "the e-mail address's end byte follows it");
 #undef ROW
 #undef ROW_BY
 #undef SECRET
-#undef SECRET_BY
-
-#define ACCESS_NUMBER_MIN 2
-#define ACCESS_NUMBER_MAX 9999
 
 // The e-mail dialog's messages: its caption, and the texts of an empty address with notification
 // on (two slots) and of an address that is not one.
@@ -167,7 +163,6 @@ int FieldCapacity(const JobTextRow &row)
 // text passes.
 JobValueFault CheckOwnRule(const JobTextRow &row, LPCWSTR text, const OEMDEV *oem, INT32 *lo, INT32 *hi)
 {
-    int length = lstrlenW(text);
     switch (row.check) {
     case JC_PJL_TEXT:
         // Its length was held to the field's limit with the input rule, before this.
@@ -180,23 +175,17 @@ JobValueFault CheckOwnRule(const JobTextRow &row, LPCWSTR text, const OEMDEV *oe
         memcpy(ansi, oem->szEmailAddress, sizeof oem->szEmailAddress);
         return IsValidEmailText(ansi) ? JVF_NONE : JVF_FORMAT;
     }
-    case JC_ACCESS_NUMBER: {
+    case JC_ACCESS_NUMBER:
         *lo = *hi = row.maxLength;
-        INT32 value = 0;
-        for (LPCWSTR p = text; *p; p++) {
-            if (*p < L'0' || *p > L'9')
-                return JVF_CHARACTERS;
-            value = value * 10 + (*p - L'0');
-        }
-        if (length != row.maxLength)
-            return JVF_LENGTH;
-        if (value < ACCESS_NUMBER_MIN || value > ACCESS_NUMBER_MAX) {
+        switch (CheckAccessNumber(text)) {
+        case ANF_CHARACTERS: return JVF_CHARACTERS;
+        case ANF_LENGTH: return JVF_LENGTH;
+        case ANF_RANGE:
             *lo = ACCESS_NUMBER_MIN;
             *hi = ACCESS_NUMBER_MAX;
             return JVF_RANGE;
+        default: return JVF_NONE;
         }
-        return JVF_NONE;
-    }
     default: return JVF_NONE;
     }
 }

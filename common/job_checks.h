@@ -36,8 +36,8 @@ typedef struct JobValueRefusal {
 // TRUE when every rule-bound value the record holds passes the rule the dialogs apply to it,
 // and a held job (secure print, box save) carries what its release needs; else FALSE and the
 // first value refused. Passwords are deciphered with the printer's key to be checked. The
-// rules must be loaded (LoadEditRules): a field without a rule is checked only for control
-// characters and for being there when the held job needs it.
+// rules must be loaded (LoadEditRules): a field without a rule is checked only for the length its
+// dialog takes, for control characters and for being there when the held job needs it.
 BOOL CheckJobValues(HANDLE hPrinter, const OEMDEV *oem, JobValueRefusal *refusal);
 
 // A job value's text (`key`: "szSecretPrintPass") against the input rule its dialog holds it to,

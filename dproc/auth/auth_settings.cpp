@@ -96,21 +96,6 @@ void ShowDialogPassword(HANDLE hPrinter, const CHAR *field, INT32 size, SHORT le
     text[capacity - 1] = 0;
 }
 
-BOOL IsValidAccessNumber(LPCSTR text)
-{
-    if (!text || !text[0])
-        return TRUE;
-    if (lstrlenA(text) != 4)
-        return FALSE;
-    int value = 0;
-    for (int i = 0; i < 4; i++) {
-        if (text[i] < '0' || text[i] > '9')
-            return FALSE;
-        value = value * 10 + (text[i] - '0');
-    }
-    return value >= 2 && value <= 9999;
-}
-
 INT EmailCutLength(LPCSTR text, INT length, INT limit)
 {
     if (!text || length <= limit)

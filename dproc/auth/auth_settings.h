@@ -53,9 +53,6 @@ INT32 StoreDialogPassword(HANDLE hPrinter, LPCSTR text, CHAR *field, INT32 size,
 // cannot be deciphered).
 void ShowDialogPassword(HANDLE hPrinter, const CHAR *field, INT32 size, SHORT length, LPSTR text, INT32 capacity);
 
-// The access number: empty, or four digits with a value from 2 to 9999.
-BOOL IsValidAccessNumber(LPCSTR text);
-
 // The byte length an e-mail address typed into its field is cut to: at most `limit` bytes, one
 // less when the byte before the cut is the lead byte of a double-byte character. `length` when the
 // text fits.

@@ -18,6 +18,7 @@
 #include "per_page_model.h"
 #include "printer_offers.h"
 #include "printer_queries.h"
+#include "typed_texts.h"
 #include "ui_startup.h"
 #include "ui_utils.h"
 #include "user_registry.h"
@@ -320,17 +321,16 @@ enum PersonalKey {
 
 struct PersonalKeyRow {
     LPCWSTR name;
-    LPCSTR rule;
-    int maximum;
+    int text;   // the TypedText the key carries; -1: none
 };
 
 const PersonalKeyRow kPersonalKeys[PK_COUNT] = {
-    {L"VZUserName", "RecipientUserName", 80},   {L"VZUserKey", "RecipientPassword", 64},
-    {L"VZSectionName", "DepartmentName", 8},    {L"VZSectionKey", "DepartmentPassword", 8},
-    {L"ServerSetting", NULL, 0},                {L"TreeDomainName", "TreeDomainName", 80},
-    {L"ExpenseCode", "ExpenseCode", 8},         {L"ExpenseCodePassword", "ExpenseCodePassword", 8},
-    {L"SecurePrintId", "SecurePrintId", 16},    {L"SecPassword", "SecPassword", 16},
-    {L"BoxFileName", "BoxFileName", 30},        {L"BoxNum", "BoxNum", 16},
+    {L"VZUserName", TT_USER_NAME},         {L"VZUserKey", TT_USER_PASS},
+    {L"VZSectionName", TT_DEPT_NAME},      {L"VZSectionKey", TT_DEPT_PASS},
+    {L"ServerSetting", -1},                {L"TreeDomainName", TT_TREE_DOMAIN},
+    {L"ExpenseCode", TT_EXPENSE_CODE},     {L"ExpenseCodePassword", TT_EXPENSE_PASS},
+    {L"SecurePrintId", TT_SECURE_ID},      {L"SecPassword", TT_SECURE_PASS},
+    {L"BoxFileName", TT_BOX_FILE},         {L"BoxNum", TT_BOX_NUMBER},
 };
 
 #define PERSONAL_LIST_STEP 260
@@ -414,8 +414,11 @@ BOOL ParseServerSetting(LPCWSTR value, SHORT *setting)
 BOOL ApplyPersonalValue(HANDLE hPrinter, int key, LPCWSTR value, OEMDEV *oem, LPSTR ansi, int cbAnsi)
 {
     const PersonalKeyRow &row = kPersonalKeys[key];
-    if (row.rule && CheckImportedValue(row.rule, value, row.maximum) != 1)
-        return FALSE;
+    if (row.text >= 0) {
+        TypedText text = (TypedText)row.text;
+        if (CheckImportedValue(TypedTextRule(text), value, TypedTextLimit(text)) != 1)
+            return FALSE;
+    }
     const ModelInfo *m = g_pModelInfo;
     switch (key) {
     case PK_USER_NAME:

@@ -7,8 +7,11 @@
 
 #include "auth_settings.h"
 #include "cipher.h"
+#include "edit_rules.h"
+#include "job_checks.h"
 #include "pdd_reader.h"
 #include "test_support.h"
+#include "typed_texts.h"
 
 namespace {
 
@@ -148,9 +151,43 @@ TEST_F(AuthRules, MissingCredentials)
 TEST(AccessNumber, FourDigitsFromTwo)
 {
     for (const char *ok : {"", "0002", "9999", "1234"})
-        EXPECT_TRUE(IsValidAccessNumber(ok)) << ok;
-    for (const char *bad : {"0001", "0000", "2", "123", "12345", "12a4", " 123"})
-        EXPECT_FALSE(IsValidAccessNumber(bad)) << bad;
+        EXPECT_EQ(ANF_NONE, CheckAccessNumberA(ok)) << ok;
+    struct Bad {
+        const char *text;
+        AccessNumberFault fault;
+    };
+    for (const Bad &bad : {Bad{"0001", ANF_RANGE}, Bad{"0000", ANF_RANGE}, Bad{"2", ANF_LENGTH}, Bad{"123", ANF_LENGTH},
+                           Bad{"12345", ANF_LENGTH}, Bad{"12a4", ANF_CHARACTERS}, Bad{" 123", ANF_CHARACTERS}})
+        EXPECT_EQ(bad.fault, CheckAccessNumberA(bad.text)) << bad.text;
+    EXPECT_EQ(ANF_CHARACTERS, CheckAccessNumber(L"12\uFF13" L"4"));
+}
+
+// Where the description gives a name or password no input rule, what enters without its dialog
+// (a job's record, a value given to the print command) is held to the length the dialog takes:
+// a department password of 9 characters is refused, though its enciphered field has room for 72.
+TEST(TypedTexts, WithoutARuleTheDialogsLengthHolds)
+{
+    ASSERT_EQ(nullptr, FindEditRuleByKeyword("DepartmentPassword")) << "no input rules are loaded here";
+    const struct {
+        const char *key;
+        TypedText text;
+    } cases[] = {{"szDepartmentPass", TT_DEPT_PASS}, {"szAuthUserPass", TT_USER_PASS},
+                 {"szSecretPrintPass", TT_SECURE_PASS}, {"szExpensePass", TT_EXPENSE_PASS}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const size_t longest = (size_t)TypedTextLimit(c.text);
+        SettingVerdict verdict;
+        EXPECT_TRUE(CheckJobTextRule(c.key, WP(std::u16string(longest, u'7')), &verdict));
+        EXPECT_FALSE(CheckJobTextRule(c.key, WP(std::u16string(longest + 1, u'7')), &verdict));
+    }
+    std::unique_ptr<OEMDEV> oem(new OEMDEV());
+    StoreDialogPassword(NULL, "123456789", oem->szDepartmentPass, sizeof oem->szDepartmentPass,
+                        &oem->nDepartmentPassLen);
+    JobValueRefusal refusal = {};
+    EXPECT_FALSE(CheckJobValues(NULL, oem.get(), &refusal));
+    EXPECT_STREQ("szDepartmentPass", refusal.field);
+    EXPECT_EQ(JVF_LENGTH, refusal.fault);
+    EXPECT_EQ(8, refusal.hi);
 }
 
 // Cut at 128 bytes, or at 127 when a double-byte character would be split.

@@ -13,6 +13,7 @@
 #include "email_text.h"
 #include "message_box.h"
 #include "setting_dialog.h"
+#include "typed_texts.h"
 
 namespace {
 
@@ -31,7 +32,11 @@ enum : int {
     IDC_EMAIL = 1880,
 };
 
-const int kUserNameLimit = 80, kUserPassLimit = 64, kDeptLimit = 8, kEmailLimit = 128;
+const TypedEdit kTypedEdits[] = {
+    {IDC_USER_NAME, TT_USER_NAME}, {IDC_USER_PASS, TT_USER_PASS}, {IDC_DEPT_NAME, TT_DEPT_NAME}, {IDC_DEPT_PASS, TT_DEPT_PASS}};
+constexpr int kEmailLimit = TypedTextLimit(TT_EMAIL);
+
+int EditLimit(int id) { return TypedEditLimit(kTypedEdits, id); }
 #define MSG_CAPTION 1
 #define MSG_EMAIL_EMPTY 3
 #define MSG_EMAIL_NOTIFY 110
@@ -124,8 +129,8 @@ void OnAttestationInit(HWND dialog, LPARAM lParam)
     OEMDEV *oem = SettingDialogOem(dialog);
     if (!oem)
         return;
-    LimitEditText(dialog, GetPageContext(dialog), IDC_USER_NAME, kUserNameLimit);
-    LimitEditText(dialog, GetPageContext(dialog), IDC_USER_PASS, kUserPassLimit);
+    LimitEditText(dialog, GetPageContext(dialog), IDC_USER_NAME, EditLimit(IDC_USER_NAME));
+    LimitEditText(dialog, GetPageContext(dialog), IDC_USER_PASS, EditLimit(IDC_USER_PASS));
     ShowAttestation(dialog, oem);
     AttestationStates(dialog, oem);
 }
@@ -149,8 +154,8 @@ void OnAttestationOk(HWND dialog)
 {
     OEMDEV *oem = SettingDialogOem(dialog);
     void *context = GetPageContext(dialog);
-    if (!oem || !ValidateEditField(dialog, context, IDC_USER_NAME, 0, 0, 0, kUserNameLimit) ||
-        !ValidateEditField(dialog, context, IDC_USER_PASS, 0, 0, 0, kUserPassLimit))
+    if (!oem || !ValidateEditField(dialog, context, IDC_USER_NAME, 0, 0, 0, EditLimit(IDC_USER_NAME)) ||
+        !ValidateEditField(dialog, context, IDC_USER_PASS, 0, 0, 0, EditLimit(IDC_USER_PASS)))
         return;
     memset(oem->szAuthUserName, 0, sizeof oem->szAuthUserName);
     GetDlgItemTextW(dialog, IDC_USER_NAME, oem->szAuthUserName, ARRAYSIZE(oem->szAuthUserName));
@@ -194,8 +199,8 @@ void OnDepartmentInit(HWND dialog, LPARAM lParam)
     OEMDEV *oem = SettingDialogOem(dialog);
     if (!oem)
         return;
-    LimitEditText(dialog, GetPageContext(dialog), IDC_DEPT_NAME, kDeptLimit);
-    LimitEditText(dialog, GetPageContext(dialog), IDC_DEPT_PASS, kDeptLimit);
+    LimitEditText(dialog, GetPageContext(dialog), IDC_DEPT_NAME, EditLimit(IDC_DEPT_NAME));
+    LimitEditText(dialog, GetPageContext(dialog), IDC_DEPT_PASS, EditLimit(IDC_DEPT_PASS));
     ShowDepartment(dialog, oem);
     SettingDialogApplyReadOnly(&s_Department, dialog);
 }
@@ -204,8 +209,8 @@ void OnDepartmentOk(HWND dialog)
 {
     OEMDEV *oem = SettingDialogOem(dialog);
     void *context = GetPageContext(dialog);
-    if (!oem || !ValidateEditField(dialog, context, IDC_DEPT_NAME, 0, 0, 0, kDeptLimit) ||
-        !ValidateEditField(dialog, context, IDC_DEPT_PASS, 0, 0, 0, kDeptLimit))
+    if (!oem || !ValidateEditField(dialog, context, IDC_DEPT_NAME, 0, 0, 0, EditLimit(IDC_DEPT_NAME)) ||
+        !ValidateEditField(dialog, context, IDC_DEPT_PASS, 0, 0, 0, EditLimit(IDC_DEPT_PASS)))
         return;
     GetDlgItemAnsi(dialog, IDC_DEPT_NAME, oem->szDepartmentName, sizeof oem->szDepartmentName);
     StoreDlgItemPassword(dialog, IDC_DEPT_PASS, Printer(dialog), oem->szDepartmentPass, sizeof oem->szDepartmentPass,
@@ -322,8 +327,7 @@ INT_PTR CALLBACK Dlg_AttestationProc(HWND dialog, UINT message, WPARAM wParam, L
             return 1;
         }
         if (HIWORD(wParam) == EN_UPDATE && (LOWORD(wParam) == IDC_USER_NAME || LOWORD(wParam) == IDC_USER_PASS)) {
-            ValidateEditOnChange(dialog, GetPageContext(dialog), LOWORD(wParam),
-                                 LOWORD(wParam) == IDC_USER_NAME ? kUserNameLimit : kUserPassLimit);
+            ValidateEditOnChange(dialog, GetPageContext(dialog), LOWORD(wParam), EditLimit(LOWORD(wParam)));
             return 1;
         }
         return 0;
@@ -348,8 +352,7 @@ INT_PTR CALLBACK Dlg_DepartmentProc(HWND dialog, UINT message, WPARAM wParam, LP
         if (SettingDialogFrameButton(&s_Department, dialog, wParam, &kButtons))
             return 1;
         if (HIWORD(wParam) == EN_UPDATE && (LOWORD(wParam) == IDC_DEPT_NAME || LOWORD(wParam) == IDC_DEPT_PASS)) {
-            ValidateEditOnChange(dialog, GetPageContext(dialog), LOWORD(wParam),
-                                 LOWORD(wParam) == IDC_DEPT_NAME ? kUserNameLimit : kDeptLimit);
+            ValidateEditOnChange(dialog, GetPageContext(dialog), LOWORD(wParam), EditLimit(LOWORD(wParam)));
             return 1;
         }
         return 0;

@@ -21,6 +21,7 @@
 #include "model_info.h"
 #include "printer_queries.h"
 #include "setting_dialog.h"
+#include "typed_texts.h"
 #include "ui_startup.h"
 #include "web_service_session.h"
 
@@ -52,7 +53,12 @@ enum : int {
     IDC_EXPENSE_PASS = 2186,
 };
 
-const int kUserNameLimit = 80, kUserPassLimit = 64, kDeptLimit = 8, kTreeLimit = 80, kExpenseLimit = 8;
+const TypedEdit kTypedEdits[] = {{IDC_USER_NAME, TT_USER_NAME},   {IDC_USER_PASS, TT_USER_PASS},
+                                 {IDC_DEPT_NAME, TT_DEPT_NAME},   {IDC_DEPT_PASS, TT_DEPT_PASS},
+                                 {IDC_TREE, TT_TREE_DOMAIN},      {IDC_EXPENSE, TT_EXPENSE_CODE},
+                                 {IDC_EXPENSE_PASS, TT_EXPENSE_PASS}};
+
+int EditLimit(int id) { return TypedEditLimit(kTypedEdits, id); }
 const DWORD kHelpUserAuth = 13002, kHelpServer = 13200;
 const LPCWSTR kStateProp = L"TQDRLAVU.AuthDialog";
 
@@ -235,10 +241,10 @@ void InitUserAuthenticDlg(HWND dialog, AuthDialog *d)
         SettingDialogCheck(&s_UserAuthKind, dialog, 0);
         SettingDialogHint(&s_UserAuthKind, dialog);
     }
-    LimitEditText(dialog, d->context, IDC_USER_NAME, kUserNameLimit);
-    LimitEditText(dialog, d->context, IDC_USER_PASS, kUserPassLimit);
-    LimitEditText(dialog, d->context, IDC_DEPT_NAME, kDeptLimit);
-    LimitEditText(dialog, d->context, IDC_DEPT_PASS, kDeptLimit);
+    LimitEditText(dialog, d->context, IDC_USER_NAME, EditLimit(IDC_USER_NAME));
+    LimitEditText(dialog, d->context, IDC_USER_PASS, EditLimit(IDC_USER_PASS));
+    LimitEditText(dialog, d->context, IDC_DEPT_NAME, EditLimit(IDC_DEPT_NAME));
+    LimitEditText(dialog, d->context, IDC_DEPT_PASS, EditLimit(IDC_DEPT_PASS));
     memcpy(&d->saved, d->oem, sizeof d->saved);
     if (!g_pModelInfo || !g_pModelInfo->PublicUserAuthentication)
         d->oem->byUserType = 1;
@@ -277,11 +283,11 @@ BOOL ValidateAuthFields(HWND dialog, AuthDialog *d)
     UserAuthStates s;
     GetUserAuthStates(g_pModelInfo, d->userKind, d->trackKind, d->oem->byUserType, d->device.reached, &s);
     if (s.userAuthOn && d->oem->byUserType == 1 &&
-        (!ValidateEditField(dialog, d->context, IDC_USER_NAME, 0, 0, 0, kUserNameLimit) ||
-         !ValidateEditField(dialog, d->context, IDC_USER_PASS, 0, 0, 0, kUserPassLimit)))
+        (!ValidateEditField(dialog, d->context, IDC_USER_NAME, 0, 0, 0, EditLimit(IDC_USER_NAME)) ||
+         !ValidateEditField(dialog, d->context, IDC_USER_PASS, 0, 0, 0, EditLimit(IDC_USER_PASS))))
         return FALSE;
-    if (s.department && (!ValidateEditField(dialog, d->context, IDC_DEPT_NAME, 0, 0, 0, kDeptLimit) ||
-                         !ValidateEditField(dialog, d->context, IDC_DEPT_PASS, 0, 0, 0, kDeptLimit)))
+    if (s.department && (!ValidateEditField(dialog, d->context, IDC_DEPT_NAME, 0, 0, 0, EditLimit(IDC_DEPT_NAME)) ||
+                         !ValidateEditField(dialog, d->context, IDC_DEPT_PASS, 0, 0, 0, EditLimit(IDC_DEPT_PASS))))
         return FALSE;
     return TRUE;
 }
@@ -388,10 +394,10 @@ INT_PTR UserAuthenticCommand(HWND dialog, WPARAM wParam)
         return 0;
     case EN_UPDATE:
         switch (id) {
+        case IDC_USER_NAME:
+        case IDC_USER_PASS:
         case IDC_DEPT_NAME:
-        case IDC_USER_NAME: ValidateEditOnChange(dialog, d->context, id, kUserNameLimit); return 1;
-        case IDC_USER_PASS: ValidateEditOnChange(dialog, d->context, id, kUserPassLimit); return 1;
-        case IDC_DEPT_PASS: ValidateEditOnChange(dialog, d->context, id, kDeptLimit); return 1;
+        case IDC_DEPT_PASS: ValidateEditOnChange(dialog, d->context, id, EditLimit(id)); return 1;
         }
         return 0;
     }
@@ -446,9 +452,9 @@ void InitAuthServerSetting(HWND dialog, ServerDialog *s)
     SettingDialogBeginOpening(&s_ServerKind, dialog, (LPARAM)d->context);
     if (!d->popup)
         SettingDialogCheck(&s_ServerKind, dialog, 0);
-    LimitEditText(dialog, d->context, IDC_TREE, kTreeLimit);
-    LimitEditText(dialog, d->context, IDC_EXPENSE, kExpenseLimit);
-    LimitEditText(dialog, d->context, IDC_EXPENSE_PASS, kExpenseLimit);
+    LimitEditText(dialog, d->context, IDC_TREE, EditLimit(IDC_TREE));
+    LimitEditText(dialog, d->context, IDC_EXPENSE, EditLimit(IDC_EXPENSE));
+    LimitEditText(dialog, d->context, IDC_EXPENSE_PASS, EditLimit(IDC_EXPENSE_PASS));
     memcpy(&s->saved, d->oem, sizeof s->saved);
     FillServerList(dialog, d->oem);
     SetDlgItemAnsi(dialog, IDC_TREE, d->oem->szTreeDomainName, sizeof d->oem->szTreeDomainName);
@@ -482,9 +488,9 @@ void OnAuthServerSettingOk(HWND dialog)
 {
     ServerDialog *s = ServerState(dialog);
     AuthDialog *d = s->owner;
-    if (!ValidateEditField(dialog, d->context, IDC_TREE, 0, 0, 0, kTreeLimit) ||
-        !ValidateEditField(dialog, d->context, IDC_EXPENSE, 0, 0, 0, kExpenseLimit) ||
-        !ValidateEditField(dialog, d->context, IDC_EXPENSE_PASS, 0, 0, 0, kExpenseLimit))
+    if (!ValidateEditField(dialog, d->context, IDC_TREE, 0, 0, 0, EditLimit(IDC_TREE)) ||
+        !ValidateEditField(dialog, d->context, IDC_EXPENSE, 0, 0, 0, EditLimit(IDC_EXPENSE)) ||
+        !ValidateEditField(dialog, d->context, IDC_EXPENSE_PASS, 0, 0, 0, EditLimit(IDC_EXPENSE_PASS)))
         return;
     LRESULT at = SendDlgItemMessageW(dialog, IDC_SERVER_LIST, CB_GETCURSEL, 0, 0);
     if (at != CB_ERR) {
@@ -575,8 +581,7 @@ INT_PTR CALLBACK Dlg_AuthServerProc(HWND dialog, UINT message, WPARAM wParam, LP
         if (HIWORD(wParam) == EN_UPDATE) {
             const WORD id = LOWORD(wParam);
             if (id == IDC_TREE || id == IDC_EXPENSE || id == IDC_EXPENSE_PASS) {
-                ValidateEditOnChange(dialog, ServerState(dialog)->owner->context, id,
-                                     id == IDC_TREE ? kTreeLimit : kExpenseLimit);
+                ValidateEditOnChange(dialog, ServerState(dialog)->owner->context, id, EditLimit(id));
                 return 1;
             }
         }

@@ -15,6 +15,7 @@
 #include "setting_dialog.h"
 #include "hint_ui.h"
 #include "stop_icons.h"
+#include "typed_texts.h"
 
 namespace {
 
@@ -39,7 +40,10 @@ enum : int {
     IDC_NUMBER_ICON = 2537,
 };
 
-const int kIdLimit = 16, kPassLimit = 16, kFileLimit = 30, kNumberLimit = 16;
+const TypedEdit kTypedEdits[] = {
+    {IDC_ID, TT_SECURE_ID}, {IDC_PASS, TT_SECURE_PASS}, {IDC_FILE, TT_BOX_FILE}, {IDC_NUMBER, TT_BOX_NUMBER}};
+
+int EditLimit(int id) { return TypedEditLimit(kTypedEdits, id); }
 const BYTE kMethodSecure = 3, kMethodBox = 7, kMethodBoxPrint = 8;
 
 const DWORD kHelp[] = {
@@ -111,10 +115,10 @@ void OnInitDialog(HWND dialog, LPARAM lParam)
     if (!oem)
         return;
     void *context = GetPageContext(dialog);
-    LimitEditText(dialog, context, IDC_ID, kIdLimit);
-    LimitEditText(dialog, context, IDC_PASS, kPassLimit);
-    LimitEditText(dialog, context, IDC_FILE, kFileLimit);
-    LimitEditText(dialog, context, IDC_NUMBER, kNumberLimit);
+    LimitEditText(dialog, context, IDC_ID, EditLimit(IDC_ID));
+    LimitEditText(dialog, context, IDC_PASS, EditLimit(IDC_PASS));
+    LimitEditText(dialog, context, IDC_FILE, EditLimit(IDC_FILE));
+    LimitEditText(dialog, context, IDC_NUMBER, EditLimit(IDC_NUMBER));
     ShowFields(dialog, oem);
     UpdateStates(dialog, oem);
 }
@@ -127,16 +131,15 @@ void OnOk(HWND dialog)
     void *context = GetPageContext(dialog);
     const BOOL secureOnly = SecureOnly(oem), boxOnly = BoxOnly(oem);
     struct Check {
-        int id, limit;
+        int id;
         BOOL box;
     };
-    static const Check kChecks[] = {{IDC_ID, kIdLimit, FALSE}, {IDC_PASS, kPassLimit, FALSE},
-                                    {IDC_FILE, kFileLimit, TRUE}, {IDC_NUMBER, kNumberLimit, TRUE}};
+    static const Check kChecks[] = {{IDC_ID, FALSE}, {IDC_PASS, FALSE}, {IDC_FILE, TRUE}, {IDC_NUMBER, TRUE}};
     for (const Check &c : kChecks) {
         BOOL checked = c.box ? !secureOnly && IsWindowEnabled(GetDlgItem(dialog, c.id)) &&
                                    (boxOnly || !EditEmpty(dialog, c.id))
                              : !boxOnly && (secureOnly || !EditEmpty(dialog, c.id));
-        if (checked && !ValidateEditField(dialog, context, c.id, 0, 0, 0, c.limit))
+        if (checked && !ValidateEditField(dialog, context, c.id, 0, 0, 0, EditLimit(c.id)))
             return;
     }
     if (!(boxOnly && BoxSave())) {
@@ -201,11 +204,10 @@ INT_PTR CALLBACK Dlg_UserSettingProc(HWND dialog, UINT message, WPARAM wParam, L
         if (SettingDialogFrameButton(&s_Kind, dialog, wParam, &kButtons))
             return 1;
         if (HIWORD(wParam) == EN_UPDATE) {
-            switch (LOWORD(wParam)) {
-            case IDC_NUMBER: ValidateEditOnChange(dialog, GetPageContext(dialog), IDC_NUMBER, kNumberLimit); return 1;
-            case IDC_FILE: ValidateEditOnChange(dialog, GetPageContext(dialog), IDC_FILE, kFileLimit); return 1;
-            case IDC_ID: ValidateEditOnChange(dialog, GetPageContext(dialog), IDC_ID, kIdLimit); return 1;
-            case IDC_PASS: ValidateEditOnChange(dialog, GetPageContext(dialog), IDC_PASS, kPassLimit); return 1;
+            const int id = LOWORD(wParam);
+            if (EditLimit(id)) {
+                ValidateEditOnChange(dialog, GetPageContext(dialog), id, EditLimit(id));
+                return 1;
             }
         }
         return 0;

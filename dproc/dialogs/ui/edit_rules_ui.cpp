@@ -136,7 +136,8 @@ void LimitEditText(HWND dialog, void *context, int editId, int limit)
     if (!rule)
         SendDlgItemMessageW(dialog, editId, EM_LIMITTEXT, (WPARAM)limit, 0);
     else if (rule->nInputClass == EDIT_CLASS_CHARS || rule->nInputClass == EDIT_CLASS_ANSI)
-        SendDlgItemMessageW(dialog, editId, EM_LIMITTEXT, (WPARAM)rule->nMaxLength, 0);
+        // A rule without a longest length of its own leaves the dialog's, as its checks do.
+        SendDlgItemMessageW(dialog, editId, EM_LIMITTEXT, (WPARAM)(rule->nMaxLength > 0 ? rule->nMaxLength : limit), 0);
 }
 
 int SetEditRangeText(HWND dialog, void *context, int editId, int spinId, int labelId, INT32 ruleUnit,

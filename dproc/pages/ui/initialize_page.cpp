@@ -15,6 +15,7 @@
 #include "message_box.h"
 #include "message_table.h"
 #include "model_info.h"
+#include "typed_texts.h"
 #include "user_checks.h"
 
 using namespace docpage;
@@ -31,7 +32,7 @@ enum : int {
     IDC_DRIVER_VERSION = 1865,
 };
 
-#define ACCESS_NUMBER_LIMIT 4
+constexpr int kAccessNumberLimit = TypedTextLimit(TT_ACCESS_NUMBER);
 #define MSG_CAPTION 1
 #define MSG_RANGE 2
 #define MSG_ACCESS_RANGE 246
@@ -94,11 +95,11 @@ BOOL StoreAccessNumber(HWND page, BOOL check)
     OEMDEV *oem = Oem(page);
     if (!oem)
         return FALSE;
-    CHAR number[ACCESS_NUMBER_LIMIT + 1] = {};
+    CHAR number[kAccessNumberLimit + 1] = {};
     GetDlgItemTextA(page, IDC_ACCESS_NUMBER, number, sizeof number);
     memset(oem->szAccessNumber, 0, sizeof oem->szAccessNumber);
-    memcpy(oem->szAccessNumber, number, ACCESS_NUMBER_LIMIT);
-    return !check || IsValidAccessNumber(number);
+    memcpy(oem->szAccessNumber, number, kAccessNumberLimit);
+    return !check || CheckAccessNumberA(number) == ANF_NONE;
 }
 
 void UpdateInitializeStates(HWND page)
@@ -126,7 +127,7 @@ void ShowAll(HWND page)
 void InitInitializePage(HWND page, LPARAM lParam)
 {
     DocPageBeginInit(&s_Kind, page, lParam);
-    SendDlgItemMessageW(page, IDC_ACCESS_NUMBER, EM_LIMITTEXT, ACCESS_NUMBER_LIMIT, 0);
+    SendDlgItemMessageW(page, IDC_ACCESS_NUMBER, EM_LIMITTEXT, kAccessNumberLimit, 0);
     const BOOL attestation = HasFeature(&ModelInfo::UserAuthentication);
     ShowDlgItem(page, IDC_USER_ATTESTATION, attestation);
     ShowDlgItem(page, IDC_ATTESTATION_SETTING, attestation);

@@ -348,6 +348,31 @@ TEST_F(AuthDialogs, UserSettingNotesSayWhatTheRulesAllow)
     }));
 }
 
+// A description whose input rule for the department's name gives no longest length leaves the
+// dialogs' own limit of 8 characters: the edit takes no more, and a longer text typed (pasted) is
+// cut to it, in the authentication dialog and in the Initialize page's department dialog alike.
+TEST_F(AuthDialogs, ANameWhoseRuleGivesNoLengthKeepsTheDialogsLimit)
+{
+    EditRule *rule = const_cast<EditRule *>(FindEditRule(1870));
+    ASSERT_TRUE(rule);
+    const INT32 kept = rule->nMaxLength;
+    rule->nMaxLength = 0;
+    struct Shown {
+        int dialog;
+        DLGPROC proc;
+    };
+    for (const Shown &shown : {Shown{IDD_USER_AUTHENTIC, Dlg_UserAuthenticProc}, Shown{IDD_DEPARTMENT, Dlg_DepartmentProc}}) {
+        SCOPED_TRACE(shown.dialog);
+        Open(shown.dialog, shown.proc, [&](HWND dlg) {
+            EXPECT_EQ(8, SendDlgItemMessageW(dlg, 1870, EM_GETLIMITTEXT, 0, 0));
+            ui::SetItemText(dlg, 1870, "123456789012");
+            EXPECT_EQ("12345678", ui::ItemText(dlg, 1870));
+            ui::Click(dlg, IDCANCEL);
+        });
+    }
+    rule->nMaxLength = kept;
+}
+
 class UserSettingWithoutBox : public AuthDialogs {
 protected:
     void PatchModel(std::vector<BYTE> &zpd) override { ASSERT_TRUE(SetDescriptionValue(zpd, "BoxSave", "Disable")); }
