@@ -16,6 +16,7 @@
 #include "devmode_check.h"
 #include "form_file_request.h"
 #include "form_header.h"
+#include "job_devmode.h"
 #include "oemdev_table.h"
 #include "printer_user_key.h"
 #include "renderer_printer.h"
@@ -54,18 +55,6 @@ std::string Log()
     for (const std::string &e : g_log)
         s += (s.empty() || e.back() == ':' ? (s.empty() ? "" : " | ") : " ") + e;
     return s;
-}
-
-DRVDEVMODE JobDevmode()
-{
-    DRVDEVMODE dm;
-    memset(&dm, 0, sizeof dm);
-    DrvDevModeSetHeader(&dm);
-    OemDevFillTemplate(&dm.oem);
-    dm.dmPublic.dmFields = DM_COPIES;
-    dm.dmPublic.dmCopies = 1;
-    UpdateOEMDevChecksum(&dm.oem);
-    return dm;
 }
 
 // What the played user answers the form file chooser.
@@ -161,7 +150,7 @@ protected:
 
 DRVDEVMODE FormDevmode()
 {
-    DRVDEVMODE dm = JobDevmode();
+    DRVDEVMODE dm = OneCopyJobDevmode();
     dm.oem.bCreateForm = 1;
     UpdateOEMDevChecksum(&dm.oem);
     return dm;
@@ -171,7 +160,7 @@ DRVDEVMODE FormDevmode()
 // watermark has no text: its drawing fails, and the bracket is closed once more.
 TEST_F(DocEvents, EachEventSendsItsEscapesInOrder)
 {
-    DRVDEVMODE dm = JobDevmode();
+    DRVDEVMODE dm = OneCopyJobDevmode();
     dm.oem.bWmk = 1;
     UpdateOEMDevChecksum(&dm.oem);
     EXPECT_EQ("1: | 2: | 5: 30007 30011 10001 2000f 10001 40004 40020 10001 10001 40020 10001 10001 | 13: 40003 10001 | 6: 20010 10001 10001 10001 20002 20002 | "
@@ -184,13 +173,13 @@ TEST_F(DocEvents, EachEventSendsItsEscapesInOrder)
     g_log.clear();
     EXPECT_EQ("1: | 2: | 5: 30007 30011 10001 2000f 10001 40004 40020 10001 10001 40020 10001 10001 | 13: 40003 10001 | 6: 20010 10001 10001 10001 20002 20002 | "
               "7: 10001 10001 20002 20002 | 8: 10001 20002 20002 | 12: | 10: 2000e",
-              PrintJob(JobDevmode(), 1));
+              PrintJob(OneCopyJobDevmode(), 1));
 }
 
 // A first-page-only watermark: the bracket on the first side only.
 TEST_F(DocEvents, AFirstPageWatermarkIsBracketedOnTheFirstSideOnly)
 {
-    DRVDEVMODE dm = JobDevmode();
+    DRVDEVMODE dm = OneCopyJobDevmode();
     dm.oem.bWmk = 1;
     dm.oem.WmkInfo = g_BuiltinWatermarks[0];
     dm.oem.WmkInfo.bFstPg = 1;
@@ -204,7 +193,7 @@ TEST_F(DocEvents, AFirstPageWatermarkIsBracketedOnTheFirstSideOnly)
 // ABORTDOC, ENDDOCPOST and codes the library does not know send nothing and answer 1.
 TEST_F(DocEvents, UnhandledEventsSendNothing)
 {
-    DRVDEVMODE dm = JobDevmode();
+    DRVDEVMODE dm = OneCopyJobDevmode();
     HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic);
     ASSERT_TRUE(hdc != nullptr);
     DOCINFOW di = {sizeof di, L"Doc", nullptr, nullptr, 0};
@@ -246,12 +235,12 @@ TEST_F(DocEvents, ADevmodeThatCannotPrintRefusesTheDc)
         {"dmSpecVersion 0x0400", [](DRVDEVMODE *d) { d->dmPublic.dmSpecVersion = 0x0400; }, nullptr},
         {"bad checksum", [](DRVDEVMODE *d) { d->oem.nResoH ^= 1; }, nullptr},
     };
-    DRVDEVMODE good = JobDevmode();
+    DRVDEVMODE good = OneCopyJobDevmode();
     HDC kept = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&good.dmPublic);
     ASSERT_TRUE(kept != nullptr);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        DRVDEVMODE dm = JobDevmode();
+        DRVDEVMODE dm = OneCopyJobDevmode();
         c.spoil(&dm);
         PlatResetMessageBoxes();
         const int ok[] = {IDOK, IDOK};
@@ -279,7 +268,7 @@ TEST_F(DocEvents, ADevmodeThatCannotPrintRefusesTheDc)
 // block of its own size, makes a DC and nothing past it is read.
 TEST_F(DocEvents, TheValidatedRecordIsTheOneChecked)
 {
-    DRVDEVMODE dm = JobDevmode();
+    DRVDEVMODE dm = OneCopyJobDevmode();
     BYTE *bytes = (BYTE *)&dm;
     const size_t decoy = sizeof dm - 600;
     memcpy(bytes + decoy, &dm.oem, 12);
@@ -337,7 +326,7 @@ TEST_F(DocEvents, TypedValuesBreakingTheirRulesRefuseTheDcOrCancelTheJob)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.field);
-        DRVDEVMODE dm = JobDevmode();
+        DRVDEVMODE dm = OneCopyJobDevmode();
         c.spoil(&dm);
         UpdateOEMDevChecksum(&dm.oem);
         PlatResetMessageBoxes();
@@ -354,7 +343,7 @@ TEST_F(DocEvents, TypedValuesBreakingTheirRulesRefuseTheDcOrCancelTheJob)
     // An address that fills its 128 bytes, ended in the record's next byte as the dialogs store
     // it, is one the e-mail dialog takes: the DC is made without a word.
     {
-        DRVDEVMODE dm = JobDevmode();
+        DRVDEVMODE dm = OneCopyJobDevmode();
         dm.oem.bEmailNotify = 1;
         std::string full = "a@" + std::string(sizeof dm.oem.szEmailAddress - 2, 'b');
         memcpy(dm.oem.szEmailAddress, full.data(), sizeof dm.oem.szEmailAddress);
@@ -378,7 +367,7 @@ TEST_F(DocEvents, TypedValuesBreakingTheirRulesRefuseTheDcOrCancelTheJob)
     PlatResetMessageBoxes();
     const int ok = IDOK;
     PlatScriptMessageBoxes(&ok, 1);
-    DRVDEVMODE dm = JobDevmode();
+    DRVDEVMODE dm = OneCopyJobDevmode();
     HDC hdc = CreateDCW(L"WINSPOOL", kPrinter, nullptr, (DEVMODEW *)&dm.dmPublic);
     ASSERT_TRUE(hdc != nullptr);
     DOCINFOW di = {sizeof di, L"Doc", nullptr, nullptr, 0};

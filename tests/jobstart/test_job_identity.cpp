@@ -6,6 +6,7 @@
 #include "asan_poison.h"
 #include "devmode_check.h"
 #include "docevent/job_block.h"
+#include "job_devmode.h"
 #include "oemdev_table.h"
 #include "job_owner_key.h"
 #include "ui_utils.h"
@@ -176,12 +177,7 @@ TEST_F(JobIdentity, TheJobHeaderCarriesWhatTheJobStartGave)
 // A job's settings with its own user and department, as an application hands them to CreateDC.
 DRVDEVMODE JobOf(LPCWSTR user, const char *department)
 {
-    DRVDEVMODE dm;
-    memset(&dm, 0, sizeof dm);
-    DrvDevModeSetHeader(&dm);
-    OemDevFillTemplate(&dm.oem);
-    dm.dmPublic.dmFields = DM_COPIES;
-    dm.dmPublic.dmCopies = 1;
+    DRVDEVMODE dm = OneCopyJobDevmode();
     dm.oem.byUserType = 1;
     lstrcpynW(dm.oem.szAuthUserName, user, ARRAYSIZE(dm.oem.szAuthUserName));
     lstrcpynA(dm.oem.szDepartmentName, department, sizeof dm.oem.szDepartmentName);
