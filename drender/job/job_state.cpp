@@ -369,8 +369,15 @@ void CopyJobCredentials(const PDEV* pOld, PDEV* pNew)
     BYTE* to = (BYTE*)&pNew->dmBlock.dm.oem;
     for (const auto& r : kRanges)
         memcpy(to + r.offset, from + r.offset, r.size);
-    if (fromJobStart)
+    if (fromJobStart) {
+        // The held job's ID and password come with the credentials the start gave.
+        const OEMDEV& o = pOld->dmBlock.dm.oem;
+        OEMDEV& n = pNew->dmBlock.dm.oem;
+        memcpy(n.szSecretPrintID, o.szSecretPrintID, sizeof n.szSecretPrintID);
+        memcpy(n.szSecretPrintPass, o.szSecretPrintPass, sizeof n.szSecretPrintPass);
+        n.nSecretPrintPassLen = o.nSecretPrintPassLen;
         pNew->dmBlock.dm.oem.MiddleServerInput = pOld->dmBlock.dm.oem.MiddleServerInput;
+    }
 }
 
 namespace {

@@ -255,6 +255,37 @@ TEST_F(JobsAtOnce, ASettingsResetBeforeTheFirstPageKeepsTheJobStartsValues)
     EXPECT_EQ("0042", QuotedValue(job, "@PJL SET DEPARTMENT=\""));
 }
 
+// A held job's ID and password are credentials its start gave too: a reset before the first page
+// with other ones leaves the job those its start gave, so that the job can be released with them.
+TEST_F(JobsAtOnce, ASettingsResetBeforeTheFirstPageKeepsTheHeldJobsIdAndPassword)
+{
+    auto Secure = [&](const char *secureId, const char *password) {
+        DRVDEVMODE dm = JobOf(L"alice", "0042");
+        dm.oem.nOutputMethod = 3;
+        lstrcpynA(dm.oem.szSecretPrintID, secureId, sizeof dm.oem.szSecretPrintID);
+        char stored[sizeof dm.oem.szSecretPrintPass] = {};
+        lstrcpynA(stored, password, sizeof stored);
+        INT32 n = EncipherPassword(printer_, stored, sizeof stored);
+        EXPECT_GT(n, 0);
+        memcpy(dm.oem.szSecretPrintPass, stored, sizeof stored);
+        dm.oem.nSecretPrintPassLen = (SHORT)n;
+        UpdateOEMDevChecksum(&dm.oem);
+        return dm;
+    };
+    const DRVDEVMODE started = Secure("1234", "2468"), other = Secure("5678", "1357");
+    HDC a = MakeDC(started);
+    ASSERT_TRUE(a);
+    Start(a);
+    ASSERT_TRUE(ResetDCW(a, &other.dmPublic));
+    std::string job = Finish(a);
+    EXPECT_EQ("1234", QuotedValue(job, "@PJL SET SECUREID=\""));
+    EXPECT_EQ(QuotedValue(job, "@PJL SET SECUREPASSWORD=\""), [&] {
+        HDC b = MakeDC(started);
+        Start(b);
+        return QuotedValue(Finish(b), "@PJL SET SECUREPASSWORD=\"");
+    }()) << "the password the job's start gave";
+}
+
 // Each step's copy of the job block is the renderer's state when the step reads it, also when it
 // is read into the buffer an earlier step gave back; a copy held meanwhile is one of its own. A
 // copy given back keeps nothing of the job (it holds the credentials), and a use of it is caught.
