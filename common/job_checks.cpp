@@ -153,9 +153,14 @@ BOOL HasControlCharacter(LPCWSTR text)
 
 // The capacity the field gives its text: characters for a wide field, bytes otherwise, or the
 // dialog's own limit.
+int FieldUnits(const JobTextRow &row)
+{
+    return row.kind == JT_WIDE ? (int)(row.size / sizeof(WCHAR)) - 1 : (int)row.size - 1;
+}
+
 int FieldCapacity(const JobTextRow &row)
 {
-    int field = row.kind == JT_WIDE ? (int)(row.size / sizeof(WCHAR)) - 1 : (int)row.size - 1;
+    int field = FieldUnits(row);
     return row.maxLength > 0 && row.maxLength < field ? row.maxLength : field;
 }
 
@@ -316,8 +321,7 @@ BOOL CheckJobTextRule(LPCSTR key, LPCWSTR text, SettingVerdict *verdict)
         if (lstrcmpiA(row.field, key))
             continue;
         // A value whose dialog gives no rule, and no limit below its field's, is held to its field.
-        int field = row.kind == JT_WIDE ? (int)(row.size / sizeof(WCHAR)) - 1 : (int)row.size - 1;
-        if (!FindEditRuleByKeyword(row.rule) && FieldCapacity(row) >= field)
+        if (!FindEditRuleByKeyword(row.rule) && FieldCapacity(row) >= FieldUnits(row))
             return TRUE;
         return CheckRuleText(row.rule, text, FieldCapacity(row), verdict);
     }

@@ -28,13 +28,15 @@ struct TypedTextRow {
     int limit;          // characters (bytes for an ANSI field) the dialog takes without a rule
 };
 
-inline constexpr TypedTextRow g_TypedTexts[TT_COUNT] = {
+inline constexpr TypedTextRow g_TypedTexts[] = {
     {"RecipientUserName", 80},   {"RecipientPassword", 64},   {"DepartmentName", 8},
     {"DepartmentPassword", 8},   {"TreeDomainName", 80},      {"ExpenseCode", 8},
     {"ExpenseCodePassword", 8},  {"SecurePrintId", 16},       {"SecPassword", 16},
     {"BoxFileName", 30},         {"BoxNum", 16},              {"AccessNumber", 4},
     {"EmailAddress", 128},
 };
+
+static_assert(sizeof g_TypedTexts / sizeof *g_TypedTexts == TT_COUNT, "a row for each typed text");
 
 constexpr const char *TypedTextRule(TypedText text) { return g_TypedTexts[text].rule; }
 constexpr int TypedTextLimit(TypedText text) { return g_TypedTexts[text].limit; }

@@ -229,15 +229,20 @@ DWORD WmSaveUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, co
     return answer;
 }
 
-BOOL WmOrderEntryNamesTitle(const WMOrder* pEntry, const WMInfo* pRecord)
+BOOL WmTitlesEqual(const WCHAR* a, const WCHAR* b)
 {
     for (int i = 0; i < WM_NAME_CHARS; i++) {
-        if (pEntry->szName[i] != pRecord->szWmkTitle[i])
+        if (a[i] != b[i])
             return FALSE;
-        if (!pEntry->szName[i])
+        if (!a[i])
             break;
     }
     return TRUE;
+}
+
+BOOL WmOrderEntryNamesTitle(const WMOrder* pEntry, const WMInfo* pRecord)
+{
+    return WmTitlesEqual(pEntry->szName, pRecord->szWmkTitle);
 }
 
 BOOL WmOrderEntryMatches(const WMOrder* pEntry, const WMInfo* pRecord)

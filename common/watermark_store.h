@@ -18,6 +18,8 @@ typedef struct tagWMOrder {
 #pragma pack(pop)
 
 static_assert(sizeof(WMOrder) == 100 && offsetof(WMOrder, szName) == 36, "WMOrder layout");
+static_assert(sizeof(((WMOrder*)0)->szName) == sizeof(((WMInfo*)0)->szWmkTitle),
+              "an order entry names a record by its title");
 
 // The six built-ins and the empty record that ends the table.
 extern const WMInfo g_BuiltinWatermarks[WM_BUILTIN_COUNT + 1];
@@ -50,7 +52,9 @@ DWORD WmSaveUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, co
                      DWORD count);
 
 BOOL WmOrderEntryMatches(const WMOrder* pEntry, const WMInfo* pRecord);
-// Whether an order entry's title is the record's (either may fill its field without a terminator).
+// Whether two watermark titles are one (either may fill its 32 units without a terminator).
+BOOL WmTitlesEqual(const WCHAR* a, const WCHAR* b);
+// Whether an order entry's title is the record's.
 BOOL WmOrderEntryNamesTitle(const WMOrder* pEntry, const WMInfo* pRecord);
 // An order read from a settings document names its watermarks by title alone: each entry without
 // a key takes that of the first record of its list with its title, as the dialogs make an entry,

@@ -419,7 +419,7 @@ OemKey Resolve(const OemKeyRow &row)
     static const char kWmk[] = "WmkInfo.";
     if (strncmp(row.key, kWmk, sizeof kWmk - 1) == 0) {
         const OemDevField *wmk = FieldNamed("WmkInfo");
-        for (const SdocField *f = g_WmInfoFields; wmk && f->key; f++) {
+        for (const KeyedField *f = g_WmInfoFields; wmk && f->key; f++) {
             if (strcmp(f->key, row.key + sizeof kWmk - 1) == 0) {
                 k.offset = wmk->offset + f->offset;
                 k.size = f->size;

@@ -14,10 +14,6 @@
 #define SDOC_READ 0
 #define SDOC_WRITE 1
 
-// One field of a record by its key (or key suffix): offset, width in bytes and kind (the number
-// kinds, OFK_CHARS for ANSI text, OFK_WCHARS for UTF-16 text).
-typedef KeyedField SdocField;
-
 // Why a document was refused: its text, its shape, or one key.
 enum SdocFault : BYTE {
     SDF_NONE,

@@ -28,7 +28,7 @@ namespace {
 // Fields of an indexed record: each key a format that takes the record's 1-based index.
 #define FIELD(key, type, member, kind) {key, (WORD)offsetof(type, member), (WORD)sizeof(((type *)0)->member), kind}
 
-const SdocField kEntryFields[] = {
+const KeyedField kEntryFields[] = {
     FIELD("ISPerPage%u.szPageNumber", PerPageEntry, szPageNumber, OFK_WCHARS),
     FIELD("ISPerPage%u.nPrintType", PerPageEntry, nPrintType, OFK_I32),
     FIELD("ISPerPage%u.nPaperSource", PerPageEntry, nPaperSource, OFK_I32),
@@ -50,12 +50,12 @@ const SdocField kEntryFields[] = {
 };
 
 // A list's own keys besides its count.
-const SdocField kListFields[] = {
+const KeyedField kListFields[] = {
     FIELD("InterSheetListName", InterSheetListRec, InterSheetListName, OFK_WCHARS),
     {NULL, 0, 0, OFK_next},
 };
 
-const SdocField kTabPaperFields[] = {
+const KeyedField kTabPaperFields[] = {
     FIELD("TabPaper.nPaperSize", InterSheetListRec, TabPaper.nPaperSize, OFK_I32),
     FIELD("TabPaper.sizPaper.cx", InterSheetListRec, TabPaper.sizPaper.cx, OFK_I32),
     FIELD("TabPaper.sizPaper.cy", InterSheetListRec, TabPaper.sizPaper.cy, OFK_I32),
@@ -68,27 +68,27 @@ const SdocField kTabPaperFields[] = {
     {NULL, 0, 0, OFK_next},
 };
 
-const SdocField kFormFileFields[] = {
+const KeyedField kFormFileFields[] = {
     FIELD("Form%u.szPath", FormRow, szPath, OFK_WCHARS),
     {NULL, 0, 0, OFK_next},
 };
 
 // The form number's key sits beside the two names of a device form.
-const SdocField kDeviceFormFields[] = {
+const KeyedField kDeviceFormFields[] = {
     FIELD("Form%u.szFname", FormRow, device.szFname, OFK_CHARS),
     FIELD("Form%u.szFormName", FormRow, device.szFormName, OFK_CHARS),
     FIELD("Form%u.nNumber", FormRow, device.nNumber, OFK_U32),
     {NULL, 0, 0, OFK_next},
 };
 
-const SdocField kOrderFields[] = {
+const KeyedField kOrderFields[] = {
     FIELD("WMOrder%u.bPublic", WMOrder, bPublic, OFK_I32),
     FIELD("WMOrder%u.szName", WMOrder, szName, OFK_WCHARS),
     {NULL, 0, 0, OFK_next},
 };
 
 // Tray n's keys (the record's offsets are those of the first tray; trays are 48 bytes apart).
-const SdocField kTrayFields[] = {
+const KeyedField kTrayFields[] = {
     FIELD("PaperSize%u", TrayPaperRecord, PaperSize, OFK_I16),
     FIELD("PaperDir%u", TrayPaperRecord, PaperDir, OFK_I16),
     FIELD("PaperType%u", TrayPaperRecord, PaperType, OFK_I16),
@@ -98,14 +98,14 @@ const SdocField kTrayFields[] = {
     {NULL, 0, 0, OFK_next},
 };
 
-const SdocField kAcquisitionFields[] = {
+const KeyedField kAcquisitionFields[] = {
     FIELD("AutoAcquisition", DeviceOption, AutoAcquisition, OFK_I16),
     FIELD("CustomAcquisition", DeviceOption, DestCustomize, OFK_U8),
     FIELD("IPAddress", DeviceOption, IPAddress, OFK_WCHARS),
     {NULL, 0, 0, OFK_next},
 };
 
-const SdocField kInitialFields[] = {
+const KeyedField kInitialFields[] = {
     FIELD("EMFSpool", DeviceOption, EMFSpool, OFK_I16),
     FIELD("DisplayConstMsg", DeviceOption, DisplayConstMsg, OFK_I16),
     FIELD("UseServerForm", DeviceOption, UseServerForm, OFK_I16),
@@ -114,12 +114,12 @@ const SdocField kInitialFields[] = {
     {NULL, 0, 0, OFK_next},
 };
 
-const SdocField kLookglassFields[] = {
+const KeyedField kLookglassFields[] = {
     FIELD("Lookglass", DeviceOption, Lookglass, OFK_U8),
     {NULL, 0, 0, OFK_next},
 };
 
-const SdocField kPaperFields[] = {
+const KeyedField kPaperFields[] = {
     FIELD("name%u", CustomPaperEntry, szName, OFK_WCHARS),
     FIELD("width%u", CustomPaperEntry, nWidth, OFK_I32),
     FIELD("length%u", CustomPaperEntry, nLength, OFK_I32),
@@ -140,7 +140,7 @@ static_assert(sizeof(FormRow) <= SDOC_RECORD_MAX && sizeof(DeviceOption) <= SDOC
 // The keys of one record (index: the number its keys carry; prefix: a format of the index put
 // before each key, for tables of key suffixes). Records of a packed array lie at any address
 // (watermark records are 449 bytes), so the keys work on an aligned copy.
-void RecordKeys(int mode, IniDoc *doc, LPCWSTR section, LPCSTR prefix, const SdocField *fields, UINT index,
+void RecordKeys(int mode, IniDoc *doc, LPCWSTR section, LPCSTR prefix, const KeyedField *fields, UINT index,
                 void *record, size_t size, SdocResult *result)
 {
     alignas(8) BYTE scratch[SDOC_RECORD_MAX];
@@ -152,7 +152,7 @@ void RecordKeys(int mode, IniDoc *doc, LPCWSTR section, LPCSTR prefix, const Sdo
     size_t stem = 0;
     if (prefix && !SdocAppendKey(key, ARRAYSIZE(key), &stem, prefix, index))
         stem = 0;
-    for (const SdocField *f = fields; f->key; f++) {
+    for (const KeyedField *f = fields; f->key; f++) {
         size_t used = stem;
         if (SdocAppendKey(key, ARRAYSIZE(key), &used, f->key, index)) {
             SdocKeyW(mode, doc, section, key, scratch + f->offset, f->kind, f->size, result);
@@ -340,7 +340,7 @@ BOOL SdocOverlay(int mode, IniDoc *doc, SettingsDocData *data, const BYTE *resto
             data->nFormRows = count;
         }
     }
-    const SdocField *fields = UsesFormFiles() ? kFormFileFields : kDeviceFormFields;
+    const KeyedField *fields = UsesFormFiles() ? kFormFileFields : kDeviceFormFields;
     for (DWORD i = 0; i < count; i++)
         RecordKeys(mode, doc, kSection, NULL, fields, i + 1, &data->pFormRows[i], sizeof(OvlFormRow), &result);
     return SdocFinish(&result);
@@ -427,7 +427,7 @@ BOOL SdocDeviceOptions(int mode, IniDoc *doc, SettingsDocData *data)
     return SdocFinish(&result);
 }
 
-BOOL SdocShortDeviceSection(int mode, IniDoc *doc, SettingsDocData *data, LPCWSTR section, const SdocField *fields)
+BOOL SdocShortDeviceSection(int mode, IniDoc *doc, SettingsDocData *data, LPCWSTR section, const KeyedField *fields)
 {
     if (BadArguments(mode, doc, data))
         return FALSE;
@@ -558,10 +558,10 @@ bool Given(const IniDoc *doc, LPCWSTR section, LPCSTR pattern, UINT n)
 // The keys of one record (`n` its index, 0 for none) that the document gives, each checked by its
 // row of `table`. A value the dialog itself starts from (`start`'s, when given) passes: the
 // dialogs write it back untouched. FALSE with the first refused key.
-BOOL CheckRecordRows(const IniDoc *doc, LPCWSTR section, const SdocField *fields, UINT n, const void *record,
+BOOL CheckRecordRows(const IniDoc *doc, LPCWSTR section, const KeyedField *fields, UINT n, const void *record,
                      const void *start, const SettingCheck *table, SdocRefusal *refusal)
 {
-    for (const SdocField *f = fields; f->key; f++) {
+    for (const KeyedField *f = fields; f->key; f++) {
         const SettingCheck *row = FindSectionCheck(table, f->key);
         const BYTE *at = (const BYTE *)record + f->offset;
         SettingVerdict verdict;
@@ -834,29 +834,17 @@ BOOL CheckPerPageEntries(const IniDoc *doc, InterSheetListRec *const *lists, Sdo
 // The overlay form rows as the Overlay Form file Management dialog keeps them.
 BOOL CheckFormRows(const IniDoc *doc, const SettingsDocData *data, SdocRefusal *refusal)
 {
-    const SdocField *fields = UsesFormFiles() ? kFormFileFields : kDeviceFormFields;
+    const KeyedField *fields = UsesFormFiles() ? kFormFileFields : kDeviceFormFields;
     for (DWORD i = 0; data->pFormRows && i < data->nFormRows; i++)
         if (!CheckRecordRows(doc, L"Overlay", fields, i + 1, &data->pFormRows[i], NULL, g_OverlayChecks, refusal))
             return FALSE;
     return TRUE;
 }
 
-// Whether two titles of `n` units are one (either may fill its field without a terminator).
-bool SameTitle(const WCHAR *a, const WCHAR *b, size_t n)
-{
-    for (size_t k = 0; k < n; k++) {
-        if (a[k] != b[k])
-            return false;
-        if (!a[k])
-            break;
-    }
-    return true;
-}
-
 // Whether two order entries name one watermark: of one list, by one title.
 bool NameOneWatermark(const WMOrder &a, const WMOrder &b)
 {
-    return !a.bPublic == !b.bPublic && SameTitle(a.szName, b.szName, ARRAYSIZE(a.szName));
+    return !a.bPublic == !b.bPublic && WmTitlesEqual(a.szName, b.szName);
 }
 
 // The watermark order: each entry a watermark of the list it names, by its title, when that list
@@ -900,15 +888,12 @@ BOOL CheckWatermarkOrder(const IniDoc *doc, const SettingsDocData *data, BOOL pu
                 named = !data->pWmOrder[k].bPublic == !o.bPublic && WmOrderEntryNamesTitle(&data->pWmOrder[k], &list[j]);
             if (named)
                 continue;
-            WCHAR key[SDOC_KEY_CHARS];
-            size_t used = 0;
-            const IniLine *line = SdocAppendKey(key, ARRAYSIZE(key), &used, "WMInfo%u.szWmkTitle", j + 1)
-                                      ? IniFindKeyLine(doc, listSection, key)
-                                      : NULL;
+            char title[SETTING_NOTE_CHARS];
+            NameOtherKeys(doc, listSection, {{"WMInfo%u.szWmkTitle", (UINT)j + 1}}, title, sizeof title);
             snprintf(verdict.note, sizeof verdict.note,
-                     "names no watermark by its title, while [%s] WMInfo%lu.szWmkTitle (line %lu) is named by no "
-                     "row: the two go together, change both",
-                     listName, (unsigned long)j + 1, (unsigned long)(line ? line->nLine : 0));
+                     "names no watermark by its title, while [%s] %.60s is named by no row: the two go together, "
+                     "change both",
+                     listName, title);
             break;
         }
         return RefuseRecordValue(doc, kSection, "WMOrder%u.szName", i + 1, "", verdict, refusal);

@@ -321,13 +321,13 @@ enum PersonalKey {
 
 struct PersonalKeyRow {
     LPCWSTR name;
-    int text;   // the TypedText the key carries; -1: none
+    TypedText text;   // TT_COUNT: a value of no dialog's edit
 };
 
 const PersonalKeyRow kPersonalKeys[PK_COUNT] = {
     {L"VZUserName", TT_USER_NAME},         {L"VZUserKey", TT_USER_PASS},
     {L"VZSectionName", TT_DEPT_NAME},      {L"VZSectionKey", TT_DEPT_PASS},
-    {L"ServerSetting", -1},                {L"TreeDomainName", TT_TREE_DOMAIN},
+    {L"ServerSetting", TT_COUNT},          {L"TreeDomainName", TT_TREE_DOMAIN},
     {L"ExpenseCode", TT_EXPENSE_CODE},     {L"ExpenseCodePassword", TT_EXPENSE_PASS},
     {L"SecurePrintId", TT_SECURE_ID},      {L"SecPassword", TT_SECURE_PASS},
     {L"BoxFileName", TT_BOX_FILE},         {L"BoxNum", TT_BOX_NUMBER},
@@ -414,11 +414,8 @@ BOOL ParseServerSetting(LPCWSTR value, SHORT *setting)
 BOOL ApplyPersonalValue(HANDLE hPrinter, int key, LPCWSTR value, OEMDEV *oem, LPSTR ansi, int cbAnsi)
 {
     const PersonalKeyRow &row = kPersonalKeys[key];
-    if (row.text >= 0) {
-        TypedText text = (TypedText)row.text;
-        if (CheckImportedValue(TypedTextRule(text), value, TypedTextLimit(text)) != 1)
-            return FALSE;
-    }
+    if (row.text != TT_COUNT && CheckImportedValue(TypedTextRule(row.text), value, TypedTextLimit(row.text)) != 1)
+        return FALSE;
     const ModelInfo *m = g_pModelInfo;
     switch (key) {
     case PK_USER_NAME:

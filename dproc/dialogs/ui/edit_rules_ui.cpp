@@ -136,7 +136,7 @@ void LimitEditText(HWND dialog, void *context, int editId, int limit)
     if (!rule)
         SendDlgItemMessageW(dialog, editId, EM_LIMITTEXT, (WPARAM)limit, 0);
     else if (rule->nInputClass == EDIT_CLASS_CHARS || rule->nInputClass == EDIT_CLASS_ANSI)
-        // A rule without a longest length of its own leaves the dialog's, as its checks do.
+        // The rule's longest length; a rule without one leaves the dialog's, which its checks hold to then.
         SendDlgItemMessageW(dialog, editId, EM_LIMITTEXT, (WPARAM)(rule->nMaxLength > 0 ? rule->nMaxLength : limit), 0);
 }
 
