@@ -50,7 +50,8 @@ FONTOBJ *PlatDdiCreateFont(const char *fontFile, ULONG emPixels, FLONG flSim, BY
 FONTOBJ *PlatDdiCreateFontTurned(const char *fontFile, ULONG emPixels, FLONG flSim, BYTE charSet, LONG escapement);
 VOID PlatDdiDeleteFont(FONTOBJ *pfo);
 // The font's glyphs of `count` characters (Unicode code points, those beyond U+FFFF too) into
-// phg: 0, the missing glyph, where the font has none. FALSE for a font that is not one.
+// phg: 0, the missing glyph, where the font has none; a vertical face gives the vertical form
+// it draws. FALSE for a font that is not one.
 BOOL PlatDdiCharGlyphs(FONTOBJ *pfo, const ULONG *codes, ULONG count, HGLYPH *phg);
 
 // Strings: the glyphs of `text` (cch units; glyph indexes with SO_GLYPHINDEX_TEXTOUT in flAccel)

@@ -56,7 +56,7 @@ struct Font {
     FT_Face face;
     std::shared_ptr<const FontFile> file;   // shared by the fonts of one file
     ULONG ppem;
-    FLONG sim;                       // FO_SIM_BOLD and FO_SIM_ITALIC
+    FLONG sim;                       // FO_SIM_BOLD, FO_SIM_ITALIC and FO_VERT_FACE
     BYTE charSet;
     LONG escapement;                 // tenths of a degree, within one turn
     bool turned;                     // the baseline is not horizontal
@@ -213,10 +213,10 @@ GlyphEntry *FontGlyph(FONTOBJ *pfo, HGLYPH hg, bool wantPath)
         }
         GLYPHDATA &gd = e.gd;
         gd.hg = hg;
-        // The advance: its length along the baseline (on a turned baseline the glyph's advance),
-        // and as a vector of the device, whose y grows downward.
+        // The advance: its length along the baseline, and as a vector of the device, whose y grows
+        // downward.
         const FT_Glyph_Metrics &gm = slot->metrics;
-        FT_Pos length = f->turned ? gm.horiAdvance : adv;
+        FT_Pos length = adv;
         FT_Vector step = {FT_MulFix(adv, f->turn.xx), -FT_MulFix(adv, f->turn.yx)};
         gd.fxA = (FIX)(gm.horiBearingX / 4);
         gd.fxAB = (FIX)((gm.horiBearingX + gm.width) / 4);
@@ -786,6 +786,15 @@ VOID PlatDdiDeleteFont(FONTOBJ *pfo)
     KeepIdleFont(f);
 }
 
+// The glyph a character is drawn with: in a vertical face its vertical form where it has one.
+static HGLYPH CharGlyph(const Font *f, FT_ULong code)
+{
+    HGLYPH hg = (HGLYPH)FT_Get_Char_Index(f->face, code);
+    if (f->vertical && hg < f->vertical->form.size() && f->vertical->form[hg])
+        hg = f->vertical->form[hg];
+    return hg;
+}
+
 BOOL PlatDdiCharGlyphs(FONTOBJ *pfo, const ULONG *codes, ULONG count, HGLYPH *phg)
 {
     Font *f = FontOf(pfo);
@@ -793,7 +802,7 @@ BOOL PlatDdiCharGlyphs(FONTOBJ *pfo, const ULONG *codes, ULONG count, HGLYPH *ph
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    for (ULONG i = 0; i < count; i++) phg[i] = (HGLYPH)FT_Get_Char_Index(f->face, codes[i]);
+    for (ULONG i = 0; i < count; i++) phg[i] = CharGlyph(f, codes[i]);
     return TRUE;
 }
 
@@ -815,10 +824,8 @@ STROBJ *PlatDdiCreateString(FONTOBJ *pfo, LPCWSTR text, ULONG cch, LONG x, LONG 
     s->batch = batch;
     LONG pen = x;
     for (ULONG i = 0; i < cch; i++) {
-        HGLYPH hg = (flAccel & SO_GLYPHINDEX_TEXTOUT) ? (HGLYPH)text[i] : (HGLYPH)FT_Get_Char_Index(f->face, text[i]);
-        // A vertical face draws a character in its vertical form; glyph indices are the caller's.
-        if (f->vertical && !(flAccel & SO_GLYPHINDEX_TEXTOUT) && hg < f->vertical->form.size() && f->vertical->form[hg])
-            hg = f->vertical->form[hg];
+        // Glyph indices are the caller's; a character is drawn in its face's form.
+        HGLYPH hg = (flAccel & SO_GLYPHINDEX_TEXTOUT) ? (HGLYPH)text[i] : CharGlyph(f, text[i]);
         GlyphEntry *e = FontGlyph(pfo, hg, false);
         GLYPHPOS gp = {hg, e ? &e->def : NULL, {pen, y}};
         if (e) e->def.pgb = (GLYPHBITS *)e->bits.data();

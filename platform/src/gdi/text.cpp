@@ -124,7 +124,7 @@ static Family PickFamily(const LOGFONTW &lf)
 static BYTE FamilyCharSet(Family fam) { return IsJapanese(fam) ? SHIFTJIS_CHARSET : ANSI_CHARSET; }
 
 // A Japanese face has a vertical face too: "@" and its name.
-static bool HasVerticalFace(Family fam) { return FamilyCharSet(fam) == SHIFTJIS_CHARSET; }
+static bool HasVerticalFace(Family fam) { return IsJapanese(fam); }
 
 // The file of a family in the style a logical font asks for, and the styles the engine must
 // simulate where the family has no file of that style; NULL when the family has no file.
