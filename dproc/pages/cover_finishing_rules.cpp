@@ -58,16 +58,6 @@ BOOL GetPerPageListName(InterSheetListRec *const lists[INTER_SHEET_LISTS], INT32
     return TRUE;
 }
 
-int OhpTrayBlockLift(int modeTop, int markTop, int labelTop, int trayTop)
-{
-    int lift = markTop - modeTop;
-    if (labelTop - modeTop < lift)
-        lift = labelTop - modeTop;
-    if (trayTop - modeTop < lift)
-        lift = trayTop - modeTop;
-    return lift;
-}
-
 void FoldingPicture(INT32 value, UINT *image, UINT *mask)
 {
     static const struct {

@@ -26,9 +26,6 @@ BOOL IsPerPageSpoolLocked(const ModelInfo *model, BOOL remote, BOOL nt6, const D
 // The name of the sheet's inter-sheet list `number` (1..10) into text; FALSE (text untouched)
 // when the list is missing or its name empty.
 BOOL GetPerPageListName(InterSheetListRec *const lists[INTER_SHEET_LISTS], INT32 number, LPWSTR text, int cch);
-// How far the OHP tray block moves up into the mode combo's place: the least of the distances
-// from the mode combo's top to the tops of the mark, the label and the tray combo.
-int OhpTrayBlockLift(int modeTop, int markTop, int labelTop, int trayTop);
 
 // The image-library pair of a fold value, and the row of an OHP interleave mode.
 void FoldingPicture(INT32 value, UINT *image, UINT *mask);

@@ -125,10 +125,8 @@ TEST_F(CoverFinishingRules, PerPageListNames)
     EXPECT_EQ(std::string(INTER_SHEET_NAME_CHARS - 1, 'x'), U8(text));
 }
 
-TEST_F(CoverFinishingRules, OhpBlockLiftAndPictures)
+TEST_F(CoverFinishingRules, FoldAndOhpModePictures)
 {
-    EXPECT_EQ(20, OhpTrayBlockLift(100, 124, 120, 134));
-    EXPECT_EQ(6, OhpTrayBlockLift(100, 106, 120, 134));
     const struct {
         INT32 value;
         UINT image, mask;

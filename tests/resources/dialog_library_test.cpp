@@ -335,12 +335,14 @@ TEST_F(DialogLibrary, ControlsLieInsideTheirDialogAndDoNotOverlap)
 
 
 // The Overlay page's marks in both its layouts: the watermark's (2215) on the watermark switch's
-// row, the overlay's (1219) on the overlay switch's, right of the switch.
+// row, the overlay's (1219) on the overlay switch's, right of the switch; Create Form's two (2216,
+// and the remote creation's 2533 after it) on the Create Form switch's row.
 TEST_F(DialogLibrary, OverlayMarksStandBesideTheirSwitches)
 {
     const struct {
         int templateId, mark, control;
-    } beside[] = {{104, 2215, 1208}, {104, 1219, 1205}, {190, 2215, 1208}, {190, 1219, 1205}};
+    } beside[] = {{104, 2215, 1208}, {104, 1219, 1205}, {104, 2216, 1276}, {104, 2533, 2216},
+                  {190, 2215, 1208}, {190, 1219, 1205}, {190, 2216, 1276}, {190, 2533, 2216}};
     for (const auto &b : beside) {
         Template t;
         ASSERT_TRUE(Load(b.templateId, t)) << "template " << b.templateId;

@@ -337,7 +337,7 @@ BOOL StoreOutputMethod(HWND page)
 // ---- enable routine
 
 // The authentication setting button (and its mark) is there only for models with user
-// authentication or account tracking.
+// authentication or account tracking: hidden for good as the page opens, nothing shows it again.
 void HideAuthenticationSetting(HWND page)
 {
     if (HasFeature(&ModelInfo::UserAuthentication) || HasFeature(&ModelInfo::AccountTrackSetting))
@@ -364,7 +364,6 @@ void EnableControls(HWND page)
         else if (media)
             EnableWindow(media, FALSE);
     }
-    HideAuthenticationSetting(page);
     DocPageEndEnable(&s_Kind, page);
 }
 

@@ -195,42 +195,21 @@ void HideControls(HWND page, std::initializer_list<int> ids)
         ShowDlgItem(page, id, FALSE);
 }
 
-int ClientTop(HWND page, int id)
-{
-    RECT rect = DlgItemRectIn(page, id, page);
-    return rect.top;
-}
-
-// Without the OHP mode choice the tray block moves up into the mode combo's place; the places it
-// leaves are noted in `left`.
-void LiftOhpTrayBlock(HWND page, LeftPlaces *left)
-{
-    const int modeTop = ClientTop(page, IDC_OHP_MODE);
-    int lift = OhpTrayBlockLift(modeTop, ClientTop(page, IDC_OHP_TRAY_MARK), ClientTop(page, IDC_OHP_TRAY_LABEL),
-                                ClientTop(page, IDC_OHP_TRAY));
-    for (int id : {(int)IDC_OHP_TRAY_MARK, (int)IDC_OHP_TRAY_LABEL, (int)IDC_OHP_TRAY}) {
-        RECT rect = DlgItemRectIn(page, id, page);
-        OffsetRect(&rect, 0, -lift);
-        MoveDlgItemTo(page, id, rect, left);
-    }
-    ShowDlgItem(page, IDC_OHP_MODE, FALSE);
-}
-
 void CoverPageLayout(HWND page)
 {
-    LeftPlaces left = {};
     if (!HasFeature(&ModelInfo::OHP_Interleave))
         HideControls(page, {IDC_OHP_MARK, IDC_OHP, IDC_OHP_MODE, IDC_OHP_TRAY_MARK, IDC_OHP_TRAY_LABEL, IDC_OHP_TRAY});
     else if (!HasFeature(&ModelInfo::OHP_Interleave_op))
-        LiftOhpTrayBlock(page, &left);
+        HideControls(page, {IDC_OHP_MODE});
     if (!HasFeature(&ModelInfo::PerPageSetting))
         HideControls(page, {IDC_PER_PAGE_MARK, IDC_PER_PAGE, IDC_PER_PAGE_LIST, IDC_PER_PAGE_EDIT});
     if (!HasFeature(&ModelInfo::PICover))
         HideControls(page, {IDC_PI_FRONT, IDC_PI_FRONT_TRAY, IDC_PI_FRONT_MARK, IDC_PI_BACK, IDC_PI_BACK_TRAY,
                             IDC_PI_BACK_MARK});
-    // The rows hidden for good, and those the tray block left, close within their column: the
-    // covers' column runs to the post inserter's, which runs to the page's edge.
-    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_FRONT_COVER, IDC_PI_FRONT), &left);
+    // The rows hidden for good close within their column, the marks' places with their rows (so
+    // without the OHP mode choice the tray's label and list rise into its place): the covers'
+    // column runs to the post inserter's, which runs to the page's edge.
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_FRONT_COVER, IDC_PI_FRONT));
     CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_PI_FRONT, 0));
 }
 

@@ -66,14 +66,6 @@ void ShowAddress(HWND page)
     SetDlgItemTextA(page, IDC_EMAIL_ADDRESS, address);
 }
 
-// A control moved onto another's place (its client rectangle in the page), the place it leaves
-// noted.
-void MoveOnto(HWND page, int id, int placeId, LeftPlaces *left)
-{
-    if (GetDlgItem(page, placeId))
-        MoveDlgItemTo(page, id, DlgItemRectIn(page, placeId, page), left);
-}
-
 void ShowEmailRow(HWND page, BOOL show)
 {
     for (int id : {(int)IDC_EMAIL_NOTIFY, (int)IDC_EMAIL_ADDRESS, (int)IDC_EMAIL_MARK})
@@ -88,29 +80,20 @@ void InitPage(HWND page, LPARAM lParam)
         ShowDlgItem(page, IDC_EXCEL, FALSE);
         ShowDlgItem(page, IDC_EXCEL_MARK, FALSE);
     }
-    BOOL rectOut = HasFeature(&ModelInfo::RectOutMode), email = HasFeature(&ModelInfo::EmailNotify);
-    LeftPlaces left = {};
-    if (rectOut && !email) {
-        // The rectangle-output row takes the place of the e-mail row.
-        MoveOnto(page, IDC_RECT_OUT_MARK, IDC_EMAIL_MARK, &left);
-        MoveOnto(page, IDC_RECT_OUT, IDC_EMAIL_NOTIFY, &left);
-        ShowDlgItem(page, IDC_RECT_OUT_MARK, TRUE);
-        ShowDlgItem(page, IDC_RECT_OUT, TRUE);
-        ShowEmailRow(page, FALSE);
-    } else {
-        if (!rectOut) {
-            ShowDlgItem(page, IDC_RECT_OUT, FALSE);
-            ShowDlgItem(page, IDC_RECT_OUT_MARK, FALSE);
-        }
-        ShowEmailRow(page, email);
-        if (email) {
-            SetEmailNotifyCheck(page, context);
-            SendDlgItemMessageW(page, IDC_EMAIL_ADDRESS, EM_LIMITTEXT, EMAIL_ADDRESS_BYTES, 0);
-            ShowAddress(page);
-        }
+    if (!HasFeature(&ModelInfo::RectOutMode)) {
+        ShowDlgItem(page, IDC_RECT_OUT, FALSE);
+        ShowDlgItem(page, IDC_RECT_OUT_MARK, FALSE);
     }
-    // The rows hidden for good and the row the rectangle output left close up in the page's column.
-    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_EXCEL, 0), &left);
+    BOOL email = HasFeature(&ModelInfo::EmailNotify);
+    ShowEmailRow(page, email);
+    if (email) {
+        SetEmailNotifyCheck(page, context);
+        SendDlgItemMessageW(page, IDC_EMAIL_ADDRESS, EM_LIMITTEXT, EMAIL_ADDRESS_BYTES, 0);
+        ShowAddress(page);
+    }
+    // The rows hidden for good close up in the page's column: without e-mail notification the
+    // rectangle-output row, its mark with it, rises into the e-mail row's place.
+    CloseHiddenColumnRows(page, 0, PageColumn(page, IDC_EXCEL, 0));
     StoreStopIconRect(page);
 }
 

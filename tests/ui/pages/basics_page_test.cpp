@@ -517,7 +517,7 @@ TEST_F(BasicsPageTypeOnly, PaperSettingShowsTheTypeOnly)
     EXPECT_EQ(1, opened);
 }
 
-// The variant: media kept per tray, A5 and tray 3 refused in landscape.
+// The variant: media kept per tray, no authentication, A5 and tray 3 refused in landscape.
 class BasicsPageVariant : public BasicsPage {
 protected:
     void SetUp() override
@@ -552,6 +552,28 @@ TEST_F(BasicsPageVariant, RefusedChangeSetsBackAndTellsNothing)
         },
         &out);
     EXPECT_EQ(1, refusals);
+}
+
+// Without user authentication and account tracking the authentication button and its mark stay
+// hidden through the page's refreshes (another tray, another orientation) and over a return to the
+// page.
+TEST_F(BasicsPageVariant, NoAuthenticationButton)
+{
+    ui::OnMessageBox([](const std::string &, const std::string &, UINT) { return IDOK; });
+    std::vector<BYTE> out;
+    Run(
+        [&](HWND sheet, HWND page) {
+            Pick(page, 1006, kTray2);
+            ui::Click(page, 1023);
+            PropSheet_SetCurSel(sheet, NULL, 1);
+            ui::Pump();
+            PropSheet_SetCurSel(sheet, NULL, 0);
+            ui::Pump();
+            for (int id : {2170, 2504})
+                EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, id))) << id;
+            EXPECT_TRUE(ui::SavePicture(sheet, "basics-page-no-authentication"));
+        },
+        &out);
 }
 
 // Tray 2 brings the media stored for it; a refused tray brings the old tray and its media back.

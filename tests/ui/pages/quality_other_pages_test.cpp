@@ -118,6 +118,22 @@ RECT ItemRect(HWND page, int id)
     return r;
 }
 
+// The width a check box needs to show its text whole: the box, the gap after it and the text in
+// the control's font.
+int CheckBoxTextRoom(HWND page, int id)
+{
+    HWND item = GetDlgItem(page, id);
+    WCHAR text[256] = {};
+    GetWindowTextW(item, text, ARRAYSIZE(text));
+    HDC dc = GetDC(item);
+    HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageW(item, WM_GETFONT, 0, 0));
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+    SelectObject(dc, old);
+    ReleaseDC(item, dc);
+    return GetSystemMetrics(SM_CXMENUCHECK) + 4 + size.cx;
+}
+
 class QualityOtherPages : public ui::Fixture {
 protected:
     void SetUp() override
@@ -488,12 +504,16 @@ TEST_F(QualityOtherPages, JobControlSwitchesShownNotChanged)
     });
 }
 
-// Without e-mail notification the rectangle-output row takes the e-mail row's place.
+// Without e-mail notification the rectangle-output row takes the e-mail row's place: the switch
+// keeps its width, so its text stays whole. (Its mark beside it: the sheet's marks tests.)
 TEST_F(QualityOtherPages, RectOutputTakesTheEmailRow)
 {
     UseDriver(ui::DriverDir());
-    RECT emailRow = {};
-    Run(kOtherMark, [&](HWND, HWND page) { emailRow = ItemRect(page, 1218); });
+    RECT emailRow = {}, sampleSwitch = {};
+    Run(kOtherMark, [&](HWND, HWND page) {
+        emailRow = ItemRect(page, 1218);
+        sampleSwitch = ItemRect(page, 2527);
+    });
     ClosePrinter(printer_);
     printer_ = NULL;
     UseDriver(W(TEST_QUALITY_ONE_DIR));
@@ -504,6 +524,8 @@ TEST_F(QualityOtherPages, RectOutputTakesTheEmailRow)
         RECT r = ItemRect(page, 2527);
         EXPECT_EQ(emailRow.left, r.left);
         EXPECT_EQ(emailRow.top, r.top);
+        EXPECT_EQ(sampleSwitch.right - sampleSwitch.left, r.right - r.left) << "the switch narrowed";
+        EXPECT_LE(CheckBoxTextRoom(page, 2527), r.right - r.left) << "the switch's text cut";
         ui::Click(page, 2527);
         EXPECT_EQ(1, Oem(page).bRectOutMode);
         EXPECT_EQ(1, g_changed);

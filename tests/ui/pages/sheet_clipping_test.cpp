@@ -9,8 +9,9 @@
 // cell text may be cut. Pictured. The dialogs reached from the Overlay
 // and Finishing pages bring their OK's value back in the DEVMODE the sheet returns. Rows hidden
 // for good leave no blank band in the picture of their window. A rule's mark on the Overlay, Cover,
-// Basics and Layout pages stands on the row of the setting the rule names; the Layout page's own
-// binding marks stand beside the setting their line speaks of.
+// Basics, Layout and Other pages stands on the row of the setting the rule names, also where that
+// row rose into a hidden row's place; the Layout page's own binding marks stand beside the setting
+// their line speaks of.
 #include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
@@ -1130,6 +1131,37 @@ TEST_F(PageMarks, StandOnTheRowOfTheSettingTheirRuleNames)
                     EXPECT_EQ(&other == &m, tip.find(other.line) != std::string::npos)
                         << p.picture << ": mark " << m.mark << " and the line of mark " << other.mark << ": " << tip;
             }
+        }
+    });
+}
+
+// The same rules on a model without the OHP mode choice and without e-mail notification: the OHP
+// tray's row rises into the mode list's place, the rectangle output's row into the e-mail row's.
+class RisenRowMarks : public SheetClipping {
+protected:
+    RisenRowMarks() { dir_ = ui::W(TEST_RISEN_MARKS_DRIVER_DIR); }
+};
+
+// A mark whose row rose is drawn on the row's new place, beside its setting, not where the
+// template put it.
+TEST_F(RisenRowMarks, StandOnTheRowWhereItRose)
+{
+    const struct {
+        Tab tab;
+        int on;   // the switch the rules' condition names
+        int mark, beside;
+        const char *picture;
+    } marks[] = {
+        {kCover, 1148, 1155, 1321, "marks-113-no-ohp-mode"},       // the OHP tray's, beside its label
+        {kOther, 2527, 2528, 2527, "marks-187-rect-out-in-email-row"},   // the rectangle output's
+    };
+    Run([&](HWND sheet) {
+        for (const auto &m : marks) {
+            HWND page = ShowTab(sheet, m.tab);
+            CheckOn(page, m.on);
+            ui::SavePicture(sheet, m.picture);
+            EXPECT_EQ(m.beside, MarkedControl(page, m.mark)) << m.picture;
+            EXPECT_GT(ui::InkPixels(page, ui::ControlRect(page, m.mark)), 0) << m.picture;
         }
     });
 }
