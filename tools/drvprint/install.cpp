@@ -165,6 +165,16 @@ struct DriverFile {
 
 const char kDriverFilePrefix[] = ".drvprint-";
 
+// The path of the file made as the pattern that fitted, in the code page: it fits too, unless its
+// folder was moved or removed meanwhile. False with why.
+bool DriverPathFits(DriverFile *f, std::string *why)
+{
+    std::string unfit = Unfit(f->kept.partial, &f->ansi);
+    if (!unfit.empty())
+        *why = "its file for the driver, '" + f->kept.partial + "', " + unfit;
+    return unfit.empty();
+}
+
 // `folder` "": the document's own path cannot be given, and `own` says why ("its path has 305
 // characters"); else `own` names the file beside it ("a file beside it"). False with why.
 bool OpenDriverFile(const std::string &folder, std::string own, DriverFile *f, std::string *why)
@@ -174,7 +184,7 @@ bool OpenDriverFile(const std::string &folder, std::string own, DriverFile *f, s
         if (unfit.empty()) {
             // Its six random characters keep the path the pattern's length, in the code page.
             if (plat::OpenKeptFile(folder, kDriverFilePrefix, &f->kept))
-                return Unfit(f->kept.partial, &f->ansi).empty();
+                return DriverPathFits(f, why);
             *why = strerror(errno);
             return false;
         }
@@ -183,7 +193,7 @@ bool OpenDriverFile(const std::string &folder, std::string own, DriverFile *f, s
     f->inTemp = true;
     std::string unfit = Unfit(std::string(TempDir()) + "/" + kDriverFilePrefix + "XXXXXX", &f->ansi);
     if (unfit.empty() && plat::OpenKeptFile(TempDir(), kDriverFilePrefix, &f->kept))
-        return Unfit(f->kept.partial, &f->ansi).empty();
+        return DriverPathFits(f, why);
     *why = NoDriverPath(own, unfit.empty() ? std::string("cannot be made: ") + strerror(errno) : unfit);
     return false;
 }
