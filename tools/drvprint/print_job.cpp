@@ -72,7 +72,7 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
                      opt.first == "duplex";
         bool ok = named ? SetOption(*model, *dm, opt.first, opt.second, &pending, error)
                   : IsSecretField(opt.first)
-                      ? cipher ? SetSecret(printer, *dm, opt.first, opt.second, error)
+                      ? cipher ? SetSecret(*model, printer, *dm, opt.first, opt.second, error)
                                : (*error = "the printer description holds no cipher settings for " + opt.first, false)
                       : SetField(*model, *dm, opt.first, opt.second, &pending, error);
         if (!ok) {
