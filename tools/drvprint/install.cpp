@@ -198,19 +198,12 @@ bool OpenDriverFile(const std::string &folder, std::string own, DriverFile *f, s
     return false;
 }
 
-std::string DirName(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 bool WindowsPath(const std::string &path, std::vector<WCHAR> *out)
 {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string dir = DirName(path);
+    std::string name = path.substr(path.rfind('/') + 1);
     char abs[PATH_MAX];
     if (name.empty() || !realpath(dir.c_str(), abs))
         return false;
@@ -297,7 +290,7 @@ bool ImportSettings(const std::string &printer, const std::string &driverDir, co
         if (from >= 0)
             close(from);
         if (!copied) {
-            *error = "cannot read the settings document '" + file + "': " + why + "; the printer's settings are unchanged";
+            *error = "cannot read " + Named(FileRole::Settings, file) + ": " + why + "; the printer's settings are unchanged";
             return false;
         }
         ansi = copy.ansi;
@@ -307,7 +300,7 @@ bool ImportSettings(const std::string &printer, const std::string &driverDir, co
         return true;
     // Only a failure to store comes after the import has stored something.
     bool unchanged = result != 3 && result != 5;
-    *error = "the settings document '" + file + "' was refused (" + why + ")" +
+    *error = Named(FileRole::Settings, file) + " was refused (" + why + ")" +
              (unchanged ? "; the printer's settings are unchanged" : "");
     return false;
 }
@@ -342,6 +335,6 @@ bool ExportSettings(const std::string &printer, const std::string &driverDir, co
             why = strerror(err);
     }
     if (!ok)
-        *error = "cannot write the settings document '" + shown + "': " + why + "; the file is left as it was";
+        *error = "cannot write " + Named(FileRole::Export, shown) + ": " + why + "; the file is left as it was";
     return ok;
 }

@@ -34,12 +34,6 @@ const RoleRule &Rule(FileRole role)
     return kRules[(int)role];
 }
 
-std::string DirName(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string BaseName(const std::string &path) { return path.substr(path.rfind('/') + 1); }
 
 // "a FIFO", "a character device" ...: what stands where a regular file is wanted.
@@ -65,6 +59,12 @@ bool FailRead(FileRole role, const std::string &name, const char *variable, cons
 }
 
 }  // namespace
+
+std::string DirName(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
 
 std::string Named(FileRole role, const std::string &name, const char *variable)
 {
