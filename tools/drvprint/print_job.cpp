@@ -81,20 +81,18 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
             return false;
         }
     }
-    // Only an option leaves a public field pending.
-    if (model)
+    // Only an option leaves a public field pending, changes the record or changes the paper.
+    if (model) {
         TakePublicFields(*model, *dm, &pending, ~(DWORD)0);
-    // The record as the driver's entry step takes it, checked once all fields are set.
-    if (model && !EnterRecord(*model, *dm, printer, options, error)) {
-        ClosePrinter(printer);
-        *badOption = true;
-        return false;
-    }
-    // The form name of a paper changed, as the driver names it.
-    if (((const DEVMODEW *)dm->data())->dmPaperSize != paper) {
-        if (!model)
-            model.reset(new DriverModel(files.driverDir));
-        NameForm(*model, *dm);
+        // The record as the driver's entry step takes it, checked once all fields are set.
+        if (!EnterRecord(*model, *dm, printer, options, error)) {
+            ClosePrinter(printer);
+            *badOption = true;
+            return false;
+        }
+        // The form name of a paper changed, as the driver names it.
+        if (((const DEVMODEW *)dm->data())->dmPaperSize != paper)
+            NameForm(*model, *dm);
     }
     // A password that does not decipher would go out as the value of an empty one.
     std::string why;
