@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
+#include <plat/registry.h>
 #include "install.h"
 
 namespace {
@@ -311,7 +312,7 @@ bool CheckDistinctFiles(const std::vector<NamedFile> &files, std::string *error)
         std::string target;
         FileKey lock;
         if (state.role != FileRole::State || state.name.empty() || !plat::FollowLinks(state.name, &target) ||
-            !KeyOf({FileRole::State, state.option, target + ".lock"}, &lock))
+            !KeyOf({FileRole::State, state.option, plat::RegLockPath(target)}, &lock))
             continue;
         for (const auto &k : keyed) {
             if (!(k.second == lock))

@@ -445,6 +445,8 @@ bool plat::RegWriteFile(const std::string &path, const std::string &text, std::s
     return true;
 }
 
+std::string plat::RegLockPath(const std::string &target) { return target + ".lock"; }
+
 bool plat::RegLockFile(const std::string &path, std::string &error)
 {
     std::string target;
@@ -452,7 +454,7 @@ bool plat::RegLockFile(const std::string &path, std::string &error)
         error = Reason(errno);
         return false;
     }
-    const std::string lock = target + ".lock";
+    const std::string lock = RegLockPath(target);
     if (g_lockFd >= 0 && g_lockPath == lock)
         return true;
     RegUnlockFile();
