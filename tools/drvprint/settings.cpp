@@ -629,23 +629,6 @@ std::string WatermarkFaceNames()
     return names;
 }
 
-namespace {
-
-// A face looked up as the driver looks a watermark's face up: a TrueType face of exactly that name.
-struct FaceSearch {
-    WCHAR face[ARRAYSIZE(((WMInfo *)0)->szFontName) + 1];
-    bool found;
-};
-
-int CALLBACK MatchExactFace(const LOGFONTW *lf, const TEXTMETRICW *, DWORD type, LPARAM param)
-{
-    FaceSearch *search = (FaceSearch *)param;
-    search->found = (type & TRUETYPE_FONTTYPE) && lstrcmpW(lf->lfFaceName, search->face) == 0;
-    return search->found ? 0 : 1;
-}
-
-}  // namespace
-
 std::string MissingWatermarkFace(const std::string &printer, const std::string &driverDir, bool *on)
 {
     *on = false;
@@ -661,20 +644,20 @@ std::string MissingWatermarkFace(const std::string &printer, const std::string &
     if (!oem)
         return std::string();
     // The record lies packed: its face is copied out as bytes.
-    FaceSearch search = {};
-    memcpy(search.face, oem->WmkInfo.szFontName, sizeof oem->WmkInfo.szFontName);
-    if (!search.face[0])
+    WCHAR face[ARRAYSIZE(oem->WmkInfo.szFontName) + 1] = {};
+    memcpy(face, oem->WmkInfo.szFontName, sizeof oem->WmkInfo.szFontName);
+    if (!face[0])
         return std::string();
+    // Looked up as the driver looks a watermark's face up: a TrueType face of exactly that name.
     HDC display = CreateCompatibleDC(NULL);
-    if (display) {
-        EnumFontFamiliesW(display, search.face, MatchExactFace, (LPARAM)&search);
+    bool found = display && FontFaceExists(display, face, NULL);
+    if (display)
         DeleteDC(display);
-    }
-    if (search.found)
+    if (found)
         return std::string();
     *on = oem->bWmk != 0;
-    char utf8[4 * ARRAYSIZE(search.face)] = {};
-    WideCharToMultiByte(CP_UTF8, 0, search.face, -1, utf8, sizeof utf8 - 1, NULL, NULL);
+    char utf8[4 * ARRAYSIZE(face)] = {};
+    WideCharToMultiByte(CP_UTF8, 0, face, -1, utf8, sizeof utf8 - 1, NULL, NULL);
     return utf8;
 }
 
