@@ -103,3 +103,7 @@ void FreeFontNameList(FontNameList *list);
 int CALLBACK CollectTrueTypeFaceProc(const LOGFONTW *lf, const TEXTMETRICW *tm, DWORD fontType, LPARAM lParam);
 // The same with lParam a FontNameList of the caller's own.
 int CALLBACK CollectTrueTypeFaceIntoProc(const LOGFONTW *lf, const TEXTMETRICW *tm, DWORD fontType, LPARAM lParam);
+// TRUE when `face` is an installed TrueType face on the device context (upright preferred), as a
+// watermark's face is looked up; *found (may be null) then receives its LOGFONTW with width,
+// weight and italic cleared.
+BOOL FontFaceExists(HDC hdc, LPCWSTR face, LOGFONTW *found);

@@ -5,8 +5,9 @@
 
 #include <windows.h>
 
-// Makes the new, empty file beside `target` (private to its user until it takes the name): its
-// path in `partial` (MAX_PATH characters). FALSE with the error when no file can be made there
+// Makes the new, empty file beside `target` (on Windows with the security its folder gives a new
+// file; under the Linux stand-in private to its user, 0600, until it takes the name): its path in
+// `partial` (MAX_PATH characters). FALSE with the error when no file can be made there
 // (ERROR_ACCESS_DENIED for a folder the user may not write in, ERROR_BUFFER_OVERFLOW or
 // ERROR_FILENAME_EXCED_RANGE for a folder whose path leaves no room for another name).
 BOOL WholeFileMakeBeside(LPCWSTR target, LPCWSTR prefix, LPWSTR partial);

@@ -18,6 +18,7 @@
 #include "sheet_session.h"
 #include "test_support.h"
 #include "watermark_font.h"
+#include "watermark_store.h"
 
 namespace {
 

@@ -175,6 +175,17 @@ TEST_F(FileTest, TempFileNamesAreUniqueAndCreated)
     EXPECT_EQ(0u, GetTempFileNameW(WP(deep), L"TQX", 0, a));
     EXPECT_EQ((DWORD)ERROR_BUFFER_OVERFLOW, GetLastError());
 
+    // A temporary file opened to be deleted on close has no name left for a signal to remove: it
+    // no longer counts among the files the process removes, however many are made in turn.
+    for (int i = 0; i < 64; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(0u, GetTempFileNameW(WP(wdir), L"DOC", 0, c)) << GetLastError();
+        HANDLE h = CreateFileW(c, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        CloseHandle(h);
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(c));
+    }
+
     WCHAR tmp[MAX_PATH];
     DWORD len = GetTempPathW(ARRAYSIZE(tmp), tmp);
     ASSERT_GT(len, 3u);

@@ -193,6 +193,9 @@ TEST(PrintCommandFiles, EachArgumentKeepsTheRulesOfItsRole)
          "cannot write the state file 'none/s.reg': its folder 'none': No such file or directory", "! test -e j.prn"},
         {"--state an empty file: a new state", Anyone, ": >s.reg", "$D --state s.reg -o j.prn >/dev/null", 0, "",
          "tail -n 1 s.reg | grep -qx '; end'"},
+        {"--state with CR LF line ends: taken", Anyone,
+         "$D --state s.reg --settings $B/seven.ini --export-settings /dev/null >/dev/null && sed -i 's/$/\\r/' s.reg",
+         "$D --state s.reg --export-settings e.ini", 0, "", "grep -q '^nCopies=7' e.ini"},
         // Only those who may write the state may hold its lock: another user who could open it
         // could stall every run.
         {"--state 0644: its lock 0600, a wider lock narrowed", Anyone,
@@ -415,6 +418,10 @@ TEST(PrintCommandFiles, ADamagedStateFileRefusesTheRun)
         {"its header line without its newline", "head -n 1 $B/base.reg | tr -d '\\n' >s.reg",
          "line 1 is not its whole header line"},
         {"without its end line", "head -n -1 $B/base.reg >s.reg", "is not its end line"},
+        {"its header line ending in CR without its newline", "{ head -n 1 $B/base.reg | tr -d '\\n'; printf '\\r'; } >s.reg",
+         "line 1 is not its whole header line"},
+        {"with CR LF line ends, without its end line", "head -n -1 $B/base.reg | sed 's/$/\\r/' >s.reg",
+         "is not its end line"},
         // A damaged header tells neither the current form, which ends with its end line, nor the
         // older one, which had none.
         {"one character of its header changed", "sed -i '1s/registry/registrx/' s.reg", "line 1 is not understood"},

@@ -165,6 +165,16 @@ struct DriverFile {
 
 const char kDriverFilePrefix[] = ".drvprint-";
 
+// The path of the file made as the pattern that fitted, in the code page: it fits too, unless its
+// folder was moved or removed meanwhile. False with why.
+bool DriverPathFits(DriverFile *f, std::string *why)
+{
+    std::string unfit = Unfit(f->kept.partial, &f->ansi);
+    if (!unfit.empty())
+        *why = "its file for the driver, '" + f->kept.partial + "', " + unfit;
+    return unfit.empty();
+}
+
 // `folder` "": the document's own path cannot be given, and `own` says why ("its path has 305
 // characters"); else `own` names the file beside it ("a file beside it"). False with why.
 bool OpenDriverFile(const std::string &folder, std::string own, DriverFile *f, std::string *why)
@@ -174,7 +184,7 @@ bool OpenDriverFile(const std::string &folder, std::string own, DriverFile *f, s
         if (unfit.empty()) {
             // Its six random characters keep the path the pattern's length, in the code page.
             if (plat::OpenKeptFile(folder, kDriverFilePrefix, &f->kept))
-                return Unfit(f->kept.partial, &f->ansi).empty();
+                return DriverPathFits(f, why);
             *why = strerror(errno);
             return false;
         }
@@ -183,24 +193,17 @@ bool OpenDriverFile(const std::string &folder, std::string own, DriverFile *f, s
     f->inTemp = true;
     std::string unfit = Unfit(std::string(TempDir()) + "/" + kDriverFilePrefix + "XXXXXX", &f->ansi);
     if (unfit.empty() && plat::OpenKeptFile(TempDir(), kDriverFilePrefix, &f->kept))
-        return Unfit(f->kept.partial, &f->ansi).empty();
+        return DriverPathFits(f, why);
     *why = NoDriverPath(own, unfit.empty() ? std::string("cannot be made: ") + strerror(errno) : unfit);
     return false;
-}
-
-std::string DirName(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 }  // namespace
 
 bool WindowsPath(const std::string &path, std::vector<WCHAR> *out)
 {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string dir = DirName(path);
+    std::string name = path.substr(path.rfind('/') + 1);
     char abs[PATH_MAX];
     if (name.empty() || !realpath(dir.c_str(), abs))
         return false;
@@ -287,7 +290,7 @@ bool ImportSettings(const std::string &printer, const std::string &driverDir, co
         if (from >= 0)
             close(from);
         if (!copied) {
-            *error = "cannot read the settings document '" + file + "': " + why + "; the printer's settings are unchanged";
+            *error = "cannot read " + Named(FileRole::Settings, file) + ": " + why + "; the printer's settings are unchanged";
             return false;
         }
         ansi = copy.ansi;
@@ -297,7 +300,7 @@ bool ImportSettings(const std::string &printer, const std::string &driverDir, co
         return true;
     // Only a failure to store comes after the import has stored something.
     bool unchanged = result != 3 && result != 5;
-    *error = "the settings document '" + file + "' was refused (" + why + ")" +
+    *error = Named(FileRole::Settings, file) + " was refused (" + why + ")" +
              (unchanged ? "; the printer's settings are unchanged" : "");
     return false;
 }
@@ -332,6 +335,6 @@ bool ExportSettings(const std::string &printer, const std::string &driverDir, co
             why = strerror(err);
     }
     if (!ok)
-        *error = "cannot write the settings document '" + shown + "': " + why + "; the file is left as it was";
+        *error = "cannot write " + Named(FileRole::Export, shown) + ": " + why + "; the file is left as it was";
     return ok;
 }

@@ -72,7 +72,7 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
                      opt.first == "duplex";
         bool ok = named ? SetOption(*model, *dm, opt.first, opt.second, &pending, error)
                   : IsSecretField(opt.first)
-                      ? cipher ? SetSecret(printer, *dm, opt.first, opt.second, error)
+                      ? cipher ? SetSecret(*model, printer, *dm, opt.first, opt.second, error)
                                : (*error = "the printer description holds no cipher settings for " + opt.first, false)
                       : SetField(*model, *dm, opt.first, opt.second, &pending, error);
         if (!ok) {
@@ -81,20 +81,18 @@ bool MakeJobDevMode(const PrinterFiles &files, const JobOptions &options, std::v
             return false;
         }
     }
-    // Only an option leaves a public field pending.
-    if (model)
+    // Only an option leaves a public field pending, changes the record or changes the paper.
+    if (model) {
         TakePublicFields(*model, *dm, &pending, ~(DWORD)0);
-    // The record as the driver's entry step takes it, checked once all fields are set.
-    if (model && !EnterRecord(*model, *dm, printer, options, error)) {
-        ClosePrinter(printer);
-        *badOption = true;
-        return false;
-    }
-    // The form name of a paper changed, as the driver names it.
-    if (((const DEVMODEW *)dm->data())->dmPaperSize != paper) {
-        if (!model)
-            model.reset(new DriverModel(files.driverDir));
-        NameForm(*model, *dm);
+        // The record as the driver's entry step takes it, checked once all fields are set.
+        if (!EnterRecord(*model, *dm, printer, options, error)) {
+            ClosePrinter(printer);
+            *badOption = true;
+            return false;
+        }
+        // The form name of a paper changed, as the driver names it.
+        if (((const DEVMODEW *)dm->data())->dmPaperSize != paper)
+            NameForm(*model, *dm);
     }
     // A password that does not decipher would go out as the value of an empty one.
     std::string why;

@@ -12,8 +12,7 @@
 #include "crypto_wipe.h"
 #include "devmode_check.h"
 #include "entered_text.h"
-#include "job_checks.h"
-#include "setting_checks.h"
+#include "settings.h"
 
 namespace {
 
@@ -157,8 +156,8 @@ std::string PasswordOfLength(const std::string &key)
     return std::string();
 }
 
-bool SetSecret(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, const std::string &value,
-               std::string *error)
+bool SetSecret(const DriverModel &model, HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key,
+               const std::string &value, std::string *error)
 {
     const SecretField *s = FindSecret(key);
     OEMDEV *oem = Record(dm);
@@ -193,12 +192,8 @@ bool SetSecret(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, c
     // A password too long for its field is told the input rule its dialog holds it to, whatever
     // its length.
     auto tooLong = [&] {
-        SettingVerdict verdict;
-        char why[SETTING_NOTE_CHARS + 40];
-        if (CheckJobTextRule(s->key, wide.data(), &verdict))
-            return refuse("the " + std::string(s->what) + " is longer than the field holds");
-        FormatSettingVerdict(&verdict, why, sizeof why);
-        return refuse(why);
+        std::string rule = TextRuleRefusal(model, nullptr, s->key, wide.data());
+        return refuse(rule.empty() ? "the " + std::string(s->what) + " is longer than the field holds" : rule);
     };
     int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), -1, NULL, 0, NULL, &lost);
     if (n <= 0 || lost)

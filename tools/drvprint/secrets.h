@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class DriverModel;
+
 // The cipher settings of the printer description in the driver directory `driverDir` (Linux
 // path), in force while this lives: the cipher library keeps one set per process, which the
 // routines below read. Jobs of one description share the set, from any thread, and it is read
@@ -31,10 +33,10 @@ bool IsSecretField(const std::string &key);
 std::string PasswordOfLength(const std::string &key);
 
 // Enciphers `value` (UTF-8, taken in the ANSI code page) with the printer's cipher into the
-// password field `key` and sets its stored length; an empty value clears the field. False with a
-// message.
-bool SetSecret(HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key, const std::string &value,
-               std::string *error);
+// password field `key` and sets its stored length; an empty value clears the field. A password
+// too long for its field is told the input rule of the model in force. False with a message.
+bool SetSecret(const DriverModel &model, HANDLE hPrinter, std::vector<BYTE> &dm, const std::string &key,
+               const std::string &value, std::string *error);
 
 // Every password the settings record keeps deciphers with the printer's cipher; false with a
 // message naming the first that does not.

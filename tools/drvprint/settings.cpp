@@ -293,7 +293,8 @@ std::string NearestKeys(const std::string &key)
 // stored as another one. A text longer than its field is told with the limits of the key's row
 // where that refuses it ("1 to 63 characters"), or of the input rule a job's value is held to
 // ("1 to 8 digits"), whatever its length, else with the field's.
-bool SetTextField(const RecordField &field, const WCHAR *w, int n, BYTE *at, std::string *error)
+bool SetTextField(const DriverModel &model, const RecordField &field, const WCHAR *w, int n, BYTE *at,
+                  std::string *error)
 {
     std::vector<char> ansi(field.kind == OFK_CHARS ? 4 * (size_t)n + 1 : 0);
     BOOL lost = FALSE;
@@ -312,15 +313,11 @@ bool SetTextField(const RecordField &field, const WCHAR *w, int n, BYTE *at, std
     const size_t unit = field.kind == OFK_CHARS ? 1 : sizeof(WCHAR);
     const size_t room = field.key == "szEmailAddress" ? field.size + 1 : field.size / unit;
     if ((size_t)units >= room) {
-        SettingVerdict verdict;
-        char why[SETTING_NOTE_CHARS + 40];
-        if ((field.check && !CheckSettingText(field.check, w, &verdict)) ||
-            !CheckJobTextRule(field.key.c_str(), w, &verdict))
-            FormatSettingVerdict(&verdict, why, sizeof why);
-        else if (unit == 1)
-            snprintf(why, sizeof why, "%d bytes, longer than the %u it holds", units, (unsigned)(room - 1));
-        else
-            snprintf(why, sizeof why, "longer than the %u characters it holds", (unsigned)(room - 1));
+        std::string why = TextRuleRefusal(model, field.check, field.key.c_str(), w);
+        const std::string held = std::to_string(room - 1);
+        if (why.empty())
+            why = unit == 1 ? std::to_string(units) + " bytes, longer than the " + held + " it holds"
+                            : "longer than the " + held + " characters it holds";
         *error = Refusal("--set " + field.key, nullptr, why);
         return false;
     }
@@ -398,7 +395,7 @@ bool SetRecordField(const DriverModel &model, std::vector<BYTE> &dm, const std::
             *error = Refusal("--set " + field.key, nullptr, "not UTF-8 text");
             return false;
         }
-        if (!SetTextField(field, w.data(), n, at, error))
+        if (!SetTextField(model, field, w.data(), n, at, error))
             return false;
     } else {
         *error = "the field '" + key + "' cannot be set from the command line";
@@ -632,23 +629,6 @@ std::string WatermarkFaceNames()
     return names;
 }
 
-namespace {
-
-// A face looked up as the driver looks a watermark's face up: a TrueType face of exactly that name.
-struct FaceSearch {
-    WCHAR face[ARRAYSIZE(((WMInfo *)0)->szFontName) + 1];
-    bool found;
-};
-
-int CALLBACK MatchExactFace(const LOGFONTW *lf, const TEXTMETRICW *, DWORD type, LPARAM param)
-{
-    FaceSearch *search = (FaceSearch *)param;
-    search->found = (type & TRUETYPE_FONTTYPE) && lstrcmpW(lf->lfFaceName, search->face) == 0;
-    return search->found ? 0 : 1;
-}
-
-}  // namespace
-
 std::string MissingWatermarkFace(const std::string &printer, const std::string &driverDir, bool *on)
 {
     *on = false;
@@ -664,20 +644,20 @@ std::string MissingWatermarkFace(const std::string &printer, const std::string &
     if (!oem)
         return std::string();
     // The record lies packed: its face is copied out as bytes.
-    FaceSearch search = {};
-    memcpy(search.face, oem->WmkInfo.szFontName, sizeof oem->WmkInfo.szFontName);
-    if (!search.face[0])
+    WCHAR face[ARRAYSIZE(oem->WmkInfo.szFontName) + 1] = {};
+    memcpy(face, oem->WmkInfo.szFontName, sizeof oem->WmkInfo.szFontName);
+    if (!face[0])
         return std::string();
+    // Looked up as the driver looks a watermark's face up: a TrueType face of exactly that name.
     HDC display = CreateCompatibleDC(NULL);
-    if (display) {
-        EnumFontFamiliesW(display, search.face, MatchExactFace, (LPARAM)&search);
+    bool found = display && FontFaceExists(display, face, NULL);
+    if (display)
         DeleteDC(display);
-    }
-    if (search.found)
+    if (found)
         return std::string();
     *on = oem->bWmk != 0;
-    char utf8[4 * ARRAYSIZE(search.face)] = {};
-    WideCharToMultiByte(CP_UTF8, 0, search.face, -1, utf8, sizeof utf8 - 1, NULL, NULL);
+    char utf8[4 * ARRAYSIZE(face)] = {};
+    WideCharToMultiByte(CP_UTF8, 0, face, -1, utf8, sizeof utf8 - 1, NULL, NULL);
     return utf8;
 }
 
@@ -855,6 +835,18 @@ bool SetOption(const DriverModel &model, std::vector<BYTE> &dm, const std::strin
     }
     const char *field = option == "orientation" ? "dmOrientation" : option == "copies" ? "dmCopies" : "dmDuplex";
     return SetField(model, dm, field, std::to_string(v), pending, error);
+}
+
+// The edit rules CheckJobTextRule reads are the model's, loaded while it lives.
+std::string TextRuleRefusal(const DriverModel &, const SettingCheck *check, const char *key, const WCHAR *text)
+{
+    SettingVerdict verdict;
+    if ((check && !CheckSettingText(check, text, &verdict)) || !CheckJobTextRule(key, text, &verdict)) {
+        char why[SETTING_NOTE_CHARS + 40];
+        FormatSettingVerdict(&verdict, why, sizeof why);
+        return why;
+    }
+    return std::string();
 }
 
 void NameForm(const DriverModel &m, std::vector<BYTE> &dm)

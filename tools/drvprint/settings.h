@@ -9,6 +9,7 @@
 
 struct ModelInfo;
 struct PddFile;
+struct SettingCheck;
 
 // The model of the printer description in a driver directory (Linux path), the process's model
 // while this lives: what the options and fields of a job are checked against. One lives at a time
@@ -97,6 +98,12 @@ bool EnterRecord(const DriverModel &model, std::vector<BYTE> &dm, HANDLE hPrinte
 // ("portrait", "landscape"), copies, duplex ("none", "long", "short"). False with a message.
 bool SetOption(const DriverModel &model, std::vector<BYTE> &dm, const std::string &option, const std::string &value,
                DWORD *pending, std::string *error);
+
+// Why a text (`text`) too long for its field (the settings key `key`) is refused, whatever its
+// length: the limits of the import's row for it (`check`, or null) where that refuses it ("1 to 63
+// characters"), else those of the input rule its dialog holds a job's value to ("4 to 8 digits"), as
+// the model's edit rules give it; "" when neither refuses it.
+std::string TextRuleRefusal(const DriverModel &model, const SettingCheck *check, const char *key, const WCHAR *text);
 
 // The DEVMODE's form name: the model's name of the paper the job prints on (a paper the model
 // does not list prints as the model's default), as the driver names the form.

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
+#include <plat/registry.h>
 #include "install.h"
 
 namespace {
@@ -32,12 +33,6 @@ const RoleRule &Rule(FileRole role)
         {"the form file", false, 0},
     };
     return kRules[(int)role];
-}
-
-std::string DirName(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string BaseName(const std::string &path) { return path.substr(path.rfind('/') + 1); }
@@ -65,6 +60,12 @@ bool FailRead(FileRole role, const std::string &name, const char *variable, cons
 }
 
 }  // namespace
+
+std::string DirName(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
 
 std::string Named(FileRole role, const std::string &name, const char *variable)
 {
@@ -311,7 +312,7 @@ bool CheckDistinctFiles(const std::vector<NamedFile> &files, std::string *error)
         std::string target;
         FileKey lock;
         if (state.role != FileRole::State || state.name.empty() || !plat::FollowLinks(state.name, &target) ||
-            !KeyOf({FileRole::State, state.option, target + ".lock"}, &lock))
+            !KeyOf({FileRole::State, state.option, plat::RegLockPath(target)}, &lock))
             continue;
         for (const auto &k : keyed) {
             if (!(k.second == lock))

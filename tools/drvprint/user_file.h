@@ -87,6 +87,9 @@ std::string SystemReason(DWORD error);
 // it, which the user may not know is set ("the state file 's.reg' (WINPLAT_REGISTRY_FILE)").
 std::string Named(FileRole role, const std::string &name, const char *variable = nullptr);
 
+// The folder of a path as the user gave it: "." for a bare name, "/" for a name in the root.
+std::string DirName(const std::string &path);
+
 // The temporary folder: $TMPDIR, else /tmp.
 const char *TempDir();
 

@@ -1,9 +1,10 @@
-// The one way the stand-in and the tools built on it keep a file for their user (the registry
-// file, the print command's job, document and state): its content goes into a partial file,
-// private (0600) from its creation, and takes the file's name only when it is whole and on the
-// disk. A process that dies leaves the old file or the new one, never half of one; a signal that
-// ends it (SIGINT, SIGTERM, SIGHUP, SIGPIPE, unless the process ignores or handles it itself)
-// removes the partial files it had open first.
+// How the stand-in and the tools built on it keep a file for their user (the registry file, the
+// print command's job, document and state): its content goes into a partial file, private (0600)
+// from its creation, and takes the file's name only when it is whole and on the disk. The
+// stand-in's temporary files (GetTempFileNameW), which MoveFileExW and ReplaceFileW give their
+// names, are partial files too (CreatePartialFile below). A process that dies leaves the old file
+// or the new one, never half of one; a signal that ends it (SIGINT, SIGTERM, SIGHUP, SIGPIPE,
+// unless the process ignores or handles it itself) removes the partial files it had open first.
 // C++ only: the Linux build's own interface, not a Windows one.
 #pragma once
 

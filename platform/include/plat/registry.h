@@ -38,4 +38,14 @@ void PlatRegistryWriteOnSave(BOOL onSave);
 
 #ifdef __cplusplus
 }
+
+#include <string>
+
+namespace plat {
+
+// The lock file of the registry file `target` (its path with its links followed, so that every
+// name of one file shares one lock): "<target>.lock", beside the file.
+std::string RegLockPath(const std::string &target);
+
+}  // namespace plat
 #endif

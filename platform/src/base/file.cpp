@@ -106,11 +106,14 @@ HANDLE OpenPath(const std::string &path, DWORD access, DWORD share, DWORD dispos
     }
     // A delete-on-close file is a temporary file of this process: private to its user, and its name
     // removed as soon as it is open, so that no end of the process (a kill included) leaves it
-    // behind. The descriptor keeps the file until it is closed.
+    // behind. The descriptor keeps the file until it is closed. A temporary file of
+    // GetTempFileNameW opened so is no longer one a signal removes: its name may be another's next.
     bool deleteOnClose = (flags & FILE_FLAG_DELETE_ON_CLOSE) != 0;
     int fd = open(path.c_str(), oflags, deleteOnClose ? 0600 : 0644);
-    if (fd >= 0 && deleteOnClose)
+    if (fd >= 0 && deleteOnClose) {
         unlink(path.c_str());
+        plat::ForgetPartialFile(path);
+    }
     if (fd < 0) {
         SetLastError(errno == EEXIST ? ERROR_FILE_EXISTS : plat::ErrnoToWin32(errno));
         if (errno == ENOENT) {

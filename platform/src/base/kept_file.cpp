@@ -92,6 +92,38 @@ std::string DirName(const std::string &path)
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// Makes a partial file at `path`, or when `pattern` at a name made of it as mkostemp makes one
+// (its six last characters replaced, in `path`): private (0600) whatever the umask, and counted in
+// a slot, with the signals held so that the slots and the files agree. Its descriptor, or -1 with
+// errno.
+int MakePartial(std::string &path, bool pattern)
+{
+    if (path.size() >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    EndSignalsHeld held;
+    std::lock_guard<std::mutex> guard(g_slotsLock);
+    char *slot = FreeSlot();
+    if (!slot)
+        return -1;
+    // Made 0600 (less what the umask takes), as mkostemp makes its file: nobody else reads a byte.
+    int fd = pattern ? mkostemp(&path[0], O_CLOEXEC) : open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    // A umask that takes the user's own write permission (277) must not keep the content out.
+    if (fchmod(fd, 0600) != 0) {
+        int err = errno;
+        close(fd);
+        unlink(path.c_str());
+        errno = err;
+        return -1;
+    }
+    memcpy(slot, path.c_str(), path.size() + 1);
+    WatchSignals();
+    return fd;
+}
+
 }  // namespace
 
 // The rename is on the disk once the folder is: a failure here leaves the new file in place, so it
@@ -107,29 +139,8 @@ void plat::SyncFolderOf(const std::string &path)
 
 int plat::CreatePartialFile(const std::string &path)
 {
-    if (path.size() >= PATH_MAX) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    EndSignalsHeld held;
-    std::lock_guard<std::mutex> guard(g_slotsLock);
-    char *slot = FreeSlot();
-    if (!slot)
-        return -1;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    // As in OpenKeptFile: 0600 whatever the umask takes.
-    if (fchmod(fd, 0600) != 0) {
-        int err = errno;
-        close(fd);
-        unlink(path.c_str());
-        errno = err;
-        return -1;
-    }
-    memcpy(slot, path.c_str(), path.size() + 1);
-    WatchSignals();
-    return fd;
+    std::string made = path;
+    return MakePartial(made, false);
 }
 
 bool plat::IsPartialFile(const std::string &path)
@@ -185,34 +196,12 @@ mode_t plat::UmaskMode()
 
 bool plat::OpenKeptFile(const std::string &folder, const char *prefix, KeptFile *f)
 {
-    std::string pattern = folder + "/" + prefix + "XXXXXX";
-    if (pattern.size() >= PATH_MAX) {
-        errno = ENAMETOOLONG;
-        return false;
-    }
-    std::vector<char> made(pattern.begin(), pattern.end());
-    made.push_back('\0');
-    EndSignalsHeld held;
-    std::lock_guard<std::mutex> guard(g_slotsLock);
-    char *slot = FreeSlot();
-    if (!slot)
-        return false;
-    // mkstemp makes the file 0600 (less what the umask takes): nobody else reads a byte of it.
-    int fd = mkostemp(made.data(), O_CLOEXEC);
+    std::string made = folder + "/" + prefix + "XXXXXX";
+    int fd = MakePartial(made, true);
     if (fd < 0)
         return false;
-    // A umask that takes the user's own write permission (277) must not keep the content out.
-    if (fchmod(fd, 0600) != 0) {
-        int err = errno;
-        close(fd);
-        unlink(made.data());
-        errno = err;
-        return false;
-    }
     f->fd = fd;
-    f->partial = made.data();
-    memcpy(slot, made.data(), made.size());
-    WatchSignals();
+    f->partial = made;
     return true;
 }
 

@@ -293,13 +293,19 @@ bool plat::RegParseFile(const std::string &text, const RegKeyPtr &hklm, const Re
 {
     RegKeyPtr key;
     size_t start = 0;
-    bool needsEnd = text.compare(0, sizeof kHeader - 1, kHeader) == 0;
+    // The first line without its line end, which may be "\r\n" as the other lines' may.
+    size_t firstEnd = text.find('\n');
+    std::string first = text.substr(0, firstEnd);
+    if (!first.empty() && first.back() == '\r')
+        first.pop_back();
+    const std::string header(kHeader, sizeof kHeader - 2), olderHeader(kOlderHeader, sizeof kOlderHeader - 2);
+    bool needsEnd = firstEnd != std::string::npos && first == header;
     // A file cut inside its header line would otherwise read as a comment: an empty registry.
-    if (!text.empty() && text.size() < sizeof kHeader - 1 && memcmp(kHeader, text.data(), text.size()) == 0) {
+    if (!text.empty() && firstEnd == std::string::npos && header.compare(0, first.size(), first) == 0) {
         error = "line 1 is not its whole header line: the file was cut short";
         return false;
     }
-    if (!text.empty() && !needsEnd && text.compare(0, sizeof kOlderHeader - 1, kOlderHeader) != 0) {
+    if (!text.empty() && !needsEnd && (firstEnd == std::string::npos || first != olderHeader)) {
         error = "line 1 is not understood (it is not the header line of a registry file)";
         return false;
     }
@@ -439,6 +445,8 @@ bool plat::RegWriteFile(const std::string &path, const std::string &text, std::s
     return true;
 }
 
+std::string plat::RegLockPath(const std::string &target) { return target + ".lock"; }
+
 bool plat::RegLockFile(const std::string &path, std::string &error)
 {
     std::string target;
@@ -446,7 +454,7 @@ bool plat::RegLockFile(const std::string &path, std::string &error)
         error = Reason(errno);
         return false;
     }
-    const std::string lock = target + ".lock";
+    const std::string lock = RegLockPath(target);
     if (g_lockFd >= 0 && g_lockPath == lock)
         return true;
     RegUnlockFile();
