@@ -261,15 +261,7 @@ TEST_F(JobsAtOnce, ASettingsResetBeforeTheFirstPageKeepsTheHeldJobsIdAndPassword
 {
     auto Secure = [&](const char *secureId, const char *password) {
         DRVDEVMODE dm = JobOf(L"alice", "0042");
-        dm.oem.nOutputMethod = 3;
-        lstrcpynA(dm.oem.szSecretPrintID, secureId, sizeof dm.oem.szSecretPrintID);
-        char stored[sizeof dm.oem.szSecretPrintPass] = {};
-        lstrcpynA(stored, password, sizeof stored);
-        INT32 n = EncipherPassword(printer_, stored, sizeof stored);
-        EXPECT_GT(n, 0);
-        memcpy(dm.oem.szSecretPrintPass, stored, sizeof stored);
-        dm.oem.nSecretPrintPassLen = (SHORT)n;
-        UpdateOEMDevChecksum(&dm.oem);
+        EXPECT_GT(SetSecurePrint(&dm, printer_, secureId, password), 0);
         return dm;
     };
     const DRVDEVMODE started = Secure("1234", "2468"), other = Secure("5678", "1357");

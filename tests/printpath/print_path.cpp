@@ -11,16 +11,6 @@
 #include "pxldump.h"
 #include "test_support.h"
 
-DRVDEVMODE TemplateDevmode()
-{
-    DRVDEVMODE dm;
-    memset(&dm, 0, sizeof dm);
-    DrvDevModeSetHeader(&dm);
-    OemDevFillTemplate(&dm.oem);
-    UpdateOEMDevChecksum(&dm.oem);
-    return dm;
-}
-
 int RunShell(const std::string &line, std::string *said)
 {
     FILE *p = popen(line.c_str(), "r");

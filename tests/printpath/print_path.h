@@ -8,11 +8,9 @@
 #include <vector>
 #include <windows.h>
 #include "devmode_check.h"
+#include "job_devmode.h"
 #include "oemdev_table.h"
 #include "variant_driver.h"
-
-// A driver DEVMODE of the settings template, its checksum set.
-DRVDEVMODE TemplateDevmode();
 
 // What one run of the print command did: its exit status, what it said, the job it wrote.
 struct PrintRun {

@@ -54,15 +54,7 @@ protected:
     DRVDEVMODE SecurePrintDevmode(const char *id, const char *password)
     {
         DRVDEVMODE dm = TemplateDevmode();
-        dm.oem.nOutputMethod = 3;
-        lstrcpynA(dm.oem.szSecretPrintID, id, sizeof dm.oem.szSecretPrintID);
-        char stored[sizeof dm.oem.szSecretPrintPass] = {};
-        lstrcpynA(stored, password, sizeof stored);
-        INT32 n = EncipherPassword(printer_, stored, sizeof stored);
-        EXPECT_GT(n, 0);
-        memcpy(dm.oem.szSecretPrintPass, stored, sizeof stored);
-        dm.oem.nSecretPrintPassLen = (SHORT)n;
-        UpdateOEMDevChecksum(&dm.oem);
+        EXPECT_GT(SetSecurePrint(&dm, printer_, id, password), 0);
         return dm;
     }
 

@@ -78,17 +78,9 @@ void ExpectNoOverlaps(HWND dlg, const char *picture)
 void ExpectTextFits(HWND dlg, int id)
 {
     HWND item = GetDlgItem(dlg, id);
-    WCHAR text[300];
-    GetWindowTextW(item, text, ARRAYSIZE(text));
-    HDC dc = GetDC(item);
-    HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageW(item, WM_GETFONT, 0, 0));
-    SIZE size = {};
-    GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
-    SelectObject(dc, old);
-    ReleaseDC(item, dc);
     RECT r;
     GetClientRect(item, &r);
-    EXPECT_LE(size.cx, r.right) << "control " << id << " " << ui::U8(text);
+    EXPECT_LE(ui::TextWidth(item), r.right) << "control " << id << " " << ui::WindowText(item);
 }
 
 class MiddleServerDialog : public ui::Fixture {

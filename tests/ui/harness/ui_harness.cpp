@@ -931,6 +931,19 @@ std::string BoxText(HWND box)
     return text;
 }
 
+int TextWidth(HWND control)
+{
+    WCHAR text[300] = {};
+    GetWindowTextW(control, text, ARRAYSIZE(text));
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageW(control, WM_GETFONT, 0, 0));
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return (int)size.cx;
+}
+
 void SetItemText(HWND dlg, int id, const std::string &utf8)
 {
     // An edit control sends EN_CHANGE itself when its text is set.

@@ -100,6 +100,7 @@ void Pump();
 std::string WindowText(HWND hwnd);
 std::string ItemText(HWND dlg, int id);
 std::string BoxText(HWND box);   // the text of a shown message box (its static controls)
+int TextWidth(HWND control);      // the control's text in its own font, in pixels
 void SetItemText(HWND dlg, int id, const std::string &utf8);   // with EN_CHANGE, as typing does
 void Click(HWND dlg, int id);                                  // BM_CLICK: the button's WM_COMMAND
 void SelectCombo(HWND dlg, int id, int index);                 // with CBN_SELCHANGE

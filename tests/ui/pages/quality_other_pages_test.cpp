@@ -122,16 +122,7 @@ RECT ItemRect(HWND page, int id)
 // the control's font.
 int CheckBoxTextRoom(HWND page, int id)
 {
-    HWND item = GetDlgItem(page, id);
-    WCHAR text[256] = {};
-    GetWindowTextW(item, text, ARRAYSIZE(text));
-    HDC dc = GetDC(item);
-    HGDIOBJ old = SelectObject(dc, (HGDIOBJ)SendMessageW(item, WM_GETFONT, 0, 0));
-    SIZE size = {};
-    GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
-    SelectObject(dc, old);
-    ReleaseDC(item, dc);
-    return GetSystemMetrics(SM_CXMENUCHECK) + 4 + size.cx;
+    return GetSystemMetrics(SM_CXMENUCHECK) + 4 + ui::TextWidth(GetDlgItem(page, id));
 }
 
 class QualityOtherPages : public ui::Fixture {
