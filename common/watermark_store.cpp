@@ -229,12 +229,16 @@ DWORD WmSaveUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, co
     return answer;
 }
 
-BOOL WmTitlesEqual(const WCHAR* a, const WCHAR* b)
+BOOL WmTitlesEqual(const void* a, const void* b)
 {
+    // Unit by unit through memcpy: a packed record holds its title unaligned.
     for (int i = 0; i < WM_NAME_CHARS; i++) {
-        if (a[i] != b[i])
+        WCHAR x, y;
+        memcpy(&x, (const BYTE*)a + i * sizeof(WCHAR), sizeof x);
+        memcpy(&y, (const BYTE*)b + i * sizeof(WCHAR), sizeof y);
+        if (x != y)
             return FALSE;
-        if (!a[i])
+        if (!x)
             break;
     }
     return TRUE;

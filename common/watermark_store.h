@@ -52,8 +52,9 @@ DWORD WmSaveUserList(LPCWSTR vendor, LPCWSTR printerName, LPCWSTR driverName, co
                      DWORD count);
 
 BOOL WmOrderEntryMatches(const WMOrder* pEntry, const WMInfo* pRecord);
-// Whether two watermark titles are one (either may fill its 32 units without a terminator).
-BOOL WmTitlesEqual(const WCHAR* a, const WCHAR* b);
+// Whether two watermark titles are one (either may fill its 32 units without a terminator, and
+// either may stand unaligned in a packed record).
+BOOL WmTitlesEqual(const void* a, const void* b);
 // Whether an order entry's title is the record's.
 BOOL WmOrderEntryNamesTitle(const WMOrder* pEntry, const WMInfo* pRecord);
 // An order read from a settings document names its watermarks by title alone: each entry without
